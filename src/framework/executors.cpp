@@ -1,0 +1,111 @@
+#include "framework/executors.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kova::framework {
+namespace {
+
+// A fixed set of threads draining one queue. Threads start on first use.
+class Pool {
+public:
+    explicit Pool(unsigned threads) : size_(threads) {}
+
+    void post(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            if (threads_.empty()) start_locked();
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_)
+            if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+        std::lock_guard lock(mutex_);
+        threads_.clear();
+        stopping_ = false;
+    }
+
+private:
+    void start_locked() {
+        for (unsigned i = 0; i < size_; ++i) threads_.emplace_back([this] { drain(); });
+    }
+
+    void drain() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            job();
+        }
+    }
+
+    unsigned size_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+unsigned worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
+
+Pool& task_pool() {
+    static Pool pool(worker_count());
+    return pool;
+}
+
+Pool& blocking_pool() {
+    static Pool pool(32);
+    return pool;
+}
+
+Pool& serial_lane() {
+    static Pool pool(1);
+    return pool;
+}
+
+gboolean run_job_once(gpointer data) {
+    std::unique_ptr<Job> job(static_cast<Job*>(data));
+    (*job)();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void spawn_task(Job job) { task_pool().post(std::move(job)); }
+void spawn_blocking(Job job) { blocking_pool().post(std::move(job)); }
+void run_serial(Job job) { serial_lane().post(std::move(job)); }
+
+void on_main_loop(Job job) {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_job_once, new Job(std::move(job)),
+                               nullptr);
+}
+
+void shutdown_executors() {
+    serial_lane().stop();
+    task_pool().stop();
+    blocking_pool().stop();
+}
+
+}  // namespace kova::framework

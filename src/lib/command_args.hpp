@@ -1,0 +1,48 @@
+#pragma once
+// Reads one command's JSON arguments into typed values. A missing key or a value of the wrong
+// kind throws ArgumentError carrying the exact invalid-arguments text the page receives.
+#include "framework/result.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kova::lib {
+
+class ArgumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CommandArgs {
+public:
+    CommandArgs(std::string_view command, const Json& args);
+
+    std::string string(std::string_view key) const;
+    std::optional<std::string> optional_string(std::string_view key) const;
+    Json array(std::string_view key) const;
+    Json object(std::string_view key) const;
+    std::int64_t integer(std::string_view key) const;
+    std::optional<std::int64_t> optional_integer(std::string_view key) const;
+    std::uint64_t unsigned_integer(std::string_view key) const;
+    std::optional<std::uint64_t> optional_unsigned_integer(std::string_view key) const;
+    double number(std::string_view key) const;
+    bool boolean(std::string_view key) const;
+
+private:
+    const Json* find(std::string_view key) const;
+    const Json& require(std::string_view key) const;
+    [[noreturn]] void fail(std::string_view key, const std::string& reason) const;
+    [[noreturn]] void mismatch(std::string_view key, const Json& value, std::string_view expected) const;
+
+    std::string command_;
+    const Json& args_;
+};
+
+// The JSON reader's description of a value, as used in type-mismatch reasons
+// ("string \"abc\"", "integer `5`", "null", "sequence", "map", ...).
+std::string describe_json_value(const Json& value);
+
+}  // namespace kova::lib

@@ -1,0 +1,209 @@
+#include "lib/dispatcher.hpp"
+
+#include "framework/executors.hpp"
+#include "lib/command_args.hpp"
+
+#include <array>
+#include <optional>
+
+namespace kova::lib {
+namespace {
+
+using Body = Result<Json> (*)(const CommandArgs&, const Caller&);
+
+struct Command {
+    std::string_view name;
+    Lane lane;
+    Body body;
+};
+
+// A command whose body has not been built into this program yet answers this honestly.
+Result<Json> not_built(std::string_view name) {
+    return error("command " + std::string(name) + " is not built yet");
+}
+
+#define KOVA_NOT_BUILT(command) [](const CommandArgs&, const Caller&) -> Result<Json> { return not_built(command); }
+
+// Arguments are read into locals one key at a time, in the order of the table, so the first
+// failing key is the one reported.
+const std::array<Command, 34> kCommands{{
+    {"db_init", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto account_id = a.optional_string("accountId");
+         return not_built("db_init");
+     }},
+    {"db_query", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto sql = a.string("sql");
+         [[maybe_unused]] auto params = a.array("params");
+         return not_built("db_query");
+     }},
+    {"db_query_one", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto sql = a.string("sql");
+         [[maybe_unused]] auto params = a.array("params");
+         return not_built("db_query_one");
+     }},
+    {"db_execute", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto sql = a.string("sql");
+         [[maybe_unused]] auto params = a.array("params");
+         return not_built("db_execute");
+     }},
+    {"db_execute_batch", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto statements = a.array("statements");
+         return not_built("db_execute_batch");
+     }},
+    {"log_frontend", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto level = a.string("level");
+         [[maybe_unused]] auto message = a.string("message");
+         [[maybe_unused]] auto timestamp = a.optional_integer("timestamp");
+         return not_built("log_frontend");
+     }},
+    {"read_log_tail", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto lines = a.optional_unsigned_integer("lines");
+         return not_built("read_log_tail");
+     }},
+    {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
+    {"download_and_open_update_installer", Lane::Serial,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto url = a.string("url");
+         [[maybe_unused]] auto version = a.string("version");
+         return not_built("download_and_open_update_installer");
+     }},
+    {"http_request", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto request = a.object("request");
+         return not_built("http_request");
+     }},
+    {"open_path", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto path = a.string("path");
+         return not_built("open_path");
+     }},
+    {"share_text", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto title = a.string("title");
+         [[maybe_unused]] auto text = a.string("text");
+         return not_built("share_text");
+     }},
+    {"capture_flameshot", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto command_path = a.optional_string("commandPath");
+         [[maybe_unused]] auto screen = a.optional_string("screen");
+         return not_built("capture_flameshot");
+     }},
+    {"download_flameshot", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto url = a.optional_string("url");
+         return not_built("download_flameshot");
+     }},
+    {"detect_flameshot_installation", Lane::Blocking, KOVA_NOT_BUILT("detect_flameshot_installation")},
+    {"write_image_clipboard", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto image_base64 = a.string("imageBase64");
+         return not_built("write_image_clipboard");
+     }},
+    {"read_media_file_for_upload", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto path = a.string("path");
+         return not_built("read_media_file_for_upload");
+     }},
+    {"hide_to_widget", Lane::Task, KOVA_NOT_BUILT("hide_to_widget")},
+    {"show_main_window", Lane::Task, KOVA_NOT_BUILT("show_main_window")},
+    {"show_widget_window", Lane::Task, KOVA_NOT_BUILT("show_widget_window")},
+    {"hide_widget_window", Lane::Task, KOVA_NOT_BUILT("hide_widget_window")},
+    {"toggle_main_window", Lane::Task, KOVA_NOT_BUILT("toggle_main_window")},
+    {"start_widget_drag", Lane::Task, KOVA_NOT_BUILT("start_widget_drag")},
+    {"move_widget_by", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto dx = a.number("dx");
+         [[maybe_unused]] auto dy = a.number("dy");
+         return not_built("move_widget_by");
+     }},
+    {"get_main_window_taskbar_hidden_state", Lane::Task, KOVA_NOT_BUILT("get_main_window_taskbar_hidden_state")},
+    {"ensure_main_window_size", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto min_width = a.number("minWidth");
+         [[maybe_unused]] auto min_height = a.number("minHeight");
+         [[maybe_unused]] auto target_width = a.number("targetWidth");
+         [[maybe_unused]] auto target_height = a.number("targetHeight");
+         return not_built("ensure_main_window_size");
+     }},
+    {"update_unread_count", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto unread_count = a.unsigned_integer("unreadCount");
+         return not_built("update_unread_count");
+     }},
+    {"show_message_notification", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto payload = a.object("payload");
+         return not_built("show_message_notification");
+     }},
+    {"request_notification_permission", Lane::Task, KOVA_NOT_BUILT("request_notification_permission")},
+    {"get_notification_permission_state", Lane::Task, KOVA_NOT_BUILT("get_notification_permission_state")},
+    {"get_launch_at_login_enabled", Lane::Task, KOVA_NOT_BUILT("get_launch_at_login_enabled")},
+    {"set_launch_at_login_enabled", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto enabled = a.boolean("enabled");
+         return not_built("set_launch_at_login_enabled");
+     }},
+    {"register_toggle_main_window_shortcut", Lane::Task,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         [[maybe_unused]] auto shortcut = a.string("shortcut");
+         return not_built("register_toggle_main_window_shortcut");
+     }},
+    {"unregister_toggle_main_window_shortcut", Lane::Task, KOVA_NOT_BUILT("unregister_toggle_main_window_shortcut")},
+}};
+
+#undef KOVA_NOT_BUILT
+
+// Exact, case-sensitive byte comparison; the length is compared first.
+const Command* find_command(std::string_view name) {
+    for (const auto& command : kCommands)
+        if (command.name.size() == name.size() && command.name == name) return &command;
+    return nullptr;
+}
+
+Result<Json> run_found(const Command& command, const Json& args, const Caller& caller) {
+    try {
+        return command.body(CommandArgs(command.name, args), caller);
+    } catch (const ArgumentError& e) {
+        return error(e.what());
+    } catch (const std::exception& e) {
+        return error(std::string(command.name) + " failed: " + e.what());
+    }
+}
+
+}  // namespace
+
+std::optional<Lane> command_lane(std::string_view name) {
+    const Command* command = find_command(name);
+    if (command == nullptr) return std::nullopt;
+    return command->lane;
+}
+
+Result<Json> run_command(std::string_view name, const Json& args, const Caller& caller) {
+    const Command* command = find_command(name);
+    if (command == nullptr) return error("Command " + std::string(name) + " not found");
+    return run_found(*command, args, caller);
+}
+
+bool dispatch(std::string_view name, Json args, Caller caller, Reply reply) {
+    const Command* command = find_command(name);
+    if (command == nullptr) return false;
+    auto job = [command, args = std::move(args), caller = std::move(caller), reply = std::move(reply)] {
+        reply(run_found(*command, args, caller));
+    };
+    switch (command->lane) {
+        case Lane::Serial: framework::run_serial(std::move(job)); break;
+        case Lane::Task: framework::spawn_task(std::move(job)); break;
+        case Lane::Blocking: framework::spawn_blocking(std::move(job)); break;
+    }
+    return true;
+}
+
+}  // namespace kova::lib

@@ -1,0 +1,71 @@
+#include "lib/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kova::lib {
+namespace {
+
+struct ArgCase {
+    const char* command;
+    const char* args;
+    const char* expected_error;
+};
+
+class CommandArgumentErrors : public ::testing::TestWithParam<ArgCase> {};
+
+TEST_P(CommandArgumentErrors, AnswerWithTheExactText) {
+    const ArgCase& c = GetParam();
+    auto result = run_command(c.command, Json::parse(c.args), Caller{"main"});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), c.expected_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandArgumentErrors,
+    ::testing::Values(
+        ArgCase{"db_Query", R"({"sql":"select 1","params":[]})", "Command db_Query not found"},
+        ArgCase{"db_query ", R"({"sql":"select 1","params":[]})", "Command db_query  not found"},
+        ArgCase{"", "{}", "Command  not found"},
+        ArgCase{"db_query", R"({"sql":"select 1"})",
+                "invalid args `params` for command `db_query`: command db_query missing required key params"},
+        ArgCase{"db_query", R"({"params":[]})",
+                "invalid args `sql` for command `db_query`: command db_query missing required key sql"},
+        ArgCase{"db_query", R"({"sql":5,"params":"x"})",
+                "invalid args `sql` for command `db_query`: invalid type: integer `5`, expected a string"},
+        ArgCase{"db_execute", R"({"sql":"x","params":{}})",
+                "invalid args `params` for command `db_execute`: invalid type: map, expected a sequence"},
+        ArgCase{"log_frontend", R"({"level":"info","message":null})",
+                "invalid args `message` for command `log_frontend`: invalid type: null, expected a string"},
+        ArgCase{"log_frontend", R"({"level":"info","message":"m","timestamp":"now"})",
+                "invalid args `timestamp` for command `log_frontend`: invalid type: string \"now\", expected i64"},
+        ArgCase{"read_log_tail", R"({"lines":-1})",
+                "invalid args `lines` for command `read_log_tail`: invalid value: integer `-1`, expected u64"},
+        ArgCase{"update_unread_count", R"({"unreadCount":1.5})",
+                "invalid args `unreadCount` for command `update_unread_count`: invalid type: floating point `1.5`, expected u64"},
+        ArgCase{"set_launch_at_login_enabled", R"({"enabled":"yes"})",
+                "invalid args `enabled` for command `set_launch_at_login_enabled`: invalid type: string \"yes\", expected a boolean"},
+        ArgCase{"move_widget_by", R"({"dx":true,"dy":1})",
+                "invalid args `dx` for command `move_widget_by`: invalid type: boolean `true`, expected f64"}));
+
+TEST(CommandArguments, OptionalNullAndUnknownKeysPassReading) {
+    // Reading succeeds, so the answer comes from the body, not from argument reading.
+    for (const char* args : {R"({})", R"({"lines":null})", R"({"lines":3,"extra":[1,2]})"}) {
+        auto result = run_command("read_log_tail", Json::parse(args), Caller{"main"});
+        if (!result.ok()) {
+            EXPECT_EQ(result.error().find("invalid args"), std::string::npos) << args << ": " << result.error();
+        }
+    }
+}
+
+TEST(CommandTable, EveryCommandHasItsLane) {
+    const char* serial[] = {"db_init", "db_query", "db_query_one", "db_execute", "db_execute_batch",
+                            "log_frontend", "read_log_tail", "get_desktop_device_info",
+                            "download_and_open_update_installer"};
+    for (const char* name : serial) EXPECT_EQ(command_lane(name), Lane::Serial) << name;
+    EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
+    EXPECT_EQ(command_lane("http_request"), Lane::Blocking);
+    EXPECT_FALSE(command_lane("plugin:event|listen").has_value());
+}
+
+}  // namespace
+}  // namespace kova::lib
