@@ -1,0 +1,3 @@
+// Entry of the floating widget page.
+const root = document.getElementById('float-root');
+if (root) root.textContent = '0';
