@@ -1,0 +1,14 @@
+#pragma once
+// The active database and its connection pool.
+#include "framework/result.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kova::db {
+
+// Opens (creating and migrating as needed) kova.db without an account, or kova-<id>.db, and makes
+// it the active database. A failure keeps the previous database active.
+Status init_db_with_account(const std::optional<std::string>& account_id);
+
+}  // namespace kova::db
