@@ -66,6 +66,7 @@ function startBus(env) {
 
 export class Shell {
   output = '';
+  startedAt = 0; // Date.now() just before the program was asked to start
 
   // Runs `script` (a function body using `arguments`) in the page of the current window and
   // returns what its promise resolves to; a rejection comes back as { rejected: text }.
@@ -120,8 +121,9 @@ export class Shell {
   }
 }
 
-// Starts the shell. `env` adds or replaces environment variables of the shell.
-export async function startShell({ env = {} } = {}) {
+// Starts the shell (or another program that accepts --automation, given as `binary`). `env`
+// adds or replaces environment variables of the program.
+export async function startShell({ env = {}, binary = shellBinary } = {}) {
   const shell = new Shell();
   shell.home = makeHome();
   const base = { ...process.env, ...shell.home.env, ...env };
@@ -134,8 +136,9 @@ export async function startShell({ env = {} } = {}) {
   shell.driver.stderr.on('data', (chunk) => (shell.output += chunk));
   const url = `http://127.0.0.1:${port}`;
   await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
+  shell.startedAt = Date.now();
   shell.session = await WebDriverSession.create(url, {
-    'webkitgtk:browserOptions': { binary: shellBinary, args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
   await shell.session.setTimeouts({ script: 20000 });
   shell.pid = Number(execFileSync('pgrep', ['-P', String(shell.driver.pid), '-n']).toString().trim());
