@@ -47,7 +47,7 @@ void init(const Options& options) {
     s.context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
 
-    scheme::set_assets(options.assets);
+    scheme::set_content(options.assets, options.content_security_policy);
     webkit_web_context_register_uri_scheme(s.context, scheme::kName, scheme::handle_request, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(s.context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme::kName);

@@ -13,6 +13,7 @@ namespace kova::framework::web_context {
 struct Options {
     std::filesystem::path data_dir;  // website data (local storage, IndexedDB) lives below it
     assets::Table assets;
+    std::string content_security_policy;
     bool automation = false;  // honoured only in test builds
     std::string app_name;
     std::string app_version;

@@ -71,6 +71,14 @@ TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
         EXPECT_EQ(kova::framework::grants(capability, label, command), want) << label << " " << command;
 }
 
+TEST(Context, ServesPagesUnderAContentSecurityPolicy) {
+    auto policy = kova::context::build().content_security_policy;
+    for (const char* directive : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
+                                  "img-src 'self' blob: data: https:;", "connect-src 'self' https: wss:"})
+        EXPECT_NE(policy.find(directive), std::string::npos) << directive;
+    EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
+}
+
 TEST(Context, NamesThePackage) {
     auto context = kova::context::build();
     EXPECT_EQ(context.package.product_name, "KovaDesktop");

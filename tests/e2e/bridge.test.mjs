@@ -58,6 +58,12 @@ describe('command channel', () => {
     });
   }
 
+  it('serves the pages under the content-security policy', async () => {
+    const got = await shell.evaluate(`
+      try { eval('1'); return 'eval ran'; } catch (error) { return error.name; }`);
+    assert.deepEqual(got, { value: 'EvalError' });
+  });
+
   it('answers through the script-message fallback too', async () => {
     const got = await shell.evaluate(
       "return window.__KOVA_INTERNALS__.invoke('plugin:app|version', {}, { channel: 'message' });",
