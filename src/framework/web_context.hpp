@@ -11,7 +11,8 @@
 namespace kova::framework::web_context {
 
 struct Options {
-    std::filesystem::path data_dir;  // website data (local storage, IndexedDB) lives below it
+    std::filesystem::path data_dir;  // website data (local storage, IndexedDB) lives below it;
+                                     // empty: nothing is kept after the run
     assets::Table assets;
     std::string content_security_policy;
     bool automation = false;  // honoured only in test builds

@@ -48,7 +48,7 @@ export function makeHome() {
   return { root, env };
 }
 
-function startBus(env) {
+export function startBus(env) {
   return new Promise((resolveBus, reject) => {
     const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
       env,
@@ -144,4 +144,27 @@ export async function startShell({ env = {}, binary = shellBinary } = {}) {
   shell.pid = Number(execFileSync('pgrep', ['-P', String(shell.driver.pid), '-n']).toString().trim());
   await waitFor(() => shell.session.execute('return document.readyState === "complete";'), 'the main page');
   return shell;
+}
+
+// Starts the program directly (no automation) with a private home and session bus. `unset`
+// names variables to leave out. Resolves to { child, bus, home, output(), exited }.
+export async function launchPlain({ env = {}, unset = [] } = {}) {
+  const home = makeHome();
+  const base = { ...process.env, ...home.env, ...env };
+  for (const name of unset) delete base[name];
+  const { bus, address } = await startBus(base);
+  const child = spawn(shellBinary, [], {
+    env: { ...base, DBUS_SESSION_BUS_ADDRESS: address },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let text = '';
+  child.stdout.on('data', (chunk) => (text += chunk));
+  child.stderr.on('data', (chunk) => (text += chunk));
+  const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
+  const stop = async () => {
+    if (child.exitCode === null) child.kill('SIGKILL');
+    bus.kill('SIGTERM');
+    rmSync(home.root, { recursive: true, force: true });
+  };
+  return { child, bus, home, output: () => text, exited, stop };
 }
