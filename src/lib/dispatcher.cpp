@@ -2,6 +2,7 @@
 
 #include "framework/executors.hpp"
 #include "lib/command_args.hpp"
+#include "logging/commands.hpp"
 
 #include <array>
 #include <optional>
@@ -57,15 +58,15 @@ const std::array<Command, 34> kCommands{{
      }},
     {"log_frontend", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto level = a.string("level");
-         [[maybe_unused]] auto message = a.string("message");
-         [[maybe_unused]] auto timestamp = a.optional_integer("timestamp");
-         return not_built("log_frontend");
+         auto level = a.string("level");
+         auto message = a.string("message");
+         auto timestamp = a.optional_integer("timestamp");
+         return logging::log_frontend(level, message, timestamp);
      }},
     {"read_log_tail", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto lines = a.optional_unsigned_integer("lines");
-         return not_built("read_log_tail");
+         auto lines = a.optional_unsigned_integer("lines");
+         return logging::read_log_tail(lines);
      }},
     {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
     {"download_and_open_update_installer", Lane::Serial,
