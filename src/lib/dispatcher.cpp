@@ -1,5 +1,6 @@
 #include "lib/dispatcher.hpp"
 
+#include "db/commands/commands.hpp"
 #include "framework/executors.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
@@ -30,31 +31,33 @@ Result<Json> not_built(std::string_view name) {
 const std::array<Command, 34> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto account_id = a.optional_string("accountId");
-         return not_built("db_init");
+         auto account_id = a.optional_string("accountId");
+         return db::db_init(account_id);
      }},
     {"db_query", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query(sql, params);
      }},
     {"db_query_one", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query_one");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query_one(sql, params);
      }},
     {"db_execute", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_execute");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_execute(sql, params);
      }},
     {"db_execute_batch", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto statements = a.array("statements");
-         return not_built("db_execute_batch");
+         auto statements = db::read_batch_statements(a.array("statements"));
+         if (!statements)
+             throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
+         return db::db_execute_batch(*statements);
      }},
     {"log_frontend", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
