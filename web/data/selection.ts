@@ -1,6 +1,6 @@
 // Which database the page talks to. Callers hold one ActiveDbClient; every request re-derives the
 // account it is for and runs against that account's database, switching when needed. Only one
-// switch runs at a time; a request that waited for a switch checks its own target again.
+// switch runs at a time.
 
 import type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
 import { ensureDataProfile, type DataProfile } from './data-profile';
@@ -96,13 +96,13 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
   }
 
   async function switchTo(target: DbTarget): Promise<void> {
-    const client = await openClient(target);
     const previous = current;
+    // Requests already running on the former database finish there first: the native side has
+    // one active database, and db_init moves every later statement to the new one.
+    if (previous) await whenIdle(previous);
+    const client = await openClient(target);
     current = { target, client, leases: 0, onIdle: [] };
-    if (!previous) return;
-    // Requests already running on the former database finish there before it closes.
-    await whenIdle(previous);
-    await previous.client.close?.().catch(() => undefined);
+    await previous?.client.close?.().catch(() => undefined);
   }
 
   function startSwitch(target: DbTarget): Switch {
@@ -114,19 +114,24 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
     return started;
   }
 
-  /** The slot of the target's database, counted as in use until released. */
+  /**
+   * The slot of the target's database, counted as in use until released. While a switch is under
+   * way nothing new starts; afterwards the request checks its own target again.
+   */
   async function acquire(target: DbTarget): Promise<Slot> {
     for (;;) {
-      if (current && current.target.dbName === target.dbName) {
+      if (pending) {
+        const waited = pending;
+        try {
+          await waited.done;
+        } catch (error) {
+          if (waited.target.dbName === target.dbName) throw error;
+        }
+      } else if (current && current.target.dbName === target.dbName) {
         current.leases += 1;
         return current;
-      }
-      if (!pending) pending = startSwitch(target);
-      const waited = pending;
-      try {
-        await waited.done;
-      } catch (error) {
-        if (waited.target.dbName === target.dbName) throw error;
+      } else {
+        pending = startSwitch(target);
       }
     }
   }
