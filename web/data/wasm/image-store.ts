@@ -24,9 +24,12 @@ function openAt(name: string, version: number | undefined): Promise<IDBDatabase>
   });
 }
 
-/** Opens at version 1; a database that exists without the store is upgraded once to gain it. */
+/**
+ * Opens the database at whatever version it has (a new one at version 1); one that exists without
+ * the store is upgraded once to gain it.
+ */
 export async function openImageStore(name: string): Promise<ImageStore> {
-  const first = await openAt(name, 1);
+  const first = await openAt(name, undefined);
   if (first.objectStoreNames.contains(STORE)) return new ImageStore(first);
   const next = first.version + 1;
   first.close();
@@ -39,8 +42,9 @@ export class ImageStore {
   async read(key: string = IMAGE_KEY): Promise<Uint8Array | null> {
     const tx = this.idb.transaction(STORE, 'readonly');
     const value: unknown = await requestResult(tx.objectStore(STORE).get(key));
-    if (value instanceof Uint8Array) return value;
-    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    // Checked by tag rather than instanceof: the stored value may come from another realm.
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    if (Object.prototype.toString.call(value) === '[object ArrayBuffer]') return new Uint8Array(value as ArrayBuffer);
     return null;
   }
 
