@@ -120,7 +120,7 @@ function fakeDependencies(scenario: Scenario, container: HTMLElement) {
 
 describe('bootstrapApp', () => {
   let container: HTMLElement;
-  let warn: ReturnType<typeof vi.spyOn>;
+  let warn: ReturnType<typeof vi.spyOn<Console, "warn">>;
 
   beforeEach(() => {
     container = document.createElement('div');
