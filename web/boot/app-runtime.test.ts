@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { createAppRuntime } from './app-runtime';
 import type { ContextMenuItem, NativeInvoke, ShellBridge } from './shell';
 
@@ -176,7 +176,7 @@ describe('collectLogSnapshot', () => {
 });
 
 describe('developer tools', () => {
-  let warn: ReturnType<typeof vi.spyOn<Console, "warn">>;
+  let warn: MockInstance<Console["warn"]>;
   beforeEach(() => {
     warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
   });

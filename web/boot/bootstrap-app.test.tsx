@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { createRoot } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { bootstrapApp } from './bootstrap-app';
 import type { BootDependencies, BootSession } from './dependencies';
 
@@ -120,7 +120,7 @@ function fakeDependencies(scenario: Scenario, container: HTMLElement) {
 
 describe('bootstrapApp', () => {
   let container: HTMLElement;
-  let warn: ReturnType<typeof vi.spyOn<Console, "warn">>;
+  let warn: MockInstance<Console["warn"]>;
 
   beforeEach(() => {
     container = document.createElement('div');
