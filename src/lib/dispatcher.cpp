@@ -4,6 +4,8 @@
 #include "framework/executors.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
+#include "native/notification/notification.hpp"
+#include "native/settings/settings.hpp"
 
 #include <array>
 #include <optional>
@@ -144,23 +146,27 @@ const std::array<Command, 34> kCommands{{
      }},
     {"show_message_notification", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto payload = a.object("payload");
-         return not_built("show_message_notification");
+         auto payload = a.object("payload");
+         return native::notification::show_message_notification(payload);
      }},
-    {"request_notification_permission", Lane::Task, KOVA_NOT_BUILT("request_notification_permission")},
-    {"get_notification_permission_state", Lane::Task, KOVA_NOT_BUILT("get_notification_permission_state")},
-    {"get_launch_at_login_enabled", Lane::Task, KOVA_NOT_BUILT("get_launch_at_login_enabled")},
+    {"request_notification_permission", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::request_notification_permission(); }},
+    {"get_notification_permission_state", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::get_notification_permission_state(); }},
+    {"get_launch_at_login_enabled", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::get_launch_at_login_enabled(); }},
     {"set_launch_at_login_enabled", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto enabled = a.boolean("enabled");
-         return not_built("set_launch_at_login_enabled");
+         auto enabled = a.boolean("enabled");
+         return native::settings::set_launch_at_login_enabled(enabled);
      }},
     {"register_toggle_main_window_shortcut", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto shortcut = a.string("shortcut");
-         return not_built("register_toggle_main_window_shortcut");
+         auto shortcut = a.string("shortcut");
+         return native::settings::register_toggle_main_window_shortcut(shortcut);
      }},
-    {"unregister_toggle_main_window_shortcut", Lane::Task, KOVA_NOT_BUILT("unregister_toggle_main_window_shortcut")},
+    {"unregister_toggle_main_window_shortcut", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::unregister_toggle_main_window_shortcut(); }},
 }};
 
 #undef KOVA_NOT_BUILT
