@@ -20,10 +20,9 @@ std::uint32_t to_u32(double value) {
 }
 
 std::int32_t fit_axis(std::int32_t pos, std::int32_t area_pos, std::uint32_t area_len, std::uint32_t len) {
-    const std::uint32_t room = area_len - len;  // len ≤ area_len after the shrink
+    const std::uint32_t room = saturating_sub(area_len, len);
     const auto room32 = static_cast<std::int32_t>(std::min<std::uint32_t>(room, std::numeric_limits<std::int32_t>::max()));
-    const std::int32_t upper = saturating_add(area_pos, room32);
-    return std::clamp(pos, area_pos, upper);
+    return std::clamp(pos, area_pos, saturating_add(area_pos, room32));
 }
 
 }  // namespace
@@ -33,8 +32,9 @@ LogicalSize raise_to_floor(LogicalSize requested) {
             std::max(requested.height, kMainWindowFloorSize.height)};
 }
 
-Bounds fit_bounds_to_work_area(Bounds outer, Bounds area) {
-    const Size size{std::min(outer.size.width, area.size.width), std::min(outer.size.height, area.size.height)};
+Bounds fit_bounds_to_work_area(Bounds outer, Bounds area, Size min_outer) {
+    const Size size{std::max(std::min(outer.size.width, area.size.width), min_outer.width),
+                    std::max(std::min(outer.size.height, area.size.height), min_outer.height)};
     return {{fit_axis(outer.position.x, area.position.x, area.size.width, size.width),
              fit_axis(outer.position.y, area.position.y, area.size.height, size.height)},
             size};

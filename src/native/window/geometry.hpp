@@ -38,8 +38,9 @@ inline constexpr LogicalSize kRestoreSize{1280, 800};
 // Per-component maximum of `requested` and the floor.
 LogicalSize raise_to_floor(LogicalSize requested);
 
-// Shrinks the outer rectangle to the work area and moves it inside.
-Bounds fit_bounds_to_work_area(Bounds outer, Bounds work_area);
+// Shrinks the outer rectangle to the work area (never below `min_outer`) and moves it inside; a
+// rectangle still wider or taller than the area goes to the area's origin on that axis.
+Bounds fit_bounds_to_work_area(Bounds outer, Bounds work_area, Size min_outer = {});
 
 // The inner size that gives the fitted outer size, keeping the frame the window has now.
 Size fitted_inner_size(Size fitted_outer, Size outer, Size inner);
