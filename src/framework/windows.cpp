@@ -390,12 +390,6 @@ Status open_devtools(std::string_view label) {
     });
 }
 
-void quit_application() {
-    on_main_loop([] {
-        if (registry().app != nullptr) g_application_quit(G_APPLICATION(registry().app));
-    });
-}
-
 SubscriptionId subscribe(Listener listener) {
     auto& s = subscribers();
     std::lock_guard lock(s.mutex);

@@ -79,9 +79,6 @@ Status start_drag(std::string_view label);
 // Opens the web inspector of the window's web view.
 Status open_devtools(std::string_view label);
 
-// Ends the application's main loop; the process then leaves with exit code 0.
-void quit_application();
-
 enum class EventKind {
     Resized,
     Moved,

@@ -1,5 +1,6 @@
 #include "native/tray/tray.hpp"
 
+#include "framework/app.hpp"
 #include "framework/executors.hpp"
 #include "framework/windows.hpp"
 #include "logging/logging.hpp"
@@ -35,7 +36,7 @@ void on_menu_item(const std::string& id) {
         framework::spawn_task([] {
             if (framework::windows::exists("main")) (void)framework::windows::open_devtools("main");
         });
-    else if (id == "tray_quit") framework::windows::quit_application();
+    else if (id == "tray_quit") framework::app::exit(0);
 }
 
 std::vector<platform::tray::MenuItem> menu_items() {
