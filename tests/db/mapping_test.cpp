@@ -126,6 +126,8 @@ struct RowCase {
     const char* expected;  // the answer of db_query, compact
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.sql; }
+
 class Rows : public ::testing::TestWithParam<RowCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(db_init(std::nullopt).ok()); }
