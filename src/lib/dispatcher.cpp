@@ -1,6 +1,8 @@
 #include "lib/dispatcher.hpp"
 
+#include "device/device_info.hpp"
 #include "framework/executors.hpp"
+#include "http/http_request.hpp"
 #include "lib/command_args.hpp"
 
 #include <array>
@@ -67,7 +69,8 @@ const std::array<Command, 34> kCommands{{
          [[maybe_unused]] auto lines = a.optional_unsigned_integer("lines");
          return not_built("read_log_tail");
      }},
-    {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
+    {"get_desktop_device_info", Lane::Serial,
+     [](const CommandArgs&, const Caller&) -> Result<Json> { return device::to_json(device::get_desktop_device_info()); }},
     {"download_and_open_update_installer", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          [[maybe_unused]] auto url = a.string("url");
@@ -76,8 +79,11 @@ const std::array<Command, 34> kCommands{{
      }},
     {"http_request", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto request = a.object("request");
-         return not_built("http_request");
+         auto request = http::read_http_request(a.value("request"));
+         if (!request.ok()) a.fail("request", request.error());
+         auto response = http::execute_http_request(*request);
+         if (!response.ok()) return Error{response.error()};
+         return http::to_json(*response);
      }},
     {"open_path", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
