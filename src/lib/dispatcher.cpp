@@ -4,6 +4,7 @@
 #include "framework/executors.hpp"
 #include "http/http_request.hpp"
 #include "lib/command_args.hpp"
+#include "platform/secret_store.hpp"
 
 #include <array>
 #include <optional>
@@ -28,7 +29,7 @@ Result<Json> not_built(std::string_view name) {
 
 // Arguments are read into locals one key at a time, in the order of the table, so the first
 // failing key is the one reported.
-const std::array<Command, 34> kCommands{{
+const std::array<Command, 36> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          [[maybe_unused]] auto account_id = a.optional_string("accountId");
@@ -163,6 +164,21 @@ const std::array<Command, 34> kCommands{{
          return not_built("register_toggle_main_window_shortcut");
      }},
     {"unregister_toggle_main_window_shortcut", Lane::Task, KOVA_NOT_BUILT("unregister_toggle_main_window_shortcut")},
+    // The token at rest: sealed with a key from the Secret Service (memory-only without one).
+    {"seal_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto plaintext = a.string("plaintext");
+         auto sealed = platform::seal_secret(plaintext);
+         if (!sealed.ok()) return Error{sealed.error()};
+         return Json{{"sealed", sealed->sealed}, {"persistent", sealed->persistent}};
+     }},
+    {"open_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto sealed = a.string("sealed");
+         auto plaintext = platform::open_secret(sealed);
+         if (!plaintext.ok()) return Error{plaintext.error()};
+         return Json(*plaintext);
+     }},
 }};
 
 #undef KOVA_NOT_BUILT
