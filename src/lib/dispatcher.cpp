@@ -1,13 +1,16 @@
 #include "lib/dispatcher.hpp"
 
 #include "db/commands/commands.hpp"
+#include "device/device_info.hpp"
 #include "framework/executors.hpp"
+#include "http/http_request.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
 #include "native/notification/notification.hpp"
 #include "native/settings/settings.hpp"
 #include "native/window/unread.hpp"
 #include "native/window/window.hpp"
+#include "platform/secret_store.hpp"
 
 #include <array>
 #include <limits>
@@ -41,7 +44,7 @@ Result<Json> null_or_error(const Status& status) {
 
 // Arguments are read into locals one key at a time, in the order of the table, so the first
 // failing key is the one reported.
-const std::array<Command, 34> kCommands{{
+const std::array<Command, 36> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto account_id = a.optional_string("accountId");
@@ -84,7 +87,8 @@ const std::array<Command, 34> kCommands{{
          auto lines = a.optional_unsigned_integer("lines");
          return logging::read_log_tail(lines);
      }},
-    {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
+    {"get_desktop_device_info", Lane::Serial,
+     [](const CommandArgs&, const Caller&) -> Result<Json> { return device::to_json(device::get_desktop_device_info()); }},
     {"download_and_open_update_installer", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          [[maybe_unused]] auto url = a.string("url");
@@ -93,8 +97,11 @@ const std::array<Command, 34> kCommands{{
      }},
     {"http_request", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto request = a.object("request");
-         return not_built("http_request");
+         auto request = http::read_http_request(a.value("request"));
+         if (!request.ok()) a.fail("request", request.error());
+         auto response = http::execute_http_request(*request);
+         if (!response.ok()) return Error{response.error()};
+         return http::to_json(*response);
      }},
     {"open_path", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -186,6 +193,21 @@ const std::array<Command, 34> kCommands{{
      }},
     {"unregister_toggle_main_window_shortcut", Lane::Task,
      [](const CommandArgs&, const Caller&) { return native::settings::unregister_toggle_main_window_shortcut(); }},
+    // The token at rest: sealed with a key from the Secret Service (memory-only without one).
+    {"seal_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto plaintext = a.string("plaintext");
+         auto sealed = platform::seal_secret(plaintext);
+         if (!sealed.ok()) return Error{sealed.error()};
+         return Json{{"sealed", sealed->sealed}, {"persistent", sealed->persistent}};
+     }},
+    {"open_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto sealed = a.string("sealed");
+         auto plaintext = platform::open_secret(sealed);
+         if (!plaintext.ok()) return Error{plaintext.error()};
+         return Json(*plaintext);
+     }},
 }};
 
 #undef KOVA_NOT_BUILT
