@@ -2,7 +2,7 @@
 import { randomUUID } from 'node:crypto';
 import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
-import { record, tokenOf, tokenStatus } from './state.mjs';
+import { record, takeFault, tokenOf, tokenStatus } from './state.mjs';
 import { storedZip } from './zip.mjs';
 
 const THEMES = [
@@ -73,6 +73,12 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
   for (const [method, pattern, answer] of routes) {
     const match = req.method === method ? pattern.exec(path) : null;
     if (!match) continue;
+    const fault = takeFault(state, { path });
+    if (fault?.delayMs) await new Promise((resolve) => setTimeout(resolve, fault.delayMs));
+    if (fault?.status) {
+      record(state, { kind: 'rest', path, fault: fault.status, headers });
+      return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };
+    }
     if (!path.startsWith('/files/') && tokenStatus(state, tokenOf(headers)) !== 'valid') {
       record(state, { kind: 'rest', path, rejected: 'unauthorized', headers });
       return { status: 401, json: { success: false, msg: 'Unauthorized', code: 'UNAUTHORIZED' } };
