@@ -1,9 +1,16 @@
 #include "lib/dispatcher.hpp"
 
+#include "db/commands/commands.hpp"
+#include "device/device_info.hpp"
 #include "framework/executors.hpp"
+#include "http/http_request.hpp"
 #include "lib/command_args.hpp"
+#include "logging/commands.hpp"
+#include "native/notification/notification.hpp"
+#include "native/settings/settings.hpp"
 #include "native/window/unread.hpp"
 #include "native/window/window.hpp"
+#include "platform/secret_store.hpp"
 
 #include <array>
 #include <limits>
@@ -37,48 +44,51 @@ Result<Json> null_or_error(const Status& status) {
 
 // Arguments are read into locals one key at a time, in the order of the table, so the first
 // failing key is the one reported.
-const std::array<Command, 34> kCommands{{
+const std::array<Command, 36> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto account_id = a.optional_string("accountId");
-         return not_built("db_init");
+         auto account_id = a.optional_string("accountId");
+         return db::db_init(account_id);
      }},
     {"db_query", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query(sql, params);
      }},
     {"db_query_one", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query_one");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query_one(sql, params);
      }},
     {"db_execute", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_execute");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_execute(sql, params);
      }},
     {"db_execute_batch", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto statements = a.array("statements");
-         return not_built("db_execute_batch");
+         auto statements = db::read_batch_statements(a.array("statements"));
+         if (!statements)
+             throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
+         return db::db_execute_batch(*statements);
      }},
     {"log_frontend", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto level = a.string("level");
-         [[maybe_unused]] auto message = a.string("message");
-         [[maybe_unused]] auto timestamp = a.optional_integer("timestamp");
-         return not_built("log_frontend");
+         auto level = a.string("level");
+         auto message = a.string("message");
+         auto timestamp = a.optional_integer("timestamp");
+         return logging::log_frontend(level, message, timestamp);
      }},
     {"read_log_tail", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto lines = a.optional_unsigned_integer("lines");
-         return not_built("read_log_tail");
+         auto lines = a.optional_unsigned_integer("lines");
+         return logging::read_log_tail(lines);
      }},
-    {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
+    {"get_desktop_device_info", Lane::Serial,
+     [](const CommandArgs&, const Caller&) -> Result<Json> { return device::to_json(device::get_desktop_device_info()); }},
     {"download_and_open_update_installer", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          [[maybe_unused]] auto url = a.string("url");
@@ -87,8 +97,11 @@ const std::array<Command, 34> kCommands{{
      }},
     {"http_request", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto request = a.object("request");
-         return not_built("http_request");
+         auto request = http::read_http_request(a.value("request"));
+         if (!request.ok()) a.fail("request", request.error());
+         auto response = http::execute_http_request(*request);
+         if (!response.ok()) return Error{response.error()};
+         return http::to_json(*response);
      }},
     {"open_path", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -159,23 +172,42 @@ const std::array<Command, 34> kCommands{{
      }},
     {"show_message_notification", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto payload = a.object("payload");
-         return not_built("show_message_notification");
+         auto payload = a.object("payload");
+         return native::notification::show_message_notification(payload);
      }},
-    {"request_notification_permission", Lane::Task, KOVA_NOT_BUILT("request_notification_permission")},
-    {"get_notification_permission_state", Lane::Task, KOVA_NOT_BUILT("get_notification_permission_state")},
-    {"get_launch_at_login_enabled", Lane::Task, KOVA_NOT_BUILT("get_launch_at_login_enabled")},
+    {"request_notification_permission", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::request_notification_permission(); }},
+    {"get_notification_permission_state", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::get_notification_permission_state(); }},
+    {"get_launch_at_login_enabled", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::get_launch_at_login_enabled(); }},
     {"set_launch_at_login_enabled", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto enabled = a.boolean("enabled");
-         return not_built("set_launch_at_login_enabled");
+         auto enabled = a.boolean("enabled");
+         return native::settings::set_launch_at_login_enabled(enabled);
      }},
     {"register_toggle_main_window_shortcut", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto shortcut = a.string("shortcut");
-         return not_built("register_toggle_main_window_shortcut");
+         auto shortcut = a.string("shortcut");
+         return native::settings::register_toggle_main_window_shortcut(shortcut);
      }},
-    {"unregister_toggle_main_window_shortcut", Lane::Task, KOVA_NOT_BUILT("unregister_toggle_main_window_shortcut")},
+    {"unregister_toggle_main_window_shortcut", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::unregister_toggle_main_window_shortcut(); }},
+    // The token at rest: sealed with a key from the Secret Service (memory-only without one).
+    {"seal_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto plaintext = a.string("plaintext");
+         auto sealed = platform::seal_secret(plaintext);
+         if (!sealed.ok()) return Error{sealed.error()};
+         return Json{{"sealed", sealed->sealed}, {"persistent", sealed->persistent}};
+     }},
+    {"open_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto sealed = a.string("sealed");
+         auto plaintext = platform::open_secret(sealed);
+         if (!plaintext.ok()) return Error{plaintext.error()};
+         return Json(*plaintext);
+     }},
 }};
 
 #undef KOVA_NOT_BUILT
