@@ -1,7 +1,10 @@
 import { IDBFactory } from 'fake-indexeddb';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { DATA_PROFILE_TABLES, ensureDataProfile, storedProfile } from './data-profile';
 import { WasmDbClient } from './wasm/wasm-db-client';
+
+// Each database here runs real SQLite in WebAssembly; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 
 beforeEach(() => {
   globalThis.indexedDB = new IDBFactory();

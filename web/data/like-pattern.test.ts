@@ -1,6 +1,9 @@
 import initSqlJs from 'sql.js';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { containsPattern, escapeLike, LIKE_ESCAPE } from './like-pattern';
+
+// Each database here runs real SQLite in WebAssembly; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 
 describe('LIKE patterns', () => {
   it.each([
