@@ -269,3 +269,15 @@ describe('developer tools', () => {
     expect(warn.mock.calls.map((c) => c[0])).toEqual(['開啟 DevTools 失敗：']);
   });
 });
+
+describe('error text', () => {
+  it.each([
+    ['a V8 stack that starts with the message', 'bad', 'Error: bad\n    at f (x.js:1:1)', 'Error: bad\n    at f (x.js:1:1)'],
+    ['a WebKit stack of frames only', 'bad', 'f@kova://localhost/assets/a.js:1:2', 'Error: bad\nf@kova://localhost/assets/a.js:1:2'],
+    ['no stack', 'bad', '', 'bad'],
+  ])('%s', (_name, message, stack, expected) => {
+    const { runtime, target } = setup();
+    target.error(Object.assign(new Error(message), { stack }));
+    expect(runtime.mirror.entries()[0]?.message).toBe(expected);
+  });
+});

@@ -8,13 +8,14 @@ import { flushSync } from 'react-dom';
 import type { Root } from 'react-dom/client';
 import { AppProviders } from './app-providers';
 import { defaultBootDependencies, type BootDependencies } from './dependencies';
+import { errorText } from './error-text';
 import { InitFailureScreen } from './init-failure-screen';
 import { BOOT_LOADING_MESSAGE, LoadingScreen } from './loading-screen';
 
 export const BOOT_FAILURE_MESSAGE = '應用初始化失敗';
 
 export function describeFailure(error: unknown): string {
-  if (error instanceof Error) return error.stack || error.message;
+  if (error instanceof Error) return errorText(error);
   return String(error);
 }
 

@@ -1,5 +1,6 @@
 // The page's console, mirrored into a ring of recent entries and into the native log.
 
+import { errorText } from './error-text';
 import { redactText, redactingReplacer } from './redact';
 import type { NativeInvoke } from './shell';
 
@@ -18,7 +19,7 @@ type ConsoleMethod = keyof typeof CONSOLE_LEVELS;
 type ConsoleLike = Record<ConsoleMethod, (...args: unknown[]) => void>;
 
 export function describeArgument(value: unknown): string {
-  if (value instanceof Error) return value.stack || value.message;
+  if (value instanceof Error) return errorText(value);
   if (typeof value === 'string') return value;
   if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
   try {
