@@ -13,6 +13,8 @@ import { InitFailureScreen } from './init-failure-screen';
 import { BOOT_LOADING_MESSAGE, LoadingScreen } from './loading-screen';
 
 export const BOOT_FAILURE_MESSAGE = '應用初始化失敗';
+/** Performance mark set when the router is on screen; read by the page-load figures. */
+export const ROUTER_MOUNTED_MARK = 'kova:router-mounted';
 
 export function describeFailure(error: unknown): string {
   if (error instanceof Error) return errorText(error);
@@ -23,13 +25,15 @@ function show(root: Root, element: ReactElement): void {
   flushSync(() => root.render(element));
 }
 
-function routed(deps: BootDependencies): ReactElement {
+function showRouter(root: Root, deps: BootDependencies): void {
   const { router: Router, SessionLifecycleWatcher } = deps;
-  return (
+  show(
+    root,
     <AppProviders SessionLifecycleWatcher={SessionLifecycleWatcher}>
       <Router />
-    </AppProviders>
+    </AppProviders>,
   );
+  performance.mark(ROUTER_MOUNTED_MARK);
 }
 
 async function preloadStickers(deps: BootDependencies): Promise<void> {
@@ -61,7 +65,7 @@ export async function bootstrapApp(root: Root, deps: BootDependencies = defaultB
     if (!(await deps.validateAuthSession())) {
       // The held token was refused and the session is gone: the router leads to the login page.
       await deps.initDataLayer();
-      show(root, routed(deps));
+      showRouter(root, deps);
       return;
     }
     await deps.hydrateAuthContext();
@@ -73,7 +77,7 @@ export async function bootstrapApp(root: Root, deps: BootDependencies = defaultB
       await deps.setAccountBadge(session);
     }
     authenticated = deps.isAuthenticated();
-    show(root, routed(deps));
+    showRouter(root, deps);
   } catch (error) {
     show(
       root,
