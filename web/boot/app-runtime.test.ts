@@ -40,7 +40,7 @@ function setup(options: { desktop?: boolean; answer?: Parameters<typeof fakeBrid
     bridge: shell.bridge,
     isDesktopShell: () => options.desktop ?? true,
     window,
-    console: con.target as unknown as Console,
+    console: con.target,
     now: () => clock++,
   });
   runtime.installConsoleLogger();
@@ -131,7 +131,7 @@ describe('global error handlers', () => {
   it('records uncaught errors and unhandled rejections as error entries', () => {
     const { runtime, shell } = setup();
     const target = new EventTarget();
-    const local = createAppRuntime({ bridge: shell.bridge, isDesktopShell: () => true, window: target as unknown as Window, console: fakeConsole().target as unknown as Console });
+    const local = createAppRuntime({ bridge: shell.bridge, isDesktopShell: () => true, window: target as unknown as Window, console: fakeConsole().target });
     local.registerGlobalErrorHandlers();
     local.registerGlobalErrorHandlers();
     const withError = new Event('error') as Event & { error?: unknown; message?: string };
@@ -186,7 +186,7 @@ describe('developer tools', () => {
     // A fresh window-like target per test so that listeners never pile up on the real window.
     const doc = document.implementation.createHTMLDocument('t');
     const win = Object.assign(new EventTarget(), { document: doc }) as unknown as Window;
-    const runtime = createAppRuntime({ bridge, isDesktopShell: () => desktop, window: win, console: fakeConsole().target as unknown as Console });
+    const runtime = createAppRuntime({ bridge, isDesktopShell: () => desktop, window: win, console: fakeConsole().target });
     runtime.initAppRuntime();
     return { win, doc, runtime };
   }
