@@ -18,9 +18,14 @@ describe('workspace boot in the shell', () => {
   const pageHas = (selector) => shell.evaluate('return document.querySelector(args[0]) !== null;', [selector]);
   const logHas = (text) => existsSync(logFile) && readFileSync(logFile, 'utf8').includes(text);
 
-  it('boots to the router', async () => {
+  it('boots to the router behind its spinner', async () => {
     await waitFor(async () => (await pageHas('[data-testid="app-router"]')).value, 'the router');
     assert.deepEqual(await pageHas('[role="status"]'), { value: false });
+    // The boot marks the spinner on screen and then the router mounted.
+    const order = await shell.evaluate(
+      'return performance.getEntriesByType("mark").map((m) => m.name).filter((n) => n.startsWith("kova:"));',
+    );
+    assert.deepEqual(order, { value: ['kova:spinner-shown', 'kova:router-mounted'] });
     assert.deepEqual(await shell.evaluate('return document.title;'), { value: 'KovaClient个人版' });
   });
 
