@@ -55,13 +55,4 @@ export function isoText(value: unknown): string {
 }
 
 /** A JSON object, or a text holding one. */
-export function parseObj(value: unknown): Obj | undefined {
-  if (isObj(value)) return value;
-  if (typeof value !== 'string' || !value.trim().startsWith('{')) return undefined;
-  try {
-    const parsed: unknown = JSON.parse(value);
-    return isObj(parsed) ? parsed : undefined;
-  } catch {
-    return undefined;
-  }
-}
+export { asObject as parseObj } from '../content/values';
