@@ -49,7 +49,7 @@ beforeEach(async () => {
   await login();
 });
 
-afterEach(() => installNativeBridge(null));
+afterEach(() => installNativeBridge(undefined));
 
 describe('GraphQL answers', () => {
   test('a scenario answer comes back as data with the selected fields only', async () => {
@@ -276,4 +276,23 @@ test('messages come with the message fields', async () => {
   const items = (data.getLessThanSquenceMessages as { data: { items: Array<Record<string, unknown>> } }).data.items;
   expect(items).toHaveLength(3);
   expect(items[0]).toMatchObject({ id: 'room-svc-1-msg-1', roomId: 'room-svc-1', sequence: 1 });
+});
+
+test('inside the shell the transport uses the injected bridge by itself', async () => {
+  const seen: string[] = [];
+  const win = globalThis as unknown as { window?: { __KOVA_INTERNALS__?: unknown } };
+  win.window = {
+    __KOVA_INTERNALS__: {
+      invoke: async (command: string) => {
+        seen.push(command);
+        return { status: 200, statusText: 'OK', headers: { 'content-type': 'application/json' }, body: '{"ok":true}' };
+      },
+    },
+  };
+  try {
+    expect(await httpClient.get('/anything')).toEqual({ ok: true });
+    expect(seen).toEqual(['http_request']);
+  } finally {
+    delete win.window;
+  }
 });
