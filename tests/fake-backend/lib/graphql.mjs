@@ -61,8 +61,9 @@ export async function handleGraphql(state, schema, { body, headers, files = [] }
   await waitIfHeld(state, operationName);
   if (fault?.status) return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };
 
-  const status = tokenStatus(state, tokenOf(headers));
-  const context = { headers, state, tokenStatus: status, expired: false, issueToken: () => issueToken(state) };
+  const token = tokenOf(headers);
+  const status = tokenStatus(state, token);
+  const context = { headers, state, token, tokenStatus: status, expired: false, issueToken: () => issueToken(state) };
   const isPublic = rootFields.every((field) => PUBLIC_FIELDS.has(field));
   if (!isPublic && status !== 'valid') {
     if (status === 'revoked' && state.revokedAnswer === 'envelope') context.expired = true;

@@ -56,11 +56,15 @@ test('tokens: unknown gives 401, registered answers, revoked fails the check', a
 });
 
 test('a login issues a token that later requests may use', async () => {
-  const login = await (await post('/graphql', {
-    query: 'mutation LoginWithQRcode($request: LoginWithQrCodeRequestInput!) { loginWithQRcode(request: $request) { success data { tokenId accountId } } }',
-    variables: { request: { onceToken: 'x' } },
+  const otp = await (await post('/graphql', {
+    query: 'mutation RequestLoginOtp($requestLoginOtpRequest2: OtpInput) { requestLoginOtp(request: $requestLoginOtpRequest2) { success data { onceToken } } }',
+    variables: { requestLoginOtpRequest2: { countryCode: '+886', mobile: '900000000' } },
   })).json();
-  const token = login.data.loginWithQRcode.data.tokenId;
+  const login = await (await post('/graphql', {
+    query: 'mutation LoginWithOtp($request: LoginWithOtpRequest!) { loginWithOtp(request: $request) { success data { tokenId accountId } } }',
+    variables: { request: { onceToken: otp.data.requestLoginOtp.data.onceToken, checkCode: '246810' } },
+  })).json();
+  const token = login.data.loginWithOtp.data.tokenId;
   assert.match(token, /^tok-/);
   const check = await (await post('/graphql', { query: '{ tokenCheck { data } }' }, { satoken: token })).json();
   assert.equal(check.data.tokenCheck.data, true);
