@@ -43,7 +43,7 @@ export function phoneAct(state, { onceToken, kind = 'qr', action, accountId }) {
   const token = onceToken ?? state.lastOnceToken[kind];
   const entry = state.onceTokens.get(token);
   if (!PHONE_ACTIONS.has(action)) return { status: 400, error: 'action must be Scan, Agree or Reject' };
-  if (!entry || entry.kind === 'otp') return { status: 404, error: `no QR or remembered login once token ${token}` };
+  if (!entry || entry.kind === 'otp') return { status: 404, error: token ? `no QR or remembered login once token ${token}` : `no ${kind} once token issued yet` };
   if (entry.consumed || ['Agree', 'Reject'].includes(entry.status)) return { status: 409, error: `once token already ${entry.status}` };
   entry.status = action;
   if (action === 'Agree') entry.accountId = accountId ?? entry.requestedBy ?? DEFAULT_ACCOUNT_ID;

@@ -111,6 +111,7 @@ function socketsOf(backend, accountId) {
 }
 
 function emitWithAck(state, socket, pushId, data, timeoutMs) {
+  const sentAt = performance.now();
   return new Promise((resolve) => {
     socket.timeout(timeoutMs).emit('message', data, (error, payload) => {
       if (error) {
@@ -118,7 +119,7 @@ function emitWithAck(state, socket, pushId, data, timeoutMs) {
         resolve(null);
       } else {
         logSocket(state, { kind: 'ack', socketId: socket.id, pushId, payload: payload ?? null });
-        resolve({ socketId: socket.id, payload: payload ?? null });
+        resolve({ socketId: socket.id, payload: payload ?? null, ackMs: performance.now() - sentAt });
       }
     });
   });

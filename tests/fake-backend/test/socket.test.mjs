@@ -106,6 +106,7 @@ test('a pushed envelope reaches the client and its acknowledgement is reported',
   assert.equal(body.delivered, 1);
   assert.equal(body.acknowledged, true);
   assert.deepEqual(body.acks[0].payload, { name: 'Kova.Message', ack: true, action: 'received' });
+  assert.equal(typeof body.acks[0].ackMs, 'number');
   assert.equal(body.queuedItem, null);
   assert.deepEqual(received, [envelope]);
   assert.ok((await socketLog()).some((e) => e.kind === 'ack' && e.pushId === body.pushId));
