@@ -116,14 +116,26 @@ describe('window commands', () => {
     }
   });
 
-  it('fits the main window back into the work area after it is resized past the screen', async () => {
-    const id = win(MAIN).id;
-    execFileSync('xdotool', ['windowmove', '--sync', id, '1500', '700']);
-    execFileSync('xdotool', ['windowsize', id, '1300', '900']);
+  it('fits the main window back into the work area after it grows past the screen', async () => {
+    execFileSync('xdotool', ['windowsize', win(MAIN).id, '2500', '1500']);
+    await shell.waitForOutput(/\[WindowDiagnostics\] after fit main window/, 'the fit');
     await waitFor(() => {
       const main = win(MAIN);
       return main.x >= 0 && main.y >= 0 && main.x + main.width <= 1920 && main.y + main.height <= 1080;
     }, 'the main window inside 1920x1080');
+  });
+
+  it('never fits the main window below the active minimum', async () => {
+    const tall = { minWidth: 892, minHeight: 1100, targetWidth: 0, targetHeight: 1100 };
+    assert.deepEqual(await call('main', 'ensure_main_window_size', tall), { value: null });
+    await waitFor(() => win(MAIN).height === 1100 && win(MAIN).minSize?.height === 1100, 'the tall minimum applied');
+    // A fit after the resize keeps the minimum and moves the window to the top of the work area.
+    assert.equal((await call('main', 'ensure_main_window_size', { ...tall, targetHeight: 0 })).value, null);
+    await waitFor(() => win(MAIN).y <= 25, 'the window at the top of the work area');
+    assert.equal(win(MAIN).height, 1100);
+    const usual = { minWidth: 892, minHeight: 800, targetWidth: 1280, targetHeight: 800 };
+    assert.deepEqual(await call('main', 'ensure_main_window_size', usual), { value: null });
+    await waitFor(() => win(MAIN).height === 800, 'back to 800');
   });
 
   it('projects the unread total onto the widget and the dock badge, newest last', async () => {
