@@ -73,6 +73,26 @@ TEST_F(Migrations, BringAnEarlyFileToTheCurrentShapeWithoutLosingRows) {
     for (const auto& check : checks) EXPECT_EQ(cli("legacy", check.sql), check.rows) << check.sql;
 }
 
+TEST_F(Migrations, FillNewColumnsOfTablesThatHoldRows) {
+    build_fixture(file("later"), "partly_current.sql");
+    open("later");
+    EXPECT_EQ(cli("later", kShape), fresh_shape());
+    struct Check {
+        const char* sql;
+        const char* rows;
+    };
+    const Check checks[] = {
+        {"SELECT id, business_id FROM tasks ORDER BY id;", "t1|t1\nt2|b-9\n"},
+        // An expression default cannot be added to a table with rows: the rows get its value.
+        {"SELECT id, name, is_mute, updated_at > 1600000000000 FROM auth_accounts;", "u1|Amy|0|1\n"},
+        {"SELECT id, account_id, token, current_tenant_id, current_tenant_info FROM auth_sessions;", "s1|u1|token-1||\n"},
+        {"SELECT id, name, contact_id FROM rooms;", "room1|Lobby|\n"},
+        {"SELECT name FROM sqlite_master WHERE name IN ('idx_rooms_contact', 'idx_auth_sessions_account') ORDER BY 1;",
+         "idx_auth_sessions_account\nidx_rooms_contact\n"},
+    };
+    for (const auto& check : checks) EXPECT_EQ(cli("later", check.sql), check.rows) << check.sql;
+}
+
 TEST_F(Migrations, ASecondOpenWritesNothing) {
     build_fixture(file("legacy"), "legacy_early.sql");
     open("legacy");
