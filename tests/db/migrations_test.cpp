@@ -113,6 +113,14 @@ TEST_F(Migrations, RecoverAnOrphanedAccountsCopy) {
     EXPECT_EQ(cli("orphan", kShape), fresh_shape());
 }
 
+TEST_F(Migrations, IndexRenamedTablesOnceTheyHaveTheIndexedColumns) {
+    build_fixture(file("earliest"), "conversations_without_times.sql");
+    open("earliest");
+    EXPECT_EQ(cli("earliest", kShape), fresh_shape());
+    EXPECT_EQ(cli("earliest", "SELECT id, customer FROM tenant_conversations; SELECT id, content FROM tenant_messages;"),
+              "c1|Amy\nm1|hello\n");
+}
+
 TEST_F(Migrations, KeepBothConversationTablesWhenBothExist) {
     build_fixture(file("both"), "both_conversation_tables.sql");
     open("both");
