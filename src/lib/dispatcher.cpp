@@ -1,7 +1,9 @@
 #include "lib/dispatcher.hpp"
 
+#include "db/commands/commands.hpp"
 #include "framework/executors.hpp"
 #include "lib/command_args.hpp"
+#include "logging/commands.hpp"
 
 #include <array>
 #include <optional>
@@ -29,43 +31,45 @@ Result<Json> not_built(std::string_view name) {
 const std::array<Command, 34> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto account_id = a.optional_string("accountId");
-         return not_built("db_init");
+         auto account_id = a.optional_string("accountId");
+         return db::db_init(account_id);
      }},
     {"db_query", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query(sql, params);
      }},
     {"db_query_one", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_query_one");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_query_one(sql, params);
      }},
     {"db_execute", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto sql = a.string("sql");
-         [[maybe_unused]] auto params = a.array("params");
-         return not_built("db_execute");
+         auto sql = a.string("sql");
+         auto params = a.array("params");
+         return db::db_execute(sql, params);
      }},
     {"db_execute_batch", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto statements = a.array("statements");
-         return not_built("db_execute_batch");
+         auto statements = db::read_batch_statements(a.array("statements"));
+         if (!statements)
+             throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
+         return db::db_execute_batch(*statements);
      }},
     {"log_frontend", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto level = a.string("level");
-         [[maybe_unused]] auto message = a.string("message");
-         [[maybe_unused]] auto timestamp = a.optional_integer("timestamp");
-         return not_built("log_frontend");
+         auto level = a.string("level");
+         auto message = a.string("message");
+         auto timestamp = a.optional_integer("timestamp");
+         return logging::log_frontend(level, message, timestamp);
      }},
     {"read_log_tail", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto lines = a.optional_unsigned_integer("lines");
-         return not_built("read_log_tail");
+         auto lines = a.optional_unsigned_integer("lines");
+         return logging::read_log_tail(lines);
      }},
     {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
     {"download_and_open_update_installer", Lane::Serial,

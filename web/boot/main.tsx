@@ -1,4 +1,7 @@
-// Entry of the workspace page. The full boot sequence replaces this minimal mount.
-const root = document.getElementById('root');
-if (root) root.textContent = 'KovaDesktop';
-export {};
+// Entry of the workspace page.
+import '@/assets/styles/index.css';
+import { createRoot } from 'react-dom/client';
+import { startApp } from './entry';
+
+const container = document.getElementById('root');
+if (container) void startApp(createRoot(container), () => import('./bootstrap-app'));

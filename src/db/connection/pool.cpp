@@ -1,8 +1,115 @@
-// Start-up stand-in until the connection pool is built: opening succeeds without a database.
 #include "db/connection/pool.hpp"
 
-namespace kova::db {
+#include "db/connection/file_name.hpp"
+#include "db/connection/sqlite.hpp"
+#include "db/schema/migrations.hpp"
+#include "db/schema/schema_script.hpp"
+#include "framework/paths.hpp"
+#include "logging/logging.hpp"
 
-Status init_db_with_account(const std::optional<std::string>&) { return ok_status(); }
+#include <mutex>
+#include <shared_mutex>
+#include <system_error>
+#include <utility>
+
+namespace kova::db {
+namespace {
+
+constexpr std::string_view kTarget = "app_lib::db::connection";
+
+// The pool of the active database and the path it serves. Written only by
+// init_db_with_account, pool first; a reader never holds both locks.
+struct ActiveDb {
+    std::shared_mutex pool_lock;
+    std::shared_ptr<ConnectionPool> pool;
+    std::shared_mutex path_lock;
+    std::optional<std::filesystem::path> path;
+};
+
+ActiveDb& active() {
+    static ActiveDb state;
+    return state;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// The data folder is created owner-only; an existing one is narrowed to owner-only.
+Status ensure_data_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    if (ec) return error(ec.message());
+    return ok_status();
+}
+
+bool is_active_path(const std::filesystem::path& path) {
+    auto& state = active();
+    std::shared_lock lock(state.path_lock);
+    return state.path && *state.path == path;
+}
+
+// Migrations, the whole schema script, then the migrations again for the tables it created.
+Status prepare_schema(sqlite3* db) {
+    logging::info(kTarget, "正在应用数据库迁移...");
+    if (auto s = apply_migrations(db); !s) return error("应用数据库迁移失败: " + s.error() + ". 可能需要删除旧数据库文件重新初始化。");
+    logging::info(kTarget, "正在初始化数据库表结构...");
+    if (auto s = exec_script(db, std::string(schema_sql())); !s)
+        return error("初始化数据库表结构失败: " + s.error() + ". 可能原因：数据库文件损坏或权限不足。");
+    logging::info(kTarget, "正在校验数据库表结构...");
+    if (auto s = apply_migrations(db); !s) return error("校验数据库表结构失败: " + s.error() + ". 可能需要删除旧数据库文件重新初始化。");
+    return ok_status();
+}
+
+}  // namespace
+
+Status init_db_with_account(const std::optional<std::string>& account_id) {
+    auto dir = framework::app_data_dir();
+    if (!dir) return error("无法获取应用数据目录: " + dir.error() + ". 请检查用户权限和系统配置。");
+    if (auto made = ensure_data_dir(*dir); !made)
+        return error("无法创建应用数据目录 " + quoted(*dir) + ": " + made.error() +
+                     ". 可能原因：权限不足、磁盘空间不足或被杀毒软件拦截。");
+    logging::info(kTarget, "数据库目录: " + quoted(*dir));
+
+    const std::filesystem::path path = *dir / database_file_name(account_id);
+    if (is_active_path(path)) {
+        logging::info(kTarget, "数据库连接池已初始化且路徑一致，跳过重复初始化: " + quoted(path));
+        return ok_status();
+    }
+    logging::info(kTarget, "正在初始化数据库: " + quoted(path));
+
+    auto pool = build_pool(path);
+    if (!pool) return error("创建数据库连接池失败: " + pool.error() + ". 数据库路径: " + quoted(path));
+    {
+        auto connection = check_out(*pool);
+        if (!connection) return error("获取数据库连接失败: " + connection.error() + ". 请检查数据库文件权限。");
+        if (auto prepared = prepare_schema(connection->get()); !prepared) return prepared;
+    }
+
+    auto& state = active();
+    std::shared_ptr<ConnectionPool> previous;  // closes after the lock, once its last handle is back
+    {
+        std::unique_lock lock(state.pool_lock);
+        previous = std::exchange(state.pool, std::move(*pool));
+    }
+    {
+        std::unique_lock lock(state.path_lock);
+        state.path = path;
+    }
+    logging::info(kTarget, "✓ 数据库初始化成功: " + quoted(path));
+    return ok_status();
+}
+
+Result<PooledConnection> get_connection() {
+    std::shared_ptr<ConnectionPool> pool;
+    {
+        auto& state = active();
+        std::shared_lock lock(state.pool_lock);
+        pool = state.pool;
+    }
+    if (!pool) return error("Database not initialized");
+    auto connection = check_out(pool);
+    if (!connection) return error("Failed to get connection: " + connection.error());
+    return connection;
+}
 
 }  // namespace kova::db

@@ -1,5 +1,6 @@
 #pragma once
 // The active database and its connection pool.
+#include "db/connection/connection_pool.hpp"
 #include "framework/result.hpp"
 
 #include <optional>
@@ -10,5 +11,8 @@ namespace kova::db {
 // Opens (creating and migrating as needed) kova.db without an account, or kova-<id>.db, and makes
 // it the active database. A failure keeps the previous database active.
 Status init_db_with_account(const std::optional<std::string>& account_id);
+
+// Checks a connection out of the active database's pool.
+Result<PooledConnection> get_connection();
 
 }  // namespace kova::db

@@ -1,0 +1,67 @@
+#include "db/commands/commands.hpp"
+
+#include "db/connection/file_name.hpp"
+#include "db/connection/pool.hpp"
+#include "lib/command_args.hpp"
+
+namespace kova::db {
+namespace {
+
+Result<BatchStatement> read_statement(const Json& item) {
+    const Json* sql = nullptr;
+    const Json* params = nullptr;
+    if (item.is_object()) {
+        auto s = item.find("sql");
+        auto p = item.find("params");
+        if (s == item.end()) return error("missing field `sql`");
+        if (p == item.end()) return error("missing field `params`");
+        sql = &*s;
+        params = &*p;
+    } else if (item.is_array()) {
+        if (item.size() != 2) return error("invalid length " + std::to_string(item.size()) + ", expected tuple of 2 elements");
+        sql = &item[0];
+        params = &item[1];
+    } else {
+        return error("invalid type: " + lib::describe_json_value(item) + ", expected struct BatchStatement");
+    }
+    if (!sql->is_string()) return error("invalid type: " + lib::describe_json_value(*sql) + ", expected a string");
+    if (!params->is_array()) return error("invalid type: " + lib::describe_json_value(*params) + ", expected a sequence");
+    return BatchStatement{sql->get<std::string>(), *params};
+}
+
+}  // namespace
+
+Result<Json> db_init(const std::optional<std::string>& account_id) {
+    std::optional<std::string> id;
+    if (account_id && !trim_space(*account_id).empty()) id = account_id;
+    if (auto opened = init_db_with_account(id); !opened) return Error{opened.error()};
+    return Json(nullptr);
+}
+
+Result<Json> db_query(const std::string& sql, const Json& params) { return query(sql, params); }
+
+Result<Json> db_query_one(const std::string& sql, const Json& params) { return query_one(sql, params); }
+
+Result<Json> db_execute(const std::string& sql, const Json& params) {
+    auto changed = execute(sql, params);
+    if (!changed) return Error{changed.error()};
+    return Json(*changed);
+}
+
+Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements) {
+    if (auto done = execute_batch(statements); !done) return Error{done.error()};
+    return Json(nullptr);
+}
+
+Result<std::vector<BatchStatement>> read_batch_statements(const Json& statements) {
+    std::vector<BatchStatement> read;
+    read.reserve(statements.size());
+    for (const auto& item : statements) {
+        auto statement = read_statement(item);
+        if (!statement) return Error{statement.error()};
+        read.push_back(std::move(*statement));
+    }
+    return read;
+}
+
+}  // namespace kova::db

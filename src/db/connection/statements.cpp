@@ -1,0 +1,88 @@
+#include "db/connection/statements.hpp"
+
+#include "db/connection/params.hpp"
+#include "db/connection/pool.hpp"
+#include "db/connection/rows.hpp"
+#include "db/connection/sqlite.hpp"
+
+namespace kova::db {
+namespace {
+
+// Check-out and the per-command connection setting shared by every statement operation.
+Result<PooledConnection> configured_connection() {
+    auto connection = get_connection();
+    if (!connection) return connection;
+    if (auto off = exec_script(connection->get(), "PRAGMA foreign_keys = OFF;"); !off)
+        return error("Configure connection failed: " + off.error());
+    return connection;
+}
+
+// Reads every row; `first_only` keeps just the first of them.
+Result<Json> collect_rows(const std::string& sql, const Json& params, bool first_only) {
+    auto connection = configured_connection();
+    if (!connection) return Error{connection.error()};
+    sqlite3* db = connection->get();
+    const auto values = json_to_sql_params(params);
+
+    auto stmt = Statement::prepare(db, sql);
+    if (!stmt) return error("Prepare failed: " + stmt.error());
+    const RowLayout layout = row_layout(stmt->get());
+    if (auto bound = bind_params(stmt->get(), values); !bound) return error("Query failed: " + bound.error());
+
+    Json rows = Json::array();
+    if (!stmt->get()) return first_only ? Json(nullptr) : rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
+        if (!first_only || rows.empty()) rows.push_back(read_row(stmt->get(), layout));
+    if (rc != SQLITE_DONE) return error("Row error: " + sqlite_error(db));
+    if (first_only) return rows.empty() ? Json(nullptr) : std::move(rows.front());
+    return rows;
+}
+
+// Runs one statement once; the failure text carries no prefix.
+Result<std::int64_t> run_once(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& values) {
+    auto stmt = Statement::prepare(db, sql);
+    if (!stmt) return Error{stmt.error()};
+    if (auto bound = bind_params(stmt->get(), values); !bound) return Error{bound.error()};
+    if (!stmt->get()) return std::int64_t{0};
+    switch (sqlite3_step(stmt->get())) {
+        case SQLITE_DONE: return std::int64_t(sqlite3_changes64(db));
+        case SQLITE_ROW: return error("the statement returned rows; use a query for it");
+        default: return error(sqlite_error(db));
+    }
+}
+
+}  // namespace
+
+Result<Json> query(const std::string& sql, const Json& params) { return collect_rows(sql, params, false); }
+
+Result<Json> query_one(const std::string& sql, const Json& params) { return collect_rows(sql, params, true); }
+
+Result<std::int64_t> execute(const std::string& sql, const Json& params) {
+    auto connection = configured_connection();
+    if (!connection) return Error{connection.error()};
+    auto changed = run_once(connection->get(), sql, json_to_sql_params(params));
+    if (!changed) return error("Execute failed: " + changed.error());
+    return changed;
+}
+
+Status execute_batch(const std::vector<BatchStatement>& statements) {
+    auto connection = configured_connection();
+    if (!connection) return Error{connection.error()};
+    sqlite3* db = connection->get();
+    if (auto begun = exec_script(db, "BEGIN DEFERRED"); !begun) return error("Transaction start failed: " + begun.error());
+    for (const auto& statement : statements) {
+        auto changed = run_once(db, statement.sql, json_to_sql_params(statement.params));
+        if (!changed) {
+            exec_script(db, "ROLLBACK");
+            return error("Batch execute failed: " + changed.error());
+        }
+    }
+    if (auto committed = exec_script(db, "COMMIT"); !committed) {
+        if (!sqlite3_get_autocommit(db)) exec_script(db, "ROLLBACK");
+        return error("Transaction commit failed: " + committed.error());
+    }
+    return ok_status();
+}
+
+}  // namespace kova::db

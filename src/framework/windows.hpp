@@ -1,0 +1,98 @@
+#pragma once
+// Window operations by label. Every function may be called from any thread: the work runs on the
+// GTK main loop and the caller gets its result (inline when already on the main loop). All
+// positions and sizes are logical pixels, GTK's own unit; multiply by the scale factor for device
+// pixels.
+#include "framework/result.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kova::framework::windows {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The monitor a window is on (the one holding most of it).
+struct MonitorInfo {
+    Rect geometry;
+    Rect work_area;  // geometry minus panels and docks
+    int scale_factor = 1;
+};
+
+bool exists(std::string_view label);
+
+// Builds the window again from its definition in the application context (page, size, flags).
+// Fails when a window with that label already exists or the context has no such definition.
+Status create(std::string_view label);
+
+Status show(std::string_view label);
+Status hide(std::string_view label);
+Status focus(std::string_view label);  // raise and give focus
+Result<bool> is_visible(std::string_view label);
+Result<bool> is_focused(std::string_view label);
+Result<bool> is_minimized(std::string_view label);
+Status minimize(std::string_view label);
+Status unminimize(std::string_view label);
+
+// The smallest size the user can give the window; nullopt removes the limit.
+Status set_min_size(std::string_view label, std::optional<Size> size);
+
+Result<Point> outer_position(std::string_view label);  // top-left corner of the frame
+Result<Point> inner_position(std::string_view label);  // top-left corner of the content
+Result<Size> outer_size(std::string_view label);       // content plus frame
+Result<Size> inner_size(std::string_view label);       // content only
+Status set_position(std::string_view label, Point outer_top_left);
+Status set_size(std::string_view label, Size inner);
+
+Result<MonitorInfo> monitor(std::string_view label);
+Result<int> scale_factor(std::string_view label);
+
+Status set_skip_taskbar(std::string_view label, bool skip);
+
+// Starts a window-manager move of the window under the pointer, as if its title bar were
+// dragged with the primary button (used by the frameless widget).
+Status start_drag(std::string_view label);
+
+enum class EventKind {
+    Resized,
+    Moved,
+    CloseRequested,
+    FocusGained,
+    FocusLost,
+    ScaleFactorChanged,
+    Destroyed,
+};
+
+struct Event {
+    std::string label;
+    EventKind kind;
+    // Set by a listener of CloseRequested to keep the window open.
+    bool prevent_close = false;
+};
+
+// Called on the main loop for every event of every window, in subscription order.
+using Listener = std::function<void(Event&)>;
+using SubscriptionId = std::uint64_t;
+
+SubscriptionId subscribe(Listener listener);
+void unsubscribe(SubscriptionId id);
+
+}  // namespace kova::framework::windows

@@ -1,0 +1,90 @@
+// The page's console, mirrored into a ring of recent entries and into the native log.
+
+import { redactText, redactingReplacer } from './redact';
+import type { NativeInvoke } from './shell';
+
+export type LogLevel = 'debug' | 'info' | 'warn' | 'error';
+
+export interface LogEntry {
+  level: LogLevel;
+  message: string;
+  timestamp: number;
+}
+
+export const RING_SIZE = 200;
+
+const CONSOLE_LEVELS = { log: 'info', debug: 'debug', info: 'info', warn: 'warn', error: 'error' } as const;
+type ConsoleMethod = keyof typeof CONSOLE_LEVELS;
+type ConsoleLike = Record<ConsoleMethod, (...args: unknown[]) => void>;
+
+export function describeArgument(value: unknown): string {
+  if (value instanceof Error) return value.stack || value.message;
+  if (typeof value === 'string') return value;
+  if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
+  try {
+    const json = JSON.stringify(value, redactingReplacer);
+    if (json !== undefined) return json;
+  } catch {
+    // circular structures and big integers: fall through to the text form
+  }
+  return String(value);
+}
+
+export interface ConsoleMirrorOptions {
+  console: ConsoleLike;
+  invoke: NativeInvoke;
+  isDesktopShell: () => boolean;
+  now?: () => number;
+}
+
+export interface ConsoleMirror {
+  /** Replaces the console methods; a second call does nothing. */
+  install(): void;
+  /** Keeps one entry and sends it to the native log, without going through the console. */
+  record(level: LogLevel, args: readonly unknown[]): void;
+  entries(): readonly LogEntry[];
+  /** The console's own warn, which is never mirrored. */
+  warnQuietly(...args: unknown[]): void;
+}
+
+export function createConsoleMirror(options: ConsoleMirrorOptions): ConsoleMirror {
+  const target = options.console;
+  const now = options.now ?? Date.now;
+  const ring: LogEntry[] = [];
+  let saved: ConsoleLike | null = null;
+  const ownWarn = target.warn.bind(target);
+
+  const warnQuietly = (...args: unknown[]) => (saved?.warn ?? ownWarn)(...args);
+
+  const sendToNative = (entry: LogEntry) => {
+    const report = (error: unknown) => warnQuietly('[Logger] 後端日誌寫入失敗：', error);
+    try {
+      options.invoke<null>('log_frontend', { ...entry }).catch(report);
+    } catch (error) {
+      report(error);
+    }
+  };
+
+  const record = (level: LogLevel, args: readonly unknown[]) => {
+    const entry: LogEntry = { level, message: redactText(args.map(describeArgument).join(' ')), timestamp: now() };
+    ring.push(entry);
+    if (ring.length > RING_SIZE) ring.splice(0, ring.length - RING_SIZE);
+    if (options.isDesktopShell()) sendToNative(entry);
+  };
+
+  const install = () => {
+    if (saved) return;
+    const originals = {} as ConsoleLike;
+    for (const method of Object.keys(CONSOLE_LEVELS) as ConsoleMethod[]) {
+      const original = target[method].bind(target);
+      originals[method] = original;
+      target[method] = (...args: unknown[]) => {
+        original(...args);
+        record(CONSOLE_LEVELS[method], args);
+      };
+    }
+    saved = originals;
+  };
+
+  return { install, record, entries: () => ring.slice(), warnQuietly };
+}
