@@ -109,7 +109,7 @@ function employeeStatements(
     },
   ];
   if (blankToNull(e.personRoomId)) {
-    statements.push({ sql: 'UPDATE chat_rooms SET avatar_id = ? WHERE id = ?', params: [e.avatarId ?? null, e.personRoomId!] });
+    statements.push({ sql: 'UPDATE chat_rooms SET avatar = ? WHERE id = ?', params: [e.avatarId ?? null, e.personRoomId!] });
   }
   const memberIds = [...new Set([e.id, account.id, e.personRoomId].map(blankToNull).filter((v): v is string => v !== null))];
   const memberName = blankToNull(e.name) ?? account.name;
