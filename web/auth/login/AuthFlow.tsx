@@ -16,6 +16,7 @@ import {
   checkPhoneNumber,
   digitsOnly,
 } from '../login-validation';
+import { showLoginText } from './login-texts';
 
 interface Props {
   initialStep: 'phone_otp';
@@ -25,11 +26,12 @@ interface Props {
 const errorText = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
 
 function Field({ label, error, children }: { label: string; error?: string | null; children: ReactNode }) {
+  const { t } = useTranslation('auth');
   return (
     <label className="flex w-72 flex-col gap-1 text-sm">
       <span className="text-slate-700">{label}</span>
       {children}
-      {error && <span className="text-xs text-red-600" role="alert">{error}</span>}
+      {error && <span className="text-xs text-red-600" role="alert">{showLoginText(t, error)}</span>}
     </label>
   );
 }
@@ -150,7 +152,7 @@ function PhoneStep({ onBack }: { onBack(): void }) {
           </Button>
         </div>
       </Field>
-      {error && <p className="text-sm text-red-600" role="alert">{error}</p>}
+      {error && <p className="text-sm text-red-600" role="alert">{showLoginText(t, error)}</p>}
       <Button onClick={() => void verify()} disabled={!phone || code.length !== 6 || verifying}>
         {verifying ? t('phoneOtp.verifying') : t('phoneOtp.continue')}
       </Button>
@@ -216,7 +218,7 @@ function CompanyStep({ onBack }: { onBack(): void }) {
     setErrors((e) => ({ ...e, [field]: value === '' ? null : COMPANY_CHECKS[field](value) }));
   };
   const pickPhoto = (file: File | undefined) => {
-    if (file && file.size > MAX_IMAGE_BYTES) window.alert('圖片大小不能超過5MB');
+    if (file && file.size > MAX_IMAGE_BYTES) window.alert(showLoginText(t, '圖片大小不能超過5MB'));
   };
   const canConfirm =
     values.name !== '' && values.phone !== '' && values.address !== '' && Object.values(errors).every((e) => !e);

@@ -9,6 +9,7 @@ import { AuthFlow } from './AuthFlow';
 import { isPhoneLoginChord } from './phone-login-chord';
 import { RememberedLoginScreen } from './RememberedLoginScreen';
 import { ScanLoginScreen } from './ScanLoginScreen';
+import { showLoginText } from './login-texts';
 
 type Mode = 'scan' | 'remembered' | 'phone';
 type KeptError = { status: 'error' | 'reject'; message: string };
@@ -30,8 +31,8 @@ export function LoginPage() {
     if (!reason) return;
     setMode('scan');
     setKeptError({ status: 'error', message: EXPIRED });
-    toast.error(EXPIRED);
-  }, []);
+    toast.error(showLoginText(t, EXPIRED));
+  }, [t]);
 
   useEffect(() => {
     if (isAuthenticated && !isLoginInitializing) navigate('/', { replace: true });

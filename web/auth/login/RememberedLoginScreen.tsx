@@ -5,6 +5,7 @@ import { Button } from '@/workspace/ui/button';
 import { useAuthStore } from '../auth-store';
 import { getLoginServices } from '../login-services';
 import { RememberedLogin, type RememberedStatus } from '../remembered-login';
+import { showLoginText } from './login-texts';
 
 interface Props {
   onFallBackToScan(status: 'reject' | 'error', message: string): void;
@@ -28,10 +29,10 @@ export function RememberedLoginScreen({ onFallBackToScan, onSwitchAccount }: Pro
         setMessage(text);
       },
       fallBackToScan: onFallBackToScan,
-      toastError: (text) => toast.error(text),
+      toastError: (text) => toast.error(showLoginText(t, text)),
       logFailure: (text, error) => console.error('[Auth]', text, error instanceof Error ? error.message : error),
     });
-  }, [onFallBackToScan]);
+  }, [onFallBackToScan, t]);
   useEffect(() => () => login.cancel(), [login]);
 
   const start = () => {
@@ -45,7 +46,7 @@ export function RememberedLoginScreen({ onFallBackToScan, onSwitchAccount }: Pro
   };
 
   const name = lastAccount?.name?.trim() ?? '';
-  const statusText = message ?? (status === 'idle' ? '' : t(`rememberedLogin.status.${status}`));
+  const statusText = message ? showLoginText(t, message) : (status === 'idle' ? '' : t(`rememberedLogin.status.${status}`));
   return (
     <section className="flex flex-col items-center gap-4" data-testid="remembered-login">
       <img src="/favicon.png" alt="Kova" className="h-16 w-16" />

@@ -5,6 +5,7 @@ import { Button } from '@/workspace/ui/button';
 import { getLoginServices } from '../login-services';
 import { QrLoginCycle, type ScanState } from '../qr-login-cycle';
 import { EnvironmentSwitch } from './EnvironmentSwitch';
+import { showLoginText } from './login-texts';
 
 interface Props {
   /** An error to keep through the first cycle (forced logout, remembered login failure). */
@@ -39,7 +40,7 @@ export function ScanLoginScreen({ initialError, phoneLoginVisible, onPhoneLogin 
 
   const refresh = () => void cycleRef.current?.refresh();
   const statusText =
-    state.message ??
+    (state.message && showLoginText(t, state.message)) ||
     (state.status === 'loading' ? t('scanLogin.status.loading') : state.status in STATUS_KEYS ? t(STATUS_KEYS[state.status]!) : '');
 
   return (
