@@ -6,7 +6,6 @@ import type { AuthSession } from './records';
 
 // Seals by reversing the text: enough to prove the clear token never reaches storage.
 const reversingVault: TokenVault = {
-  available: async () => true,
   seal: async (t) => SEALED_PREFIX + [...t].reverse().join(''),
   open: async (s) => (s.startsWith(SEALED_PREFIX) ? [...s.slice(SEALED_PREFIX.length)].reverse().join('') : s),
 };

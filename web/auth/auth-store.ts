@@ -82,7 +82,6 @@ export function configureTokenVault(next: TokenVault): void {
 }
 
 const delegatingVault: TokenVault = {
-  available: () => vault.available(),
   seal: (token) => vault.seal(token),
   open: (stored) => vault.open(stored),
 };

@@ -59,11 +59,9 @@ export function sealedStorage<S>(vault: TokenVault, paths: readonly TokenPath[],
     },
     setItem(name, value) {
       queue = queue.then(async () => {
-        const canSeal = await vault.available();
         const state = await mapTokens(value.state as Fields, paths, async (token) => {
-          if (!canSeal) return undefined;
           try {
-            return await vault.seal(token);
+            return (await vault.seal(token)) ?? undefined;
           } catch {
             return undefined; // never fall back to clear text
           }

@@ -6,7 +6,6 @@ import { clearStoredSessions, getStoredSession, saveSession, tokenDigest, type S
 import { memoryOnlyVault, SEALED_PREFIX, type TokenVault } from './token-vault';
 
 const vault: TokenVault = {
-  available: async () => true,
   seal: async (t) => SEALED_PREFIX + btoa(t).split('').reverse().join(''),
   open: async (s) => (s.startsWith(SEALED_PREFIX) ? atob(s.slice(SEALED_PREFIX.length).split('').reverse().join('')) : s),
 };

@@ -32,7 +32,7 @@ export async function saveSession(deps: SessionStorageDeps, session: AuthSession
 
   const token = auth.token || session.token;
   const digest = tokenDigest(token);
-  const sealed = (await deps.vault.available()) ? await deps.vault.seal(token) : null;
+  const sealed = await deps.vault.seal(token);
 
   const statements: DbStatement[] = [
     {
