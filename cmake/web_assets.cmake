@@ -1,2 +1,49 @@
-# The packed web assets. Filled in by the asset packer; empty until the web build is wired.
-set(KOVA_ASSET_SOURCES "")
+# The web pages: built by Vite into the build tree, then packed (Brotli) into a generated source
+# of kova_core by the host tool pack_assets. The compressed streams go in through .incbin, so the
+# generated C++ stays a small table however large the scripts are.
+find_program(KOVA_NPM npm REQUIRED)
+pkg_check_modules(KOVA_BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+
+set(KOVA_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+set(KOVA_WEB_OUT ${CMAKE_BINARY_DIR}/web-dist)
+set(KOVA_WEB_STAMP ${CMAKE_BINARY_DIR}/web-dist.stamp)
+set(KOVA_GENERATED ${CMAKE_BINARY_DIR}/generated)
+
+# Every source of the web workspace except installed packages and earlier outputs.
+file(GLOB KOVA_WEB_TOP LIST_DIRECTORIES true ${KOVA_WEB_DIR}/*)
+set(KOVA_WEB_INPUTS "")
+foreach(entry ${KOVA_WEB_TOP})
+  get_filename_component(name ${entry} NAME)
+  if(name STREQUAL "node_modules" OR name STREQUAL "dist")
+    continue()
+  endif()
+  if(IS_DIRECTORY ${entry})
+    file(GLOB_RECURSE inner CONFIGURE_DEPENDS ${entry}/*)
+    list(APPEND KOVA_WEB_INPUTS ${inner})
+  else()
+    list(APPEND KOVA_WEB_INPUTS ${entry})
+  endif()
+endforeach()
+
+add_custom_command(
+  OUTPUT ${KOVA_WEB_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E env KOVA_WEB_OUT_DIR=${KOVA_WEB_OUT} ${KOVA_NPM} run --silent build -- --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E touch ${KOVA_WEB_STAMP}
+  WORKING_DIRECTORY ${KOVA_WEB_DIR}
+  DEPENDS ${KOVA_WEB_INPUTS}
+  COMMENT "Building the web pages"
+  VERBATIM)
+
+add_executable(pack_assets ${CMAKE_SOURCE_DIR}/cmake/pack_assets.cpp)
+target_link_libraries(pack_assets PRIVATE PkgConfig::KOVA_BROTLIENC)
+
+add_custom_command(
+  OUTPUT ${KOVA_GENERATED}/packed_assets.cpp ${KOVA_GENERATED}/packed_assets.bin
+  COMMAND pack_assets ${KOVA_WEB_OUT} ${KOVA_GENERATED}/packed_assets.cpp ${KOVA_GENERATED}/packed_assets.bin
+  DEPENDS pack_assets ${KOVA_WEB_STAMP}
+  COMMENT "Packing the web pages"
+  VERBATIM)
+
+set(KOVA_ASSET_SOURCES ${KOVA_GENERATED}/packed_assets.cpp)
+set_source_files_properties(${KOVA_GENERATED}/packed_assets.cpp PROPERTIES
+  GENERATED TRUE OBJECT_DEPENDS ${KOVA_GENERATED}/packed_assets.bin)

@@ -1,8 +1,12 @@
-// Process entry. The application assembly is being built; until then the program only
-// reports its version.
-#include <cstdio>
+// Process entry.
+#include "lib/app.hpp"
 
-int main() {
-    std::printf("KovaDesktop %s\n", KOVA_VERSION);
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    int code = kova::lib::run(argc, argv);
+    // Worker threads may still be parked in their pools; end without running their destructors.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

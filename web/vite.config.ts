@@ -8,6 +8,8 @@ export default defineConfig({
   base: '/',
   plugins: [react()],
   resolve: { alias: { '@': __dirname } },
+  // The page database reads the shell's schema script (src/db/schema) as text.
+  server: { fs: { allow: [__dirname, resolve(__dirname, '../src/db/schema')] } },
   build: {
     outDir: process.env.KOVA_WEB_OUT_DIR ?? resolve(__dirname, 'dist'),
     emptyOutDir: true,

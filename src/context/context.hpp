@@ -1,6 +1,12 @@
 #pragma once
-// The program's built-in configuration: package information, window definitions, capability.
+// The program's built-in configuration: package information, window definitions, capability
+// and the packed web pages. Built once at start-up and never changed afterwards.
+#include "framework/assets.hpp"
+#include "framework/capability.hpp"
+#include "framework/window_definition.hpp"
+
 #include <string>
+#include <vector>
 
 namespace kova::context {
 
@@ -11,5 +17,15 @@ struct Package {
 };
 
 const Package& package();
+
+struct Context {
+    Package package;
+    std::vector<framework::WindowDefinition> windows;  // main, widget
+    framework::Capability capability;                  // "default"
+    framework::assets::Table assets;
+};
+
+// Builds the whole context; `run` does this once, on its own thread.
+Context build();
 
 }  // namespace kova::context

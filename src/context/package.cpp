@@ -1,4 +1,5 @@
-#include "context/context.hpp"
+#include "context/assets.hpp"
+#include "context/definitions.hpp"
 
 namespace kova::context {
 
@@ -6,5 +7,7 @@ const Package& package() {
     static const Package value{"KovaDesktop", KOVA_VERSION, "com.kova.desktop"};
     return value;
 }
+
+Context build() { return Context{package(), window_definitions(), default_capability(), packed_assets()}; }
 
 }  // namespace kova::context

@@ -234,6 +234,13 @@ bool exists(std::string_view label) {
     return call_on_main_loop([label = std::string(label)] { return window_host::window_of(label) != nullptr; });
 }
 
+bool has_definition(std::string_view label) {
+    return call_on_main_loop([label = std::string(label)] {
+        const auto& defs = window_host::definitions();
+        return std::any_of(defs.begin(), defs.end(), [&](const WindowDefinition& def) { return def.label == label; });
+    });
+}
+
 Status create(std::string_view label) {
     return call_on_main_loop([label = std::string(label)]() -> Status {
         for (const auto& def : window_host::definitions())
@@ -268,6 +275,16 @@ Result<bool> is_minimized(std::string_view label) {
         return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) != 0;
     });
 }
+
+static Result<bool> has_state(std::string_view label, GdkWindowState flag) {
+    return with_window<bool>(label, [flag](GtkWindow* w) {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+        return gdk != nullptr && (gdk_window_get_state(gdk) & flag) != 0;
+    });
+}
+
+Result<bool> is_maximized(std::string_view label) { return has_state(label, GDK_WINDOW_STATE_MAXIMIZED); }
+Result<bool> is_fullscreen(std::string_view label) { return has_state(label, GDK_WINDOW_STATE_FULLSCREEN); }
 
 Status minimize(std::string_view label) { return with_window_status(label, gtk_window_iconify); }
 Status unminimize(std::string_view label) { return with_window_status(label, gtk_window_deiconify); }
@@ -361,6 +378,15 @@ Status start_drag(std::string_view label) {
         gdk_device_get_position(pointer, nullptr, &x, &y);
         guint32 time = gtk_get_current_event_time();
         gtk_window_begin_move_drag(w, 1, x, y, time ? time : server_time(w));
+    });
+}
+
+Status open_devtools(std::string_view label) {
+    return call_on_main_loop([label = std::string(label)]() -> Status {
+        WebKitWebView* view = window_host::view_of(label);
+        if (view == nullptr) return no_window(label);
+        webkit_web_inspector_show(webkit_web_view_get_inspector(view));
+        return ok_status();
     });
 }
 

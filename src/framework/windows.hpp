@@ -39,6 +39,9 @@ struct MonitorInfo {
 
 bool exists(std::string_view label);
 
+// True when the application context defines a window with this label.
+bool has_definition(std::string_view label);
+
 // Builds the window again from its definition in the application context (page, size, flags).
 // Fails when a window with that label already exists or the context has no such definition.
 Status create(std::string_view label);
@@ -49,6 +52,8 @@ Status focus(std::string_view label);  // raise and give focus
 Result<bool> is_visible(std::string_view label);
 Result<bool> is_focused(std::string_view label);
 Result<bool> is_minimized(std::string_view label);
+Result<bool> is_maximized(std::string_view label);
+Result<bool> is_fullscreen(std::string_view label);
 Status minimize(std::string_view label);
 Status unminimize(std::string_view label);
 
@@ -70,6 +75,9 @@ Status set_skip_taskbar(std::string_view label, bool skip);
 // Starts a window-manager move of the window under the pointer, as if its title bar were
 // dragged with the primary button (used by the frameless widget).
 Status start_drag(std::string_view label);
+
+// Opens the web inspector of the window's web view.
+Status open_devtools(std::string_view label);
 
 enum class EventKind {
     Resized,

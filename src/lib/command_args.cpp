@@ -41,6 +41,8 @@ const Json& CommandArgs::require(std::string_view key) const {
     return *value;
 }
 
+const Json& CommandArgs::value(std::string_view key) const { return require(key); }
+
 std::string CommandArgs::string(std::string_view key) const {
     const Json& value = require(key);
     if (!value.is_string()) mismatch(key, value, "a string");

@@ -30,11 +30,14 @@ public:
     std::optional<std::uint64_t> optional_unsigned_integer(std::string_view key) const;
     double number(std::string_view key) const;
     bool boolean(std::string_view key) const;
+    // The required value as it came, for arguments that a module reads itself.
+    const Json& value(std::string_view key) const;
+    // Throws the invalid-arguments error of `key` with the reader's reason.
+    [[noreturn]] void fail(std::string_view key, const std::string& reason) const;
 
 private:
     const Json* find(std::string_view key) const;
     const Json& require(std::string_view key) const;
-    [[noreturn]] void fail(std::string_view key, const std::string& reason) const;
     [[noreturn]] void mismatch(std::string_view key, const Json& value, std::string_view expected) const;
 
     std::string command_;

@@ -1,11 +1,19 @@
 #include "lib/dispatcher.hpp"
 
 #include "db/commands/commands.hpp"
+#include "device/device_info.hpp"
 #include "framework/executors.hpp"
+#include "http/http_request.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
+#include "native/notification/notification.hpp"
+#include "native/settings/settings.hpp"
+#include "native/window/unread.hpp"
+#include "native/window/window.hpp"
+#include "platform/secret_store.hpp"
 
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace kova::lib {
@@ -26,9 +34,17 @@ Result<Json> not_built(std::string_view name) {
 
 #define KOVA_NOT_BUILT(command) [](const CommandArgs&, const Caller&) -> Result<Json> { return not_built(command); }
 
+// A body that answers null on success.
+Result<Json> null_or_error(const Status& status) {
+    if (!status) return error(status.error());
+    return Json(nullptr);
+}
+
+#define KOVA_STATUS(function) [](const CommandArgs&, const Caller&) -> Result<Json> { return null_or_error(function()); }
+
 // Arguments are read into locals one key at a time, in the order of the table, so the first
 // failing key is the one reported.
-const std::array<Command, 34> kCommands{{
+const std::array<Command, 36> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto account_id = a.optional_string("accountId");
@@ -71,7 +87,8 @@ const std::array<Command, 34> kCommands{{
          auto lines = a.optional_unsigned_integer("lines");
          return logging::read_log_tail(lines);
      }},
-    {"get_desktop_device_info", Lane::Serial, KOVA_NOT_BUILT("get_desktop_device_info")},
+    {"get_desktop_device_info", Lane::Serial,
+     [](const CommandArgs&, const Caller&) -> Result<Json> { return device::to_json(device::get_desktop_device_info()); }},
     {"download_and_open_update_installer", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          [[maybe_unused]] auto url = a.string("url");
@@ -80,8 +97,11 @@ const std::array<Command, 34> kCommands{{
      }},
     {"http_request", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto request = a.object("request");
-         return not_built("http_request");
+         auto request = http::read_http_request(a.value("request"));
+         if (!request.ok()) a.fail("request", request.error());
+         auto response = http::execute_http_request(*request);
+         if (!response.ok()) return Error{response.error()};
+         return http::to_json(*response);
      }},
     {"open_path", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -116,54 +136,82 @@ const std::array<Command, 34> kCommands{{
          [[maybe_unused]] auto path = a.string("path");
          return not_built("read_media_file_for_upload");
      }},
-    {"hide_to_widget", Lane::Task, KOVA_NOT_BUILT("hide_to_widget")},
-    {"show_main_window", Lane::Task, KOVA_NOT_BUILT("show_main_window")},
-    {"show_widget_window", Lane::Task, KOVA_NOT_BUILT("show_widget_window")},
-    {"hide_widget_window", Lane::Task, KOVA_NOT_BUILT("hide_widget_window")},
-    {"toggle_main_window", Lane::Task, KOVA_NOT_BUILT("toggle_main_window")},
-    {"start_widget_drag", Lane::Task, KOVA_NOT_BUILT("start_widget_drag")},
+    {"hide_to_widget", Lane::Task, KOVA_STATUS(native::window::hide_to_widget)},
+    {"show_main_window", Lane::Task, KOVA_STATUS(native::window::show_main_window)},
+    {"show_widget_window", Lane::Task, KOVA_STATUS(native::window::show_widget_window)},
+    {"hide_widget_window", Lane::Task, KOVA_STATUS(native::window::hide_widget_window)},
+    {"toggle_main_window", Lane::Task, KOVA_STATUS(native::window::toggle_main_window)},
+    {"start_widget_drag", Lane::Task, KOVA_STATUS(native::window::start_widget_drag)},
     {"move_widget_by", Lane::Task,
-     [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto dx = a.number("dx");
-         [[maybe_unused]] auto dy = a.number("dy");
-         return not_built("move_widget_by");
+     [](const CommandArgs& a, const Caller& caller) -> Result<Json> {
+         auto dx = a.number("dx");
+         auto dy = a.number("dy");
+         return null_or_error(native::window::move_widget_by(caller.window_label, dx, dy));
      }},
-    {"get_main_window_taskbar_hidden_state", Lane::Task, KOVA_NOT_BUILT("get_main_window_taskbar_hidden_state")},
+    {"get_main_window_taskbar_hidden_state", Lane::Task,
+     [](const CommandArgs&, const Caller&) -> Result<Json> {
+         auto hidden = native::window::get_main_window_taskbar_hidden_state();
+         if (!hidden) return error(hidden.error());
+         return Json{{"hidden", *hidden}};
+     }},
     {"ensure_main_window_size", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto min_width = a.number("minWidth");
-         [[maybe_unused]] auto min_height = a.number("minHeight");
-         [[maybe_unused]] auto target_width = a.number("targetWidth");
-         [[maybe_unused]] auto target_height = a.number("targetHeight");
-         return not_built("ensure_main_window_size");
+         auto min_width = a.number("minWidth");
+         auto min_height = a.number("minHeight");
+         auto target_width = a.number("targetWidth");
+         auto target_height = a.number("targetHeight");
+         return null_or_error(native::window::ensure_main_window_size(min_width, min_height, target_width, target_height));
      }},
     {"update_unread_count", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto unread_count = a.unsigned_integer("unreadCount");
-         return not_built("update_unread_count");
+         auto unread_count = a.unsigned_integer("unreadCount");
+         if (unread_count > std::numeric_limits<std::uint32_t>::max())
+             return error("invalid args `unreadCount` for command `update_unread_count`: invalid value: integer `" +
+                          std::to_string(unread_count) + "`, expected u32");
+         return null_or_error(native::window::update_unread_count(static_cast<std::uint32_t>(unread_count)));
      }},
     {"show_message_notification", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto payload = a.object("payload");
-         return not_built("show_message_notification");
+         auto payload = a.object("payload");
+         return native::notification::show_message_notification(payload);
      }},
-    {"request_notification_permission", Lane::Task, KOVA_NOT_BUILT("request_notification_permission")},
-    {"get_notification_permission_state", Lane::Task, KOVA_NOT_BUILT("get_notification_permission_state")},
-    {"get_launch_at_login_enabled", Lane::Task, KOVA_NOT_BUILT("get_launch_at_login_enabled")},
+    {"request_notification_permission", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::request_notification_permission(); }},
+    {"get_notification_permission_state", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::notification::get_notification_permission_state(); }},
+    {"get_launch_at_login_enabled", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::get_launch_at_login_enabled(); }},
     {"set_launch_at_login_enabled", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto enabled = a.boolean("enabled");
-         return not_built("set_launch_at_login_enabled");
+         auto enabled = a.boolean("enabled");
+         return native::settings::set_launch_at_login_enabled(enabled);
      }},
     {"register_toggle_main_window_shortcut", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto shortcut = a.string("shortcut");
-         return not_built("register_toggle_main_window_shortcut");
+         auto shortcut = a.string("shortcut");
+         return native::settings::register_toggle_main_window_shortcut(shortcut);
      }},
-    {"unregister_toggle_main_window_shortcut", Lane::Task, KOVA_NOT_BUILT("unregister_toggle_main_window_shortcut")},
+    {"unregister_toggle_main_window_shortcut", Lane::Task,
+     [](const CommandArgs&, const Caller&) { return native::settings::unregister_toggle_main_window_shortcut(); }},
+    // The token at rest: sealed with a key from the Secret Service (memory-only without one).
+    {"seal_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto plaintext = a.string("plaintext");
+         auto sealed = platform::seal_secret(plaintext);
+         if (!sealed.ok()) return Error{sealed.error()};
+         return Json{{"sealed", sealed->sealed}, {"persistent", sealed->persistent}};
+     }},
+    {"open_secret", Lane::Blocking,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto sealed = a.string("sealed");
+         auto plaintext = platform::open_secret(sealed);
+         if (!plaintext.ok()) return Error{plaintext.error()};
+         return Json(*plaintext);
+     }},
 }};
 
 #undef KOVA_NOT_BUILT
+#undef KOVA_STATUS
 
 // Exact, case-sensitive byte comparison; the length is compared first.
 const Command* find_command(std::string_view name) {

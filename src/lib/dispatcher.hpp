@@ -1,6 +1,7 @@
 #pragma once
-// The program's command table: 34 named commands with their argument reading, their lane and
-// their body. The framework's bridge hands every accepted page call to dispatch().
+// The program's command table: the 34 named commands and the secret store's two, with their
+// argument reading, their lane and their body. The framework's bridge hands every accepted page
+// call to dispatch().
 #include "framework/result.hpp"
 
 #include <functional>
@@ -25,7 +26,7 @@ enum class Lane {
     Blocking,  // the blocking pool (I/O, child processes)
 };
 
-// Takes the call when `name` is exactly one of the 34 names; returns false (and leaves `reply`
+// Takes the call when `name` is exactly one of the table's names; returns false (and leaves `reply`
 // untouched) otherwise, so the bridge answers "Command <name> not found".
 bool dispatch(std::string_view name, Json args, Caller caller, Reply reply);
 

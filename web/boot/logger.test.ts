@@ -23,9 +23,9 @@ describe('createLogger', () => {
 describe('isDesktopShell', () => {
   it.each([
     [{}, false],
-    [{ __KOVA__: {} }, true],
     [{ __KOVA_INTERNALS__: { invoke() {} } }, true],
-    [{ __KOVA__: null }, false],
+    [{ __KOVA_INTERNALS__: null }, false],
+    [{ __KOVA__: {} }, false],
     [undefined, false],
   ])('%j → %s', (win, expected) => {
     expect(isDesktopShell(win)).toBe(expected);

@@ -22,11 +22,11 @@ describe('redactText', () => {
 describe('redactingReplacer', () => {
   it('hides sensitive values at any depth and keeps the rest', () => {
     const text = JSON.stringify(
-      { user: { name: 'Ann', password: 'p', session: { satoken: 't', refreshToken: 'r' } }, headers: { Authorization: 'Bearer t' }, otp: '1' },
+      { user: { name: 'Ann', password: 'p', session: { satoken: 't', refreshToken: 'r' } }, headers: { Authorization: 'Bearer t' }, otp: 123456, hasToken: true },
       redactingReplacer,
     );
     expect(text).toBe(
-      '{"user":{"name":"Ann","password":"[REDACTED]","session":{"satoken":"[REDACTED]","refreshToken":"[REDACTED]"}},"headers":{"Authorization":"[REDACTED]"},"otp":"[REDACTED]"}',
+      '{"user":{"name":"Ann","password":"[REDACTED]","session":{"satoken":"[REDACTED]","refreshToken":"[REDACTED]"}},"headers":{"Authorization":"[REDACTED]"},"otp":"[REDACTED]","hasToken":true}',
     );
   });
 });

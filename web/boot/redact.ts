@@ -22,7 +22,8 @@ export function isSensitiveKey(key: string): boolean {
 
 /** JSON.stringify replacer that hides the values of sensitive keys. */
 export function redactingReplacer(key: string, value: unknown): unknown {
-  if (key && isSensitiveKey(key) && value !== null && value !== undefined && value !== '') return REDACTED;
+  // Flags such as hasToken: true say nothing secret and help when reading the log.
+  if (key && isSensitiveKey(key) && value !== null && value !== undefined && value !== '' && typeof value !== 'boolean') return REDACTED;
   return value;
 }
 

@@ -21,13 +21,11 @@ export interface ShellBridge {
   openDevtools(): Promise<void>;
 }
 
-// Names under which the shell's framework script announces itself in every page it injects into:
-// the page-interface object and the internal bridge object.
-export const SHELL_GLOBALS = ['__KOVA__', '__KOVA_INTERNALS__'] as const;
+// The object the shell's framework script injects at document start into the pages it serves.
+export const SHELL_GLOBAL = '__KOVA_INTERNALS__';
 
 /** True when the page runs inside the desktop shell; native commands are called only then. */
 export function isDesktopShell(win: object | undefined = typeof window === 'undefined' ? undefined : window): boolean {
-  if (!win) return false;
-  const globals = win as Record<string, unknown>;
-  return SHELL_GLOBALS.some((name) => globals[name] !== undefined && globals[name] !== null);
+  const injected = (win as Record<string, unknown> | undefined)?.[SHELL_GLOBAL];
+  return injected !== undefined && injected !== null;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { dbTargetFor } from './db-target';
+import { currentAccountOf, dbTargetFor } from './db-target';
 
 describe('database target of an account', () => {
   it.each([
@@ -14,5 +14,18 @@ describe('database target of an account', () => {
     ['\u{1F600}', '__', 'kova-__'],
   ])('%j → %j / %s', (id, accountId, dbName) => {
     expect(dbTargetFor(id)).toEqual({ accountId, dbName });
+  });
+});
+
+describe('current account from the auth store', () => {
+  it.each([
+    [{}, null],
+    [{ authContext: null, user: null }, null],
+    [{ authContext: { account: { id: ' acc ' } }, user: { id: 'u' } }, 'acc'],
+    [{ authContext: { account: { id: '  ' } }, user: { id: ' u ' } }, 'u'],
+    [{ authContext: { account: null }, user: { id: 'u' } }, 'u'],
+    [{ user: { id: '' } }, null],
+  ])('%j → %j', (auth, expected) => {
+    expect(currentAccountOf(auth)).toBe(expected);
   });
 });

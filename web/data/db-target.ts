@@ -20,3 +20,14 @@ export function dbTargetFor(accountId: string | null | undefined): DbTarget {
   const sanitised = id.replace(/[^A-Za-z0-9_-]/g, '_');
   return { accountId: sanitised, dbName: `kova-${sanitised}` };
 }
+
+/** The auth store's fields that name the signed-in account. */
+export interface AuthAccountFields {
+  authContext?: { account?: { id?: string | null } | null } | null;
+  user?: { id?: string | null } | null;
+}
+
+/** The account of the auth context, else the user's id; trimmed; null when missing or blank. */
+export function currentAccountOf(auth: AuthAccountFields): string | null {
+  return normaliseAccountId(auth.authContext?.account?.id) ?? normaliseAccountId(auth.user?.id);
+}

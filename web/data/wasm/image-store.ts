@@ -52,6 +52,9 @@ export class ImageStore {
     return new Promise((resolve, reject) => {
       const tx = this.idb.transaction(STORE, 'readwrite');
       tx.objectStore(STORE).put(image, key);
+      // Committed at once: a save made while the page is being left must not wait for the task
+      // that would otherwise end the transaction, which never comes.
+      tx.commit?.();
       tx.oncomplete = () => resolve();
       tx.onerror = () => reject(tx.error);
       tx.onabort = () => reject(tx.error ?? new Error('IndexedDB write aborted'));

@@ -59,3 +59,14 @@ export function parseSchemaScript(script: string): ParsedSchema {
   }
   return parsed;
 }
+
+const CONSTRAINT_WORDS = new Set(['PRIMARY', 'FOREIGN', 'UNIQUE', 'CHECK', 'CONSTRAINT']);
+
+/** The "name definition" lines of a CREATE TABLE statement (comments already removed). */
+export function tableColumns(tableSql: string): string[] {
+  const body = tableSql.slice(tableSql.indexOf('(') + 1, tableSql.lastIndexOf(')'));
+  return body
+    .split('\n')
+    .map((line) => line.trim().replace(/,+$/, '').trim())
+    .filter((line) => line !== '' && !CONSTRAINT_WORDS.has(line.split(/\s/)[0]));
+}

@@ -3,10 +3,11 @@
 
 import type { Database } from 'sql.js';
 import { IN_PAGE_SCHEMA } from './inpage-schema';
+import { tableColumns } from './schema-script';
 import * as columns from './migration-columns';
 import { addMissingColumns, columnsOf, hasTable, renameTableIfNeeded } from './sql-shape';
 import { copyChatRoomsIntoRooms, copyCustomersIntoContacts } from './legacy-copies';
-import { rebuildAuthAccounts, rebuildContactLabels, rebuildTodos } from './table-rebuilds';
+import { rebuildAuthAccounts, rebuildContactLabels, rebuildLegacyAuthSessions, rebuildTodos } from './table-rebuilds';
 
 function moveAssistantRows(db: Database): void {
   db.run(`CREATE TABLE IF NOT EXISTS tenant_assistant_cache (
@@ -67,6 +68,20 @@ function migrateTenantRelations(db: Database): void {
   if (hasTable(db, 'auth_sessions')) addMissingColumns(db, 'auth_sessions', ['current_tenant_info TEXT']);
 }
 
+/**
+ * Every column the table script defines, added where an older image lacks it. Without this an
+ * image whose table predates a column fails every statement that names it. NOT NULL, PRIMARY KEY
+ * and AUTOINCREMENT cannot be added to a table that exists; they are left out.
+ */
+function addScriptColumns(db: Database): void {
+  for (const table of IN_PAGE_SCHEMA.tables) {
+    const definitions = tableColumns(table.sql).map((column) =>
+      column.replace(/ NOT NULL/g, '').replace(/ PRIMARY KEY/g, '').replace(/ AUTOINCREMENT/g, ''),
+    );
+    addMissingColumns(db, table.name, definitions);
+  }
+}
+
 export function runSchemaSequence(db: Database): void {
   renameTableIfNeeded(db, 'team_conversations', 'tenant_conversations');
   renameTableIfNeeded(db, 'team_messages', 'tenant_messages');
@@ -99,8 +114,10 @@ export function runSchemaSequence(db: Database): void {
   copyCustomersIntoContacts(db);
   copyChatRoomsIntoRooms(db);
   migrateAuthSessions(db);
+  rebuildLegacyAuthSessions(db);
   migrateTenantRelations(db);
   addMissingColumns(db, 'labels', columns.LABELS_COLUMNS);
   rebuildContactLabels(db);
+  addScriptColumns(db);
   db.exec(IN_PAGE_SCHEMA.indexScript);
 }

@@ -3,6 +3,7 @@
 
 import type { Database, SqlValue } from 'sql.js';
 import { IN_PAGE_SCHEMA } from './inpage-schema';
+import { tableColumns } from './schema-script';
 import { columnsOf, inTransaction, queryRows, quoteIdentifier } from './sql-shape';
 
 const NOW_MS = "(strftime('%s', 'now') * 1000)";
@@ -109,5 +110,21 @@ export function rebuildContactLabels(db: Database): void {
     swapIn(db, 'contact_labels', 'contact_labels_v2');
     db.run('DROP INDEX IF EXISTS idx_contact_labels_label');
     createIndexes(db, ['idx_contact_labels_label', 'idx_contact_labels_contact_scope', 'idx_contact_labels_scope_status']);
+  });
+}
+
+/**
+ * Sessions of the shape keyed by user keep their rows but lose the required user_id column, which
+ * would otherwise refuse every session written in the current shape.
+ */
+export function rebuildLegacyAuthSessions(db: Database): void {
+  const present = columnsOf(db, 'auth_sessions');
+  if (!present.has('user_id')) return;
+  const wanted = tableColumns(createStatementAs('auth_sessions', 'auth_sessions')).map((c) => c.split(' ')[0]);
+  const shared = wanted.filter((c) => present.has(c)).map(quoteIdentifier).join(', ');
+  inTransaction(db, () => {
+    db.run(createStatementAs('auth_sessions', 'auth_sessions_v2'));
+    db.run(`INSERT OR IGNORE INTO auth_sessions_v2 (${shared}) SELECT ${shared} FROM auth_sessions`);
+    swapIn(db, 'auth_sessions', 'auth_sessions_v2');
   });
 }

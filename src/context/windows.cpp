@@ -1,0 +1,32 @@
+#include "context/definitions.hpp"
+
+namespace kova::context {
+
+std::vector<framework::WindowDefinition> window_definitions() {
+    framework::WindowDefinition main;
+    main.label = "main";
+    main.page = "index.html";
+    main.title = "KovaDesktop";
+    main.width = 1280;
+    main.height = 800;
+    main.min_width = 892;
+    main.min_height = 800;
+    main.devtools = true;
+
+    framework::WindowDefinition widget;
+    widget.label = "widget";
+    widget.page = "float.html";
+    widget.title = "KovaDesktop Float";
+    widget.width = 80;
+    widget.height = 80;
+    widget.x = 0;
+    widget.y = 300;
+    widget.resizable = false;
+    widget.decorations = false;
+    widget.transparent = true;
+    widget.always_on_top = true;
+    widget.skip_taskbar = true;
+    return {main, widget};
+}
+
+}  // namespace kova::context

@@ -1,0 +1,46 @@
+#pragma once
+// The webview application: one instance per user session (GtkApplication on the session bus),
+// windows from the context, the application scheme and the command channel.
+#include "framework/assets.hpp"
+#include "framework/capability.hpp"
+#include "framework/ipc.hpp"
+#include "framework/result.hpp"
+#include "framework/window_definition.hpp"
+#include "framework/windows.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kova::framework::app {
+
+struct Config {
+    std::string name;
+    std::string version;
+    std::string identifier;  // the single-instance name on the session bus
+    std::vector<WindowDefinition> windows;
+    Capability capability;
+    assets::Table assets;
+    bool automation = false;  // WebKit automation; honoured only in test builds
+};
+
+struct Hooks {
+    // Runs once on the main loop after the windows are created. An error ends the process with
+    // exit code 101 and the text on standard error.
+    std::function<Status()> setup;
+    // Every event of every window, on the main loop.
+    windows::Listener window_event;
+    // The user started the application again; runs in the running instance.
+    std::function<void()> second_launch;
+    // The program's commands.
+    ipc::CommandHandler commands;
+};
+
+// Runs the application until it is asked to end and returns the exit code. In a second launch
+// it hands over to the running instance and returns 0 without making a window.
+int run(Config config, Hooks hooks);
+
+// Ends the running application with this exit code (callable from any thread).
+void exit(int code);
+
+}  // namespace kova::framework::app

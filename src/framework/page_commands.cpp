@@ -1,0 +1,175 @@
+#include "framework/page_commands.hpp"
+
+#include "framework/events.hpp"
+#include "framework/page_events.hpp"
+#include "framework/window_host.hpp"
+#include "framework/windows.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace kova::framework::page_commands {
+namespace {
+
+struct Info {
+    std::mutex mutex;
+    AppInfo value;
+};
+
+Info& info() {
+    static Info value;
+    return value;
+}
+
+Result<std::string> text_arg(const Json& args, const char* key) {
+    if (!args.is_object() || !args.contains(key) || !args[key].is_string())
+        return error(std::string("missing or invalid `") + key + "`");
+    return args[key].get<std::string>();
+}
+
+Result<std::int64_t> integer_arg(const Json& args, const char* key) {
+    if (!args.is_object() || !args.contains(key) || !args[key].is_number_integer())
+        return error(std::string("missing or invalid `") + key + "`");
+    return args[key].get<std::int64_t>();
+}
+
+// Event names: letters, digits, '-', '/', ':' and '_'.
+Result<std::string> event_arg(const Json& args) {
+    auto name = text_arg(args, "event");
+    if (!name) return name;
+    bool valid = !name->empty() && std::all_of(name->begin(), name->end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
+    });
+    if (!valid) return error("invalid event name");
+    return name;
+}
+
+Json payload_arg(const Json& args) { return args.is_object() && args.contains("payload") ? args["payload"] : Json(); }
+
+Json point(windows::Point p) { return Json{{"x", p.x}, {"y", p.y}}; }
+Json size(windows::Size s) { return Json{{"width", s.width}, {"height", s.height}}; }
+
+template <class T, class F>
+Result<Json> as_json(Result<T> result, F convert) {
+    if (!result) return error(result.error());
+    return Json(convert(*result));
+}
+
+template <class T>
+Result<Json> as_json(Result<T> result) {
+    return as_json(std::move(result), [](const T& v) { return v; });
+}
+
+Result<Json> window_flag(const std::string& window, gboolean (*getter)(GtkWindow*)) {
+    GtkWindow* w = window_host::window_of(window);
+    if (w == nullptr) return error("window " + window + " not found");
+    return Json(bool(getter(w)));
+}
+
+Result<Json> toggle_devtools(const std::string& window) {
+    WebKitWebView* view = window_host::view_of(window);
+    if (view == nullptr) return error("window " + window + " not found");
+    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)))
+        return error("developer tools are not enabled for " + window);
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+    if (webkit_web_inspector_get_web_view(inspector) != nullptr)
+        webkit_web_inspector_close(inspector);
+    else
+        webkit_web_inspector_show(inspector);
+    return Json();
+}
+
+using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
+
+const std::map<std::string, Command, std::less<>>& commands() {
+    static const std::map<std::string, Command, std::less<>> table{
+        {"plugin:event|listen",
+         [](const Json& args, const std::string& window) -> Result<Json> {
+             auto event = event_arg(args);
+             if (!event) return error(event.error());
+             auto handler = integer_arg(args, "handler");
+             if (!handler) return error(handler.error());
+             page_events::listen(window, *event, *handler);
+             return Json(*handler);
+         }},
+        {"plugin:event|unlisten",
+         [](const Json& args, const std::string& window) -> Result<Json> {
+             auto event = event_arg(args);
+             if (!event) return error(event.error());
+             auto id = integer_arg(args, "eventId");
+             if (!id) return error(id.error());
+             page_events::unlisten(window, *event, *id);
+             return Json();
+         }},
+        {"plugin:event|emit",
+         [](const Json& args, const std::string&) -> Result<Json> {
+             auto event = event_arg(args);
+             if (!event) return error(event.error());
+             events::emit_all(*event, payload_arg(args));
+             return Json();
+         }},
+        {"plugin:event|emit_to",
+         [](const Json& args, const std::string&) -> Result<Json> {
+             auto event = event_arg(args);
+             if (!event) return error(event.error());
+             auto target = text_arg(args, "target");
+             if (!target) return error(target.error());
+             events::emit_to(*target, *event, payload_arg(args));
+             return Json();
+         }},
+        {"plugin:app|name",
+         [](const Json&, const std::string&) -> Result<Json> {
+             std::lock_guard lock(info().mutex);
+             return Json(info().value.name);
+         }},
+        {"plugin:app|version",
+         [](const Json&, const std::string&) -> Result<Json> {
+             std::lock_guard lock(info().mutex);
+             return Json(info().value.version);
+         }},
+        {"plugin:window|inner_position",
+         [](const Json&, const std::string& w) { return as_json(windows::inner_position(w), point); }},
+        {"plugin:window|outer_position",
+         [](const Json&, const std::string& w) { return as_json(windows::outer_position(w), point); }},
+        {"plugin:window|inner_size", [](const Json&, const std::string& w) { return as_json(windows::inner_size(w), size); }},
+        {"plugin:window|outer_size", [](const Json&, const std::string& w) { return as_json(windows::outer_size(w), size); }},
+        {"plugin:window|is_visible", [](const Json&, const std::string& w) { return as_json(windows::is_visible(w)); }},
+        {"plugin:window|is_focused", [](const Json&, const std::string& w) { return as_json(windows::is_focused(w)); }},
+        {"plugin:window|is_minimized", [](const Json&, const std::string& w) { return as_json(windows::is_minimized(w)); }},
+        {"plugin:window|scale_factor", [](const Json&, const std::string& w) { return as_json(windows::scale_factor(w)); }},
+        {"plugin:window|is_maximized",
+         [](const Json&, const std::string& w) { return window_flag(w, gtk_window_is_maximized); }},
+        {"plugin:window|is_decorated",
+         [](const Json&, const std::string& w) { return window_flag(w, gtk_window_get_decorated); }},
+        {"plugin:window|is_resizable",
+         [](const Json&, const std::string& w) { return window_flag(w, gtk_window_get_resizable); }},
+        {"plugin:window|title",
+         [](const Json&, const std::string& w) -> Result<Json> {
+             GtkWindow* window = window_host::window_of(w);
+             if (window == nullptr) return error("window " + w + " not found");
+             const char* title = gtk_window_get_title(window);
+             return Json(title ? title : "");
+         }},
+        {"plugin:webview|internal_toggle_devtools",
+         [](const Json&, const std::string& w) { return toggle_devtools(w); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+void set_app_info(AppInfo value) {
+    std::lock_guard lock(info().mutex);
+    info().value = std::move(value);
+}
+
+std::optional<Result<Json>> run(std::string_view command, const Json& args, const std::string& window) {
+    auto it = commands().find(command);
+    if (it == commands().end()) return std::nullopt;
+    return it->second(args, window);
+}
+
+}  // namespace kova::framework::page_commands

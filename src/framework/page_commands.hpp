@@ -1,0 +1,22 @@
+#pragma once
+// The framework's own page commands that the pages use ("plugin:event|listen", window getters,
+// application name and version, developer tools). Main loop only.
+#include "framework/result.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kova::framework::page_commands {
+
+struct AppInfo {
+    std::string name;
+    std::string version;
+};
+
+void set_app_info(AppInfo info);
+
+// nullopt when the framework does not provide this command.
+std::optional<Result<Json>> run(std::string_view command, const Json& args, const std::string& window);
+
+}  // namespace kova::framework::page_commands

@@ -1,0 +1,122 @@
+#include "framework/scheme.hpp"
+
+#include "framework/executors.hpp"
+#include "framework/init_script.hpp"
+#include "framework/ipc.hpp"
+#include "framework/window_host.hpp"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kova::framework::scheme {
+namespace {
+
+assets::Table& table() {
+    static assets::Table value;
+    return value;
+}
+
+// Calls dropped for a wrong key stay unanswered for the rest of the run.
+std::vector<WebKitURISchemeRequest*>& unanswered() {
+    static std::vector<WebKitURISchemeRequest*> value;
+    return value;
+}
+
+void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body) {
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(body.size()));
+    webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
+    if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+    std::string body;
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (stream == nullptr) return body;
+    char chunk[16384];
+    for (;;) {
+        gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+        if (n <= 0) break;
+        body.append(chunk, std::size_t(n));
+    }
+    g_object_unref(stream);
+    return body;
+}
+
+std::string header(WebKitURISchemeRequest* request, const char* name) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value ? value : "";
+}
+
+std::string unescape(const char* text) {
+    char* plain = g_uri_unescape_string(text, nullptr);
+    std::string out = plain ? plain : "";
+    g_free(plain);
+    return out;
+}
+
+void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
+    const assets::PackedAsset* asset = assets::resolve(table(), path);
+    if (asset == nullptr) return finish(request, 404, "text/plain", "not found");
+    auto bytes = assets::decompress(*asset);
+    if (!bytes) return finish(request, 500, "text/plain", bytes.error());
+    finish(request, 200, std::string(assets::mime_type(asset->path)).c_str(), std::move(*bytes));
+}
+
+void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method && std::strcmp(method, "OPTIONS") == 0) return finish(request, 200, nullptr, "");
+    if (!method || std::strcmp(method, "POST") != 0) return finish(request, 405, "text/plain", "method not allowed");
+
+    ipc::Call call{command, Json::object(), header(request, std::string(init_script::kKeyHeader).c_str())};
+    std::string body = read_body(request);
+    if (!body.empty()) {
+        call.args = Json::parse(body, nullptr, false);
+        if (call.args.is_discarded()) call.args = Json::object();
+    }
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    ipc::Caller caller;
+    caller.window = view ? window_host::label_of(view) : std::nullopt;
+    std::string origin = header(request, "Origin");
+    caller.app_origin_top_frame =
+        view && is_app_uri(webkit_web_view_get_uri(view)) && (origin.empty() || origin == kOrigin);
+
+    g_object_ref(request);
+    bool accepted = ipc::handle(std::move(call), caller, [request](Result<Json> result) {
+        on_main_loop([request, result = std::move(result)]() mutable {
+            if (result)
+                finish(request, 200, "application/json", result->dump());
+            else
+                finish(request, 400, "text/plain; charset=utf-8", result.error());
+            g_object_unref(request);
+        });
+    });
+    if (!accepted) unanswered().push_back(request);
+}
+
+}  // namespace
+
+void set_assets(assets::Table value) { table() = value; }
+
+bool is_app_uri(const char* uri) {
+    if (uri == nullptr) return false;
+    std::string_view text(uri);
+    std::string_view origin(kOrigin);
+    return text.size() > origin.size() && text.substr(0, origin.size()) == origin && text[origin.size()] == '/';
+}
+
+void handle_request(WebKitURISchemeRequest* request, gpointer) {
+    std::string path = unescape(webkit_uri_scheme_request_get_path(request));
+    const std::string_view prefix = init_script::kIpcPath;
+    if (path.compare(0, prefix.size(), prefix) == 0) return serve_call(request, path.substr(prefix.size()));
+    serve_asset(request, path);
+}
+
+}  // namespace kova::framework::scheme

@@ -1,0 +1,18 @@
+#pragma once
+// The application origin kova://localhost/: packed assets, and command calls on the IPC path.
+#include "framework/assets.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace kova::framework::scheme {
+
+inline constexpr const char* kName = "kova";
+inline constexpr const char* kOrigin = "kova://localhost";
+
+void set_assets(assets::Table table);
+void handle_request(WebKitURISchemeRequest* request, gpointer);
+
+// True when the URI is on the application origin.
+bool is_app_uri(const char* uri);
+
+}  // namespace kova::framework::scheme

@@ -1,0 +1,221 @@
+#include "http/http_request.hpp"
+
+#include "http/body_text.hpp"
+#include "http/error_chain.hpp"
+#include "http/headers.hpp"
+#include "http/status_text.hpp"
+#include "http/target_url.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace kova::http {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct EasyFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyFree>;
+using HeaderLines = std::unique_ptr<curl_slist, ListFree>;
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A valid method token (RFC 9110 token characters).
+bool is_method_token(std::string_view method) {
+    static constexpr std::string_view kSeparators = "!#$%&'*+-.^_`|~";
+    return !method.empty() && std::all_of(method.begin(), method.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || kSeparators.find(c) != std::string_view::npos;
+    });
+}
+
+Status check_method(const std::string& method) {
+    static constexpr std::array<std::string_view, 5> kAccepted{"GET", "POST", "PUT", "DELETE", "PATCH"};
+    if (!is_method_token(method)) return error("Invalid HTTP method: invalid HTTP method");
+    if (std::find(kAccepted.begin(), kAccepted.end(), method) == kAccepted.end())
+        return error("Unsupported HTTP method: " + method);
+    return ok_status();
+}
+
+struct Hop {
+    std::string method;
+    HeaderList headers;
+    std::optional<std::string> body;
+};
+
+// What one exchange gave back; the raw body bytes stay undecoded until the final answer.
+struct Exchange {
+    unsigned status = 0;
+    ResponseHeaders headers;
+    std::string body;
+};
+
+// Header-phase bookkeeping: a failure after the final response's headers is a body-read failure.
+struct Receiver {
+    ResponseHeaders headers;
+    std::string body;
+    long last_status = 0;
+    bool final_headers_done = false;
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* receiver = static_cast<Receiver*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        auto space = line.find(' ');
+        receiver->last_status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+    } else if (line == "\r\n" || line == "\n") {
+        if (receiver->last_status >= 200) receiver->final_headers_done = true;
+    }
+    receiver->headers.add_line(line);
+    return size * count;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<Receiver*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& entry) { return entry.first == name; });
+}
+
+// The caller's headers and nothing else: the client's own Accept, Content-Type and Expect lines
+// are switched off unless the caller set them.
+Result<HeaderLines> header_lines(const HeaderList& headers) {
+    HeaderLines lines;
+    auto append = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(lines.get(), line.c_str());
+        if (next == nullptr) return false;
+        lines.release();
+        lines.reset(next);
+        return true;
+    };
+    for (const auto& [name, value] : headers)
+        if (!append(value.empty() ? name + ";" : name + ": " + value)) return error("out of memory");
+    for (std::string_view own : {"accept", "content-type", "expect"})
+        if (!has_header(headers, own) && !append(std::string(own) + ":")) return error("out of memory");
+    return lines;
+}
+
+ChainedError curl_failure(CURLcode code, const char* detail) {
+    ChainedError failure{curl_easy_strerror(code), {}};
+    if (detail[0] != '\0' && failure.text != detail) failure.causes.emplace_back(detail);
+    return failure;
+}
+
+Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_point deadline) {
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (remaining.count() <= 0)
+        return error(format_error_chain("HTTP request failed", curl_failure(CURLE_OPERATION_TIMEDOUT, "")));
+
+    Easy easy(curl_easy_init());
+    if (!easy) return error(format_error_chain("HTTP client build failed", {"the HTTP library gave no client", {}}));
+    auto lines = header_lines(hop.headers);
+    if (!lines.ok()) return error(format_error_chain("HTTP client build failed", {lines.error(), {}}));
+
+    std::array<char, CURL_ERROR_SIZE> detail{};
+    Receiver receiver;
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail.data());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_URL, target.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines->get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &receiver);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
+    // Methods that carry content say how much, even when there is none.
+    const bool sends_body = hop.body.has_value() || hop.method == "POST" || hop.method == "PUT" || hop.method == "PATCH";
+    if (sends_body) {
+        // The client reads the bytes in place; `hop` outlives the transfer.
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body ? hop.body->size() : 0));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, hop.body ? hop.body->c_str() : "");
+    }
+
+    CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK) {
+        const char* context = receiver.final_headers_done ? "HTTP response read failed" : "HTTP request failed";
+        return error(format_error_chain(context, curl_failure(code, detail.data())));
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    return Exchange{static_cast<unsigned>(status), std::move(receiver.headers), std::move(receiver.body)};
+}
+
+bool is_redirect(unsigned status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string refused(const std::string& cause) {
+    return format_error_chain("HTTP request failed", {"redirect refused", {cause}});
+}
+
+// Moves `hop` on to the redirect's target: the target passes the same checks as the caller's URL,
+// never downgrades from https, and credentials stay behind when the host changes.
+Result<TargetUrl> follow(const TargetUrl& from, unsigned status, const std::string& location, Hop& hop,
+                         const HostAllowList& allow) {
+    auto next = check_target_url(location, allow, from.url);
+    if (!next.ok()) return error(refused(next.error()));
+    if (from.scheme == "https" && next->scheme == "http") return error(refused("https to http downgrade"));
+    if (next->host != from.host) drop_credentials(hop.headers);
+    if (status == 301 || status == 302 || status == 303) {
+        hop.method = "GET";
+        hop.body.reset();
+        std::erase_if(hop.headers, [](const auto& entry) {
+            return entry.first == "content-type" || entry.first == "content-length" || entry.first == "content-encoding" ||
+                   entry.first == "transfer-encoding";
+        });
+    }
+    return next;
+}
+
+}  // namespace
+
+Result<HttpResponse> execute_http_request(const HttpRequest& request, const HttpLimits& limits, const HostAllowList& allow) {
+    if (auto method = check_method(request.method); !method.ok()) return Error{method.error()};
+    auto target = check_target_url(request.url, allow);
+    if (!target.ok()) return Error{target.error()};
+
+    init_curl_once();
+    Hop hop{request.method, {}, request.body};
+    if (request.headers) {
+        auto headers = build_request_headers(*request.headers);
+        if (!headers.ok()) return Error{headers.error()};
+        hop.headers = std::move(*headers);
+    }
+
+    const auto deadline = Clock::now() + limits.total_timeout;
+    for (unsigned redirects = 0;; ++redirects) {
+        auto exchange = perform(*target, hop, deadline);
+        if (!exchange.ok()) return Error{exchange.error()};
+        const Json& values = exchange->headers.values();
+        auto location = values.find("location");
+        if (!is_redirect(exchange->status) || location == values.end()) {
+            return HttpResponse{exchange->status, std::string(status_text(exchange->status)), values,
+                                decode_body(exchange->body, exchange->headers.content_type())};
+        }
+        if (redirects == limits.max_redirects) return error(format_error_chain("HTTP request failed", {"too many redirects", {}}));
+        auto next = follow(*target, exchange->status, location->get<std::string>(), hop, allow);
+        if (!next.ok()) return Error{next.error()};
+        target = std::move(next);
+    }
+}
+
+}  // namespace kova::http

@@ -1,0 +1,85 @@
+#include "http/target_url.hpp"
+
+#include <curl/curl.h>
+#include <idn2.h>
+
+#include <memory>
+
+namespace kova::http {
+namespace {
+
+struct UrlHandleFree {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleFree>;
+
+struct CurlText {
+    char* text = nullptr;
+    ~CurlText() { curl_free(text); }
+};
+
+std::string url_error(CURLUcode code) { return "Invalid HTTP URL: " + std::string(curl_url_strerror(code)); }
+
+bool has_non_ascii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return true;
+    return false;
+}
+
+// International names go on the wire in punycode, mapped the way browsers map them (UTS #46,
+// non-transitional). The URL library's own conversion depends on the process locale, so it is
+// done here.
+Result<std::string> to_ascii_host(const std::string& host) {
+    char* ascii = nullptr;
+    int rc = idn2_lookup_u8(reinterpret_cast<const uint8_t*>(host.c_str()), reinterpret_cast<uint8_t**>(&ascii),
+                            IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (rc != IDN2_OK) return error("Invalid HTTP URL: invalid international domain name (" + std::string(idn2_strerror(rc)) + ")");
+    std::string out(ascii);
+    idn2_free(ascii);
+    return out;
+}
+
+Result<std::string> get_part(CURLU* handle, CURLUPart part) {
+    CurlText text;
+    CURLUcode rc = curl_url_get(handle, part, &text.text, 0);
+    if (rc != CURLUE_OK) return Error{std::to_string(rc)};
+    return std::string(text.text);
+}
+
+}  // namespace
+
+Result<TargetUrl> check_target_url(std::string_view text, const HostAllowList& allow, std::string_view base) {
+    UrlHandle handle(curl_url());
+    if (!handle) return error("Invalid HTTP URL: out of memory");
+    const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
+    if (!base.empty()) {
+        if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, std::string(base).c_str(), flags); rc != CURLUE_OK)
+            return error(url_error(rc));
+    }
+    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), flags); rc != CURLUE_OK)
+        return error(url_error(rc));
+
+    auto scheme = get_part(handle.get(), CURLUPART_SCHEME);
+    if (!scheme.ok() || (*scheme != "http" && *scheme != "https")) return error("Unsupported HTTP URL scheme");
+
+    auto host = get_part(handle.get(), CURLUPART_HOST);
+    if (!host.ok() || host->empty()) return error("HTTP URL host is required");
+    if (has_non_ascii(*host)) {
+        auto ascii = to_ascii_host(*host);
+        if (!ascii.ok()) return Error{ascii.error()};
+        if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_HOST, ascii->c_str(), 0); rc != CURLUE_OK)
+            return error(url_error(rc));
+        host = std::move(ascii);
+    }
+
+    std::string lowered = lower_ascii(*host);
+    if (!is_allowed_host(lowered, allow)) return error("HTTP host is not allowed: " + lowered);
+
+    // The fragment never goes on the wire.
+    curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    auto url = get_part(handle.get(), CURLUPART_URL);
+    if (!url.ok()) return error("Invalid HTTP URL: cannot serialise URL");
+    return TargetUrl{*url, *scheme, lowered};
+}
+
+}  // namespace kova::http

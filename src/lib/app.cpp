@@ -1,0 +1,93 @@
+#include "lib/app.hpp"
+
+#include "context/context.hpp"
+#include "framework/app.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/setup.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace kova::lib {
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+[[noreturn]] void fail(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(nullptr);
+    _exit(101);
+}
+
+struct ContextJob {
+    std::optional<context::Context> context;
+    std::string failure;
+};
+
+void* build_context(void* data) {
+    auto* job = static_cast<ContextJob*>(data);
+    try {
+        job->context = context::build();
+    } catch (const std::exception& e) {
+        job->failure = e.what();
+    }
+    return nullptr;
+}
+
+// The context is built on a thread of its own with an 8 MiB stack and joined before the
+// application is built.
+context::Context context_from_thread() {
+    ContextJob job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kContextStack);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, build_context, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    pthread_join(thread, nullptr);
+    if (!job.context) fail("the generated application context failed during creation: " + job.failure);
+    return std::move(*job.context);
+}
+
+bool wants_automation(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--automation") == 0) return true;
+    return false;
+}
+
+bool dispatch_command(const std::string& name, Json args, const std::string& window, framework::ipc::Answer answer) {
+    return dispatch(name, std::move(args), Caller{window}, std::move(answer));
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    // The facilities of the platform (single instance, dialogs, shortcut, launch at login,
+    // notifications) are modules that start on first use; the single instance is the
+    // application itself.
+    framework::app::Hooks hooks;
+    hooks.setup = setup;
+    hooks.window_event = on_window_event;
+    hooks.commands = dispatch_command;
+    hooks.second_launch = on_second_launch;
+
+    context::Context context = context_from_thread();
+    framework::app::Config config;
+    config.name = context.package.product_name;
+    config.version = context.package.version;
+    config.identifier = context.package.identifier;
+    config.windows = std::move(context.windows);
+    config.capability = std::move(context.capability);
+    config.assets = context.assets;
+    config.automation = wants_automation(argc, argv);
+    return framework::app::run(std::move(config), std::move(hooks));
+}
+
+}  // namespace kova::lib

@@ -1,0 +1,93 @@
+#include "lib/setup.hpp"
+
+#include "context/context.hpp"
+#include "db/connection/pool.hpp"
+#include "framework/executors.hpp"
+#include "framework/paths.hpp"
+#include "logging/logging.hpp"
+#include "native/tray/tray.hpp"
+#include "native/window/window.hpp"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+namespace kova::lib {
+namespace {
+
+constexpr const char* kTarget = "app_lib";
+
+namespace window = native::window;
+
+void fit_main_in_background() {
+    framework::spawn_task([] {
+        if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
+    });
+}
+
+}  // namespace
+
+Status setup() {
+    auto log_dir = framework::app_log_dir();
+    if (!log_dir) return error("无法获取日志目录");
+    // The log folder is private to the user; a failure shows up when the log is attached.
+    std::error_code ignored;
+    std::filesystem::create_directories(*log_dir, ignored);
+    ::chmod(log_dir->c_str(), 0700);
+
+    if (auto attached = logging::attach(*log_dir); !attached) return attached;
+    logging::info(kTarget, "应用启动，版本: " + context::package().version);
+
+    if (auto opened = db::init_db_with_account(std::nullopt); !opened) return opened;
+
+    if (auto synced = window::sync_existing_main_window_min_size())
+        logging::info(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=ok");
+    else
+        logging::warn(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=failed error=" +
+                                   synced.error());
+
+    if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
+
+    if (auto tray = native::tray::setup_tray(); !tray) return tray;
+
+    framework::spawn_task([] { (void)window::show_widget_window(); });
+    return ok_status();
+}
+
+void on_window_event(framework::windows::Event& event) {
+    using Kind = framework::windows::EventKind;
+    if (event.label != "main") return;
+    switch (event.kind) {
+        case Kind::Resized:
+            window::log_window_state("main_window_event_resized");
+            window::log_window_diagnostics("main_window_resized");
+            fit_main_in_background();
+            break;
+        case Kind::Moved:
+            window::log_window_state("main_window_event_moved");
+            break;
+        case Kind::CloseRequested:
+            event.prevent_close = true;
+            framework::spawn_task([] { (void)window::hide_to_widget(); });
+            break;
+        case Kind::FocusGained:
+            window::log_window_state("main_window_event_focused_true");
+            framework::spawn_task([] {
+                if (framework::windows::exists("main")) (void)window::repair_main_window_after_restore();
+            });
+            break;
+        case Kind::ScaleFactorChanged:
+            window::log_window_state("main_window_event_scale_factor_changed");
+            fit_main_in_background();
+            break;
+        case Kind::FocusLost:
+        case Kind::Destroyed:
+            break;
+    }
+}
+
+void on_second_launch() {
+    framework::spawn_task([] { (void)window::show_main_window(); });
+}
+
+}  // namespace kova::lib

@@ -1,0 +1,204 @@
+#include "platform/secret_store.hpp"
+
+#include "context/context.hpp"
+#include "logging/logging.hpp"
+
+#include <glib.h>
+#include <libsecret/secret.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace kova::platform {
+namespace {
+
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+constexpr std::string_view kPrefix = "v1.";
+// Binds every sealed text to this format version.
+constexpr std::string_view kAssociatedData = "kova-secret-v1";
+constexpr std::string_view kPurpose = "secret-sealing-key";
+constexpr const char* kTarget = "kova::platform::secret_store";
+
+using Key = std::array<unsigned char, kKeySize>;
+
+struct KeyState {
+    Key key{};
+    bool persistent = false;
+};
+
+const SecretSchema* key_schema() {
+    static const SecretSchema schema = {
+        "com.kova.desktop.SealingKey",
+        SECRET_SCHEMA_NONE,
+        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+struct GErrorFree {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+struct SecretFree {
+    void operator()(gchar* text) const { secret_password_free(text); }
+};
+struct GFree {
+    void operator()(void* p) const { g_free(p); }
+};
+
+std::string base64(const unsigned char* data, std::size_t size) {
+    std::unique_ptr<gchar, GFree> text(g_base64_encode(data, size));
+    return text.get();
+}
+
+// Strict standard base64; GLib's decoder alone would skip stray characters.
+std::optional<std::string> unbase64(std::string_view text) {
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool padding = c == '=' && i + 2 >= text.size();
+        if (!g_ascii_isalnum(c) && c != '+' && c != '/' && !padding) return std::nullopt;
+    }
+    gsize size = 0;
+    std::string copy(text);
+    std::unique_ptr<guchar, GFree> bytes(g_base64_decode(copy.c_str(), &size));
+    return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+std::optional<Key> key_from_text(const gchar* text) {
+    auto bytes = unbase64(text);
+    if (!bytes || bytes->size() != kKeySize) return std::nullopt;
+    Key key{};
+    std::copy(bytes->begin(), bytes->end(), key.begin());
+    OPENSSL_cleanse(bytes->data(), bytes->size());
+    return key;
+}
+
+std::optional<Key> random_key() {
+    Key key{};
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return std::nullopt;
+    return key;
+}
+
+std::string error_text(const GError* e) { return e != nullptr ? e->message : "unknown error"; }
+
+// Reads the key from the Secret Service, or creates and stores one there. Nothing when the
+// service cannot be reached or refuses; `why` then says what happened.
+std::optional<Key> key_from_secret_service(std::string& why) {
+    const std::string& app = context::package().identifier;
+    GError* raw = nullptr;
+    std::unique_ptr<gchar, SecretFree> stored(secret_password_lookup_sync(
+        key_schema(), nullptr, &raw, "application", app.c_str(), "purpose", std::string(kPurpose).c_str(), nullptr));
+    std::unique_ptr<GError, GErrorFree> failure(raw);
+    if (failure) {
+        why = "lookup failed: " + error_text(failure.get());
+        return std::nullopt;
+    }
+    if (stored) {
+        if (auto key = key_from_text(stored.get())) return key;
+        logging::warn(kTarget, "phase=load_key stored_key=unreadable action=replace");
+    }
+
+    auto key = random_key();
+    if (!key) {
+        why = "no random bytes";
+        return std::nullopt;
+    }
+    std::string text = base64(key->data(), key->size());
+    gboolean saved = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Kova Desktop secret key", text.c_str(),
+                                                nullptr, &raw, "application", app.c_str(), "purpose",
+                                                std::string(kPurpose).c_str(), nullptr);
+    OPENSSL_cleanse(text.data(), text.size());
+    failure.reset(raw);
+    if (!saved) {
+        why = "store failed: " + error_text(failure.get());
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::mutex& state_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The key of this run, decided once: the Secret Service's, or a memory-only one.
+Result<KeyState> current_key() {
+    static std::optional<KeyState> state;
+    std::lock_guard guard(state_lock());
+    if (!state) {
+        std::string why;
+        if (auto key = key_from_secret_service(why)) {
+            state = KeyState{*key, true};
+        } else if (auto memory = random_key()) {
+            logging::warn(kTarget, "phase=load_key secret_service=unavailable key=memory_only reason=" + why);
+            state = KeyState{*memory, false};
+        } else {
+            return error("Secret key unavailable: no random bytes");
+        }
+    }
+    return *state;
+}
+
+struct CipherFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+
+}  // namespace
+
+Result<SealedSecret> seal_secret(std::string_view plaintext) {
+    auto state = current_key();
+    if (!state.ok()) return Error{state.error()};
+    std::string box(kNonceSize + plaintext.size() + kTagSize, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(box.data());
+    if (RAND_bytes(out, kNonceSize) != 1) return error("Secret sealing failed: no random bytes");
+
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, state->key.data(), out) == 1 &&
+              EVP_EncryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(kAssociatedData.data()),
+                                static_cast<int>(kAssociatedData.size())) == 1 &&
+              EVP_EncryptUpdate(ctx.get(), out + kNonceSize, &length, reinterpret_cast<const unsigned char*>(plaintext.data()),
+                                static_cast<int>(plaintext.size())) == 1 &&
+              EVP_EncryptFinal_ex(ctx.get(), out + kNonceSize + length, &length) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, out + kNonceSize + plaintext.size()) == 1;
+    OPENSSL_cleanse(state->key.data(), state->key.size());
+    if (!ok) return error("Secret sealing failed");
+    return SealedSecret{std::string(kPrefix) + base64(out, box.size()), state->persistent};
+}
+
+Result<std::string> open_secret(std::string_view sealed) {
+    std::optional<std::string> box;
+    if (sealed.starts_with(kPrefix)) box = unbase64(sealed.substr(kPrefix.size()));
+    if (!box || box->size() < kNonceSize + kTagSize) return error("Sealed secret is malformed");
+    auto state = current_key();
+    if (!state.ok()) return Error{state.error()};
+
+    const auto* in = reinterpret_cast<const unsigned char*>(box->data());
+    const std::size_t size = box->size() - kNonceSize - kTagSize;
+    std::string plain(size, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, state->key.data(), in) == 1 &&
+              EVP_DecryptUpdate(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(kAssociatedData.data()),
+                                static_cast<int>(kAssociatedData.size())) == 1 &&
+              EVP_DecryptUpdate(ctx.get(), out, &length, in + kNonceSize, static_cast<int>(size)) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<unsigned char*>(in + kNonceSize + size)) == 1 &&
+              EVP_DecryptFinal_ex(ctx.get(), out + length, &length) == 1;
+    OPENSSL_cleanse(state->key.data(), state->key.size());
+    if (!ok) {
+        OPENSSL_cleanse(plain.data(), plain.size());
+        return error("Sealed secret cannot be opened with this device's key");
+    }
+    return plain;
+}
+
+}  // namespace kova::platform

@@ -1,0 +1,142 @@
+// The command channel as the pages use it: round trips, answers of refused calls, the invoke
+// key, foreign frames, events to one window, and navigation away from the application.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { startShell, waitFor, makeHome } from './lib/shell.mjs';
+
+// A loopback page server standing in for a remote site.
+function startSite() {
+  return new Promise((resolve) => {
+    const server = createServer((req, res) => {
+      res.writeHead(200, { 'Content-Type': 'text/html' });
+      res.end('<!doctype html><title>remote</title><p>remote frame</p>');
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+describe('command channel', () => {
+  let shell;
+  let site;
+  let siteUrl;
+  let opened;
+  before(async () => {
+    site = await startSite();
+    siteUrl = `http://127.0.0.1:${site.address().port}`;
+    // xdg-open stands in for the system browser: it records its arguments.
+    const tools = makeHome();
+    const bin = join(tools.root, 'bin');
+    mkdirSync(bin);
+    opened = join(tools.root, 'opened.txt');
+    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`);
+    chmodSync(join(bin, 'xdg-open'), 0o755);
+    shell = await startShell({ env: { PATH: `${bin}:${process.env.PATH}` } });
+    await shell.useWindow('main');
+  });
+  after(async () => {
+    await shell?.stop();
+    site?.close();
+  });
+
+  const roundTrips = [
+    ['plugin:app|version', {}, { value: '1.0.4' }],
+    ['plugin:app|name', {}, { value: 'KovaDesktop' }],
+    ['plugin:window|title', {}, { value: 'KovaDesktop' }],
+    ['plugin:window|inner_size', {}, { value: { width: 1280, height: 800 } }],
+    ['db_Query', {}, { rejected: 'Command db_Query not found' }],
+    ['db_query ', {}, { rejected: 'Command db_query  not found' }],
+    ['db_query', { sql: 'select 1' }, { rejected: 'invalid args `params` for command `db_query`: command db_query missing required key params' }],
+    ['plugin:window|set_size', {}, { rejected: 'Command plugin:window|set_size not allowed by ACL' }],
+    ['plugin:menu|new', {}, { rejected: 'Command plugin:menu|new not allowed by ACL' }],
+  ];
+  for (const [command, args, want] of roundTrips) {
+    it(`answers ${JSON.stringify(command)} ${JSON.stringify(args)}`, async () => {
+      assert.deepEqual(await shell.invoke(command, args), want);
+    });
+  }
+
+  it('answers through the script-message fallback too', async () => {
+    const got = await shell.evaluate(
+      "return window.__KOVA_INTERNALS__.invoke('plugin:app|version', {}, { channel: 'message' });",
+    );
+    assert.deepEqual(got, { value: '1.0.4' });
+  });
+
+  it('leaves a call with a wrong invoke key unanswered and says so on standard error', async () => {
+    await shell.evaluate(`
+      window.__wrongKey = { scheme: 'pending', message: 'pending' };
+      fetch('kova://localhost/__kova_ipc__/plugin%3Aapp%7Cname', {
+        method: 'POST', headers: { 'Content-Type': 'application/json', 'Kova-Invoke-Key': 'not-the-key' }, body: '{}',
+      }).then(() => (window.__wrongKey.scheme = 'settled'), () => (window.__wrongKey.scheme = 'settled'));
+      window.webkit.messageHandlers.kovaIpc
+        .postMessage(JSON.stringify({ command: 'plugin:app|version', args: {}, key: 'not-the-key' }))
+        .then(() => (window.__wrongKey.message = 'settled'), () => (window.__wrongKey.message = 'settled'));
+    `);
+    await shell.waitForOutput(/dropped a call of plugin:app\|name with a wrong invoke key/);
+    await shell.waitForOutput(/dropped a call of plugin:app\|version with a wrong invoke key/);
+    assert.deepEqual(await shell.invoke('plugin:app|name'), { value: 'KovaDesktop' });
+    const state = await shell.evaluate('return window.__wrongKey;');
+    assert.deepEqual(state, { value: { scheme: 'pending', message: 'pending' } });
+  });
+
+  it('gives a frame from another origin no way to call a command', async () => {
+    await shell.evaluate(`
+      window.__fromFrame = [];
+      await window.__KOVA_INTERNALS__.invoke('plugin:event|listen', { event: 'from-frame', handler: window.__KOVA_INTERNALS__.addHandler('from-frame', (e) => window.__fromFrame.push(e.payload)) });
+      const frame = document.createElement('iframe');
+      frame.src = args[0] + '/frame.html';
+      await new Promise((resolve) => { frame.onload = resolve; document.body.appendChild(frame); });
+    `, [siteUrl]);
+    await shell.session.switchToFrame(0);
+    // The frame has no bridge and no key; a call it makes up is dropped like any wrong key.
+    const inFrame = await shell.evaluate(`
+      window.__call = 'pending';
+      fetch('kova://localhost/__kova_ipc__/plugin%3Aevent%7Cemit', {
+        method: 'POST', headers: { 'Content-Type': 'text/plain', 'Kova-Invoke-Key': 'guessed' },
+        body: JSON.stringify({ event: 'from-frame', payload: 1 }),
+      }).then(() => (window.__call = 'answered'), () => (window.__call = 'failed'));
+      return typeof window.__KOVA_INTERNALS__;
+    `);
+    await shell.waitForOutput(/dropped a call of plugin:event\|emit with a wrong invoke key/);
+    assert.equal((await shell.evaluate('return window.__call;')).value, 'pending');
+    await shell.session.switchToFrame(null);
+    assert.equal(inFrame.value, 'undefined');
+    // A round trip to the top frame's own listener shows events flow, and none came from the frame.
+    await shell.invoke('plugin:event|emit_to', { target: 'main', event: 'from-frame', payload: 'marker' });
+    await waitFor(async () => (await shell.evaluate('return window.__fromFrame;')).value.includes('marker'), 'the marker event');
+    assert.deepEqual((await shell.evaluate('return window.__fromFrame;')).value, ['marker']);
+  });
+
+  it('sends an event to the widget only', async () => {
+    const listenScript = `
+      window.__seen = [];
+      const bridge = window.__KOVA_INTERNALS__;
+      for (const name of ['e2e-ping', 'e2e-marker']) {
+        const id = bridge.addHandler(name, (e) => window.__seen.push(e.event + ':' + JSON.stringify(e.payload)));
+        await bridge.invoke('plugin:event|listen', { event: name, handler: id });
+      }`;
+    await shell.useWindow('widget');
+    await shell.evaluate(listenScript);
+    await shell.useWindow('main');
+    await shell.evaluate(listenScript);
+    await shell.invoke('plugin:event|emit_to', { target: 'widget', event: 'e2e-ping', payload: { n: 1 } });
+    await shell.invoke('plugin:event|emit_to', { target: 'main', event: 'e2e-marker', payload: 2 });
+    await waitFor(async () => (await shell.evaluate('return window.__seen;')).value.length > 0, 'the marker in main');
+    assert.deepEqual((await shell.evaluate('return window.__seen;')).value, ['e2e-marker:2']);
+    await shell.useWindow('widget');
+    await waitFor(async () => (await shell.evaluate('return window.__seen;')).value.length > 0, 'the ping in widget');
+    assert.deepEqual((await shell.evaluate('return window.__seen;')).value, ['e2e-ping:{"n":1}']);
+    await shell.useWindow('main');
+  });
+
+  it('keeps the main window on the application and hands the link to the browser', async () => {
+    await shell.evaluate(`location.href = args[0] + '/away'; return true;`, [siteUrl]);
+    await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes('/away'), 'xdg-open');
+    assert.equal(readFileSync(opened, 'utf8'), `${siteUrl}/away\n`);
+    const where = await shell.evaluate('return location.href;');
+    assert.equal(where.value, 'kova://localhost/index.html');
+  });
+});

@@ -1,0 +1,144 @@
+// Starts the real shell under WebKitWebDriver with a private home, XDG folders and D-Bus
+// session bus, and gives tests a handle on it: the page bridge, its output and its windows.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { WebDriverSession } from './webdriver.mjs';
+
+const repo = resolve(import.meta.dirname, '../../..');
+export const shellBinary = process.env.KOVA_SHELL ?? join(repo, 'build/kova-desktop');
+
+// Waits until `check` returns a truthy value (polling); fails after `limitMs` with `what`.
+export async function waitFor(check, what, limitMs = 30000) {
+  const end = Date.now() + limitMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+// A private folder tree standing in for the user's home and XDG folders.
+export function makeHome() {
+  const root = mkdtempSync(join(tmpdir(), 'kova-e2e-'));
+  const env = {
+    HOME: join(root, 'home'),
+    XDG_DATA_HOME: join(root, 'data'),
+    XDG_CONFIG_HOME: join(root, 'config'),
+    XDG_CACHE_HOME: join(root, 'cache'),
+    XDG_STATE_HOME: join(root, 'state'),
+    XDG_RUNTIME_DIR: join(root, 'runtime'),
+  };
+  for (const dir of Object.values(env)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return { root, env };
+}
+
+function startBus(env) {
+  return new Promise((resolveBus, reject) => {
+    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+      env,
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    let text = '';
+    bus.on('error', reject);
+    bus.stdout.on('data', (chunk) => {
+      text += chunk;
+      const line = text.split('\n')[0];
+      if (text.includes('\n')) resolveBus({ bus, address: line.trim() });
+    });
+  });
+}
+
+export class Shell {
+  output = '';
+
+  // Runs `script` (a function body using `arguments`) in the page of the current window and
+  // returns what its promise resolves to; a rejection comes back as { rejected: text }.
+  evaluate(script, args = []) {
+    const wrapped = `const done = arguments[arguments.length - 1];
+      Promise.resolve((async (...args) => { ${script} })(...Array.from(arguments).slice(0, -1)))
+        .then((value) => done({ value }), (error) => done({ rejected: String(error) }));`;
+    return this.session.executeAsync(wrapped, args);
+  }
+
+  // A command call through the injected bridge of the current page.
+  invoke(command, args = {}) {
+    return this.evaluate('return window.__KOVA_INTERNALS__.invoke(args[0], args[1]);', [command, args]);
+  }
+
+  // Selects the page of the window with this label (main or widget).
+  async useWindow(label) {
+    for (const handle of await this.session.windowHandles()) {
+      await this.session.switchToWindow(handle);
+      const found = await this.session.execute('return window.__KOVA_INTERNALS__ ? window.__KOVA_INTERNALS__.label : null;');
+      if (found === label) return handle;
+    }
+    throw new Error(`no page of window ${label}`);
+  }
+
+  waitForOutput(pattern, what = String(pattern)) {
+    return waitFor(() => pattern.test(this.output), what);
+  }
+
+  // Starts the program again in the same session; resolves with its exit code.
+  launchAgain() {
+    return new Promise((resolveExit) => {
+      const second = spawn(shellBinary, [], { env: this.env, stdio: 'ignore' });
+      second.on('exit', (code) => resolveExit(code));
+    });
+  }
+
+  isRunning() {
+    try {
+      process.kill(this.pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  async stop() {
+    if (this.session) await this.session.close();
+    for (const child of [this.driver, this.bus]) if (child && child.exitCode === null) child.kill('SIGTERM');
+    if (this.pid && this.isRunning()) process.kill(this.pid, 'SIGTERM');
+    rmSync(this.home.root, { recursive: true, force: true });
+  }
+}
+
+// Starts the shell. `env` adds or replaces environment variables of the shell.
+export async function startShell({ env = {} } = {}) {
+  const shell = new Shell();
+  shell.home = makeHome();
+  const base = { ...process.env, ...shell.home.env, ...env };
+  const { bus, address } = await startBus(base);
+  shell.bus = bus;
+  shell.env = { ...base, DBUS_SESSION_BUS_ADDRESS: address };
+  const port = await freePort();
+  shell.driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: shell.env, stdio: ['ignore', 'pipe', 'pipe'] });
+  shell.driver.stdout.on('data', (chunk) => (shell.output += chunk));
+  shell.driver.stderr.on('data', (chunk) => (shell.output += chunk));
+  const url = `http://127.0.0.1:${port}`;
+  await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
+  shell.session = await WebDriverSession.create(url, {
+    'webkitgtk:browserOptions': { binary: shellBinary, args: ['--automation'] },
+  });
+  await shell.session.setTimeouts({ script: 20000 });
+  shell.pid = Number(execFileSync('pgrep', ['-P', String(shell.driver.pid), '-n']).toString().trim());
+  await waitFor(() => shell.session.execute('return document.readyState === "complete";'), 'the main page');
+  return shell;
+}

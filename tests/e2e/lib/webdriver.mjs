@@ -1,0 +1,61 @@
+// A small W3C WebDriver client over fetch, enough to drive the shell through WebKitWebDriver.
+export class WebDriverSession {
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+  }
+
+  static async create(base, capabilities) {
+    const value = await command(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } });
+    return new WebDriverSession(base, value.sessionId);
+  }
+
+  request(method, path, body) {
+    return command(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  // Runs a function body in the current browsing context; `arguments` holds args.
+  execute(script, args = []) {
+    return this.request('POST', '/execute/sync', { script, args });
+  }
+
+  // Like execute, but the script ends by calling its last argument with the result.
+  executeAsync(script, args = []) {
+    return this.request('POST', '/execute/async', { script, args });
+  }
+
+  windowHandles() {
+    return this.request('GET', '/window/handles');
+  }
+
+  switchToWindow(handle) {
+    return this.request('POST', '/window', { handle });
+  }
+
+  // `index` selects a child frame of the current context; null goes back to the top frame.
+  switchToFrame(index) {
+    return this.request('POST', '/frame', { id: index });
+  }
+
+  setTimeouts(timeouts) {
+    return this.request('POST', '/timeouts', timeouts);
+  }
+
+  close() {
+    return command(this.base, 'DELETE', `/session/${this.id}`).catch(() => {});
+  }
+}
+
+async function command(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body ? { 'Content-Type': 'application/json' } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const data = await response.json();
+  if (!response.ok || (data.value && data.value.error)) {
+    const detail = data.value ? `${data.value.error}: ${data.value.message}` : response.statusText;
+    throw new Error(`WebDriver ${method} ${path} failed: ${detail}`);
+  }
+  return data.value;
+}

@@ -1,0 +1,49 @@
+// Reads the X11 windows of a process as the window manager sees them (xdotool, xwininfo, xprop).
+import { execFileSync } from 'node:child_process';
+
+function run(tool, args) {
+  try {
+    return execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+  } catch {
+    return '';
+  }
+}
+
+// Geometry and flags of the top-level window of `pid` whose title is exactly `title`, or null.
+export function findWindow(pid, title) {
+  const ids = run('xdotool', ['search', '--all', '--pid', String(pid), '--name', `^${title}$`]).trim().split('\n');
+  const id = ids.find(Boolean);
+  return id ? describeWindow(id) : null;
+}
+
+export function describeWindow(id) {
+  const info = run('xwininfo', ['-id', id]);
+  const number = (label) => Number((info.match(new RegExp(`${label}:\\s+(-?\\d+)`)) ?? [])[1]);
+  const props = run('xprop', ['-id', id, 'WM_NORMAL_HINTS', '_NET_WM_STATE', '_MOTIF_WM_HINTS']);
+  const hint = (label) => {
+    const m = props.match(new RegExp(`${label}: (\\d+) by (\\d+)`));
+    return m ? { width: Number(m[1]), height: Number(m[2]) } : null;
+  };
+  const motif = props.match(/_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)/);
+  const state = (props.match(/_NET_WM_STATE\(ATOM\) = (.*)/) ?? [, ''])[1];
+  return {
+    id,
+    x: number('Absolute upper-left X'),
+    y: number('Absolute upper-left Y'),
+    width: number('Width'),
+    height: number('Height'),
+    viewable: /Map State: IsViewable/.test(info),
+    minSize: hint('program specified minimum size'),
+    maxSize: hint('program specified maximum size'),
+    // Motif hints with the decorations flag set and no decorations: a frameless window.
+    decorated: !(motif && /0x2, 0x0, 0x0/.test(motif[1])),
+    above: state.includes('_NET_WM_STATE_ABOVE'),
+    skipTaskbar: state.includes('_NET_WM_STATE_SKIP_TASKBAR'),
+  };
+}
+
+// Asks the window manager to close the window, as its close button does.
+export function requestClose(id) {
+  run('xdotool', ['windowactivate', '--sync', id]);
+  run('xdotool', ['key', '--clearmodifiers', 'alt+F4']);
+}

@@ -1,0 +1,67 @@
+// The control API for tests: /__control/<action>. Steers scenarios, tokens, faults and holds; reads the log.
+import { demoScenario } from './demo.mjs';
+import { record, release } from './state.mjs';
+
+const scenarios = { demo: demoScenario, empty: () => ({ handlers: {} }) };
+
+export async function handleControl(backend, method, url, readJson) {
+  const { state } = backend;
+  const action = url.pathname.slice('/__control/'.length);
+  const body = method === 'POST' ? ((await readJson()) ?? {}) : {};
+  switch (`${method} ${action}`) {
+    case 'GET requests': {
+      const since = Number(url.searchParams.get('since') ?? 0);
+      return { json: state.log.filter((entry) => entry.seq > since) };
+    }
+    case 'DELETE requests':
+      state.log.length = 0;
+      return { json: { ok: true } };
+    case 'POST scenario': {
+      const make = scenarios[body.name ?? 'demo'];
+      if (!make) return { status: 400, json: { error: `unknown scenario ${body.name}` } };
+      state.scenario = make();
+      state.scenarioName = body.name ?? 'demo';
+      state.overrides.clear();
+      for (const [operationName, answer] of Object.entries(body.answers ?? {})) state.overrides.set(operationName, answer);
+      return { json: { ok: true, scenario: state.scenarioName } };
+    }
+    case 'POST answer':
+      if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
+      if (body.answer === undefined) state.overrides.delete(body.operationName);
+      else state.overrides.set(body.operationName, body.answer);
+      return { json: { ok: true } };
+    case 'POST tokens':
+      if (body.acceptAny !== undefined) state.acceptAnyToken = !!body.acceptAny;
+      if (typeof body.token === 'string' && body.token) {
+        state.tokens.add(body.token);
+        state.revoked.delete(body.token);
+      }
+      return { json: { ok: true } };
+    case 'POST revoke':
+      if (typeof body.token !== 'string' || !body.token) return { status: 400, json: { error: 'token required' } };
+      state.revoked.add(body.token);
+      state.revokedAnswer = body.answer === 'envelope' ? 'envelope' : 'http401';
+      record(state, { kind: 'control', event: 'revoke' });
+      return { json: { ok: true } };
+    case 'POST fault':
+      state.faults.push({ match: body.match ?? {}, status: body.status, body: body.body, contentType: body.contentType,
+        delayMs: body.delayMs, times: body.times });
+      return { json: { ok: true } };
+    case 'POST hold':
+      if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
+      if (!state.holds.has(body.operationName)) state.holds.set(body.operationName, { waiters: [] });
+      return { json: { ok: true } };
+    case 'POST release':
+      release(state, body.operationName);
+      return { json: { ok: true } };
+    case 'POST reset':
+      Object.assign(state, { faults: [], revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [] });
+      state.overrides.clear();
+      for (const name of [...state.holds.keys()]) release(state, name);
+      state.scenario = demoScenario();
+      state.scenarioName = 'demo';
+      return { json: { ok: true } };
+    default:
+      return { status: 404, json: { error: `unknown control action ${method} ${action}` } };
+  }
+}

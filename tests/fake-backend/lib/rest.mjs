@@ -1,0 +1,89 @@
+// The REST paths of the backend: themes, message attachments, file downloads and sticker packages.
+import { randomUUID } from 'node:crypto';
+import { ok } from './demo.mjs';
+import { readMultipart } from './multipart.mjs';
+import { record, takeFault, tokenOf, tokenStatus } from './state.mjs';
+import { storedZip } from './zip.mjs';
+
+const THEMES = [
+  { id: 'theme-1', name: '預設主題', config: '{}' },
+  { id: 'theme-2', name: '深色主題', config: '{"dark":true}' },
+];
+
+// A 1×1 PNG, the demo picture behind every file id the stand-in has not seen uploaded.
+const DEMO_PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+function fileOf(state, fileId) {
+  return state.files.get(fileId) ?? { name: `${fileId}.png`, mimeType: 'image/png', data: DEMO_PNG };
+}
+
+function stickerPackage(packageId) {
+  return storedZip([
+    { name: 'manifest.json', data: Buffer.from(JSON.stringify({ id: packageId, stickers: ['1.png'] })) },
+    { name: '1.png', data: DEMO_PNG },
+  ]);
+}
+
+/** Answers a REST request, or null when the path is not one of the backend's. */
+export async function handleRest(state, req, url, readJson, baseUrl) {
+  const path = url.pathname;
+  const headers = req.headers;
+  const routes = [
+    ['POST', /^\/base\/theme\/v1\/list$/, async () => {
+      const body = await readJson();
+      record(state, { kind: 'rest', path, body, headers });
+      return { json: ok({ items: THEMES, count: THEMES.length, hasNextPage: false, refreshTime: Date.now() }) };
+    }],
+    ['POST', /^\/base\/theme\/v1\/item\/(.+)$/, async (m) => {
+      record(state, { kind: 'rest', path, body: await readJson(), headers });
+      return { json: ok(THEMES.find((t) => t.id === decodeURIComponent(m[1])) ?? null) };
+    }],
+    ['POST', /^\/base\/attachment\/v2\/message\/upload$/, async () => {
+      const { fields, files } = await readMultipart(req);
+      const file = files.find((f) => f.field === 'file');
+      const description = files.map(({ field, filename, mimeType, size, sha256 }) => ({ field, filename, mimeType, size, sha256 }));
+      record(state, { kind: 'rest', path, fields, files: description, headers });
+      if (!file) return { status: 400, json: { success: false, msg: '缺少文件' } };
+      const fileId = randomUUID();
+      state.files.set(fileId, { name: file.filename, mimeType: file.mimeType, data: file.data });
+      return { json: ok({ fileId, url: `${baseUrl}/files/${fileId}`, name: file.filename, size: file.size, mimeType: file.mimeType }) };
+    }],
+    ['POST', /^\/base\/attachment\/v1\/file\/download$/, async () => {
+      const body = await readJson();
+      record(state, { kind: 'rest', path, body, headers });
+      const file = fileOf(state, String(body?.fileId ?? ''));
+      return { raw: file.data, contentType: file.mimeType };
+    }],
+    ['GET', /^\/base\/attachment\/v1\/file\/download\/redirect\/url\/(.+)$/, async (m) => {
+      record(state, { kind: 'rest', path, query: Object.fromEntries(url.searchParams), headers });
+      return { json: ok({ url: `${baseUrl}/files/${m[1]}` }) };
+    }],
+    ['POST', /^\/base\/sticker\/package\/v1\/download\/(.+)$/, async (m) => {
+      record(state, { kind: 'rest', path, headers });
+      return { raw: stickerPackage(decodeURIComponent(m[1])), contentType: 'application/zip' };
+    }],
+    ['GET', /^\/files\/(.+)$/, async (m) => {
+      const file = fileOf(state, decodeURIComponent(m[1]));
+      return { raw: file.data, contentType: file.mimeType };
+    }],
+  ];
+  for (const [method, pattern, answer] of routes) {
+    const match = req.method === method ? pattern.exec(path) : null;
+    if (!match) continue;
+    const fault = takeFault(state, { path });
+    if (fault?.delayMs) await new Promise((resolve) => setTimeout(resolve, fault.delayMs));
+    if (fault?.status) {
+      record(state, { kind: 'rest', path, fault: fault.status, headers });
+      return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };
+    }
+    if (!path.startsWith('/files/') && tokenStatus(state, tokenOf(headers)) !== 'valid') {
+      record(state, { kind: 'rest', path, rejected: 'unauthorized', headers });
+      return { status: 401, json: { success: false, msg: 'Unauthorized', code: 'UNAUTHORIZED' } };
+    }
+    return answer(match);
+  }
+  return null;
+}

@@ -1,0 +1,31 @@
+// The page's local database: one ActiveDbClient for every caller, following the signed-in account.
+
+import { isDesktopShell } from '@/boot/shell';
+import { invoke } from '@/framework';
+import { createDbSelection } from './selection';
+import { createWasmClient } from './wasm/load-wasm-client';
+
+export type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
+export { ActiveDbClient, type InitDatabaseOptions } from './selection';
+export { NativeDbClient } from './native-db-client';
+export { DATA_PROFILE_TABLES, ensureDataProfile, type DataProfile } from './data-profile';
+export { currentAccountOf, dbTargetFor, type AuthAccountFields, type DbTarget } from './db-target';
+
+let readCurrentAccount: () => string | null | undefined = () => null;
+
+/**
+ * The auth store names the signed-in account through this reader (see currentAccountOf); until it
+ * does, requests go to the account given to setActiveAccountDb, else to the no-account database.
+ */
+export function bindCurrentAccount(reader: () => string | null | undefined): void {
+  readCurrentAccount = reader;
+}
+
+const selection = createDbSelection({
+  isDesktopShell: () => isDesktopShell(),
+  invoke,
+  createWasmClient,
+  readCurrentAccount: () => readCurrentAccount(),
+});
+
+export const { getDbClient, setActiveAccountDb, initDatabase } = selection;

@@ -1,0 +1,44 @@
+// The page side of the command channel. The shell injects window.__KOVA_INTERNALS__ at document
+// start into its own pages; calls wait until it is there.
+
+export interface KovaEvent<T> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
+export interface KovaInternals {
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  label: string;
+  addHandler(event: string, handler: (event: KovaEvent<unknown>) => void): number;
+  removeHandler(event: string, id: number): void;
+}
+
+declare global {
+  interface Window {
+    __KOVA_INTERNALS__?: KovaInternals;
+  }
+}
+
+const RETRY_MS = 10;
+
+export function hasNativeBridge(): boolean {
+  return typeof window !== 'undefined' && window.__KOVA_INTERNALS__ !== undefined;
+}
+
+export function internals(): Promise<KovaInternals> {
+  return new Promise((resolve) => {
+    const check = () => {
+      const found = window.__KOVA_INTERNALS__;
+      if (found) resolve(found);
+      else setTimeout(check, RETRY_MS);
+    };
+    check();
+  });
+}
+
+// Resolves with the command's JSON answer, or rejects with its error text unchanged.
+export async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = await internals();
+  return (await bridge.invoke(command, args)) as T;
+}

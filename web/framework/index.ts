@@ -1,0 +1,5 @@
+// The page side of the native bridge: commands, events, the current window, app information.
+export { invoke, hasNativeBridge, type KovaEvent, type KovaInternals } from './core';
+export { listen, unlisten, emit, emitTo, type UnlistenFn } from './events';
+export { currentWindow, currentWindowLabel, type Position, type Size } from './window';
+export { getName, getVersion } from './app';

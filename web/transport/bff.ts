@@ -1,0 +1,159 @@
+import { appConfig, BFF_URL_SETTING_NAMES } from './appConfig';
+import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from './authExpiry';
+import { errorMessages } from './responseBody';
+import { httpClient, JSON_CONTENT_TYPE } from './httpClient';
+import { forceOfflineIfAuthExpired } from './tokenGuard';
+
+export type Variables = Record<string, unknown>;
+export type BffData = Record<string, unknown>;
+
+export interface BffRequestOptions {
+  operationName: string;
+  query: string;
+  variables?: Variables;
+  headers?: Record<string, string>;
+  signal?: AbortSignal;
+  suppressForceOffline?: boolean;
+}
+
+export interface BffUploadOptions {
+  operationName: string;
+  query: string;
+  variables?: Variables;
+  body: FormData;
+  signal?: AbortSignal;
+}
+
+/** A result envelope with `success` false, shaped as an Error carrying the envelope's fields. */
+export interface BusinessError extends Error {
+  status?: unknown;
+  code?: unknown;
+  msg?: unknown;
+}
+
+interface GraphqlAnswer {
+  data?: BffData | null;
+  errors?: unknown;
+}
+
+const PREFLIGHT_HEADERS = { 'Apollo-Require-Preflight': 'true', 'ngrok-skip-browser-warning': 'true' };
+
+function requireBffUrl(): string {
+  if (!appConfig.bffBaseUrl) throw new Error(`未配置 BFF 地址（${BFF_URL_SETTING_NAMES}）`);
+  return appConfig.bffBaseUrl;
+}
+
+function unwrap(answer: GraphqlAnswer | null | undefined): BffData {
+  const messages = errorMessages(answer?.errors);
+  if (Array.isArray(answer?.errors) && answer.errors.length > 0) throw new Error(messages);
+  if (!answer?.data) throw new Error('BFF 返回为空');
+  return answer.data;
+}
+
+function trimmedText(value: unknown): string | undefined {
+  return typeof value === 'string' && value.trim() ? value.trim() : undefined;
+}
+
+export function buildBusinessError(envelope: unknown, fallback: string): BusinessError {
+  const e = (envelope && typeof envelope === 'object' ? envelope : {}) as Record<string, unknown>;
+  const error = new Error(trimmedText(e.msg) ?? trimmedText(e.message) ?? fallback) as BusinessError;
+  error.status = e.status;
+  error.code = e.code;
+  error.msg = e.msg;
+  return error;
+}
+
+export function throwBusinessError(envelope: unknown, fallback: string): never {
+  const error = buildBusinessError(envelope, fallback);
+  forceOfflineIfAuthExpired(error);
+  throw error;
+}
+
+function isFailedEnvelope(value: unknown): boolean {
+  return !!value && typeof value === 'object' && (value as { success?: unknown }).success === false;
+}
+
+export async function bffRequest<T extends BffData = BffData>(options: BffRequestOptions): Promise<T> {
+  const suppress = options.suppressForceOffline === true;
+  try {
+    const url = requireBffUrl();
+    const answer = await httpClient.request<GraphqlAnswer>(url, {
+      method: 'POST',
+      headers: { ...PREFLIGHT_HEADERS, 'Content-Type': JSON_CONTENT_TYPE, ...options.headers },
+      body: JSON.stringify({ query: options.query, variables: options.variables ?? {}, operationName: options.operationName }),
+      signal: options.signal,
+    });
+    const data = unwrap(answer);
+    if (!suppress) {
+      for (const value of Object.values(data)) {
+        if (isFailedEnvelope(value) && isAuthExpiredError(value)) {
+          forceOfflineIfAuthExpired(buildBusinessError(value, AUTH_EXPIRED_MESSAGE));
+        }
+      }
+    }
+    return data as T;
+  } catch (error) {
+    if (!suppress) forceOfflineIfAuthExpired(error);
+    throw error;
+  }
+}
+
+function isFile(value: unknown): value is Blob {
+  return typeof Blob !== 'undefined' && value instanceof Blob && typeof (value as File).name === 'string';
+}
+
+function hasPath(root: unknown, path: string[]): boolean {
+  let node: unknown = root;
+  for (const key of path) {
+    if (!node || typeof node !== 'object' || !(key in (node as object))) return false;
+    node = (node as Record<string, unknown>)[key];
+  }
+  return true;
+}
+
+function objectPathFor(key: string, variables: Variables): string {
+  const parts = key.split('.');
+  if (hasPath(variables, parts)) return `variables.${key}`;
+  if (hasPath(variables.request, parts)) return `variables.request.${key}`;
+  return `variables.${key}`;
+}
+
+function withoutFiles(value: unknown): unknown {
+  if (isFile(value)) return null;
+  if (Array.isArray(value)) return value.map(withoutFiles);
+  if (value && typeof value === 'object' && Object.getPrototypeOf(value) === Object.prototype) {
+    return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, withoutFiles(v)]));
+  }
+  return value;
+}
+
+/** A GraphQL request with files, as the multipart request convention lays it out. */
+export async function bffUpload<T extends BffData = BffData>(options: BffUploadOptions): Promise<T> {
+  const url = requireBffUrl();
+  const variables = options.variables ?? {};
+  const form = options.body;
+  const files: Array<{ path: string; file: Blob }> = [];
+  for (const [key, value] of Array.from(form.entries())) {
+    if (isFile(value)) files.push({ path: objectPathFor(key, variables), file: value });
+  }
+  for (const key of new Set(Array.from(form.entries()).filter(([, v]) => isFile(v)).map(([k]) => k))) {
+    const keep = form.getAll(key).filter((v) => !isFile(v));
+    form.delete(key);
+    keep.forEach((v) => form.append(key, v));
+  }
+  form.append(
+    'operations',
+    JSON.stringify({ query: options.query, variables: withoutFiles(variables), operationName: options.operationName }),
+  );
+  if (files.length > 0) {
+    form.append('map', JSON.stringify(Object.fromEntries(files.map((f, i) => [String(i), [f.path]]))));
+    files.forEach((f, i) => form.append(String(i), f.file, (f.file as File).name));
+  }
+  const answer = await httpClient.request<GraphqlAnswer>(url, {
+    method: 'POST',
+    headers: { ...PREFLIGHT_HEADERS },
+    body: form,
+    signal: options.signal,
+  });
+  return unwrap(answer) as T;
+}

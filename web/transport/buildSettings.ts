@@ -1,0 +1,34 @@
+// Values that differ per deployment arrive as Vite build variables (VITE_KOVA_*); the source holds
+// none of them. Without any, the program talks to the development backend on loopback.
+
+export type BuildSettings = Readonly<Record<string, string | undefined>>;
+
+function readViteEnv(): BuildSettings {
+  try {
+    const env = (import.meta as unknown as { env?: Record<string, unknown> }).env ?? {};
+    const out: Record<string, string> = {};
+    for (const [key, value] of Object.entries(env)) {
+      if (key.startsWith('VITE_KOVA_') && typeof value === 'string') out[key] = value;
+    }
+    return out;
+  } catch {
+    return {};
+  }
+}
+
+export const buildSettings: BuildSettings = readViteEnv();
+
+/** The trimmed setting, or undefined when absent or blank. */
+export function setting(settings: BuildSettings, name: string): string | undefined {
+  const value = settings[name]?.trim();
+  return value ? value : undefined;
+}
+
+/** Where the development backend listens when no deployment settings are given. */
+export const LOOPBACK_BACKEND_ORIGIN = 'http://127.0.0.1:8787';
+
+/** The QR-login and invitation key: exactly 16 ASCII characters, else absent. */
+export function qrLoginKey(settings: BuildSettings = buildSettings): string | undefined {
+  const key = settings.VITE_KOVA_QR_LOGIN_KEY;
+  return key !== undefined && /^[\x20-\x7e]{16}$/.test(key) ? key : undefined;
+}
