@@ -39,6 +39,17 @@ Result<std::string> to_ascii_host(const std::string& host) {
     return out;
 }
 
+// What a browser's URL parser ignores: C0 controls and spaces at either end, tabs and line
+// breaks anywhere.
+std::string browser_clean(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+    std::string out;
+    for (char c : text)
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    return out;
+}
+
 Result<std::string> get_part(CURLU* handle, CURLUPart part) {
     CurlText text;
     CURLUcode rc = curl_url_get(handle, part, &text.text, 0);
@@ -56,7 +67,7 @@ Result<TargetUrl> check_target_url(std::string_view text, const HostAllowList& a
         if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, std::string(base).c_str(), flags); rc != CURLUE_OK)
             return error(url_error(rc));
     }
-    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), flags); rc != CURLUE_OK)
+    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, browser_clean(text).c_str(), flags); rc != CURLUE_OK)
         return error(url_error(rc));
 
     auto scheme = get_part(handle.get(), CURLUPART_SCHEME);

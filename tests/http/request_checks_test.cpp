@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://bücher.kovaapi.io/", "xn--bcher-kva.kovaapi.io", "http://xn--bcher-kva.kovaapi.io/"},
                       UrlCase{"http://127.1:9/", "127.0.0.1", "http://127.0.0.1:9/"},
                       UrlCase{"http://[0:0:0:0:0:0:0:1]:65000/", "[::1]", "http://[::1]:65000/"},
-                      UrlCase{"http://192.168.1.7/", "192.168.1.7", "http://192.168.1.7/"}));
+                      UrlCase{"http://192.168.1.7/", "192.168.1.7", "http://192.168.1.7/"},
+                      UrlCase{" \thttp://local\nhost:8/a\r\n", "localhost", "http://localhost:8/a"}));
 
 }  // namespace
 }  // namespace kova::http
