@@ -7,6 +7,7 @@ import type {
   TenantEmployee,
   TenantRelation,
 } from './records';
+import { mapTenantRelation } from '@/data/records';
 import { bossServiceNumberOf, tenantInfoFromRelation } from './normalise-session';
 
 type Raw = Record<string, unknown>;
@@ -64,31 +65,15 @@ function mapBoss(raw: unknown): BossServiceNumber | null {
   };
 }
 
-function mapRelation(raw: Raw, info: Raw | undefined): TenantRelation {
-  const id = text(raw.id) ?? '';
-  const boss = mapBoss(raw.bossServiceNumber);
-  const infoAccount = info && text(info.id) === id ? text(info.accountId) : undefined;
+/** A relation of a login answer or of the relation list: `unReadCount` spelling too, join time as text. */
+export function mapRelation(raw: Raw, info?: Raw): TenantRelation {
+  const summary = mapTenantRelation(raw);
+  const infoAccount = info && text(info.id) === summary.id ? text(info.accountId) : undefined;
   return {
-    id,
-    name: text(raw.name) ?? '',
-    shortName: text(raw.shortName),
-    avatarId: text(raw.avatarId),
-    description: text(raw.description),
-    unreadCount: num(raw.unreadCount) ?? num(raw.unReadCount),
-    accountId: text(raw.accountId) ?? infoAccount,
-    relationId: text(raw.relationId),
-    openId: text(raw.openId),
-    bossServiceNumberId: boss?.id,
-    bossServiceNumberOwnerId: boss?.ownerId,
-    bossServiceNumberName: boss?.name,
-    bossServiceNumberAvatarId: boss?.avatarId,
-    bossServiceNumberDescription: boss?.description,
-    bossServiceNumberMemberRoomId: boss?.memberRoomId,
-    officialServiceNumberId: text(raw.officialServiceNumberId),
-    manageServiceNumberId: text(raw.manageServiceNumberId),
-    systemRoomId: text(raw.systemRoomId),
+    ...summary,
+    unreadCount: summary.unreadCount ?? num(raw.unReadCount),
+    accountId: summary.accountId ?? infoAccount,
     joinTime: raw.joinTime === undefined || raw.joinTime === null ? undefined : String(raw.joinTime),
-    isLastTenant: bool(raw.isLastTenant),
   };
 }
 
