@@ -79,7 +79,7 @@ export class AuthRepository {
     } catch (error) {
       console.warn('[auth] backend logout failed', error);
     }
-    await clearStoredSessions(this.storage.db());
+    await clearStoredSessions(await this.storage.db());
     await this.storage.switchAccountDb(null);
   }
 

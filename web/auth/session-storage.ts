@@ -7,7 +7,7 @@ import type { AuthSession, CurrentTenantInfo, TenantEmployee, TenantRelation } f
 import type { TokenVault } from './token-vault';
 
 export interface SessionStorageDeps {
-  db(): DbClient;
+  db(): DbClient | Promise<DbClient>;
   /** Makes the account's database the active one (null: the database without an account). */
   switchAccountDb(accountId: string | null): Promise<void>;
   vault: TokenVault;
@@ -68,7 +68,7 @@ export async function saveSession(deps: SessionStorageDeps, session: AuthSession
   );
   const employee = tenant.currentEmployee;
   if (employee) statements.push(...employeeStatements(account, employee, now));
-  await deps.db().executeBatch(statements);
+  await (await deps.db()).executeBatch(statements);
 }
 
 function relationInsert(accountId: string, t: TenantRelation, now: number): DbStatement {
@@ -190,7 +190,7 @@ function parseTenantInfo(text: unknown): CurrentTenantInfo | null {
 
 /** The session saved for the current user of the active database, or null. */
 export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'vault'>): Promise<AuthSession | null> {
-  const db = deps.db();
+  const db = await deps.db();
   const config = await db.queryOne<{ value: string }>('SELECT value FROM user_config WHERE key = ?', ['current_user_id']);
   if (!config?.value) return null;
   const accountId = config.value;
