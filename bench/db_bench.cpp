@@ -179,4 +179,11 @@ void BM_OpenLargeCurrentFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeCurrentFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A first start or a new account: the file is created and gets the whole schema.
+void BM_OpenNewFile(benchmark::State& state) {
+    int round = 0;
+    for (auto _ : state) open(("new-" + std::to_string(round++)).c_str());
+}
+BENCHMARK(BM_OpenNewFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace

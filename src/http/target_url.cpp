@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <idn2.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kova::http {
@@ -39,14 +40,41 @@ Result<std::string> to_ascii_host(const std::string& host) {
     return out;
 }
 
-// What a browser's URL parser ignores: C0 controls and spaces at either end, tabs and line
-// breaks anywhere.
+// Where the path starts: after "scheme://authority" or "//authority", else at the beginning
+// (a relative reference).
+std::size_t path_start(std::string_view text) {
+    std::size_t authority = std::string_view::npos;
+    if (auto sep = text.find("://"); sep != std::string_view::npos &&
+        text.substr(0, sep).find_first_of("/?#") == std::string_view::npos)
+        authority = sep + 3;
+    else if (text.starts_with("//"))
+        authority = 2;
+    if (authority == std::string_view::npos) return 0;
+    return std::min(text.find_first_of("/?#", authority), text.size());
+}
+
+// Prepares URL text the way a browser's URL parser reads it: C0 controls and spaces at either
+// end and tabs and line breaks anywhere are ignored; spaces, controls and non-ASCII bytes after
+// the host are percent-encoded. The host itself is left for the IDNA step.
 std::string browser_clean(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
-    std::string out;
+    std::string kept;
     for (char c : text)
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
+        if (c != '\t' && c != '\n' && c != '\r') kept += c;
+    const std::size_t start = path_start(kept);
+    std::string out = kept.substr(0, start);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = start; i < kept.size(); ++i) {
+        auto c = static_cast<unsigned char>(kept[i]);
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
     return out;
 }
 

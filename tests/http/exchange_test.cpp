@@ -132,6 +132,20 @@ TEST_F(Exchange, RedirectToDisallowedHostIsRefusedWithoutLeakingTheToken) {
     EXPECT_EQ(log[before]["path"], "/redirect");
 }
 
+TEST_F(Exchange, EveryRedirectHopPassesTheChecks) {
+    struct Case {
+        const char* location;
+        const char* cause;
+    };
+    for (const Case& c : {Case{"ftp://localhost/file", "Unsupported HTTP URL scheme"},
+                          Case{"http://a b/", "Invalid HTTP URL: Bad hostname"},
+                          Case{"http://192.168.1.evil.example/", "HTTP host is not allowed: 192.168.1.evil.example"}}) {
+        auto answer = send("GET", server_->url("/redirect?to=" + std::string(c.location)));
+        ASSERT_FALSE(answer.ok()) << c.location;
+        EXPECT_EQ(answer.error(), "HTTP request failed: redirect refused; caused by: " + std::string(c.cause));
+    }
+}
+
 TEST_F(Exchange, CredentialsStayBehindWhenTheHostChanges) {
     // 127.0.0.1 -> localhost: the same server, another host.
     std::string next = "http://localhost:" + std::to_string(server_->port()) + "/echo";

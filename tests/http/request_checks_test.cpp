@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://127.1:9/", "127.0.0.1", "http://127.0.0.1:9/"},
                       UrlCase{"http://[0:0:0:0:0:0:0:1]:65000/", "[::1]", "http://[::1]:65000/"},
                       UrlCase{"http://192.168.1.7/", "192.168.1.7", "http://192.168.1.7/"},
-                      UrlCase{" \thttp://local\nhost:8/a\r\n", "localhost", "http://localhost:8/a"}));
+                      UrlCase{" \thttp://local\nhost:8/a\r\n", "localhost", "http://localhost:8/a"},
+                      UrlCase{"http://localhost/\xE6\x9D\xAF x?q=\xE6\x9D\xAF b&r=http://a b/", "localhost",
+                              "http://localhost/%E6%9D%AF%20x?q=%E6%9D%AF%20b&r=http://a%20b/"}));
 
 }  // namespace
 }  // namespace kova::http

@@ -2,8 +2,8 @@
 // the router mounted (the boot's marks "kova:spinner-shown" and "kova:router-mounted"; WebKitGTK
 // reports no paint entries, so both browsers are read the same way). Medians of cold loads.
 //   cd web && node tests-pages/bench-boot.mjs [loads]            headless Chromium
-//   cd web && node tests-pages/bench-boot.mjs --shell [loads]    the real shell (test build), run
-//        under a display and a session bus, e.g. through the end-to-end runner's display set-up
+//   cd web && xvfb-run -a dbus-run-session -- node tests-pages/bench-boot.mjs --shell [loads]
+//        the real shell (a test build in build/, or KOVA_SHELL), on a private display and bus
 
 import { buildPages, launchChromium, servePages } from './harness.mjs';
 

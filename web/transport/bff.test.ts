@@ -264,8 +264,11 @@ describe('inside the shell', () => {
     await expect(httpClient.get('/anything')).rejects.toThrow(/^HTTP 请求失败：304 Not Modified$/);
   });
 
-  test('a proxy failure rejects with its text', async () => {
-    installNativeBridge({ invoke: () => Promise.reject(new Error('Host not allowed: example.org')) });
+  test.each([
+    ['an error', new Error('Host not allowed: example.org')],
+    ['a plain text', 'Host not allowed: example.org'],
+  ])('a proxy failure given as %s rejects with its text', async (_name, failure) => {
+    installNativeBridge({ invoke: () => Promise.reject(failure) });
     await expect(httpClient.get('/anything')).rejects.toThrow('Host not allowed: example.org');
   });
 });

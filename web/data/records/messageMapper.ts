@@ -2,7 +2,7 @@ import { IMAGE_SCHEMES, LINK_SCHEMES, safeAddress } from '../content/addresses';
 import { interpretMessageContent } from '../content/interpret';
 import { getBossServiceNumberOwnerId } from './currentContext';
 import { classifySender } from './enums';
-import type { Attachment, ChatMessage, MessageType, TemplateAction, TemplateCard } from './types';
+import type { Attachment, ChatMessage, MessageType, TaskMessage, TemplateAction, TemplateCard } from './types';
 import { firstText, int, isObj, millis, num, parseObj, text, type Obj } from './values';
 
 const URL_KEYS = ['fileUrl', 'url', 'downloadUrl', 'path', 'uri'];
@@ -183,4 +183,24 @@ export function toBackendMessageContent(message: Outgoing): Record<string, unkno
     default:
       return { text: message.text };
   }
+}
+
+/** A message of a task conversation as the task screens hold it. */
+export function toTaskMessage(message: ChatMessage): TaskMessage {
+  const raw = message.structuredContent;
+  const content =
+    message.type !== 'text' && message.attachment
+      ? JSON.stringify(message.attachment)
+      : typeof raw === 'string'
+        ? raw
+        : isObj(raw)
+          ? JSON.stringify(raw)
+          : message.text;
+  const time = new Date(message.createdAt).toISOString();
+  const out: TaskMessage = { id: message.id, content, text: message.text, createdAt: time, time, isSelf: message.sender === 'me', type: message.type };
+  if (message.senderId) out.senderId = message.senderId;
+  if (message.senderName) out.senderName = message.senderName;
+  if (message.senderAvatar) out.senderAvatar = message.senderAvatar;
+  if (message.attachment) out.attachment = message.attachment;
+  return out;
 }

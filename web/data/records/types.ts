@@ -279,3 +279,214 @@ export interface CrmCustomer {
   entrySourceId?: string;
   roomId?: string;
 }
+
+export interface CustomerCard {
+  id: string;
+  name: string;
+  avatar?: string;
+  channel?: string;
+  roomId?: string;
+  remarkName?: string;
+  lastMessage?: string;
+  roomStatus?: string;
+  isVIP: boolean;
+  tags: string[];
+  lastContactAt?: string;
+}
+
+/** The contact fields the CRM lists carry along with a relation. */
+export type ContactInfo = Record<string, unknown>;
+
+export interface CrmLabel {
+  id: string;
+  tenantId?: string;
+  serviceNumberId?: string;
+  name: string;
+  description?: string;
+  color?: string;
+  status?: string;
+  sourceType?: string;
+  labelType?: string;
+  createTime?: number;
+  updateTime?: number;
+}
+
+export interface LabelBinding {
+  id: string;
+  objectId?: string;
+  entityId?: string;
+  serviceNumberId?: string;
+  labelId?: string;
+  status?: string;
+  createTime?: number;
+  updateTime?: number;
+  contactInfo?: ContactInfo;
+}
+
+export interface FavoriteRelation {
+  favoriteId: string;
+  userId?: string;
+  clientId?: string;
+  serviceNumberId?: string;
+  status?: string;
+  createdAt?: number;
+  updatedAt?: number;
+  contactInfo?: ContactInfo;
+}
+
+export interface VipContact {
+  vipId: string;
+  clientId?: string;
+  serviceNumberId?: string;
+  labelId?: string;
+  status?: string;
+  createdAt?: number;
+  updatedAt?: number;
+  contactInfo?: ContactInfo;
+}
+
+export interface RecentContact {
+  clientId: string;
+  serviceNumberId?: string;
+  joinedAt?: number;
+  updatedAt?: number;
+  contactInfo: ContactInfo;
+}
+
+export interface RecentInteraction {
+  clientId: string;
+  serviceNumberId?: string;
+  lastInteractionAt?: number;
+  updatedAt?: number;
+  contactInfo: ContactInfo;
+}
+
+export interface LineGroupContact {
+  relationId: string;
+  tenantId?: string;
+  serviceNumberId?: string;
+  lineGroupId?: string;
+  contactId?: string;
+  lineGroupRoomId?: string;
+  serviceRoomId?: string;
+  scopeId?: string;
+  status?: string;
+  contactType?: string;
+  name?: string;
+  alias?: string;
+  rawName?: string;
+  sourceContactId?: string;
+  avatarId?: string;
+  accountId?: string;
+  channel?: string;
+  contactCreateTime?: number;
+  contactUpdateTime?: number;
+  relationCreateTime?: number;
+  relationUpdateTime?: number;
+}
+
+export interface ContactScope {
+  id?: string;
+  scopeId?: string;
+  name?: string;
+  channel?: string;
+  code?: string;
+  avatarId?: string;
+  roomId?: string;
+  serviceNumberId?: string;
+}
+
+export interface ContactDetail {
+  id: string;
+  name: string;
+  accountId?: string;
+  age?: number;
+  alias?: string;
+  avatarId?: string;
+  contactType?: string;
+  birthday?: Date;
+  bloodType?: string;
+  businessCardId?: string;
+  channel?: string;
+  company?: string;
+  companyAddress?: string;
+  companyDepartment?: string;
+  companyDuty?: string;
+  companyEmail?: string;
+  companyPhone?: string;
+  description?: string;
+  email?: string;
+  favoriteItem?: { id: string };
+  gender?: string;
+  interests?: string;
+  isKovaCompany?: boolean;
+  isBindKova?: boolean;
+  isCollectInfo?: boolean;
+  isFavorite: boolean;
+  isJoinKova?: boolean;
+  labels: string[];
+  languages?: string;
+  maritalStatus?: string;
+  openId?: string;
+  parentAddressBookId?: string;
+  phone?: string;
+  roomId?: string;
+  sourceContactId?: string;
+  scopes: ContactScope[];
+  serviceNumberId?: string;
+  serviceRoomId?: string;
+  tenantId?: string;
+  createTime?: Date;
+  updateTime?: Date;
+}
+
+export interface TenantEmployee {
+  id: string;
+  tenantId?: string;
+  accountId?: string;
+  name?: string;
+  channel?: string;
+  personRoomId?: string;
+  joinType?: string;
+  status?: string;
+  avatarId?: string;
+}
+
+export interface ServiceNumberMember {
+  memberId: string;
+  accountId?: string;
+  tenantId?: string;
+  serviceNumberId?: string;
+  status?: string;
+  type?: string;
+  privilege?: string;
+  name?: string;
+  avatarId?: string;
+}
+
+export interface BusinessAccount {
+  id: string;
+  name: string;
+  icon?: string;
+  color?: string;
+  description?: string;
+  createdAt?: string;
+  stats?: { totalServed?: number; satisfaction?: number; responseTime?: number };
+}
+
+export interface TenantConversation {
+  id: string;
+  customer: string;
+  avatar?: string;
+  channel?: string;
+  lastMessage?: string;
+  timestamp?: string;
+  unread?: number;
+  type: 'completed' | 'ai' | 'human';
+  status?: 'waiting' | 'serving';
+  tags?: string[];
+  isAlert?: boolean;
+  waitTime?: number;
+  messages?: ChatMessage[];
+  customerId?: string;
+}
