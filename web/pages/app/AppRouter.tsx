@@ -12,18 +12,20 @@ function RequireSession({ children }: { children: JSX.Element }) {
 
 export function AppRouter() {
   return (
-    <HashRouter>
-      <Routes>
-        <Route path="/login" element={<LoginPage />} />
-        <Route
-          path="/*"
-          element={
-            <RequireSession>
-              <WorkspaceLanding />
-            </RequireSession>
-          }
-        />
-      </Routes>
-    </HashRouter>
+    <div className="h-full" data-testid="app-router">
+      <HashRouter>
+        <Routes>
+          <Route path="/login" element={<LoginPage />} />
+          <Route
+            path="/*"
+            element={
+              <RequireSession>
+                <WorkspaceLanding />
+              </RequireSession>
+            }
+          />
+        </Routes>
+      </HashRouter>
+    </div>
   );
 }
