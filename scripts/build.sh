@@ -4,5 +4,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"; shift || true
+# Without deployment settings the program talks to the development backend; its QR-login payloads
+# then use this development key (a deployment sets its own).
+if ! compgen -v | grep -q '^VITE_KOVA_.*BFF'; then
+  export VITE_KOVA_QR_LOGIN_KEY="${VITE_KOVA_QR_LOGIN_KEY:-KovaDevQrLogin16}"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -10,7 +10,8 @@ import { checkToken } from '@/transport/checkToken';
 import { getDefaultDeviceData } from '@/transport/deviceData';
 import { installForceLogoutHandler } from '@/transport/tokenGuard';
 import { connectSocket, getSocketSession, setConnectSocketDeps } from '@/transport/socket/connect-socket';
-import { LocalSocketSession, SocketSession } from '@/transport/socket/socket-session';
+import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
+import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
 import { authApi } from './auth-api';
 import { hydrateAuthContext, initAuth, validateAuthSession } from './auth-boot';
 import { AuthRepository } from './auth-repository';
@@ -62,6 +63,9 @@ export function installSessionLayer(): AuthRepository {
       ? new SocketSession({ socketUrl: appConfig.socketUrl, socketPath: appConfig.socketPath, urlSettingName: 'VITE_KOVA_SOCKET_URL' })
       : new LocalSocketSession();
   setConnectSocketDeps({ session, getDeviceData: () => getDefaultDeviceData() });
+  // Every envelope the page takes is acknowledged on receipt, so the server does not keep it for
+  // offline replay; consumers that acknowledge again send nothing more.
+  session.on(SOCKET_MESSAGE, (envelope) => acknowledge(envelope as SocketEnvelope));
   setForceLogoutHooks({ disconnectSocket: () => getSocketSession()?.disconnect() });
 
   repository = new AuthRepository(authApi, { db: getDbClient, switchAccountDb: setActiveAccountDb, vault }, sessionFromStore);

@@ -113,23 +113,37 @@ export class Shell {
     }
   }
 
-  async stop() {
+  // Ends the program; `keepHome` leaves its folders for a later start with the same home.
+  async stop({ keepHome = false } = {}) {
     if (this.session) await this.session.close();
-    for (const child of [this.driver, this.bus]) if (child && child.exitCode === null) child.kill('SIGTERM');
     if (this.pid && this.isRunning()) process.kill(this.pid, 'SIGTERM');
-    rmSync(this.home.root, { recursive: true, force: true });
+    if (this.pid) await waitFor(() => !this.isRunning(), 'the program to end').catch(() => {});
+    for (const child of [this.driver, this.bus]) if (child && child.exitCode === null) child.kill('SIGTERM');
+    if (!keepHome) rmSync(this.home.root, { recursive: true, force: true });
   }
 }
 
+// A Secret Service on the bus: gnome-keyring with its login keyring under the private home,
+// created or unlocked with a throwaway password (the same one again after a restart).
+export function startKeyring(env) {
+  execFileSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], {
+    env,
+    input: 'throwaway-password',
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
+}
+
 // Starts the shell (or another program that accepts --automation, given as `binary`). `env`
-// adds or replaces environment variables of the program.
-export async function startShell({ env = {}, binary = shellBinary } = {}) {
+// adds or replaces environment variables of the program; `home` reuses the folders of an earlier
+// start; `keyring` puts a Secret Service on the program's bus.
+export async function startShell({ env = {}, binary = shellBinary, home = makeHome(), keyring = false } = {}) {
   const shell = new Shell();
-  shell.home = makeHome();
+  shell.home = home;
   const base = { ...process.env, ...shell.home.env, ...env };
   const { bus, address } = await startBus(base);
   shell.bus = bus;
   shell.env = { ...base, DBUS_SESSION_BUS_ADDRESS: address };
+  if (keyring) startKeyring(shell.env);
   const port = await freePort();
   shell.driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: shell.env, stdio: ['ignore', 'pipe', 'pipe'] });
   shell.driver.stdout.on('data', (chunk) => (shell.output += chunk));

@@ -30,6 +30,8 @@ describe('parseEnvelope', () => {
     const ack = vi.fn();
     const envelope = parseEnvelope({ name: 'Kova.Message', code: 'Message', event: 'Create' }, ack)!;
     acknowledge(envelope);
+    acknowledge(envelope);
+    expect(ack).toHaveBeenCalledTimes(1);
     expect(ack).toHaveBeenCalledWith({ name: 'Kova.Message', ack: true, action: 'received' });
   });
 

@@ -46,7 +46,11 @@ export function parseEnvelope(data: unknown, ack?: (ack: EnvelopeAck) => void): 
 export const isForceOffline = (envelope: SocketEnvelope) =>
   envelope.code === 'SocketIO' && envelope.event === 'ForceOffline';
 
-/** The acknowledgement a consumer sends as soon as it takes an envelope. */
+const acknowledged = new WeakSet<SocketEnvelope>();
+
+/** The acknowledgement a consumer sends as soon as it takes an envelope; sent once per envelope. */
 export function acknowledge(envelope: SocketEnvelope): void {
-  envelope.callback?.({ name: envelope.name, ack: true, action: 'received' });
+  if (!envelope.callback || acknowledged.has(envelope)) return;
+  acknowledged.add(envelope);
+  envelope.callback({ name: envelope.name, ack: true, action: 'received' });
 }

@@ -1,0 +1,132 @@
+// Logging in end to end: the real shell against the development backend, the phone played by the
+// backend's control API, a Secret Service on the bus so the session may be kept at rest.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+
+const repo = resolve(import.meta.dirname, '../..');
+// The development backend the test build points at, and the development QR-login key.
+const BACKEND = 'http://127.0.0.1:8787';
+const QR_KEY = process.env.VITE_KOVA_QR_LOGIN_KEY ?? 'KovaDevQrLogin16';
+const ACCOUNT = 'acc-demo-1';
+
+async function control(path, body) {
+  const response = await fetch(`${BACKEND}/__control/${path}`, {
+    method: body ? 'POST' : 'GET',
+    headers: body ? { 'Content-Type': 'application/json' } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  assert.ok(response.ok, `${path}: ${response.status} ${await response.clone().text()}`);
+  return response.json();
+}
+
+function startBackend() {
+  return new Promise((resolveStart, reject) => {
+    const child = spawn('node', [join(repo, 'tests/fake-backend/server.mjs'), '--port', '8787'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`development backend ended (${code}); is port 8787 taken?`)));
+    child.stdout.on('data', (chunk) => String(chunk).includes('http://') && resolveStart(child));
+  });
+}
+
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return filesUnder(path);
+    return entry.isFile() ? [path] : [];
+  });
+}
+
+const sqlite = (db, sql) => execFileSync('sqlite3', [db, sql]).toString().trim();
+
+describe('login in the shell against the development backend', () => {
+  let backend;
+  let shell;
+  const home = makeHome();
+  const dataDir = join(home.env.XDG_DATA_HOME, 'com.kova.desktop');
+  const pageHas = (selector) => shell.evaluate('return document.querySelector(args[0]) !== null;', [selector]);
+  const socketLog = () => control('socket');
+  const acceptedLogins = async () => (await socketLog()).filter((e) => e.kind === 'login' && e.accepted);
+
+  before(async () => {
+    backend = await startBackend();
+    await control('reset', {});
+    shell = await startShell({ home, keyring: true });
+    await shell.useWindow('main');
+  });
+  after(async () => {
+    await shell?.stop();
+    backend?.removeAllListeners('exit');
+    backend?.kill('SIGTERM');
+  });
+
+  it('shows a QR code whose payload is the backend once token; the phone agrees and the workspace opens', async () => {
+    await waitFor(async () => (await pageHas('[data-testid="login-qr"]')).value, 'the QR code');
+    const png = join(home.root, 'login.png');
+    writeFileSync(png, await shell.session.screenshot());
+    const url = new URL(execFileSync('zbarimg', ['--raw', '-q', png]).toString().trim());
+    assert.equal(url.pathname, '/desktop/login');
+    const plain = execFileSync('openssl', ['enc', '-d', '-aes-128-ecb', '-K', Buffer.from(QR_KEY).toString('hex'), '-base64', '-A'], {
+      input: url.searchParams.get('data'),
+    }).toString();
+    const { onceToken } = JSON.parse(plain);
+    assert.equal(onceToken, (await control('phone')).last.qr);
+
+    await control('phone', { action: 'Scan', onceToken });
+    await waitFor(async () => (await shell.evaluate('return document.querySelector("[data-testid=scan-status]")?.dataset.status;')).value === 'scan', 'the scanned status');
+    await control('phone', { action: 'Agree', onceToken });
+    await waitFor(async () => (await pageHas('[data-testid="workspace"]')).value, 'the workspace route');
+  });
+
+  it('keeps the session rows in the account database and the token nowhere in clear', async () => {
+    const db = join(dataDir, `kova-${ACCOUNT}.db`);
+    await waitFor(() => sqlite(db, 'SELECT count(*) FROM auth_sessions') === '1', 'the session row');
+    assert.equal(sqlite(db, "SELECT value FROM user_config WHERE key = 'current_user_id'"), ACCOUNT);
+    assert.equal(sqlite(db, 'SELECT id FROM auth_accounts'), ACCOUNT);
+    assert.ok(Number(sqlite(db, 'SELECT count(*) FROM tenant_relations')) >= 1);
+    assert.equal((statSync(db).mode & 0o777).toString(8), '600');
+
+    const [login] = await acceptedLogins();
+    const token = login.payload.tokenId;
+    assert.ok(token && token.length >= 8);
+    const leaks = filesUnder(home.root).filter((file) => readFileSync(file).includes(token));
+    assert.deepEqual(leaks, []);
+  });
+
+  it('logs the socket in, has pushed envelopes acknowledged, and logs in again after a drop', async () => {
+    const handshake = (await socketLog()).find((e) => e.kind === 'handshake' && e.accepted);
+    assert.deepEqual(handshake.args, { key: 'online-demo-1', appToken: '', enableAck: true });
+    assert.ok(handshake.deviceData.uniqueId);
+    const [login] = await acceptedLogins();
+    assert.equal(login.payload.tenantId, 'tenant-demo-1');
+    assert.equal(login.payload.deviceId, handshake.deviceData.uniqueId);
+
+    const pushed = await control('push', { envelope: { name: 'Kova.Message', code: 'Message', event: 'Create', sequence: 1, content: {} } });
+    assert.equal(pushed.acknowledged, true);
+    assert.deepEqual(pushed.acks[0].payload, { name: 'Kova.Message', ack: true, action: 'received' });
+
+    await control('drop', {});
+    await waitFor(async () => (await acceptedLogins()).length >= 2, 'a second socket login');
+    const logins = await acceptedLogins();
+    assert.deepEqual(logins.at(-1).payload, logins[0].payload);
+  });
+
+  it('signs the remembered account in again after a restart', async () => {
+    await shell.stop({ keepHome: true });
+    shell = await startShell({ home, keyring: true });
+    await shell.useWindow('main');
+    await waitFor(async () => (await pageHas('[data-testid="remembered-login"]')).value, 'the remembered login');
+    await control('remember', { rememberMe: true });
+    await shell.session.click('[data-testid="remembered-login"] button');
+    await waitFor(async () => (await pageHas('[data-testid="workspace"]')).value, 'the workspace route');
+  });
+
+  it('returns to the login page when the server sends the client offline', async () => {
+    await control('force-offline', {});
+    await waitFor(async () => (await pageHas('[data-testid="login-page"]')).value, 'the login page');
+    assert.equal((await pageHas('[data-testid="workspace"]')).value, false);
+  });
+});
