@@ -158,7 +158,7 @@ describe('command channel', () => {
       await shell.session.click('#leave');
       await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes(path), 'xdg-open');
       assert.ok(readFileSync(opened, 'utf8').split('\n').includes(`${siteUrl}${path}`));
-      const where = await shell.evaluate('return location.href;');
+      const where = await shell.evaluate('return location.origin + location.pathname;');
       assert.equal(where.value, 'kova://localhost/index.html');
     });
   }

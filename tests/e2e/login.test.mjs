@@ -66,8 +66,18 @@ describe('login in the shell against the development backend', () => {
   it('shows a QR code whose payload is the backend once token; the phone agrees and the workspace opens', async () => {
     await waitFor(async () => (await pageHas('[data-testid="login-qr"]')).value, 'the QR code');
     const png = join(home.root, 'login.png');
-    writeFileSync(png, await shell.session.screenshot());
-    const url = new URL(execFileSync('zbarimg', ['--raw', '-q', png]).toString().trim());
+    let decoded = '';
+    await waitFor(async () => {
+      // The image element can be in the page a moment before it is painted.
+      writeFileSync(png, await shell.session.screenshot());
+      try {
+        decoded = execFileSync('zbarimg', ['--raw', '-q', png], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+      } catch {
+        decoded = '';
+      }
+      return decoded !== '';
+    }, 'a readable QR code on screen');
+    const url = new URL(decoded);
     assert.equal(url.pathname, '/desktop/login');
     const plain = execFileSync('openssl', ['enc', '-d', '-aes-128-ecb', '-K', Buffer.from(QR_KEY).toString('hex'), '-base64', '-A'], {
       input: url.searchParams.get('data'),

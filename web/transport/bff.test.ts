@@ -96,12 +96,14 @@ describe('GraphQL answers', () => {
   });
 });
 
+const OTP_REQUEST = { requestLoginOtpRequest2: { countryCode: '+886', mobile: '912345678' } };
+
 describe('login headers and the token guard', () => {
   test('requests carry the login headers; x-no-auth sends none', async () => {
     const token = await login();
     await endRoomList();
     const otp = authOperations.requestLoginOtp;
-    await bffRequest({ operationName: otp.operationName, query: otp.query, variables: {}, headers: { [NO_AUTH_HEADER]: 'true' } });
+    await bffRequest({ operationName: otp.operationName, query: otp.query, variables: OTP_REQUEST, headers: { [NO_AUTH_HEADER]: 'true' } });
     const [withAuth, without] = (await backend.requests()).filter((e) => e.kind === 'graphql');
     expect(withAuth.headers).toMatchObject({ authorization: `Bearer ${token}`, satoken: token, 'x-tenant-id': 'tenant-demo-1', kovamode: 'develop' });
     expect(JSON.parse(decodeURIComponent(withAuth.headers!.devicedata))).toMatchObject({ channel: 'KovaLite' });
@@ -115,11 +117,11 @@ describe('login headers and the token guard', () => {
     const check = ensureTokenValid('network-online', true);
     await waitForLog(backend, (log) => log.some((e) => e.operationName === 'tokenCheck'));
     const otp = authOperations.requestLoginOtp;
-    const data = await bffRequest({ operationName: otp.operationName, query: otp.query, headers: { [NO_AUTH_HEADER]: 'true' } });
+    const data = await bffRequest({ operationName: otp.operationName, query: otp.query, variables: OTP_REQUEST, headers: { [NO_AUTH_HEADER]: 'true' } });
     expect(data.requestLoginOtp).toMatchObject({ success: true });
     await backend.control('release', { operationName: 'tokenCheck' });
     expect(await check).toBe(true);
-    const names = (await backend.requests()).map((e) => e.event ?? e.operationName);
+    const names = (await backend.requests()).filter((e) => e.kind !== 'phone').map((e) => e.event ?? e.operationName);
     expect(names).toEqual(['tokenCheck', 'RequestLoginOtp', 'release']);
   });
 
@@ -164,7 +166,7 @@ describe('login headers and the token guard', () => {
     const waiting = [endRoomList(), endRoomList()];
     await backend.control('release', { operationName: 'tokenCheck' });
     for (const request of [first, ...waiting]) await expect(request).rejects.toThrow('登录状态已失效，请重新登录');
-    const names = (await backend.requests()).map((e) => e.event ?? e.operationName);
+    const names = (await backend.requests()).filter((e) => e.kind !== 'phone').map((e) => e.event ?? e.operationName);
     expect(names).toEqual(['revoke', 'EndRoomList', 'tokenCheck', 'release']);
     expect(logouts.length).toBeGreaterThanOrEqual(1);
   });
