@@ -1,4 +1,4 @@
-import { defineConfig } from 'vite';
+import { defineConfig, searchForWorkspaceRoot } from 'vite';
 import react from '@vitejs/plugin-react';
 import { resolve } from 'node:path';
 
@@ -8,8 +8,9 @@ export default defineConfig({
   base: '/',
   plugins: [react()],
   resolve: { alias: { '@': __dirname } },
-  // The page database reads the shell's schema script (src/db/schema) as text.
-  server: { fs: { allow: [__dirname, resolve(__dirname, '../src/db/schema')] } },
+  // The page database reads the shell's schema script (src/db/schema) as text, also in a checkout
+  // without the repository around it.
+  server: { fs: { allow: [searchForWorkspaceRoot(__dirname), resolve(__dirname, '../src/db/schema')] } },
   build: {
     outDir: process.env.KOVA_WEB_OUT_DIR ?? resolve(__dirname, 'dist'),
     emptyOutDir: true,

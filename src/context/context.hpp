@@ -23,6 +23,7 @@ struct Context {
     std::vector<framework::WindowDefinition> windows;  // main, widget
     framework::Capability capability;                  // "default"
     framework::assets::Table assets;
+    std::string content_security_policy;  // sent with the pages
 };
 
 // Builds the whole context; `run` does this once, on its own thread.

@@ -6,5 +6,6 @@ namespace kova::context {
 
 std::vector<framework::WindowDefinition> window_definitions();
 framework::Capability default_capability();
+std::string content_security_policy();
 
 }  // namespace kova::context

@@ -8,6 +8,8 @@ const Package& package() {
     return value;
 }
 
-Context build() { return Context{package(), window_definitions(), default_capability(), packed_assets()}; }
+Context build() {
+    return Context{package(), window_definitions(), default_capability(), packed_assets(), content_security_policy()};
+}
 
 }  // namespace kova::context

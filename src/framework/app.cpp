@@ -39,13 +39,13 @@ State& state() {
 void become_ready() {
     auto& s = state();
     auto data_dir = app_data_dir();
-    if (!data_dir) fail("failed to build the application: " + data_dir.error());
     g_application_hold(G_APPLICATION(s.app));
     window_host::set_application(s.app);
     window_host::set_definitions(s.config.windows);
     page_commands::set_app_info({s.config.name, s.config.version});
     ipc::configure(s.config.capability, s.hooks.commands);
-    web_context::init({*data_dir, s.config.assets, s.config.automation, s.config.name, s.config.version});
+    web_context::init({data_dir ? *data_dir : std::filesystem::path(), s.config.assets, s.config.content_security_policy, s.config.automation,
+                       s.config.name, s.config.version});
     if (s.hooks.window_event) windows::subscribe(s.hooks.window_event);
     for (const auto& definition : s.config.windows) {
         auto created = window_host::create_window(definition);

@@ -21,6 +21,7 @@ struct Config {
     std::vector<WindowDefinition> windows;
     Capability capability;
     assets::Table assets;
+    std::string content_security_policy;  // sent with every page
     bool automation = false;  // WebKit automation; honoured only in test builds
 };
 

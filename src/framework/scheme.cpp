@@ -12,8 +12,13 @@
 namespace kova::framework::scheme {
 namespace {
 
-assets::Table& table() {
-    static assets::Table value;
+struct Content {
+    assets::Table table;
+    std::string policy;
+};
+
+Content& content() {
+    static Content value;  // set once before the first view exists
     return value;
 }
 
@@ -23,12 +28,18 @@ std::vector<WebKitURISchemeRequest*>& unanswered() {
     return value;
 }
 
-void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body) {
+void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
+            const std::string& policy = {}) {
     GBytes* bytes = g_bytes_new(body.data(), body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(body.size()));
     webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
     if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
+    if (!policy.empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);
+    }
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
@@ -63,11 +74,12 @@ std::string unescape(const char* text) {
 }
 
 void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
-    const assets::PackedAsset* asset = assets::resolve(table(), path);
+    const assets::PackedAsset* asset = assets::resolve(content().table, path);
     if (asset == nullptr) return finish(request, 404, "text/plain", "not found");
     auto bytes = assets::decompress(*asset);
     if (!bytes) return finish(request, 500, "text/plain", bytes.error());
-    finish(request, 200, std::string(assets::mime_type(asset->path)).c_str(), std::move(*bytes));
+    std::string type(assets::mime_type(asset->path));
+    finish(request, 200, type.c_str(), std::move(*bytes), type == "text/html" ? content().policy : std::string());
 }
 
 void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
@@ -103,7 +115,7 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
 
 }  // namespace
 
-void set_assets(assets::Table value) { table() = value; }
+void set_content(assets::Table table, std::string policy) { content() = {table, std::move(policy)}; }
 
 bool is_app_uri(const char* uri) {
     if (uri == nullptr) return false;

@@ -4,12 +4,15 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace kova::framework::scheme {
 
 inline constexpr const char* kName = "kova";
 inline constexpr const char* kOrigin = "kova://localhost";
 
-void set_assets(assets::Table table);
+// The pages are served from `table` with this content-security policy (none when empty).
+void set_content(assets::Table table, std::string policy);
 void handle_request(WebKitURISchemeRequest* request, gpointer);
 
 // True when the URI is on the application origin.

@@ -42,12 +42,15 @@ void init(const Options& options) {
     s.app_version = options.app_version;
     std::string data = (options.data_dir / "webview").string();
     std::string cache = (options.data_dir / "webview-cache").string();
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager =
+        options.data_dir.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                              cache.c_str(), nullptr);
     s.context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
 
-    scheme::set_assets(options.assets);
+    scheme::set_content(options.assets, options.content_security_policy);
     webkit_web_context_register_uri_scheme(s.context, scheme::kName, scheme::handle_request, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(s.context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme::kName);

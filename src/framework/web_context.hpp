@@ -11,8 +11,10 @@
 namespace kova::framework::web_context {
 
 struct Options {
-    std::filesystem::path data_dir;  // website data (local storage, IndexedDB) lives below it
+    std::filesystem::path data_dir;  // website data (local storage, IndexedDB) lives below it;
+                                     // empty: nothing is kept after the run
     assets::Table assets;
+    std::string content_security_policy;
     bool automation = false;  // honoured only in test builds
     std::string app_name;
     std::string app_version;

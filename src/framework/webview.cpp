@@ -77,7 +77,7 @@ bool has_scheme(const char* uri, const char* scheme) {
 
 void refuse(WebKitPolicyDecision* decision, const char* uri) {
     webkit_policy_decision_ignore(decision);
-    if (external_links::allowed(uri)) external_links::open(uri);
+    if (external_links::allowed(uri)) (void)external_links::open(uri);
 }
 
 // The windows stay on the application origin. A top-level page from elsewhere is refused and
@@ -105,6 +105,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         default:
             return FALSE;
     }
+}
+
+// A page that opens a window (window.open) gets none; the address goes to the system browser.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && external_links::allowed(uri)) (void)external_links::open(uri);
+    return nullptr;
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -137,6 +144,7 @@ WebKitWebView* create(const WindowDefinition& definition) {
     g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_message), view, GConnectFlags(0));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     if (definition.transparent) {
         GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);

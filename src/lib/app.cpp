@@ -86,6 +86,7 @@ int run(int argc, char** argv) {
     config.windows = std::move(context.windows);
     config.capability = std::move(context.capability);
     config.assets = context.assets;
+    config.content_security_policy = std::move(context.content_security_policy);
     config.automation = wants_automation(argc, argv);
     return framework::app::run(std::move(config), std::move(hooks));
 }

@@ -30,10 +30,10 @@ void fit_main_in_background() {
 Status setup() {
     auto log_dir = framework::app_log_dir();
     if (!log_dir) return error("无法获取日志目录");
-    // The log folder is private to the user; a failure shows up when the log is attached.
+    // The data and log folders are private to the user; a failure shows up when the log is attached.
     std::error_code ignored;
     std::filesystem::create_directories(*log_dir, ignored);
-    ::chmod(log_dir->c_str(), 0700);
+    for (const auto& dir : {log_dir->parent_path(), *log_dir}) ::chmod(dir.c_str(), 0700);
 
     if (auto attached = logging::attach(*log_dir); !attached) return attached;
     logging::info(kTarget, "应用启动，版本: " + context::package().version);

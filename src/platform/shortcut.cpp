@@ -106,7 +106,7 @@ Grab& grab_state() {
 void on_key(const char*, void* handler) { (*static_cast<std::function<void()>*>(handler))(); }
 
 void ensure_keybinder() {
-    static const bool ready = (keybinder_init(), true);
+    static const bool ready = (keybinder_init(), keybinder_set_use_cooked_accelerators(FALSE), true);
     (void)ready;
 }
 

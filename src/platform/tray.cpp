@@ -50,20 +50,27 @@ std::optional<std::size_t> item_index(std::string_view item_id) {
 
 }  // namespace
 
-Status create(Spec spec) {
+Status create(Spec spec, BackendListener on_backend) {
     if (g_presenter.load() != nullptr) return error("tray already exists");
     {
         std::lock_guard lock(state().mutex);
         state().spec = std::move(spec);
     }
-    Backend backend = Backend::StatusNotifierItem;
-    std::unique_ptr<detail::Presenter> presenter = detail::start_status_notifier_item();
-    if (!presenter) {
-        backend = Backend::StatusIcon;
-        presenter = detail::start_status_icon();
+    auto use = [on_backend](std::unique_ptr<detail::Presenter> presenter, Backend backend) {
+        // Presenters live for the process: an update may still hold the one it read.
+        detail::Presenter* previous = g_presenter.exchange(presenter.release());
+        if (previous != nullptr) previous->retire();
+        g_backend = backend;
+        if (on_backend) on_backend(backend);
+    };
+    if (auto item = detail::start_status_notifier_item()) {
+        use(std::move(item), Backend::StatusNotifierItem);
+        return ok_status();
     }
-    g_backend = backend;
-    g_presenter = presenter.release();
+    use(detail::start_status_icon(), Backend::StatusIcon);
+    detail::when_watcher_appears([use] {
+        if (auto item = detail::start_status_notifier_item()) use(std::move(item), Backend::StatusNotifierItem);
+    });
     return ok_status();
 }
 

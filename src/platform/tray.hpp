@@ -30,8 +30,12 @@ struct Spec {
 
 enum class Backend { None, StatusNotifierItem, StatusIcon };
 
+// A desktop whose panel starts after the program gets the status icon first; the tray moves to
+// a StatusNotifierItem as soon as a watcher appears, and reports each backend it starts.
+using BackendListener = std::function<void(Backend)>;
+
 // Builds the tray once. Call on the main loop.
-Status create(Spec spec);
+Status create(Spec spec, BackendListener on_backend);
 
 // Which facility shows the tray (None before create).
 Backend backend();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace kova::platform::tray::detail {
 namespace {
@@ -82,14 +83,19 @@ GVariant* pixmaps_of(const RgbaImage& image) {
 class StatusNotifierItem final : public Presenter {
 public:
     explicit StatusNotifierItem(GDBusConnection* bus) : bus_(bus) {}
+    ~StatusNotifierItem() override { g_object_unref(bus_); }
 
     bool start() {
         static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable{on_method, on_get_property, nullptr, {}};
         name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
         if (!own_name()) name_ = g_dbus_connection_get_unique_name(bus_);
-        if (g_dbus_connection_register_object(bus_, kItemPath, info->interfaces[0], &vtable, this, nullptr, nullptr) == 0) return false;
-        if (export_dbusmenu(bus_) == 0) return false;
+        const guint item = g_dbus_connection_register_object(bus_, kItemPath, info->interfaces[0], &vtable, this, nullptr, nullptr);
+        if (item == 0) return false;
+        if (export_dbusmenu(bus_) == 0) {
+            g_dbus_connection_unregister_object(bus_, item);
+            return false;
+        }
         // Fires at once for the running watcher, and again whenever a watcher (re)starts.
         g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, nullptr, this, nullptr);
         return true;
@@ -204,14 +210,34 @@ bool watcher_running(GDBusConnection* bus) {
     return owned;
 }
 
+struct WatcherWait {
+    std::function<void()> appeared;
+    guint watch = 0;
+};
+
+void on_first_watcher(GDBusConnection*, const char*, const char*, gpointer data) {
+    auto* wait = static_cast<WatcherWait*>(data);
+    if (wait->watch == 0) return;
+    g_bus_unwatch_name(std::exchange(wait->watch, 0));
+    wait->appeared();
+}
+
 }  // namespace
+
+void when_watcher_appears(std::function<void()> appeared) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) return;
+    auto* wait = new WatcherWait{std::move(appeared), 0};  // lives until the process ends
+    wait->watch = g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_first_watcher, nullptr,
+                                                 wait, nullptr);
+    g_object_unref(bus);
+}
 
 std::unique_ptr<Presenter> start_status_notifier_item() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (bus == nullptr) return nullptr;
-    if (!watcher_running(bus)) return nullptr;
-    auto item = std::make_unique<StatusNotifierItem>(bus);
-    if (!item->start()) return nullptr;
+    auto item = std::make_unique<StatusNotifierItem>(bus);  // keeps the reference
+    if (!watcher_running(bus) || !item->start()) return nullptr;
     return item;
 }
 

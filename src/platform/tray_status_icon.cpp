@@ -75,6 +75,10 @@ public:
         });
     }
 
+    void retire() override {
+        framework::on_main_loop([this] { gtk_status_icon_set_visible(icon_, FALSE); });
+    }
+
 private:
     void set_pixbuf(const RgbaImage& image) {
         GdkPixbuf* pixbuf = pixbuf_of(image);

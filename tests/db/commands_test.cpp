@@ -73,6 +73,8 @@ TEST_F(Commands, FailWithTheirPrefixes) {
         {"db_query_one", R"j({"sql":"SELEC 1","params":[]})j", "Prepare failed: "},
         {"db_query", R"j({"sql":"SELECT ?","params":[1,2]})j", "Query failed: "},
         {"db_query", R"j({"sql":"SELECT abs(-9223372036854775808)","params":[]})j", "Row error: integer overflow"},
+        {"db_query_one", R"j({"sql":"SELECT 1 UNION ALL SELECT abs(-9223372036854775808)","params":[]})j",
+         "Row error: integer overflow"},
         {"db_execute", R"j({"sql":"SELECT 1","params":[]})j", "Execute failed: "},
         {"db_execute", R"j({"sql":"INSERT INTO missing VALUES (1)","params":[]})j", "Execute failed: no such table: missing"},
         {"db_execute", R"j({"sql":"INSERT INTO t (id) VALUES (1), (1)","params":[]})j", "Execute failed: UNIQUE constraint failed"},

@@ -73,6 +73,26 @@ TEST_F(Migrations, BringAnEarlyFileToTheCurrentShapeWithoutLosingRows) {
     for (const auto& check : checks) EXPECT_EQ(cli("legacy", check.sql), check.rows) << check.sql;
 }
 
+TEST_F(Migrations, FillNewColumnsOfTablesThatHoldRows) {
+    build_fixture(file("later"), "partly_current.sql");
+    open("later");
+    EXPECT_EQ(cli("later", kShape), fresh_shape());
+    struct Check {
+        const char* sql;
+        const char* rows;
+    };
+    const Check checks[] = {
+        {"SELECT id, business_id FROM tasks ORDER BY id;", "t1|t1\nt2|b-9\n"},
+        // An expression default cannot be added to a table with rows: the rows get its value.
+        {"SELECT id, name, is_mute, updated_at > 1600000000000 FROM auth_accounts;", "u1|Amy|0|1\n"},
+        {"SELECT id, account_id, token, current_tenant_id, current_tenant_info FROM auth_sessions;", "s1|u1|token-1||\n"},
+        {"SELECT id, name, contact_id FROM rooms;", "room1|Lobby|\n"},
+        {"SELECT name FROM sqlite_master WHERE name IN ('idx_rooms_contact', 'idx_auth_sessions_account') ORDER BY 1;",
+         "idx_auth_sessions_account\nidx_rooms_contact\n"},
+    };
+    for (const auto& check : checks) EXPECT_EQ(cli("later", check.sql), check.rows) << check.sql;
+}
+
 TEST_F(Migrations, ASecondOpenWritesNothing) {
     build_fixture(file("legacy"), "legacy_early.sql");
     open("legacy");
@@ -91,6 +111,14 @@ TEST_F(Migrations, RecoverAnOrphanedAccountsCopy) {
     EXPECT_EQ(cli("orphan", "SELECT id, name, updated_at FROM auth_accounts ORDER BY id;"), "u1|Amy|5\nu2|Bob|6\n");
     EXPECT_EQ(cli("orphan", "SELECT count(*) FROM sqlite_master WHERE name = 'auth_accounts_v2';"), "0\n");
     EXPECT_EQ(cli("orphan", kShape), fresh_shape());
+}
+
+TEST_F(Migrations, IndexRenamedTablesOnceTheyHaveTheIndexedColumns) {
+    build_fixture(file("earliest"), "conversations_without_times.sql");
+    open("earliest");
+    EXPECT_EQ(cli("earliest", kShape), fresh_shape());
+    EXPECT_EQ(cli("earliest", "SELECT id, customer FROM tenant_conversations; SELECT id, content FROM tenant_messages;"),
+              "c1|Amy\nm1|hello\n");
 }
 
 TEST_F(Migrations, KeepBothConversationTablesWhenBothExist) {

@@ -58,6 +58,12 @@ describe('command channel', () => {
     });
   }
 
+  it('serves the pages under the content-security policy', async () => {
+    const got = await shell.evaluate(`
+      try { eval('1'); return 'eval ran'; } catch (error) { return error.name; }`);
+    assert.deepEqual(got, { value: 'EvalError' });
+  });
+
   it('answers through the script-message fallback too', async () => {
     const got = await shell.evaluate(
       "return window.__KOVA_INTERNALS__.invoke('plugin:app|version', {}, { channel: 'message' });",
@@ -132,11 +138,28 @@ describe('command channel', () => {
     await shell.useWindow('main');
   });
 
-  it('keeps the main window on the application and hands the link to the browser', async () => {
-    await shell.evaluate(`location.href = args[0] + '/away'; return true;`, [siteUrl]);
-    await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes('/away'), 'xdg-open');
-    assert.equal(readFileSync(opened, 'utf8'), `${siteUrl}/away\n`);
-    const where = await shell.evaluate('return location.href;');
-    assert.equal(where.value, 'kova://localhost/index.html');
-  });
+  // Each case makes an element #leave in the page; a real click on it (a user gesture) leaves.
+  const link = (target, onclick = '') => `
+    const a = document.createElement('a');
+    a.id = 'leave'; a.textContent = 'leave'; a.href = args[0] + '${target}';
+    a.style = 'position: fixed; left: 10px; top: 10px; z-index: 9; font-size: 40px';
+    ${target === '/blank' ? "a.target = '_blank';" : ''}
+    ${onclick ? `a.onclick = (e) => { e.preventDefault(); ${onclick} };` : ''}
+    document.getElementById('leave')?.remove();
+    document.body.appendChild(a);`;
+  const leaving = [
+    ['a top-level navigation', link('/away'), '/away'],
+    ['a link to a new window', link('/blank'), '/blank'],
+    ['a window it opens', link('/unused', "window.open(args[0] + '/new-window');"), '/new-window'],
+  ];
+  for (const [what, script, path] of leaving) {
+    it(`keeps the main window on the application and hands ${what} to the browser`, async () => {
+      await shell.evaluate(`${script} return true;`, [siteUrl]);
+      await shell.session.click('#leave');
+      await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes(path), 'xdg-open');
+      assert.ok(readFileSync(opened, 'utf8').split('\n').includes(`${siteUrl}${path}`));
+      const where = await shell.evaluate('return location.href;');
+      assert.equal(where.value, 'kova://localhost/index.html');
+    });
+  }
 });

@@ -5,6 +5,7 @@
 #include "native/window/unread.hpp"
 #include "platform/badge.hpp"
 #include "platform/tray.hpp"
+#include "unread_texts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -47,20 +48,7 @@ TEST_F(TrayOnTheBus, MenuOrderTextsAndEnabledFlags) {
 }
 
 TEST_F(TrayOnTheBus, UnreadCountReachesTooltipTitleMenuAndDot) {
-    struct Case {
-        std::uint32_t count;
-        const char* tooltip;
-        const char* title;
-        const char* menu;
-    };
-    const Case cases[] = {
-        {5, "KovaClient个人版 (5)", "5", "未讀消息：5"},
-        {99, "KovaClient个人版 (99)", "99", "未讀消息：99"},
-        {100, "KovaClient个人版 (100)", "99+", "未讀消息：100"},
-        {12345, "KovaClient个人版 (12345)", "99+", "未讀消息：12345"},
-        {0, "KovaClient个人版", "", "未讀消息：0"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::kUnreadTexts) {
         ASSERT_TRUE(update_tray_unread_count(c.count).ok());
         const json state = dump();
         EXPECT_EQ(state["tooltip"], c.tooltip) << c.count;

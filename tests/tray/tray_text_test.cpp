@@ -1,29 +1,16 @@
 #include "native/tray/tray_icon.hpp"
 #include "native/tray/tray_text.hpp"
+#include "unread_texts.hpp"
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <array>
 
 namespace kova::native::tray {
 namespace {
 
 TEST(TrayTexts, Table) {
-    struct Case {
-        std::uint32_t count;
-        const char* title;
-        const char* tooltip;
-        const char* menu;
-    };
-    const Case cases[] = {
-        {0, "", "KovaClient个人版", "未讀消息：0"},
-        {1, "1", "KovaClient个人版 (1)", "未讀消息：1"},
-        {99, "99", "KovaClient个人版 (99)", "未讀消息：99"},
-        {100, "99+", "KovaClient个人版 (100)", "未讀消息：100"},
-        {12345, "99+", "KovaClient个人版 (12345)", "未讀消息：12345"},
-        {std::numeric_limits<std::uint32_t>::max(), "99+", "KovaClient个人版 (4294967295)", "未讀消息：4294967295"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::kUnreadTexts) {
         EXPECT_EQ(format_status_item_title(c.count), c.title) << c.count;
         EXPECT_EQ(tray_tooltip(c.count), c.tooltip) << c.count;
         EXPECT_EQ(tray_menu_text(c.count), c.menu) << c.count;

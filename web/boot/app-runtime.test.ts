@@ -40,7 +40,7 @@ function setup(options: { desktop?: boolean; answer?: Parameters<typeof fakeBrid
     bridge: shell.bridge,
     isDesktopShell: () => options.desktop ?? true,
     window,
-    console: con.target as unknown as Console,
+    console: con.target,
     now: () => clock++,
   });
   runtime.installConsoleLogger();
@@ -131,7 +131,7 @@ describe('global error handlers', () => {
   it('records uncaught errors and unhandled rejections as error entries', () => {
     const { runtime, shell } = setup();
     const target = new EventTarget();
-    const local = createAppRuntime({ bridge: shell.bridge, isDesktopShell: () => true, window: target as unknown as Window, console: fakeConsole().target as unknown as Console });
+    const local = createAppRuntime({ bridge: shell.bridge, isDesktopShell: () => true, window: target as unknown as Window, console: fakeConsole().target });
     local.registerGlobalErrorHandlers();
     local.registerGlobalErrorHandlers();
     const withError = new Event('error') as Event & { error?: unknown; message?: string };
@@ -186,7 +186,7 @@ describe('developer tools', () => {
     // A fresh window-like target per test so that listeners never pile up on the real window.
     const doc = document.implementation.createHTMLDocument('t');
     const win = Object.assign(new EventTarget(), { document: doc }) as unknown as Window;
-    const runtime = createAppRuntime({ bridge, isDesktopShell: () => desktop, window: win, console: fakeConsole().target as unknown as Console });
+    const runtime = createAppRuntime({ bridge, isDesktopShell: () => desktop, window: win, console: fakeConsole().target });
     runtime.initAppRuntime();
     return { win, doc, runtime };
   }
@@ -267,5 +267,17 @@ describe('developer tools', () => {
     const { runtime } = withWindow(shell.bridge);
     await runtime.openDevtools();
     expect(warn.mock.calls.map((c) => c[0])).toEqual(['開啟 DevTools 失敗：']);
+  });
+});
+
+describe('error text', () => {
+  it.each([
+    ['a V8 stack that starts with the message', 'bad', 'Error: bad\n    at f (x.js:1:1)', 'Error: bad\n    at f (x.js:1:1)'],
+    ['a WebKit stack of frames only', 'bad', 'f@kova://localhost/assets/a.js:1:2', 'Error: bad\nf@kova://localhost/assets/a.js:1:2'],
+    ['no stack', 'bad', '', 'bad'],
+  ])('%s', (_name, message, stack, expected) => {
+    const { runtime, target } = setup();
+    target.error(Object.assign(new Error(message), { stack }));
+    expect(runtime.mirror.entries()[0]?.message).toBe(expected);
   });
 });

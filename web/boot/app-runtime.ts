@@ -1,7 +1,7 @@
 // One page runtime: console mirror, error handlers, developer menu and hotkeys, log snapshot.
 // The page has a single instance of it (see runtime.ts); tests build their own with doubles.
 
-import { createConsoleMirror, type ConsoleMirror } from './console-mirror';
+import { createConsoleMirror, type ConsoleLike, type ConsoleMirror } from './console-mirror';
 import { openDevtools, registerDevtoolsContextMenu, registerDevtoolsHotkeys } from './devtools';
 import { registerGlobalErrorHandlers } from './error-handlers';
 import { assembleSnapshot, formatEntries, readBackendTail } from './log-snapshot';
@@ -11,7 +11,7 @@ export interface AppRuntimeOptions {
   bridge: ShellBridge;
   isDesktopShell: () => boolean;
   window?: Window;
-  console?: Console;
+  console?: ConsoleLike;
   now?: () => number;
 }
 
@@ -40,7 +40,7 @@ export function createAppRuntime(options: AppRuntimeOptions): AppRuntime {
   const win = options.window ?? (typeof window === 'undefined' ? undefined : window);
   const { bridge, isDesktopShell } = options;
   const mirror = createConsoleMirror({
-    console: (options.console ?? console) as unknown as Parameters<typeof createConsoleMirror>[0]['console'],
+    console: options.console ?? console,
     invoke: bridge.invoke,
     isDesktopShell,
     now: options.now,

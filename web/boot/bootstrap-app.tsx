@@ -8,13 +8,16 @@ import { flushSync } from 'react-dom';
 import type { Root } from 'react-dom/client';
 import { AppProviders } from './app-providers';
 import { defaultBootDependencies, type BootDependencies } from './dependencies';
+import { errorText } from './error-text';
 import { InitFailureScreen } from './init-failure-screen';
 import { BOOT_LOADING_MESSAGE, LoadingScreen } from './loading-screen';
 
 export const BOOT_FAILURE_MESSAGE = '應用初始化失敗';
+/** Performance mark set when the router is on screen; read by the page-load figures. */
+export const ROUTER_MOUNTED_MARK = 'kova:router-mounted';
 
 export function describeFailure(error: unknown): string {
-  if (error instanceof Error) return error.stack || error.message;
+  if (error instanceof Error) return errorText(error);
   return String(error);
 }
 
@@ -22,13 +25,15 @@ function show(root: Root, element: ReactElement): void {
   flushSync(() => root.render(element));
 }
 
-function routed(deps: BootDependencies): ReactElement {
+function showRouter(root: Root, deps: BootDependencies): void {
   const { router: Router, SessionLifecycleWatcher } = deps;
-  return (
+  show(
+    root,
     <AppProviders SessionLifecycleWatcher={SessionLifecycleWatcher}>
       <Router />
-    </AppProviders>
+    </AppProviders>,
   );
+  performance.mark(ROUTER_MOUNTED_MARK);
 }
 
 async function preloadStickers(deps: BootDependencies): Promise<void> {
@@ -60,7 +65,7 @@ export async function bootstrapApp(root: Root, deps: BootDependencies = defaultB
     if (!(await deps.validateAuthSession())) {
       // The held token was refused and the session is gone: the router leads to the login page.
       await deps.initDataLayer();
-      show(root, routed(deps));
+      showRouter(root, deps);
       return;
     }
     await deps.hydrateAuthContext();
@@ -72,7 +77,7 @@ export async function bootstrapApp(root: Root, deps: BootDependencies = defaultB
       await deps.setAccountBadge(session);
     }
     authenticated = deps.isAuthenticated();
-    show(root, routed(deps));
+    showRouter(root, deps);
   } catch (error) {
     show(
       root,

@@ -1,5 +1,6 @@
 // The page's console, mirrored into a ring of recent entries and into the native log.
 
+import { errorText } from './error-text';
 import { redactText, redactingReplacer } from './redact';
 import type { NativeInvoke } from './shell';
 
@@ -15,10 +16,10 @@ export const RING_SIZE = 200;
 
 const CONSOLE_LEVELS = { log: 'info', debug: 'debug', info: 'info', warn: 'warn', error: 'error' } as const;
 type ConsoleMethod = keyof typeof CONSOLE_LEVELS;
-type ConsoleLike = Record<ConsoleMethod, (...args: unknown[]) => void>;
+export type ConsoleLike = Record<ConsoleMethod, (...args: unknown[]) => void>;
 
 export function describeArgument(value: unknown): string {
-  if (value instanceof Error) return value.stack || value.message;
+  if (value instanceof Error) return errorText(value);
   if (typeof value === 'string') return value;
   if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
   try {
@@ -43,18 +44,15 @@ export interface ConsoleMirror {
   /** Keeps one entry and sends it to the native log, without going through the console. */
   record(level: LogLevel, args: readonly unknown[]): void;
   entries(): readonly LogEntry[];
-  /** The console's own warn, which is never mirrored. */
-  warnQuietly(...args: unknown[]): void;
 }
 
 export function createConsoleMirror(options: ConsoleMirrorOptions): ConsoleMirror {
   const target = options.console;
   const now = options.now ?? Date.now;
   const ring: LogEntry[] = [];
-  let saved: ConsoleLike | null = null;
-  const ownWarn = target.warn.bind(target);
-
-  const warnQuietly = (...args: unknown[]) => (saved?.warn ?? ownWarn)(...args);
+  let installed = false;
+  // The console's own warn: a failure of the native log is reported here and never mirrored again.
+  let warnQuietly = target.warn.bind(target);
 
   const sendToNative = (entry: LogEntry) => {
     const report = (error: unknown) => warnQuietly('[Logger] 後端日誌寫入失敗：', error);
@@ -73,18 +71,17 @@ export function createConsoleMirror(options: ConsoleMirrorOptions): ConsoleMirro
   };
 
   const install = () => {
-    if (saved) return;
-    const originals = {} as ConsoleLike;
+    if (installed) return;
+    installed = true;
+    warnQuietly = target.warn.bind(target);
     for (const method of Object.keys(CONSOLE_LEVELS) as ConsoleMethod[]) {
       const original = target[method].bind(target);
-      originals[method] = original;
       target[method] = (...args: unknown[]) => {
         original(...args);
         record(CONSOLE_LEVELS[method], args);
       };
     }
-    saved = originals;
   };
 
-  return { install, record, entries: () => ring.slice(), warnQuietly };
+  return { install, record, entries: () => ring.slice() };
 }

@@ -1,6 +1,11 @@
 // The boot's dependency record: every step by name, replaceable one by one.
 
 import type { ComponentType } from 'react';
+import { useAuthStore } from '@/auth/auth-store';
+import { sessionBootSteps } from '@/auth/install';
+import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
+import { currentAccountOf, setActiveAccountDb } from '@/data/database';
+import { AppRouter } from '@/pages/app/AppRouter';
 import { appRuntime } from './runtime';
 
 type Awaitable<T> = T | Promise<T>;
@@ -39,37 +44,27 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-function PendingRouter() {
-  return <main className="h-full w-full" data-testid="app-router" />;
-}
-
-function NoSessionWatcher() {
-  return null;
-}
-
-// Steps whose modules are not part of the page yet: they behave as a machine with no stored
-// session, so the page still boots to its router.
+// Steps whose modules are not part of the page yet (the data client facade, the account badge,
+// sticker packages, the update check, CRM synchronisation) do nothing, so the page still boots.
 const pendingSteps = {
-  initAuth: () => undefined,
-  validateAuthSession: () => true,
-  hydrateAuthContext: () => undefined,
   initDataLayer: () => undefined,
-  getStoredSession: () => null,
-  getAuthToken: () => null,
-  prepareSessionDataLayer: () => undefined,
   setAccountBadge: () => undefined,
-  isAuthenticated: () => false,
-  initSocket: () => undefined,
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
   syncCrmData: () => undefined,
-  router: PendingRouter,
-  SessionLifecycleWatcher: NoSessionWatcher,
+} satisfies Partial<BootDependencies>;
+
+const sessionSteps = {
+  ...sessionBootSteps,
+  prepareSessionDataLayer: () => setActiveAccountDb(currentAccountOf(useAuthStore.getState())),
+  router: AppRouter,
+  SessionLifecycleWatcher,
 } satisfies Partial<BootDependencies>;
 
 export const defaultBootDependencies: BootDependencies = {
   ...pendingSteps,
+  ...sessionSteps,
   initAppRuntime: () => appRuntime.initAppRuntime(),
   collectLogSnapshot: () => appRuntime.collectLogSnapshot(),
   openDevtools: () => appRuntime.openDevtools(),

@@ -9,6 +9,7 @@ export type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
 export { ActiveDbClient, type InitDatabaseOptions } from './selection';
 export { NativeDbClient } from './native-db-client';
 export { DATA_PROFILE_TABLES, ensureDataProfile, type DataProfile } from './data-profile';
+export { containsPattern, escapeLike, LIKE_ESCAPE } from './like-pattern';
 export { currentAccountOf, dbTargetFor, type AuthAccountFields, type DbTarget } from './db-target';
 
 let readCurrentAccount: () => string | null | undefined = () => null;

@@ -1,49 +1,65 @@
-// Page-load figures of the workspace page in headless Chromium: from navigation start to the
-// spinner painted, and to the router mounted. Prints medians over several cold loads.
-//   cd web && node tests-pages/bench-boot.mjs [loads]
+// Page-load figures of the workspace page: from navigation start to the spinner on screen and to
+// the router mounted (the boot's marks "kova:spinner-shown" and "kova:router-mounted"; WebKitGTK
+// reports no paint entries, so both browsers are read the same way). Medians of cold loads.
+//   cd web && node tests-pages/bench-boot.mjs [loads]            headless Chromium
+//   cd web && xvfb-run -a dbus-run-session -- node tests-pages/bench-boot.mjs --shell [loads]
+//        the real shell (a test build in build/, or KOVA_SHELL), on a private display and bus
 
 import { buildPages, launchChromium, servePages } from './harness.mjs';
 
-// Runs in the page before its scripts: notes when each boot screen is first painted.
-function markScreens() {
-  const marks = {};
-  window.bootMarks = marks;
-  const painted = (name) => {
-    if (marks[name] !== undefined) return;
-    marks[name] = -1;
-    requestAnimationFrame(() => setTimeout(() => (marks[name] = performance.now()), 0));
-  };
-  new MutationObserver(() => {
-    if (document.querySelector('[role="status"]')) painted('spinner');
-    if (document.querySelector('[data-testid="app-router"]')) painted('router');
-  }).observe(document, { childList: true, subtree: true });
-}
+const READ_MARKS = `
+  const shown = performance.getEntriesByName('kova:spinner-shown')[0];
+  const mounted = performance.getEntriesByName('kova:router-mounted')[0];
+  return shown && mounted ? { spinner: shown.startTime, router: mounted.startTime } : null;`;
 
-const loads = Number(process.argv[2] ?? 15);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const args = process.argv.slice(2);
+const inShell = args[0] === '--shell';
+const loads = Number(args[inShell ? 1 : 0] ?? (inShell ? 5 : 15));
 
-const built = await buildPages();
-const server = await servePages(built.dir);
-const browser = await launchChromium();
-try {
-  const spinner = [];
-  const router = [];
-  for (let i = 0; i < loads; i += 1) {
-    const context = await browser.newContext(); // cold: no cache, no storage
-    const page = await context.newPage();
-    await page.addInitScript(markScreens);
-    await page.goto(`${server.origin}/index.html`);
-    await page.waitForFunction(() => window.bootMarks?.router > 0);
-    const marks = await page.evaluate(() => window.bootMarks);
-    spinner.push(marks.spinner);
-    router.push(marks.router);
-    await context.close();
+async function chromiumLoads() {
+  const built = await buildPages();
+  const server = await servePages(built.dir);
+  const browser = await launchChromium();
+  const marks = [];
+  try {
+    for (let i = 0; i < loads; i += 1) {
+      const context = await browser.newContext(); // cold: no cache, no storage
+      const page = await context.newPage();
+      await page.goto(`${server.origin}/index.html`);
+      const handle = await page.waitForFunction(new Function(READ_MARKS));
+      marks.push(await handle.jsonValue());
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+    await built.remove();
   }
-  console.log(`workspace page, ${loads} cold loads in headless Chromium (ms from navigation start, median / min / max):`);
-  console.log(`  spinner painted: ${median(spinner).toFixed(1)} / ${Math.min(...spinner).toFixed(1)} / ${Math.max(...spinner).toFixed(1)}`);
-  console.log(`  router mounted:  ${median(router).toFixed(1)} / ${Math.min(...router).toFixed(1)} / ${Math.max(...router).toFixed(1)}`);
-} finally {
-  await browser.close();
-  await server.close();
-  await built.remove();
+  return marks;
 }
+
+async function shellLoads() {
+  const { startShell, waitFor } = await import('../../tests/e2e/lib/shell.mjs');
+  const marks = [];
+  for (let i = 0; i < loads; i += 1) {
+    const shell = await startShell(); // a fresh program, home and web data each time
+    try {
+      await shell.useWindow('main');
+      const found = await waitFor(async () => (await shell.evaluate(READ_MARKS)).value, 'the boot marks');
+      marks.push(found);
+    } finally {
+      await shell.stop();
+    }
+  }
+  return marks;
+}
+
+const marks = inShell ? await shellLoads() : await chromiumLoads();
+const summary = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  return `${median.toFixed(1)} / ${sorted[0].toFixed(1)} / ${sorted.at(-1).toFixed(1)}`;
+};
+console.log(`workspace page, ${loads} cold loads in ${inShell ? 'the shell' : 'headless Chromium'} (ms from navigation start, median / min / max):`);
+console.log(`  spinner shown:   ${summary(marks.map((m) => m.spinner))}`);
+console.log(`  router mounted:  ${summary(marks.map((m) => m.router))}`);

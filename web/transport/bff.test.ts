@@ -7,7 +7,7 @@ import { checkToken } from './checkToken';
 import { httpClient, NO_AUTH_HEADER } from './httpClient';
 import { installNativeBridge } from './nativeBridge';
 import { authOperations, chatRoomOperations, messageOperations } from './operations';
-import { installForceLogoutHandler, registerTokenChecker } from './tokenGuard';
+import { ensureTokenValid, installForceLogoutHandler, registerTokenChecker } from './tokenGuard';
 import { startFakeBackend, waitForLog, type FakeBackend } from './testing/fakeBackend';
 
 let backend: FakeBackend;
@@ -49,7 +49,7 @@ beforeEach(async () => {
   await login();
 });
 
-afterEach(() => installNativeBridge(null));
+afterEach(() => installNativeBridge(undefined));
 
 describe('GraphQL answers', () => {
   test('a scenario answer comes back as data with the selected fields only', async () => {
@@ -108,6 +108,19 @@ describe('login headers and the token guard', () => {
     for (const name of ['authorization', 'satoken', 'x-tenant-id', NO_AUTH_HEADER, 'x-skip-token-guard']) {
       expect(without.headers).not.toHaveProperty(name);
     }
+  });
+
+  test('a request with x-no-auth is sent while a token check is running', async () => {
+    await backend.control('hold', { operationName: 'tokenCheck' });
+    const check = ensureTokenValid('network-online', true);
+    await waitForLog(backend, (log) => log.some((e) => e.operationName === 'tokenCheck'));
+    const otp = authOperations.requestLoginOtp;
+    const data = await bffRequest({ operationName: otp.operationName, query: otp.query, headers: { [NO_AUTH_HEADER]: 'true' } });
+    expect(data.requestLoginOtp).toMatchObject({ success: true });
+    await backend.control('release', { operationName: 'tokenCheck' });
+    expect(await check).toBe(true);
+    const names = (await backend.requests()).map((e) => e.event ?? e.operationName);
+    expect(names).toEqual(['tokenCheck', 'RequestLoginOtp', 'release']);
   });
 
   test('login headers never go to an origin other than the configured backend', async () => {
@@ -251,8 +264,11 @@ describe('inside the shell', () => {
     await expect(httpClient.get('/anything')).rejects.toThrow(/^HTTP 请求失败：304 Not Modified$/);
   });
 
-  test('a proxy failure rejects with its text', async () => {
-    installNativeBridge({ invoke: () => Promise.reject(new Error('Host not allowed: example.org')) });
+  test.each([
+    ['an error', new Error('Host not allowed: example.org')],
+    ['a plain text', 'Host not allowed: example.org'],
+  ])('a proxy failure given as %s rejects with its text', async (_name, failure) => {
+    installNativeBridge({ invoke: () => Promise.reject(failure) });
     await expect(httpClient.get('/anything')).rejects.toThrow('Host not allowed: example.org');
   });
 });
@@ -263,4 +279,23 @@ test('messages come with the message fields', async () => {
   const items = (data.getLessThanSquenceMessages as { data: { items: Array<Record<string, unknown>> } }).data.items;
   expect(items).toHaveLength(3);
   expect(items[0]).toMatchObject({ id: 'room-svc-1-msg-1', roomId: 'room-svc-1', sequence: 1 });
+});
+
+test('inside the shell the transport uses the injected bridge by itself', async () => {
+  const seen: string[] = [];
+  const win = globalThis as unknown as { window?: { __KOVA_INTERNALS__?: unknown } };
+  win.window = {
+    __KOVA_INTERNALS__: {
+      invoke: async (command: string) => {
+        seen.push(command);
+        return { status: 200, statusText: 'OK', headers: { 'content-type': 'application/json' }, body: '{"ok":true}' };
+      },
+    },
+  };
+  try {
+    expect(await httpClient.get('/anything')).toEqual({ ok: true });
+    expect(seen).toEqual(['http_request']);
+  } finally {
+    delete win.window;
+  }
 });

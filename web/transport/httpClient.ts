@@ -69,7 +69,12 @@ async function sendThroughNative(url: string, init: RequestInit, headers: Header
   });
   const request: Record<string, unknown> = { url, method: (init.method ?? 'GET').toUpperCase(), headers: flat };
   if (typeof init.body === 'string') request.body = init.body;
-  const answer = await bridge.invoke<NativeHttpResponse>('http_request', { request });
+  let answer: NativeHttpResponse;
+  try {
+    answer = await bridge.invoke<NativeHttpResponse>('http_request', { request });
+  } catch (error) {
+    throw error instanceof Error ? error : new Error(String(error));
+  }
   const body = BODYLESS_STATUSES.has(answer.status) ? null : answer.body ?? '';
   return new Response(body, { status: answer.status, statusText: answer.statusText ?? '', headers: answer.headers ?? {} });
 }

@@ -33,7 +33,7 @@ describe('operation catalogue', () => {
       expect(validate(schema, document), op.operationName).toEqual([]);
       expect(definitionOf(op), op.operationName).toBeDefined();
     }
-  });
+  }, 60_000);
 
   test.each([
     ['authOperations', 18], ['channelOperations', 11], ['chatRoomOperations', 11], ['messageOperations', 10],

@@ -60,6 +60,12 @@ export async function fetchThemeItem(themeId: string): Promise<unknown> {
   return isObject(envelope) ? envelope.data : undefined;
 }
 
+/** After a 401: a forced token check; fails with the expiry text when the token is now known dead. */
+async function expiredAfter401(): Promise<void> {
+  await ensureTokenValid('http-401', true);
+  if (isTokenInvalidated()) throw new Error(AUTH_EXPIRED_MESSAGE);
+}
+
 /** Sends a request from the page with the common headers, under the token guard; a failure says `failure`. */
 async function sendDirect(path: string, init: RequestInit, failure: string): Promise<Response> {
   await awaitTokenGuard();
@@ -67,10 +73,7 @@ async function sendDirect(path: string, init: RequestInit, failure: string): Pro
   new Headers(init.headers).forEach((value, name) => headers.set(name, value));
   const response = await fetch(apiUrl(path), { ...init, headers });
   if (response.ok) return response;
-  if (response.status === 401) {
-    await ensureTokenValid('http-401', true);
-    if (isTokenInvalidated()) throw new Error(AUTH_EXPIRED_MESSAGE);
-  }
+  if (response.status === 401) await expiredAfter401();
   const detail = extractErrorDetail(await response.text().catch(() => ''));
   throw new Error(`${failure}${response.status} ${response.statusText}${detail ? `：${detail}` : ''}`);
 }
@@ -178,11 +181,10 @@ function uploadWithProgress(url: string, headers: Headers, form: FormData, optio
       if (event.lengthComputable && event.total > 0) options.onProgress?.(Math.min(100, Math.round((event.loaded / event.total) * 100)));
     };
     xhr.onload = () => {
-      try {
-        resolve(uploadAnswer(xhr.status, xhr.statusText, xhr.responseText));
-      } catch (error) {
-        reject(error);
-      }
+      void (async () => {
+        if (xhr.status === 401) await expiredAfter401();
+        return uploadAnswer(xhr.status, xhr.statusText, xhr.responseText);
+      })().then(resolve, reject);
     };
     xhr.onerror = () => reject(new Error('上传失败：网络错误'));
     xhr.onabort = () => reject(abortError());
@@ -207,9 +209,6 @@ export async function uploadMessageAttachment(file: Blob, messageType: string, o
     if (options.signal?.aborted) throw abortError();
     throw new Error('上传失败：网络错误', { cause: error });
   }
-  if (response.status === 401) {
-    await ensureTokenValid('http-401', true);
-    if (isTokenInvalidated()) throw new Error(AUTH_EXPIRED_MESSAGE);
-  }
+  if (response.status === 401) await expiredAfter401();
   return uploadAnswer(response.status, response.statusText, await response.text());
 }

@@ -48,12 +48,22 @@ bool is_active_path(const std::filesystem::path& path) {
     return state.path && *state.path == path;
 }
 
+// The script's leading pragmas run first, on their own: SQLite ignores the foreign-key pragma
+// inside a transaction. Its tables and indexes run as one transaction, so a new file gets its
+// schema with one sync to disk instead of one per statement.
+Status run_schema_script(sqlite3* db) {
+    const std::string_view script = schema_sql();
+    const auto body = script.find("CREATE TABLE");
+    if (auto head = exec_script(db, std::string(script.substr(0, body))); !head) return head;
+    return in_transaction(db, [&] { return exec_script(db, std::string(script.substr(body))); });
+}
+
 // Migrations, the whole schema script, then the migrations again for the tables it created.
 Status prepare_schema(sqlite3* db) {
     logging::info(kTarget, "正在应用数据库迁移...");
     if (auto s = apply_migrations(db); !s) return error("应用数据库迁移失败: " + s.error() + ". 可能需要删除旧数据库文件重新初始化。");
     logging::info(kTarget, "正在初始化数据库表结构...");
-    if (auto s = exec_script(db, std::string(schema_sql())); !s)
+    if (auto s = run_schema_script(db); !s)
         return error("初始化数据库表结构失败: " + s.error() + ". 可能原因：数据库文件损坏或权限不足。");
     logging::info(kTarget, "正在校验数据库表结构...");
     if (auto s = apply_migrations(db); !s) return error("校验数据库表结构失败: " + s.error() + ". 可能需要删除旧数据库文件重新初始化。");

@@ -51,7 +51,10 @@ RowLayout row_layout(sqlite3_stmt* stmt) {
 
 Json read_row(sqlite3_stmt* stmt, const RowLayout& layout) {
     Json row = Json::object();
-    for (const auto& [name, column] : layout) row.emplace(name, column_value(stmt, column));
+    // The layout's names are unique and sorted already: append without the per-key lookup.
+    auto& members = static_cast<Json::object_t::Container&>(row.get_ref<Json::object_t&>());
+    members.reserve(layout.size());
+    for (const auto& [name, column] : layout) members.emplace_back(name, column_value(stmt, column));
     return row;
 }
 

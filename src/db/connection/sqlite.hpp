@@ -16,11 +16,10 @@ std::string sqlite_error(sqlite3* db);
 // holds no statement (only white space or comments).
 class Statement {
 public:
-    Statement() = default;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
-    Statement& operator=(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
     ~Statement() { sqlite3_finalize(stmt_); }
 
     // Prepares the first statement of `sql`; the rest of the text is ignored.

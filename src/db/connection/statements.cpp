@@ -5,6 +5,9 @@
 #include "db/connection/rows.hpp"
 #include "db/connection/sqlite.hpp"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace kova::db {
 namespace {
 
@@ -39,17 +42,24 @@ Result<Json> collect_rows(const std::string& sql, const Json& params, bool first
     return rows;
 }
 
-// Runs one statement once; the failure text carries no prefix.
+// Runs a prepared statement once with `values`; the failure text carries no prefix.
+Result<std::int64_t> run_prepared(sqlite3* db, sqlite3_stmt* stmt, const std::vector<SqlValue>& values) {
+    if (auto bound = bind_params(stmt, values); !bound) return Error{bound.error()};
+    if (!stmt) return std::int64_t{0};
+    Result<std::int64_t> outcome = error("the statement returned rows; use a query for it");
+    switch (sqlite3_step(stmt)) {
+        case SQLITE_DONE: outcome = std::int64_t(sqlite3_changes64(db)); break;
+        case SQLITE_ROW: break;
+        default: outcome = error(sqlite_error(db));
+    }
+    sqlite3_reset(stmt);  // ready for the next run, and no longer holding its read
+    return outcome;
+}
+
 Result<std::int64_t> run_once(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& values) {
     auto stmt = Statement::prepare(db, sql);
     if (!stmt) return Error{stmt.error()};
-    if (auto bound = bind_params(stmt->get(), values); !bound) return Error{bound.error()};
-    if (!stmt->get()) return std::int64_t{0};
-    switch (sqlite3_step(stmt->get())) {
-        case SQLITE_DONE: return std::int64_t(sqlite3_changes64(db));
-        case SQLITE_ROW: return error("the statement returned rows; use a query for it");
-        default: return error(sqlite_error(db));
-    }
+    return run_prepared(db, stmt->get(), values);
 }
 
 }  // namespace
@@ -71,12 +81,21 @@ Status execute_batch(const std::vector<BatchStatement>& statements) {
     if (!connection) return Error{connection.error()};
     sqlite3* db = connection->get();
     if (auto begun = exec_script(db, "BEGIN DEFERRED"); !begun) return error("Transaction start failed: " + begun.error());
+    auto fail = [db](const std::string& cause) -> Status {
+        exec_script(db, "ROLLBACK");
+        return error("Batch execute failed: " + cause);
+    };
+    // A batch usually repeats a few statements many times: each text is prepared once.
+    std::unordered_map<std::string_view, Statement> prepared;
     for (const auto& statement : statements) {
-        auto changed = run_once(db, statement.sql, json_to_sql_params(statement.params));
-        if (!changed) {
-            exec_script(db, "ROLLBACK");
-            return error("Batch execute failed: " + changed.error());
+        auto found = prepared.find(statement.sql);
+        if (found == prepared.end()) {
+            auto stmt = Statement::prepare(db, statement.sql);
+            if (!stmt) return fail(stmt.error());
+            found = prepared.emplace(statement.sql, std::move(*stmt)).first;
         }
+        auto changed = run_prepared(db, found->second.get(), json_to_sql_params(statement.params));
+        if (!changed) return fail(changed.error());
     }
     if (auto committed = exec_script(db, "COMMIT"); !committed) {
         if (!sqlite3_get_autocommit(db)) exec_script(db, "ROLLBACK");

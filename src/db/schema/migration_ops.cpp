@@ -10,6 +10,14 @@ namespace {
 
 constexpr std::string_view kExpressionDefault = " DEFAULT (";
 
+// The identifier in double quotes; only letters, digits and '_' are accepted.
+Result<std::string> quote_identifier(std::string_view name) {
+    if (name.empty()) return error("empty identifier");
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_')) return error("unexpected identifier " + std::string(name));
+    return "\"" + std::string(name) + "\"";
+}
+
 Result<bool> table_has_rows(sqlite3* db, const std::string& quoted_table) {
     auto stmt = Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM " + quoted_table + ")");
     if (!stmt) return Error{stmt.error()};
@@ -18,13 +26,6 @@ Result<bool> table_has_rows(sqlite3* db, const std::string& quoted_table) {
 }
 
 }  // namespace
-
-Result<std::string> quote_identifier(std::string_view name) {
-    if (name.empty()) return error("empty identifier");
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_')) return error("unexpected identifier " + std::string(name));
-    return "\"" + std::string(name) + "\"";
-}
 
 Status run(sqlite3* db, std::string_view sql) { return exec_script(db, std::string(sql)); }
 

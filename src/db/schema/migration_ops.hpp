@@ -26,7 +26,4 @@ Status rename_table_if_needed(sqlite3* db, std::string_view from, std::string_vi
 // Runs one statement (or a batch) made of the program's constants.
 Status run(sqlite3* db, std::string_view sql);
 
-// The identifier in double quotes; only letters, digits and '_' are accepted.
-Result<std::string> quote_identifier(std::string_view name);
-
 }  // namespace kova::db

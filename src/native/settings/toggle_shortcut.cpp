@@ -2,7 +2,7 @@
 #include "native/settings/settings.hpp"
 
 #include "framework/executors.hpp"
-#include "native/settings/main_window_toggle.hpp"
+#include "native/window/window.hpp"
 #include "platform/shortcut.hpp"
 
 #include <string_view>

@@ -65,9 +65,12 @@ Status setup_tray() {
     spec.icon = tray_icon_image(false);
     spec.on_activate = [] { run_window_action(window::show_main_window); };
     spec.on_menu_item = on_menu_item;
-    if (auto built = platform::tray::create(std::move(spec)); !built) return built;
-    log_info(std::string("[tray] phase=setup_tray_done backend=") +
-             (platform::tray::backend() == platform::tray::Backend::StatusNotifierItem ? "status_notifier_item" : "status_icon"));
+    auto on_backend = [](platform::tray::Backend backend) {
+        log_info(std::string("[tray] phase=tray_backend backend=") +
+                 (backend == platform::tray::Backend::StatusNotifierItem ? "status_notifier_item" : "status_icon"));
+    };
+    if (auto built = platform::tray::create(std::move(spec), on_backend); !built) return built;
+    log_info("[tray] phase=setup_tray_done");
     return ok_status();
 }
 

@@ -48,7 +48,7 @@ export function makeHome() {
   return { root, env };
 }
 
-function startBus(env) {
+export function startBus(env) {
   return new Promise((resolveBus, reject) => {
     const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
       env,
@@ -66,6 +66,7 @@ function startBus(env) {
 
 export class Shell {
   output = '';
+  startedAt = 0; // Date.now() just before the program was asked to start
 
   // Runs `script` (a function body using `arguments`) in the page of the current window and
   // returns what its promise resolves to; a rejection comes back as { rejected: text }.
@@ -120,8 +121,9 @@ export class Shell {
   }
 }
 
-// Starts the shell. `env` adds or replaces environment variables of the shell.
-export async function startShell({ env = {} } = {}) {
+// Starts the shell (or another program that accepts --automation, given as `binary`). `env`
+// adds or replaces environment variables of the program.
+export async function startShell({ env = {}, binary = shellBinary } = {}) {
   const shell = new Shell();
   shell.home = makeHome();
   const base = { ...process.env, ...shell.home.env, ...env };
@@ -134,11 +136,35 @@ export async function startShell({ env = {} } = {}) {
   shell.driver.stderr.on('data', (chunk) => (shell.output += chunk));
   const url = `http://127.0.0.1:${port}`;
   await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
+  shell.startedAt = Date.now();
   shell.session = await WebDriverSession.create(url, {
-    'webkitgtk:browserOptions': { binary: shellBinary, args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
   await shell.session.setTimeouts({ script: 20000 });
   shell.pid = Number(execFileSync('pgrep', ['-P', String(shell.driver.pid), '-n']).toString().trim());
   await waitFor(() => shell.session.execute('return document.readyState === "complete";'), 'the main page');
   return shell;
+}
+
+// Starts the program directly (no automation) with a private home and session bus. `unset`
+// names variables to leave out. Resolves to { child, bus, home, output(), exited }.
+export async function launchPlain({ env = {}, unset = [] } = {}) {
+  const home = makeHome();
+  const base = { ...process.env, ...home.env, ...env };
+  for (const name of unset) delete base[name];
+  const { bus, address } = await startBus(base);
+  const child = spawn(shellBinary, [], {
+    env: { ...base, DBUS_SESSION_BUS_ADDRESS: address },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let text = '';
+  child.stdout.on('data', (chunk) => (text += chunk));
+  child.stderr.on('data', (chunk) => (text += chunk));
+  const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
+  const stop = async () => {
+    if (child.exitCode === null) child.kill('SIGKILL');
+    bus.kill('SIGTERM');
+    rmSync(home.root, { recursive: true, force: true });
+  };
+  return { child, bus, home, output: () => text, exited, stop };
 }

@@ -37,6 +37,13 @@ export class WebDriverSession {
     return this.request('POST', '/frame', { id: index });
   }
 
+  // Clicks the element matched by a CSS selector with real input events (a user gesture).
+  async click(selector) {
+    const found = await this.request('POST', '/element', { using: 'css selector', value: selector });
+    const id = Object.values(found)[0];
+    return this.request('POST', `/element/${id}/click`, {});
+  }
+
   setTimeouts(timeouts) {
     return this.request('POST', '/timeouts', timeouts);
   }

@@ -1,10 +1,12 @@
-// The development backend: GraphQL, REST and the control API on one loopback HTTP server.
+// The development backend: GraphQL, REST, the socket.io server and the control API on one loopback HTTP server.
 import { createServer } from 'node:http';
 import { handleControl } from './control.mjs';
 import { handleGraphql } from './graphql.mjs';
 import { graphqlFromMultipart, readMultipart } from './multipart.mjs';
 import { handleRest } from './rest.mjs';
+import { scenarios } from './scenarios.mjs';
 import { loadSchema } from './schema.mjs';
+import { attachSocketServer } from './socket.mjs';
 import { createState, record } from './state.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
@@ -66,11 +68,11 @@ function send(res, cors, { status = 200, json, raw, contentType }) {
 
 /**
  * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS.
- * Resolves with { url, port, state, schema, server, close }.
+ * Resolves with { url, port, state, schema, server, io, close }.
  */
 export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS } = {}) {
   const schema = loadSchema();
-  const state = createState();
+  const state = createState(scenarios.demo());
   const server = createServer();
   const backend = { state, schema, server, url: '', port: 0 };
 
@@ -103,10 +105,11 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
   });
   backend.port = server.address().port;
   backend.url = `http://${host}:${backend.port}`;
+  backend.io = attachSocketServer(backend, origins);
   backend.close = () =>
     new Promise((resolve) => {
       server.closeAllConnections?.();
-      server.close(() => resolve());
+      backend.io.close(() => resolve());
     });
   return backend;
 }

@@ -1,8 +1,7 @@
 // The control API for tests: /__control/<action>. Steers scenarios, tokens, faults and holds; reads the log.
-import { demoScenario } from './demo.mjs';
-import { record, release } from './state.mjs';
-
-const scenarios = { demo: demoScenario, empty: () => ({ handlers: {} }) };
+import { handleRealtimeControl } from './control-realtime.mjs';
+import { scenarios } from './scenarios.mjs';
+import { record, release, sessionState } from './state.mjs';
 
 export async function handleControl(backend, method, url, readJson) {
   const { state } = backend;
@@ -55,13 +54,13 @@ export async function handleControl(backend, method, url, readJson) {
       release(state, body.operationName);
       return { json: { ok: true } };
     case 'POST reset':
-      Object.assign(state, { faults: [], revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [] });
+      Object.assign(state, { faults: [], revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [], ...sessionState() });
       state.overrides.clear();
       for (const name of [...state.holds.keys()]) release(state, name);
-      state.scenario = demoScenario();
+      state.scenario = scenarios.demo();
       state.scenarioName = 'demo';
       return { json: { ok: true } };
     default:
-      return { status: 404, json: { error: `unknown control action ${method} ${action}` } };
+      return (await handleRealtimeControl(backend, `${method} ${action}`, url, body)) ?? { status: 404, json: { error: `unknown control action ${method} ${action}` } };
   }
 }

@@ -31,12 +31,20 @@ const relation = {
   systemRoomId: DEMO.systemRoomId,
 };
 
-export function loginResult(token) {
+/** The online id of an account: the key its socket handshake and offline queue go by. */
+export function onlineIdOf(accountId) {
+  return accountId === DEMO.accountId ? 'online-demo-1' : `online-${accountId}`;
+}
+
+/** A full login answer for `accountId` (the demo account unless told) carrying the freshly issued `token`. */
+export function loginResult(token, { accountId = DEMO.accountId, name = '示範客服', loginStatus = 'Success', loginType = 'QRCode' } = {}) {
+  const member = { ...employee, accountId, name };
+  const team = { ...relation, accountId };
   return {
-    name: '示範客服', accountId: DEMO.accountId, countryCode: '886', mobile: '0900000000', tokenId: token,
-    loginType: 'QRCode', onlineId: 'online-demo-1', personRoomId: DEMO.personRoomId, lastTenantId: DEMO.tenantId,
-    systemAccountId: 'sys-demo-1', loginStatus: 'Success', isMute: false, accountType: 'Person', isInitial: false,
-    tenantRelations: [relation], currentTenantInfo: { ...relation, employeeInfo: employee }, currentEmployeeInfo: employee,
+    name, accountId, countryCode: '886', mobile: '0900000000', tokenId: token,
+    loginType, onlineId: onlineIdOf(accountId), personRoomId: DEMO.personRoomId, lastTenantId: DEMO.tenantId,
+    systemAccountId: 'sys-demo-1', loginStatus, isMute: false, accountType: 'Person', isInitial: false,
+    tenantRelations: [team], currentTenantInfo: { ...team, employeeInfo: member }, currentEmployeeInfo: member,
   };
 }
 
@@ -119,16 +127,7 @@ export function demoScenario() {
       lastMessage: { content: JSON.stringify({ text: '已建立退貨單' }), sourceType: 'Agent', sendTime: minutes(30) } },
   ];
   const handlers = {
-    RequestLoginOtp: () => ok({ onceToken: 'otp-once-demo', validSecond: 300 }),
-    RequestQrCodeLogin: () => ok('qr-once-demo'),
-    CheckRememberMeKova: () => ok({ onceToken: 'remember-once-demo', rememberMe: true }),
-    LoginWithOtp: (_v, ctx) => ok(loginResult(ctx.issueToken())),
-    LoginWithQRcode: (_v, ctx) => ok(loginResult(ctx.issueToken())),
-    LoginWithAutoKova: (_v, ctx) => ok(loginResult(ctx.issueToken())),
     LoginWithThird: (_v, ctx) => ok({ ...loginResult(ctx.issueToken()), hasAccount: true }),
-    Logout: () => ok(true),
-    OfflineMessageList: () => ok({ count: 0, hasNextPage: false, lastSequence: 0, items: [], refreshTime: now }),
-    OfflineMessageClean: () => ok(true),
     AccountScopeItems: () => ok([]),
     TenantRelations: () => ok([relation]),
     EmployeeProfile: () => ok(employee),

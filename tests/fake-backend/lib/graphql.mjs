@@ -6,6 +6,7 @@ import { issueToken, record, takeFault, tokenOf, tokenStatus, waitIfHeld } from 
 /** Root fields a client asks for before it holds a login. */
 const PUBLIC_FIELDS = new Set([
   'requestLoginOtp', 'requestQrCodeLogin', 'loginWithOtp', 'loginWithQRcode', 'loginWithThird', 'loginWithAutoKova', 'checkVersion',
+  'tokenCheck',
 ]);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -21,6 +22,7 @@ function rootValueFor(schema, state, operationName, context) {
       for (const name of [operationName, byField, fieldName]) {
         if (state.overrides.has(name)) return state.overrides.get(name);
       }
+      if (fieldName === 'tokenCheck') return ok(context.tokenStatus === 'valid');
       const handlers = state.scenario.handlers;
       const handler = handlers[operationName] ?? handlers[byField] ?? handlers[fieldName];
       return handler ? handler(args, context) : ok(null);
@@ -59,11 +61,9 @@ export async function handleGraphql(state, schema, { body, headers, files = [] }
   await waitIfHeld(state, operationName);
   if (fault?.status) return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };
 
-  const status = tokenStatus(state, tokenOf(headers));
-  const context = { headers, state, expired: false, issueToken: () => issueToken(state) };
-  if (rootFields.includes('tokenCheck')) {
-    return { status: 200, json: { data: { tokenCheck: ok(status === 'valid') } } };
-  }
+  const token = tokenOf(headers);
+  const status = tokenStatus(state, token);
+  const context = { headers, state, token, tokenStatus: status, expired: false, issueToken: () => issueToken(state) };
   const isPublic = rootFields.every((field) => PUBLIC_FIELDS.has(field));
   if (!isPublic && status !== 'valid') {
     if (status === 'revoked' && state.revokedAnswer === 'envelope') context.expired = true;

@@ -1,19 +1,39 @@
-// Everything a test can see or steer: the request log, tokens, injected faults, held operations, scenario.
-import { demoScenario } from './demo.mjs';
+// Everything a test can see or steer: the request log, tokens, injected faults, held operations, scenario,
+// the login hand-shakes the phone takes part in, the offline queues and the socket log.
+import { randomBytes } from 'node:crypto';
 
-export function createState() {
+/** The code every one-time-code login accepts unless a test sets another through the control API. */
+export const TEST_OTP_CODE = '246810';
+
+/** The per-login parts of the state, fresh at start and after a reset. */
+export function sessionState() {
+  return {
+    tokenAccounts: new Map(), // token -> account id (tokens without one belong to the demo account)
+    onceTokens: new Map(), // once token -> { kind: 'qr'|'remember'|'otp', status, accountId, ... }
+    lastOnceToken: {}, // kind -> the once token issued last
+    otpCode: TEST_OTP_CODE,
+    rememberMe: false,
+    accountNames: new Map(), // account id -> name set by UpdateAccountName
+    offline: new Map(), // account id -> offline queue items
+    socketSeq: 0,
+    socketLog: [],
+  };
+}
+
+export function createState(scenario = { handlers: {} }, scenarioName = 'demo') {
   const state = {
     seq: 0,
     log: [],
     tokens: new Set(),
     revoked: new Set(),
     acceptAnyToken: false,
-    scenario: demoScenario(),
-    scenarioName: 'demo',
+    scenario,
+    scenarioName,
     overrides: new Map(), // operation name -> root field value
     faults: [], // { match: { operationName?, path? }, status?, body?, contentType?, delayMs?, times? }
     holds: new Map(), // operation name -> { waiters: [] }
     files: new Map(), // file id -> { name, mimeType, data }
+    ...sessionState(),
   };
   return state;
 }
@@ -64,8 +84,9 @@ export function tokenStatus(state, token) {
   return 'unknown';
 }
 
-export function issueToken(state) {
-  const token = `tok-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+export function issueToken(state, accountId) {
+  const token = `tok-${Date.now().toString(36)}-${randomBytes(8).toString('hex')}`;
   state.tokens.add(token);
+  if (accountId) state.tokenAccounts.set(token, accountId);
   return token;
 }

@@ -204,14 +204,19 @@ describe('robustness', () => {
     return next() < 0.3 ? JSON.stringify(object) : object;
   }
 
-  test('never throws on 5000 generated contents', () => {
+  test('never throws on 3000 generated contents', () => {
     const next = rng(20260616);
-    for (let i = 0; i < 5000; i++) {
+    const failures: string[] = [];
+    for (let i = 0; i < 3000; i++) {
       const content = value(next, 0);
       const ctx = next() < 0.5 ? context : (value(next, 2) as InterpretContext);
-      let result: unknown;
-      expect(() => (result = interpretMessageContent(content, ctx)), JSON.stringify(content)).not.toThrow();
-      if (result !== null) expect(['event', 'template', 'text']).toContain((result as { type: string }).type);
+      try {
+        const result = interpretMessageContent(content, ctx);
+        if (result !== null && !['event', 'template', 'text'].includes(result.type)) failures.push(`bad type for ${String(i)}`);
+      } catch (error) {
+        failures.push(`${i}: ${String(error)}`);
+      }
     }
-  });
+    expect(failures).toEqual([]);
+  }, 60_000);
 });

@@ -1,22 +1,8 @@
+import { IMAGE_SCHEMES, LINK_SCHEMES, safeAddress } from './addresses';
 import { lookupName, personName } from './names';
 import { reasonText } from './reasons';
 import type { BadgeTone, InterpretContext, TemplateAction, TemplateCard } from './types';
 import { asObject, firstStr, isObj, pick, str, type Obj } from './values';
-
-// Cards come from outside (customers, channels): only web addresses are kept for images and links,
-// plus mail and phone addresses for links.
-const IMAGE_SCHEMES = ['http:', 'https:'];
-const LINK_SCHEMES = ['http:', 'https:', 'mailto:', 'tel:'];
-
-function safeAddress(value: unknown, schemes: string[]): string | undefined {
-  const address = str(value);
-  if (!address) return undefined;
-  try {
-    return schemes.includes(new URL(address).protocol) ? address : undefined;
-  } catch {
-    return undefined;
-  }
-}
 
 const label = (action: Obj) => firstStr(action.label, action.title, action.text, action.name);
 

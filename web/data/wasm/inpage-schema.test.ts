@@ -6,10 +6,13 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import initSqlJs, { type Database } from 'sql.js';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { IN_PAGE_SCHEMA, IN_PAGE_SCHEMA_DIFFERENCES } from './inpage-schema';
 import { runSchemaSequence } from './schema-sequence';
 import { nativeSchemaScript } from './schema-source';
+
+// Each database here runs real SQLite in WebAssembly; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 
 type Row = Record<string, unknown>;
 

@@ -67,3 +67,10 @@ export function deriveInPageSchema(nativeScript: string): InPageSchema {
 }
 
 export const IN_PAGE_SCHEMA: InPageSchema = deriveInPageSchema(nativeSchemaScript);
+
+/** The table script's statement of one table. */
+export function schemaTable(name: string): SchemaTable {
+  const found = IN_PAGE_SCHEMA.tables.find((t) => t.name === name);
+  if (!found) throw new Error(`No table ${name} in the schema script`);
+  return found;
+}

@@ -1,8 +1,7 @@
 // Rows of tables the workspace no longer reads are copied into their successors on every start.
 
 import type { Database } from 'sql.js';
-
-const NOW_MS = "(strftime('%s', 'now') * 1000)";
+import { NOW_MS } from './sql-shape';
 
 export function copyCustomersIntoContacts(db: Database): void {
   db.run(`INSERT OR REPLACE INTO contacts

@@ -1,6 +1,6 @@
 // Columns that older images may lack, in the order they are added, as "name definition".
 
-const NOW_MS = "(strftime('%s', 'now') * 1000)";
+import { NOW_MS } from './sql-shape';
 
 export const MESSAGES_COLUMNS = [
   "room_id TEXT NOT NULL DEFAULT ''",

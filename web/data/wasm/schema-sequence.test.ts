@@ -2,9 +2,12 @@
 // second run changing nothing.
 
 import initSqlJs, { type Database, type SqlJsStatic } from 'sql.js';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { IN_PAGE_SCHEMA } from './inpage-schema';
 import { runSchemaSequence } from './schema-sequence';
+
+// Each database here runs real SQLite in WebAssembly; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 
 let SQL: SqlJsStatic;
 

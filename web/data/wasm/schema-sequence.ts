@@ -2,7 +2,7 @@
 // Every step tests the shape first, so the sequence runs on every start.
 
 import type { Database } from 'sql.js';
-import { IN_PAGE_SCHEMA } from './inpage-schema';
+import { IN_PAGE_SCHEMA, schemaTable } from './inpage-schema';
 import { tableColumns } from './schema-script';
 import * as columns from './migration-columns';
 import { addMissingColumns, columnsOf, hasTable, renameTableIfNeeded } from './sql-shape';
@@ -10,19 +10,7 @@ import { copyChatRoomsIntoRooms, copyCustomersIntoContacts } from './legacy-copi
 import { rebuildAuthAccounts, rebuildContactLabels, rebuildLegacyAuthSessions, rebuildTodos } from './table-rebuilds';
 
 function moveAssistantRows(db: Database): void {
-  db.run(`CREATE TABLE IF NOT EXISTS tenant_assistant_cache (
-  tenant_id TEXT NOT NULL,
-  service_number_id TEXT NOT NULL,
-  assistant_id TEXT NOT NULL,
-  name TEXT,
-  avatar_id TEXT,
-  avatar_url TEXT,
-  status TEXT,
-  description TEXT,
-  source TEXT,
-  update_time INTEGER,
-  PRIMARY KEY (tenant_id, service_number_id, assistant_id)
-)`);
+  db.run(schemaTable('tenant_assistant_cache').sql);
   db.run(`INSERT OR REPLACE INTO tenant_assistant_cache
   (tenant_id, service_number_id, assistant_id, name, avatar_id, status, update_time)
   SELECT tenant_id, service_number_id, member_id, name, avatar_id, status, update_time

@@ -3,6 +3,9 @@
 
 import type { Database, SqlValue } from 'sql.js';
 
+/** The current time in whole seconds, times 1000: the schema's default for local write times. */
+export const NOW_MS = "(strftime('%s', 'now') * 1000)";
+
 const IDENTIFIER = /^[A-Za-z_][A-Za-z0-9_]*$/;
 
 export function quoteIdentifier(name: string): string {

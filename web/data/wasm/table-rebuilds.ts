@@ -2,16 +2,12 @@
 // runs in one transaction, so an image never holds a half-built table.
 
 import type { Database, SqlValue } from 'sql.js';
-import { IN_PAGE_SCHEMA } from './inpage-schema';
+import { IN_PAGE_SCHEMA, schemaTable } from './inpage-schema';
 import { tableColumns } from './schema-script';
-import { columnsOf, inTransaction, queryRows, quoteIdentifier } from './sql-shape';
-
-const NOW_MS = "(strftime('%s', 'now') * 1000)";
+import { columnsOf, inTransaction, NOW_MS, queryRows, quoteIdentifier } from './sql-shape';
 
 function createStatementAs(table: string, newName: string): string {
-  const found = IN_PAGE_SCHEMA.tables.find((t) => t.name === table);
-  if (!found) throw new Error(`No table ${table} in the schema script`);
-  return found.sql.replace(/^CREATE TABLE IF NOT EXISTS\s+\w+\s*\(/i, `CREATE TABLE ${quoteIdentifier(newName)} (`);
+  return schemaTable(table).sql.replace(/^CREATE TABLE IF NOT EXISTS\s+\w+\s*\(/i, `CREATE TABLE ${quoteIdentifier(newName)} (`);
 }
 
 function createIndexes(db: Database, names: readonly string[]): void {

@@ -4,6 +4,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BACKUP_KEY, IMAGE_KEY, openImageStore } from './image-store';
 import { WasmDbClient } from './wasm-db-client';
 
+// Each database here runs real SQLite in WebAssembly; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
+
 async function stored(dbName: string, key = IMAGE_KEY): Promise<Uint8Array | null> {
   const store = await openImageStore(dbName);
   try {

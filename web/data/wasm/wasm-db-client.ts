@@ -7,6 +7,7 @@ import type { DbClient, DbParam, DbRow, DbStatement } from '../db-client';
 import { BACKUP_KEY, openImageStore, type ImageStore } from './image-store';
 import { runSchemaSequence } from './schema-sequence';
 import { loadSqlEngine } from './sql-engine';
+import { inTransaction, queryRows } from './sql-shape';
 
 export const SAVE_DELAY_MS = 1000;
 
@@ -53,15 +54,7 @@ export class WasmDbClient implements DbClient {
 
   async query<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T[]> {
     const { db } = await this.ready();
-    const stmt = db.prepare(sql);
-    try {
-      stmt.bind(toSqlValues(params));
-      const rows: T[] = [];
-      while (stmt.step()) rows.push(stmt.getAsObject() as T);
-      return rows;
-    } finally {
-      stmt.free();
-    }
+    return queryRows(db, sql, toSqlValues(params)) as T[];
   }
 
   async queryOne<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T | null> {
@@ -71,18 +64,9 @@ export class WasmDbClient implements DbClient {
 
   async executeBatch(statements: DbStatement[]): Promise<void> {
     const { db } = await this.ready();
-    db.run('BEGIN TRANSACTION');
-    try {
+    inTransaction(db, () => {
       for (const s of statements) db.run(s.sql, toSqlValues(s.params));
-      db.run('COMMIT');
-    } catch (error) {
-      try {
-        db.run('ROLLBACK');
-      } catch {
-        /* SQLite already ended the transaction */
-      }
-      throw error;
-    }
+    });
     this.scheduleSave();
   }
 

@@ -1,6 +1,6 @@
 import { defineRegistry, mutation, query } from './define';
 
-export const authOperations = defineRegistry({
+export const authOperationSpecs = {
   requestLoginOtp: mutation('RequestLoginOtp', { requestLoginOtpRequest2: ['OtpInput', 'request'] }, 'data {onceToken validSecond} code status msg success timeCost'),
   requestQrCodeLogin: mutation('RequestQrCodeLogin', {}, 'status success data msg code timeCost'),
   checkRememberMeKova: mutation('CheckRememberMeKova', {}, 'status success data {onceToken rememberMe} msg code timeCost'),
@@ -19,4 +19,6 @@ export const authOperations = defineRegistry({
   baseRepair: mutation('BaseRepair', { request: 'BaseRepairInput!' }, 'status success data msg code timeCost'),
   bindAccountScope: mutation('BindAccountScope', { request: 'BindAccountScopeInput!' }, 'status success data {id createTime updateTime scopeId channel accountId name} msg code timeCost'),
   unbindAccountScope: mutation('UnbindAccountScope', { request: 'UnbindAccountScopeInput!' }, 'status success data msg code timeCost'),
-});
+};
+
+export const authOperations = defineRegistry(authOperationSpecs);

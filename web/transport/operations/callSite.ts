@@ -1,6 +1,6 @@
 import { defineRegistry, mutation, query } from './define';
 
-export const callSiteOperations = defineRegistry({
+export const callSiteOperationSpecs = {
   tenantUnreadStatistics: query('TenantUnreadStatistics', { request: 'TenantUnreadStatisticsRequest!' }, 'success msg data {systemUnreadCount commonUnreadCount businessUnreadCount serviceUnreadCount lineGroupUnreadCount tenantUnreadCount}'),
   agentStart: mutation('AgentStart', { request: 'AgentStartRequest!' }, 'success msg data {id roomId agentId customerId serviceNumberId startTime status}'),
   agentStop: mutation('AgentStop', { request: 'AgentStopRequest!' }, 'success msg data'),
@@ -26,4 +26,6 @@ export const callSiteOperations = defineRegistry({
   stickerPackageItem: query('StickerPackageItem', { request: 'StickerPackageItemRequest!' }, 'success msg data {id name stickers {id fileId packageId}}'),
   forwardMessage: mutation('ForwardMessage', { request: 'ForwardMessageRequest!' }, 'success msg data {id sequence type sourceType senderName senderId sendTime roomId content tag}'),
   lineGroupContactList: query('LineGroupContactList', { request: 'LineGroupContactListRequest!' }, 'success msg data {totalCount count hasNextPage refreshTime items {id createTime updateTime tenantId serviceNumberId lineGroupId roomId scopeId contactId status contactInfo {id name alias rawName contactType avatarId createTime updateTime status accountId tenantId channel roomId sourceContactId}}}'),
-});
+};
+
+export const callSiteOperations = defineRegistry(callSiteOperationSpecs);

@@ -1,6 +1,6 @@
 import { defineRegistry, mutation, query } from './define';
 
-export const channelOperations = defineRegistry({
+export const channelOperationSpecs = {
   personalTenantChannelList: query('PersonalTenantChannelList', { request: 'PersonalTenantChannelListRequest!' }, 'status success data msg code timeCost'),
   bindFacebookChannel: mutation('BindFacebookChannel', { request: 'BindFacebookChannelRequest!' }, 'status success data msg code timeCost'),
   unbindFacebookChannel: mutation('UnbindFacebookChannel', { request: 'ServiceNumberChannelUnbindRequest!' }, 'status success data msg code timeCost'),
@@ -12,4 +12,6 @@ export const channelOperations = defineRegistry({
   unbindLineChannel: mutation('UnbindLineChannel', { request: 'ServiceNumberChannelUnbindRequest!' }, 'status success data msg code timeCost'),
   bindLineLoginChannel: mutation('BindLineLoginChannel', { request: 'BindLineChannelRequest!' }, 'status success data msg code timeCost'),
   unbindLineLoginChannel: mutation('UnbindLineLoginChannel', { request: 'ServiceNumberChannelUnbindRequest!' }, 'status success data msg code timeCost'),
-});
+};
+
+export const channelOperations = defineRegistry(channelOperationSpecs);

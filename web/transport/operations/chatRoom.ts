@@ -1,6 +1,6 @@
 import { defineRegistry, mutation, query } from './define';
 
-export const chatRoomOperations = defineRegistry({
+export const chatRoomOperationSpecs = {
   listMyChatRooms: query('EndRoomList', { request: 'RoomListRequest!' }, 'success msg data {refreshTime hasNextPage items {id tenantId name lastSequence updateTime status sessionStatus sessionId type unreadCount avatarId isTop isMute memberCount serviceNumberId agentId ownerId isTransfer transferReason mergeTargetRoomId contactInfo {id name avatarId contactType status} lastMessage {type content sourceType sendTime senderId senderName}}}'),
   listRobotChatRooms: query('RobotRoomList', { request: 'RoomListRequest!' }, 'success msg data {refreshTime hasNextPage items {id tenantId name lastSequence updateTime status sessionStatus sessionId type unreadCount avatarId isTop isMute memberCount serviceNumberId agentId ownerId isTransfer transferReason mergeTargetRoomId contactInfo {id name avatarId contactType status} lastMessage {type content sourceType sendTime senderId senderName}}}'),
   listLineGroupChatRooms: query('LineGroupList', { request: 'RoomListRequest!' }, 'success msg data {refreshTime hasNextPage items {id tenantId name lastSequence updateTime status sessionStatus sessionId type unreadCount avatarId homePagePicId isTop isMute memberCount serviceNumberId agentId ownerId isTransfer transferReason mergeTargetRoomId contactInfo {id name avatarId contactType status} lastMessage {type content sourceType sendTime senderId senderName}}}'),
@@ -12,4 +12,6 @@ export const chatRoomOperations = defineRegistry({
   consultRobotStart: mutation('ConsultRobotStart', { request: 'ConsultRobotStartRequest!' }, 'success msg data {id}'),
   consultRobotMessages: query('ConsultRobotMessages', { request: 'ConsultRobotMessagesRequest!' }, 'success msg data {id messageId content sendTime senderId senderName sourceType roomId}'),
   consultRobotSend: mutation('ConsultRobotSend', { request: 'ConsultRobotSendRequest!' }, 'success msg data'),
-}, { sharedDocument: true });
+};
+
+export const chatRoomOperations = defineRegistry(chatRoomOperationSpecs, { sharedDocument: true });

@@ -1,6 +1,6 @@
 import { defineRegistry, query } from './define';
 
-export const crmOperations = defineRegistry({
+export const crmOperationSpecs = {
   favoriteList: query('FavoriteList', { request: 'FavoriteListRequest!' }, 'success msg data {items {id accountId objectId serviceNumberId tenantId type status channel createTime updateTime contactInfo {id name alias avatarId channel contactType createTime description roomId status tenantId updateTime}} totalCount count hasNextPage refreshTime}'),
   labelList: query('LabelList', { request: 'LabelListRequest!' }, 'success msg data {items {id name description color status sourceType type tenantId serviceNumberId createTime updateTime} totalCount count hasNextPage refreshTime}'),
   labelObjectList: query('LabelObjectList', { request: 'LabelObjectListRequest!' }, 'success msg data {items {id objectId entityId serviceNumberId labelId status createTime updateTime contactInfo {id name alias avatarId channel contactType createTime description roomId status tenantId updateTime}} totalCount count hasNextPage refreshTime}'),
@@ -10,4 +10,6 @@ export const crmOperations = defineRegistry({
   serviceNumberContactTotalCount: query('ServiceNumberContactTotalCount', { request: 'ServiceNumberContactTotalCountRequest!' }, 'status success data {totalCount} msg code timeCost'),
   tenantContactDetail: query('TenantContactDetail', { request: 'TenantContactDetailRequest!' }, 'success msg data {id accountId name age alias avatarId contactType birthday bloodType businessCardId channel company companyAddress companyDepartment companyDuty companyEmail companyPhone createTime description email favoriteItem {id} gender interests isKovaCompany isBindKova isCollectInfo isJoinKova labels {id name} languages maritalStatus parentAddressBookId phone roomId scopes {accountId channel code createTime customerId id name roomId scopeId serviceNumberId status tenantId updateTime avatarId} serviceNumberId serviceRoomItem {id} tenantId updateTime openId}'),
   vipLabelObjectList: query('VipLabelObjectList', { request: 'VipLabelObjectListRequest!' }, 'success msg data {items {id objectId serviceNumberId labelId status createTime updateTime contactInfo {id name alias avatarId channel contactType createTime description roomId status tenantId updateTime}} totalCount count pageIndex hasNextPage refreshTime}'),
-});
+};
+
+export const crmOperations = defineRegistry(crmOperationSpecs);

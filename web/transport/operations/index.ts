@@ -1,15 +1,15 @@
-import { authOperations } from './auth';
-import { businessOperations } from './business';
-import { callSiteOperations } from './callSite';
-import { channelOperations } from './channel';
-import { chatRoomOperations } from './chatRoom';
-import { crmOperations } from './crm';
-import { messageOperations } from './message';
-import { nuboOperations } from './nubo';
-import { tenantOperations } from './tenant';
-import { todoOperations } from './todo';
-import { versionOperations } from './version';
-import type { OperationRecord } from './define';
+import { authOperations, authOperationSpecs } from './auth';
+import { businessOperations, businessOperationSpecs } from './business';
+import { callSiteOperations, callSiteOperationSpecs } from './callSite';
+import { channelOperations, channelOperationSpecs } from './channel';
+import { chatRoomOperations, chatRoomOperationSpecs } from './chatRoom';
+import { crmOperations, crmOperationSpecs } from './crm';
+import { messageOperations, messageOperationSpecs } from './message';
+import { nuboOperations, nuboOperationSpecs } from './nubo';
+import { tenantOperations, tenantOperationSpecs } from './tenant';
+import { todoOperations, todoOperationSpecs } from './todo';
+import { versionOperations, versionOperationSpecs } from './version';
+import type { OperationRecord, OperationSpec } from './define';
 
 export {
   authOperations,
@@ -39,6 +39,21 @@ export const registries = {
   versionOperations,
   callSiteOperations,
 } as const;
+
+/** The tables the registries are built from, with the options each is built with. */
+export const registrySpecs: ReadonlyArray<readonly [Record<string, OperationSpec>, { sharedDocument?: boolean }]> = [
+  [authOperationSpecs, {}],
+  [channelOperationSpecs, {}],
+  [chatRoomOperationSpecs, { sharedDocument: true }],
+  [messageOperationSpecs, {}],
+  [crmOperationSpecs, {}],
+  [todoOperationSpecs, {}],
+  [businessOperationSpecs, {}],
+  [tenantOperationSpecs, {}],
+  [nuboOperationSpecs, {}],
+  [versionOperationSpecs, {}],
+  [callSiteOperationSpecs, {}],
+];
 
 /** Every operation record of every registry, in registry order. */
 export function allOperations(): OperationRecord[] {

@@ -1,7 +1,7 @@
 import { defineRegistry, mutation, query } from './define';
 import { MESSAGE_ITEM_FIELDS } from './messageFields';
 
-export const messageOperations = defineRegistry({
+export const messageOperationSpecs = {
   getLessThanSquenceMessages: query('getLessThanSquenceMessages', { request: 'MessageRequest' }, `status success msg code data {count hasNextPage lastSequence items {${MESSAGE_ITEM_FIELDS}}}`),
   getMoreThanSquenceMessages: query('getMoreThanSquenceMessages', { request: 'MessageRequest' }, `status success msg code data {count hasNextPage lastSequence items {${MESSAGE_ITEM_FIELDS}}}`),
   getBetweenSquenceMessages: query('getBetweenSquenceMessages', { request: 'BetweenMessageRequest' }, `status success msg code data {count hasNextPage lastSequence items {${MESSAGE_ITEM_FIELDS}}}`),
@@ -12,4 +12,6 @@ export const messageOperations = defineRegistry({
   deleteMessage: mutation('DeleteMessage', { request: 'DeleteMessageRequest!' }, 'status success data msg code'),
   replyMessage: mutation('ReplyMessage', { request: 'ReplyMessageRequest!' }, `status success msg code data {${MESSAGE_ITEM_FIELDS}}`),
   retractMessage: mutation('RetractMessage', { request: 'RetractMessageRequest!' }, 'code data msg status success'),
-});
+};
+
+export const messageOperations = defineRegistry(messageOperationSpecs);

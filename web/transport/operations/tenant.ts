@@ -1,6 +1,6 @@
 import { defineRegistry, mutation, query } from './define';
 
-export const tenantOperations = defineRegistry({
+export const tenantOperationSpecs = {
   tenantRelations: query('TenantRelations', {}, 'success msg data {id name shortName avatarId description unreadCount unReadCount accountId relationId openId bossServiceNumber {id name avatarId type accountId ownerId memberRoomId description} officialServiceNumberId manageServiceNumberId systemRoomId joinTime isLastTenant}'),
   employeeProfile: query('EmployeeProfile', {}, 'success msg data {id name accountId tenantId channel personRoomId joinType status avatarId}'),
   tenantEmployeeList: query('TenantEmployeeList', { request: 'TenantEmployeeListRequest!' }, 'success msg data {items {id name accountId tenantId channel personRoomId joinType status avatarId} totalCount count hasNextPage refreshTime}'),
@@ -79,4 +79,6 @@ export const tenantOperations = defineRegistry({
   saveInboundReason: mutation('SaveInboundReason', { request: 'InboundReasonSaveRequest!' }, 'status success data {id tenantId sourceName sourceType description businessId validityPeriod status inboundCount inboundTransferCount createTime updateTime} msg code timeCost'),
   deleteInboundReason: mutation('DeleteInboundReason', { deleteInboundReasonId: ['String!', 'id'] }, 'status success data msg code timeCost'),
   inboundReasonList: query('InboundReasonList', { request: 'InboundReasonListRequest!' }, 'status success data {totalCount count hasNextPage pageIndex refreshTime items {id tenantId sourceName sourceType description businessId validityPeriod status inboundCount inboundTransferCount createTime updateTime} webchatUrl} msg code timeCost'),
-});
+};
+
+export const tenantOperations = defineRegistry(tenantOperationSpecs);

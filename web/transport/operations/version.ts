@@ -1,5 +1,7 @@
 import { defineRegistry, query } from './define';
 
-export const versionOperations = defineRegistry({
+export const versionOperationSpecs = {
   checkVersion: query('CheckVersion', {}, 'status success data {version upgradeKind description bundleId fileId} msg code timeCost'),
-});
+};
+
+export const versionOperations = defineRegistry(versionOperationSpecs);

@@ -1,0 +1,90 @@
+#include "context/context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using kova::framework::WindowDefinition;
+
+const WindowDefinition& window(const kova::context::Context& context, const std::string& label) {
+    auto it = std::find_if(context.windows.begin(), context.windows.end(),
+                           [&](const WindowDefinition& w) { return w.label == label; });
+    if (it == context.windows.end()) throw std::runtime_error("no window " + label);
+    return *it;
+}
+
+TEST(Context, DefinesTheMainWindow) {
+    auto context = kova::context::build();
+    const auto& main = window(context, "main");
+    EXPECT_EQ(main.page, "index.html");
+    EXPECT_EQ(main.title, "KovaDesktop");
+    EXPECT_EQ(main.width, 1280);
+    EXPECT_EQ(main.height, 800);
+    EXPECT_EQ(main.min_width, 892);
+    EXPECT_EQ(main.min_height, 800);
+    EXPECT_FALSE(main.x.has_value());
+    EXPECT_FALSE(main.y.has_value());
+    EXPECT_TRUE(main.resizable);
+    EXPECT_TRUE(main.decorations);
+    EXPECT_FALSE(main.transparent);
+    EXPECT_FALSE(main.always_on_top);
+    EXPECT_FALSE(main.skip_taskbar);
+    EXPECT_TRUE(main.visible);
+    EXPECT_TRUE(main.devtools);
+}
+
+TEST(Context, DefinesTheWidgetWindow) {
+    auto context = kova::context::build();
+    const auto& widget = window(context, "widget");
+    EXPECT_EQ(widget.page, "float.html");
+    EXPECT_EQ(widget.title, "KovaDesktop Float");
+    EXPECT_EQ(widget.width, 80);
+    EXPECT_EQ(widget.height, 80);
+    EXPECT_FALSE(widget.min_width.has_value());
+    EXPECT_EQ(widget.x, 0);
+    EXPECT_EQ(widget.y, 300);
+    EXPECT_FALSE(widget.resizable);
+    EXPECT_FALSE(widget.decorations);
+    EXPECT_TRUE(widget.transparent);
+    EXPECT_TRUE(widget.always_on_top);
+    EXPECT_TRUE(widget.skip_taskbar);
+    EXPECT_TRUE(widget.visible);
+    EXPECT_FALSE(widget.devtools);
+    EXPECT_EQ(context.windows.size(), 2u);
+}
+
+TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
+    auto capability = kova::context::build().capability;
+    EXPECT_EQ(capability.identifier, "default");
+    EXPECT_EQ(capability.commands.size(), 97u);
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"main", "plugin:event|listen", true},       {"widget", "plugin:event|emit_to", true},
+        {"main", "plugin:window|inner_size", true},  {"main", "plugin:app|version", true},
+        {"main", "plugin:window|set_size", false},   {"main", "plugin:window|show", false},
+        {"main", "plugin:window|close", false},      {"main", "plugin:app|hide", false},
+        {"main", "plugin:dialog|save", false},       {"nubo-1", "plugin:event|listen", false},
+        {"widget", "plugin:notification|notify", false},
+    };
+    for (const auto& [label, command, want] : cases)
+        EXPECT_EQ(kova::framework::grants(capability, label, command), want) << label << " " << command;
+}
+
+TEST(Context, ServesPagesUnderAContentSecurityPolicy) {
+    auto policy = kova::context::build().content_security_policy;
+    for (const char* directive : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
+                                  "img-src 'self' blob: data: https:;", "connect-src 'self' https: wss:"})
+        EXPECT_NE(policy.find(directive), std::string::npos) << directive;
+    EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
+}
+
+TEST(Context, NamesThePackage) {
+    auto context = kova::context::build();
+    EXPECT_EQ(context.package.product_name, "KovaDesktop");
+    EXPECT_EQ(context.package.version, "1.0.4");
+    EXPECT_EQ(context.package.identifier, "com.kova.desktop");
+    EXPECT_FALSE(context.assets.empty());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Who is logged in, in the page. Persisted under "kova_auth_session" with the token sealed; a page
+// load never comes back authenticated, only with what the remembered login needs.
+import { create } from 'zustand';
+import { persist } from 'zustand/middleware';
+import { deriveLastAccount, normaliseSession } from './normalise-session';
+import type { AuthContext, AuthSession, AuthUser, LastAccount, TenantContext } from './records';
+import { sealedStorage } from './sealed-storage';
+import { notifySessionReset } from './session-reset';
+import { useTenantContextStore } from './tenant-context-store';
+import { memoryOnlyVault, type TokenVault } from './token-vault';
+
+export type AuthStep = 'welcome' | 'phone_otp' | 'name_input' | 'company_input' | 'completed';
+
+interface AuthFields {
+  isAuthenticated: boolean;
+  isLoginInitializing: boolean;
+  user: AuthUser | null;
+  token: string | null;
+  authContext: AuthContext | null;
+  tenantContext: TenantContext | null;
+  lastAccount: LastAccount | null;
+  authStep: AuthStep;
+  authMethod: string | null;
+  tempPhone: string | null;
+  tempLineId: string | null;
+  tempToken: string | null;
+  tempRequestId: string | null;
+  isNewUser: boolean | null;
+}
+
+type ProfilePatch = Partial<Pick<AuthUser, 'name' | 'phone' | 'lineId' | 'tenantId' | 'tenantName'>>;
+
+export interface AuthState extends AuthFields {
+  setLoginInitializing(flag: boolean): void;
+  setSession(session: AuthSession): void;
+  setLastAccountFromSession(session: AuthSession): void;
+  clearSession(): void;
+  logout(): void;
+  reset(): void;
+  setAuthStep(step: AuthStep): void;
+  setAuthMethod(method: string | null): void;
+  setTempPhone(phone: string | null): void;
+  setTempRequestId(id: string | null): void;
+  setTempLineId(id: string | null): void;
+  verifyOtpSuccess(isNewUser: boolean, tempToken: string): void;
+  lineLoginSuccess(isNewUser: boolean, tempToken: string): void;
+  updateTempProfile(patch: ProfilePatch): void;
+  completeRegistration(user: AuthUser, token: string): void;
+  login(user: AuthUser, token?: string): void;
+}
+
+const initialFields: AuthFields = {
+  isAuthenticated: false,
+  isLoginInitializing: false,
+  user: null,
+  token: null,
+  authContext: null,
+  tenantContext: null,
+  lastAccount: null,
+  authStep: 'welcome',
+  authMethod: null,
+  tempPhone: null,
+  tempLineId: null,
+  tempToken: null,
+  tempRequestId: null,
+  isNewUser: null,
+};
+
+const scratchCleared = {
+  authMethod: null,
+  tempPhone: null,
+  tempLineId: null,
+  tempToken: null,
+  tempRequestId: null,
+};
+
+let vault: TokenVault = memoryOnlyVault;
+
+/** Chooses where sealed tokens come from (the shell's secret store); set before initAuth. */
+export function configureTokenVault(next: TokenVault): void {
+  vault = next;
+}
+
+const delegatingVault: TokenVault = {
+  seal: (token) => vault.seal(token),
+  open: (stored) => vault.open(stored),
+};
+
+type Persisted = Pick<AuthFields, 'isAuthenticated' | 'user' | 'token' | 'authContext' | 'tenantContext' | 'lastAccount'>;
+
+/** Merges a stored state over the initial one: never authenticated, last account derived. */
+export function rehydrateFields(stored: Partial<Persisted> | undefined): Partial<AuthFields> {
+  const merged = { ...initialFields, ...(stored ?? {}) };
+  const lastAccount =
+    merged.lastAccount ?? (merged.user ? deriveLastAccount(merged.user, merged.authContext, merged.tenantContext) : null);
+  return { ...merged, isAuthenticated: false, isLoginInitializing: false, lastAccount };
+}
+
+function authContextFromUser(user: AuthUser, token: string): AuthContext {
+  return {
+    token,
+    isAuthenticated: true,
+    isNewUser: false,
+    account: { id: user.id, name: user.name, avatarId: user.avatar, mobile: user.phone, onlineId: user.lineId, isInitial: false },
+  };
+}
+
+export const useAuthStore = create<AuthState>()(
+  persist(
+    (set, get) => {
+      const resetAll = () => {
+        notifySessionReset();
+        useTenantContextStore.getState().clearTenantContext();
+        set({ ...initialFields });
+      };
+      const registered = (user: AuthUser, token: string) =>
+        set({
+          isAuthenticated: true,
+          user,
+          token,
+          authContext: authContextFromUser(user, token),
+          authStep: 'completed',
+          ...scratchCleared,
+          isNewUser: false,
+        });
+      const nextStep = (isNewUser: boolean, tempToken: string) =>
+        set({ isNewUser, tempToken, authStep: isNewUser ? 'name_input' : 'completed' });
+      return {
+        ...initialFields,
+        setLoginInitializing: (flag) => set({ isLoginInitializing: flag }),
+        setSession: (session) => {
+          const n = normaliseSession(session);
+          useTenantContextStore.getState().setTenantContext(n.tenantContext);
+          set({
+            isAuthenticated: true,
+            user: n.user,
+            token: n.token,
+            authContext: n.authContext,
+            tenantContext: n.tenantContext,
+            lastAccount: n.lastAccount,
+            authStep: 'completed',
+            isNewUser: session.isNewUser,
+            ...scratchCleared,
+            isLoginInitializing: false,
+          });
+        },
+        setLastAccountFromSession: (session) => {
+          const n = normaliseSession(session);
+          set({
+            isAuthenticated: false,
+            user: n.user,
+            token: n.token,
+            authContext: n.authContext,
+            tenantContext: n.tenantContext,
+            lastAccount: n.lastAccount,
+            authStep: 'welcome',
+            isNewUser: null,
+            ...scratchCleared,
+            isLoginInitializing: false,
+          });
+        },
+        clearSession: resetAll,
+        logout: resetAll,
+        reset: resetAll,
+        setAuthStep: (authStep) => set({ authStep }),
+        setAuthMethod: (authMethod) => set({ authMethod }),
+        setTempPhone: (tempPhone) => set({ tempPhone }),
+        setTempRequestId: (tempRequestId) => set({ tempRequestId }),
+        setTempLineId: (tempLineId) => set({ tempLineId }),
+        verifyOtpSuccess: nextStep,
+        lineLoginSuccess: nextStep,
+        updateTempProfile: (patch) => {
+          const user = get().user;
+          const base: AuthUser = user ?? { id: '', name: '', phone: '', tenantId: '', tenantName: '' };
+          const merged = { ...base, ...patch, id: base.id, avatar: base.avatar };
+          set({
+            user: {
+              ...merged,
+              profile: {
+                phone: merged.phone,
+                lineId: merged.lineId,
+                name: merged.name,
+                tenantId: merged.tenantId,
+                tenantName: merged.tenantName,
+              },
+            },
+          });
+        },
+        completeRegistration: (user, token) => registered(user, token),
+        login: (user, token) => registered(user, token ?? get().token ?? ''),
+      };
+    },
+    {
+      name: 'kova_auth_session',
+      version: 2,
+      skipHydration: true,
+      storage: sealedStorage<Persisted>(delegatingVault, [['token'], ['authContext', 'token']]),
+      partialize: (s): Persisted => ({
+        isAuthenticated: s.isAuthenticated,
+        user: s.user,
+        token: s.token,
+        authContext: s.authContext,
+        tenantContext: s.tenantContext,
+        lastAccount: s.lastAccount,
+      }),
+      migrate: (stored) => stored as Persisted,
+      merge: (stored, current) => ({ ...current, ...rehydrateFields(stored as Partial<Persisted>) }),
+    },
+  ),
+);

@@ -1,0 +1,45 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { forceLogout, readForceOfflineReason, setForceLogoutHooks } from './force-logout';
+import { useAuthStore } from './auth-store';
+
+describe('forceLogout', () => {
+  const navigate = vi.fn();
+  const disconnectSocket = vi.fn();
+  const resetRecovery = vi.fn();
+  let route = '/';
+
+  beforeEach(() => {
+    sessionStorage.clear();
+    navigate.mockReset();
+    setForceLogoutHooks({ navigate, disconnectSocket, resetRecovery, currentRoute: () => route });
+    useAuthStore.getState().setSession({
+      user: { id: 'u', name: 'U', phone: '', tenantId: 't', tenantName: 'T' },
+      token: 'tok',
+      isNewUser: false,
+    });
+  });
+
+  it.each([
+    ['a reason', '  被踢下線  ', '/', ['/login?mode=scan'], '被踢下線'],
+    ['no reason', undefined, '/chat', ['/login'], null],
+    ['no reason on the login page', '', '/login', [], null],
+  ])('%s', (_case, reason, at, routes, stored) => {
+    route = at;
+    forceLogout(reason);
+    expect(useAuthStore.getState().isAuthenticated).toBe(false);
+    expect(useAuthStore.getState().token).toBeNull();
+    expect(disconnectSocket).toHaveBeenCalled();
+    expect(resetRecovery).toHaveBeenCalled();
+    expect(navigate.mock.calls.map((c) => c[0])).toEqual(routes);
+    expect(readForceOfflineReason()).toBe(stored);
+    expect(readForceOfflineReason()).toBeNull();
+  });
+
+  it('never fails, even when a step throws', () => {
+    setForceLogoutHooks({ disconnectSocket: () => { throw new Error('boom'); } });
+    const spy = vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(() => forceLogout('x')).not.toThrow();
+    expect(navigate).toHaveBeenCalledWith('/login?mode=scan');
+    spy.mockRestore();
+  });
+});

@@ -1,0 +1,56 @@
+// Ending a session from the client side: the token expired, a check failed, or the server sent
+// the client offline. No backend logout is sent; the user lands on the login page.
+import { useAuthStore } from './auth-store';
+
+const REASON_KEY = 'kova_force_offline_reason';
+
+export interface ForceLogoutHooks {
+  resetRecovery(): void;
+  disconnectSocket(): void;
+  /** Current hash route, e.g. "/login?mode=scan". */
+  currentRoute(): string;
+  navigate(route: string): void;
+}
+
+let hooks: ForceLogoutHooks = {
+  resetRecovery: () => {},
+  disconnectSocket: () => {},
+  currentRoute: () => window.location.hash.replace(/^#/, '') || '/',
+  navigate: (route) => {
+    window.location.hash = route;
+  },
+};
+
+export function setForceLogoutHooks(next: Partial<ForceLogoutHooks>): void {
+  hooks = { ...hooks, ...next };
+}
+
+export function forceLogout(reason?: string): void {
+  const trimmed = reason?.trim();
+  const step = (fn: () => void) => {
+    try {
+      fn();
+    } catch (error) {
+      console.error('[auth] forceLogout step failed', error);
+    }
+  };
+  if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
+  step(() => useAuthStore.getState().logout());
+  step(() => hooks.resetRecovery());
+  step(() => hooks.disconnectSocket());
+  step(() => {
+    if (trimmed) hooks.navigate('/login?mode=scan');
+    else if (!hooks.currentRoute().startsWith('/login')) hooks.navigate('/login');
+  });
+}
+
+/** The stored reason of the last forced logout, given once. */
+export function readForceOfflineReason(): string | null {
+  try {
+    const reason = sessionStorage.getItem(REASON_KEY);
+    if (reason !== null) sessionStorage.removeItem(REASON_KEY);
+    return reason;
+  } catch {
+    return null;
+  }
+}

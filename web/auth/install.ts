@@ -1,0 +1,122 @@
+// Wires the session layer into the page: token vault, transport hooks, the socket session, the
+// auth repository behind the login screens, and the boot steps that restore a session.
+import { isDesktopShell } from '@/boot/shell';
+import { bindCurrentAccount, currentAccountOf, getDbClient, setActiveAccountDb } from '@/data/database';
+import { invoke } from '@/framework';
+import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
+import { installAuthSnapshotSource } from '@/transport/authSnapshot';
+import { buildSettings, qrLoginKey, setting } from '@/transport/buildSettings';
+import { checkToken } from '@/transport/checkToken';
+import { getDefaultDeviceData } from '@/transport/deviceData';
+import { installForceLogoutHandler } from '@/transport/tokenGuard';
+import { connectSocket, getSocketSession, setConnectSocketDeps } from '@/transport/socket/connect-socket';
+import { LocalSocketSession, SocketSession } from '@/transport/socket/socket-session';
+import { authApi } from './auth-api';
+import { hydrateAuthContext, initAuth, validateAuthSession } from './auth-boot';
+import { AuthRepository } from './auth-repository';
+import { configureTokenVault, useAuthStore } from './auth-store';
+import { completeLogin, setCompleteLoginDeps } from './complete-login';
+import { forceLogout, setForceLogoutHooks } from './force-logout';
+import { setLoginServices } from './login-services';
+import { buildQrLoginUrl } from './qr-login-url';
+import type { AuthSession } from './records';
+import { memoryOnlyVault, nativeTokenVault } from './token-vault';
+
+/** The session the stores hold now, as the repository's tenant and profile calls need it. */
+function sessionFromStore(): AuthSession | null {
+  const s = useAuthStore.getState();
+  if (!s.user || !s.token || !s.authContext) return null;
+  return { user: s.user, token: s.token, isNewUser: s.isNewUser ?? false, auth: s.authContext, tenant: s.tenantContext ?? undefined };
+}
+
+function webOrigin(): string {
+  return setting(buildSettings, 'VITE_KOVA_WEB_ORIGIN') ?? new URL(appConfig.apiBaseUrl).origin;
+}
+
+function qrUrl(onceToken: string): string {
+  const key = qrLoginKey();
+  if (!key) throw new Error('VITE_KOVA_QR_LOGIN_KEY is not set');
+  return buildQrLoginUrl(onceToken, webOrigin(), key);
+}
+
+let repository: AuthRepository | null = null;
+
+export function authRepository(): AuthRepository {
+  if (!repository) throw new Error('the session layer is not installed');
+  return repository;
+}
+
+export function installSessionLayer(): AuthRepository {
+  if (repository) return repository;
+  const vault = isDesktopShell() ? nativeTokenVault(invoke) : memoryOnlyVault;
+  configureTokenVault(vault);
+  installAuthSnapshotSource(() => {
+    const s = useAuthStore.getState();
+    return { isAuthenticated: s.isAuthenticated, token: s.token, currentTenantId: s.tenantContext?.currentTenantId ?? null };
+  });
+  bindCurrentAccount(() => currentAccountOf(useAuthStore.getState()));
+  installForceLogoutHandler(forceLogout);
+
+  const session =
+    appConfig.dataMode === 'real'
+      ? new SocketSession({ socketUrl: appConfig.socketUrl, socketPath: appConfig.socketPath, urlSettingName: 'VITE_KOVA_SOCKET_URL' })
+      : new LocalSocketSession();
+  setConnectSocketDeps({ session, getDeviceData: () => getDefaultDeviceData() });
+  setForceLogoutHooks({ disconnectSocket: () => getSocketSession()?.disconnect() });
+
+  repository = new AuthRepository(authApi, { db: getDbClient, switchAccountDb: setActiveAccountDb, vault }, sessionFromStore);
+  const repo = repository;
+  setCompleteLoginDeps({
+    saveSession: (s) => repo.persistSession(s),
+    // The per-account data layer (synchronisation, stores) opens the account's database here.
+    prepareSessionDataLayer: (s) => setActiveAccountDb(s.auth?.account.id ?? s.user.id),
+    connectSocket,
+    initStickerPackages: async () => {},
+  });
+  setLoginServices({
+    requestQrCodeLogin: () => repo.requestQrCodeLogin(),
+    loginWithQrCode: (t) => repo.loginWithQrCode(t),
+    checkRememberMeKova: () => repo.checkRememberMeKova(),
+    loginWithAutoKova: (r) => repo.loginWithAutoKova(r),
+    requestOtp: (n) => repo.requestOtp(n),
+    verifyOtp: (r) => repo.verifyOtp(r),
+    updateProfile: (name, file) => repo.updateProfile(name, file),
+    completeLogin,
+    qrLoginUrl: qrUrl,
+    currentEnvironment: () => appConfig.appEnv,
+    switchAppEnvironment: (env: AppEnv) => {
+      useAuthStore.getState().clearSession();
+      writeAppEnvOverride(env);
+      window.location.reload();
+    },
+    enablePhoneLogin: appConfig.enablePhoneLogin,
+    describeEndpoint: () => `env=${appConfig.appEnv} graphql=${appConfig.bffBaseUrl}`,
+  });
+  return repository;
+}
+
+/** The boot's session steps. */
+export const sessionBootSteps = {
+  initAuth: async () => {
+    installSessionLayer();
+    await initAuth();
+  },
+  validateAuthSession: () => validateAuthSession({ checkToken }),
+  hydrateAuthContext: () =>
+    hydrateAuthContext({
+      checkToken,
+      getStoredSession: () => authRepository().getStoredSession(),
+      listTenantRelations: () => authRepository().listTenantRelations(),
+      saveSession: (s) => authRepository().persistSession(s),
+    }),
+  getStoredSession: () => authRepository().getStoredSession(),
+  getAuthToken: () => useAuthStore.getState().token,
+  isAuthenticated: () => useAuthStore.getState().isAuthenticated,
+  initSocket: async () => {
+    try {
+      await connectSocket();
+    } catch (error) {
+      console.error('[Socket] 啟動連線失敗', error);
+    }
+  },
+};

@@ -1,0 +1,128 @@
+// Who is logged in: the session as exchanged between login, repositories and stores.
+
+export interface UserProfile {
+  phone: string;
+  lineId?: string;
+  name: string;
+  tenantId: string;
+  tenantName: string;
+}
+
+export interface AuthUser {
+  id: string;
+  name: string;
+  phone: string;
+  lineId?: string;
+  avatar?: string;
+  tenantId: string;
+  tenantName: string;
+  profile?: UserProfile;
+}
+
+export interface AuthAccount {
+  id: string;
+  name: string;
+  avatarId?: string;
+  mobile?: string;
+  countryCode?: string;
+  onlineId?: string;
+  personRoomId?: string;
+  systemAccountId?: string;
+  loginType?: string;
+  loginStatus?: string;
+  isMute?: boolean;
+  accountType?: string;
+  isInitial?: boolean;
+}
+
+export interface AuthContext {
+  token: string;
+  isAuthenticated: true;
+  isNewUser: boolean;
+  account: AuthAccount;
+}
+
+export interface TenantEmployee {
+  id: string;
+  accountId: string;
+  tenantId: string;
+  name: string;
+  channel?: string;
+  personRoomId?: string;
+  joinType?: string;
+  status?: string;
+  avatarId?: string;
+}
+
+export interface BossServiceNumber {
+  id: string;
+  ownerId?: string;
+  name?: string;
+  avatarId?: string;
+  description?: string;
+  memberRoomId?: string;
+}
+
+export interface TenantRelation {
+  id: string;
+  name: string;
+  shortName?: string;
+  avatarId?: string;
+  description?: string;
+  unreadCount?: number;
+  accountId?: string;
+  relationId?: string;
+  openId?: string;
+  bossServiceNumberId?: string;
+  bossServiceNumberOwnerId?: string;
+  bossServiceNumberName?: string;
+  bossServiceNumberAvatarId?: string;
+  bossServiceNumberDescription?: string;
+  bossServiceNumberMemberRoomId?: string;
+  officialServiceNumberId?: string;
+  manageServiceNumberId?: string;
+  systemRoomId?: string;
+  joinTime?: string;
+  isLastTenant?: boolean;
+}
+
+export interface CurrentTenantInfo {
+  id: string;
+  name: string;
+  accountId?: string;
+  shortName?: string;
+  avatarId?: string;
+  description?: string;
+  unreadCount?: number;
+  relationId?: string;
+  openId?: string;
+  bossServiceNumber: BossServiceNumber | null;
+  officialServiceNumberId?: string;
+  manageServiceNumberId?: string;
+  systemRoomId?: string;
+  joinTime?: string;
+  isLastTenant?: boolean;
+  employeeInfo: TenantEmployee | null;
+}
+
+export interface TenantContext {
+  accountId: string;
+  tenants: TenantRelation[];
+  currentTenantId: string | null;
+  currentTenantInfo: CurrentTenantInfo | null;
+  currentEmployee: TenantEmployee | null;
+}
+
+export interface AuthSession {
+  user: AuthUser;
+  token: string;
+  isNewUser: boolean;
+  auth?: AuthContext;
+  tenant?: TenantContext;
+}
+
+export interface LastAccount {
+  accountId: string;
+  name: string;
+  avatarId?: string;
+}

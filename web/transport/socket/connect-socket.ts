@@ -1,0 +1,67 @@
+// Authenticates the page's socket session from the auth store after login or boot.
+import { useAuthStore } from '@/auth/auth-store';
+import { forceLogout } from '@/auth/force-logout';
+import { SOCKET_FORCE_OFFLINE, type SocketSessionApi } from './socket-session';
+
+/** Installed by the data layer at start-up. */
+export interface SocketSessionHooks {
+  initDomainSync?: () => void;
+  initRecoveryCoordinator?: () => void;
+  armNextRecoveryAsCleanOnly?: () => void;
+}
+
+export interface ConnectSocketDeps {
+  session: SocketSessionApi;
+  getDeviceData(): Promise<unknown>;
+  startTaskRealtimeSync?: () => void;
+}
+
+let hooks: SocketSessionHooks = {};
+let deps: ConnectSocketDeps | null = null;
+let forceOfflineBound = false;
+let recoveryStarted = false;
+let domainSyncStarted = false;
+
+export function setSocketSessionHooks(next: SocketSessionHooks): void {
+  hooks = { ...hooks, ...next };
+}
+
+export function setConnectSocketDeps(next: ConnectSocketDeps): void {
+  deps = next;
+}
+
+export function getSocketSession(): SocketSessionApi | null {
+  return deps?.session ?? null;
+}
+
+export async function connectSocket(): Promise<boolean> {
+  if (!deps) return false;
+  const state = useAuthStore.getState();
+  const tenantId = state.tenantContext?.currentTenantId?.trim() ?? '';
+  const account = state.authContext?.account;
+  const key = account?.onlineId || account?.id || '';
+  const token = state.token?.trim() ?? '';
+  if (!state.isAuthenticated || !token || !tenantId || !key) return false;
+
+  if (!forceOfflineBound) {
+    forceOfflineBound = true;
+    deps.session.on(SOCKET_FORCE_OFFLINE, () => forceLogout());
+  }
+  if (!recoveryStarted) {
+    recoveryStarted = true;
+    hooks.initRecoveryCoordinator?.();
+  }
+  if (!domainSyncStarted) {
+    domainSyncStarted = true;
+    hooks.initDomainSync?.();
+  }
+  const deviceData = await deps.getDeviceData();
+  hooks.armNextRecoveryAsCleanOnly?.();
+  deps.session.connectAuthenticated({
+    forceNew: true,
+    auth: { key, appToken: '', tokenId: token, deviceData },
+    tenantId,
+  });
+  deps.startTaskRealtimeSync?.();
+  return true;
+}
