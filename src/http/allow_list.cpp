@@ -1,8 +1,8 @@
 #include "http/allow_list.hpp"
 
-#include <arpa/inet.h>
+#include "http/text.hpp"
 
-#include <algorithm>
+#include <arpa/inet.h>
 
 #ifndef KOVA_BACKEND_DOMAIN
 #error "KOVA_BACKEND_DOMAIN must be defined by the build"
@@ -52,13 +52,6 @@ const HostAllowList& built_in_allow_list() {
     static const HostAllowList list{lower_ascii(KOVA_BACKEND_DOMAIN), lower_ascii(KOVA_PRIVATE_NETWORK_PREFIX),
                                     lower_ascii(KOVA_TUNNEL_SUFFIX)};
     return list;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); });
-    return out;
 }
 
 bool is_allowed_host(std::string_view host_text, const HostAllowList& list) {

@@ -19,7 +19,4 @@ const HostAllowList& built_in_allow_list();
 // ASCII letters are compared without regard to case.
 bool is_allowed_host(std::string_view host, const HostAllowList& list);
 
-// The host with its ASCII letters in lower case, as the allow-list and its error text use it.
-std::string lower_ascii(std::string_view text);
-
 }  // namespace kova::http

@@ -1,6 +1,6 @@
 #include "http/body_text.hpp"
 
-#include "http/allow_list.hpp"
+#include "http/text.hpp"
 
 #include <iconv.h>
 
@@ -119,24 +119,18 @@ std::string decode_with_iconv(std::string_view bytes, const std::string& label) 
     return out;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 std::string charset_of(std::string_view content_type) {
     std::size_t start = content_type.find(';');
     while (start != std::string_view::npos) {
         std::size_t end = content_type.find(';', start + 1);
-        std::string_view param = trim(content_type.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+        std::string_view param = trim_whitespace(content_type.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
         std::size_t eq = param.find('=');
-        if (eq != std::string_view::npos && lower_ascii(trim(param.substr(0, eq))) == "charset") {
-            std::string_view value = trim(param.substr(eq + 1));
+        if (eq != std::string_view::npos && lower_ascii(trim_whitespace(param.substr(0, eq))) == "charset") {
+            std::string_view value = trim_whitespace(param.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return lower_ascii(trim(value));
+            return lower_ascii(trim_whitespace(value));
         }
         start = end;
     }

@@ -1,22 +1,12 @@
 #include "http/headers.hpp"
 
-#include "http/allow_list.hpp"
+#include "http/text.hpp"
 
 #include <algorithm>
 #include <array>
 
 namespace kova::http {
 namespace {
-
-bool is_token_char(unsigned char c) {
-    static constexpr std::string_view kSeparators = "!#$%&'*+-.^_`|~";
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           kSeparators.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool is_token(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return is_token_char(static_cast<unsigned char>(c)); });
-}
 
 // Tab and 0x20-0xFF except DEL: anything that cannot end or split a header line.
 bool is_sendable_value(std::string_view value) {
@@ -32,13 +22,6 @@ bool is_visible_ascii(std::string_view value) {
         auto c = static_cast<unsigned char>(ch);
         return c == '\t' || (c >= 0x20 && c <= 0x7E);
     });
-}
-
-std::string_view trim_space(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace
@@ -75,7 +58,7 @@ void ResponseHeaders::add_line(std::string_view line) {
     if (colon == std::string_view::npos) return;  // blank end-of-headers line or an obsolete folded line
     std::string_view name = line.substr(0, colon);
     if (!is_token(name)) return;
-    std::string_view value = trim_space(line.substr(colon + 1));
+    std::string_view value = trim_whitespace(line.substr(colon + 1));
     if (!is_visible_ascii(value)) return;
     values_[lower_ascii(name)] = std::string(value);
 }

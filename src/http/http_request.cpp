@@ -5,12 +5,12 @@
 #include "http/headers.hpp"
 #include "http/status_text.hpp"
 #include "http/target_url.hpp"
+#include "http/text.hpp"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -34,17 +34,9 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A valid method token (RFC 9110 token characters).
-bool is_method_token(std::string_view method) {
-    static constexpr std::string_view kSeparators = "!#$%&'*+-.^_`|~";
-    return !method.empty() && std::all_of(method.begin(), method.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || kSeparators.find(c) != std::string_view::npos;
-    });
-}
-
 Status check_method(const std::string& method) {
     static constexpr std::array<std::string_view, 5> kAccepted{"GET", "POST", "PUT", "DELETE", "PATCH"};
-    if (!is_method_token(method)) return error("Invalid HTTP method: invalid HTTP method");
+    if (!is_token(method)) return error("Invalid HTTP method: invalid HTTP method");
     if (std::find(kAccepted.begin(), kAccepted.end(), method) == kAccepted.end())
         return error("Unsupported HTTP method: " + method);
     return ok_status();

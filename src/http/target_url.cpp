@@ -1,5 +1,7 @@
 #include "http/target_url.hpp"
 
+#include "http/text.hpp"
+
 #include <curl/curl.h>
 #include <idn2.h>
 
