@@ -2,35 +2,13 @@
 // backend's control API, a Secret Service on the bus so the session may be kept at rest.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
+import { control, QR_KEY, startDevBackend } from './lib/dev_backend.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
-const repo = resolve(import.meta.dirname, '../..');
-// The development backend the test build points at, and the development QR-login key.
-const BACKEND = 'http://127.0.0.1:8787';
-const QR_KEY = process.env.VITE_KOVA_QR_LOGIN_KEY ?? 'KovaDevQrLogin16';
 const ACCOUNT = 'acc-demo-1';
-
-async function control(path, body) {
-  const response = await fetch(`${BACKEND}/__control/${path}`, {
-    method: body ? 'POST' : 'GET',
-    headers: body ? { 'Content-Type': 'application/json' } : {},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  assert.ok(response.ok, `${path}: ${response.status} ${await response.clone().text()}`);
-  return response.json();
-}
-
-function startBackend() {
-  return new Promise((resolveStart, reject) => {
-    const child = spawn('node', [join(repo, 'tests/fake-backend/server.mjs'), '--port', '8787'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`development backend ended (${code}); is port 8787 taken?`)));
-    child.stdout.on('data', (chunk) => String(chunk).includes('http://') && resolveStart(child));
-  });
-}
 
 function filesUnder(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -52,15 +30,14 @@ describe('login in the shell against the development backend', () => {
   const acceptedLogins = async () => (await socketLog()).filter((e) => e.kind === 'login' && e.accepted);
 
   before(async () => {
-    backend = await startBackend();
+    backend = await startDevBackend();
     await control('reset', {});
     shell = await startShell({ home, keyring: true });
     await shell.useWindow('main');
   });
   after(async () => {
     await shell?.stop();
-    backend?.removeAllListeners('exit');
-    backend?.kill('SIGTERM');
+    backend?.stop();
   });
 
   it('shows a QR code whose payload is the backend once token; the phone agrees and the workspace opens', async () => {
