@@ -102,6 +102,7 @@ describe('login in the shell against the development backend', () => {
   });
 
   it('signs the remembered account in again after a restart', async () => {
+    const loginsBefore = (await acceptedLogins()).length;
     await shell.stop({ keepHome: true });
     shell = await startShell({ home, keyring: true });
     await shell.useWindow('main');
@@ -109,6 +110,7 @@ describe('login in the shell against the development backend', () => {
     await control('remember', { rememberMe: true });
     await shell.session.click('[data-testid="remembered-login"] button');
     await waitFor(async () => (await pageHas('[data-testid="workspace"]')).value, 'the workspace route');
+    await waitFor(async () => (await acceptedLogins()).length > loginsBefore, 'the socket login of the new session');
   });
 
   it('returns to the login page when the server sends the client offline', async () => {
