@@ -17,6 +17,7 @@ const figures = (values) => {
 
 let backend;
 let shell;
+const acceptedLogins = async () => (await control('socket')).filter((e) => e.kind === 'login' && e.accepted);
 const pageHas = (selector) => shell.evaluate('return document.querySelector(args[0]) !== null;', [selector]);
 
 before(async () => {
@@ -40,10 +41,13 @@ it('prints phone-agrees-to-workspace and envelope acknowledgement figures', asyn
     await waitFor(async () => (await pageHas('[data-testid="workspace"]')).value, 'the workspace', 60000);
     loginTimes.push(performance.now() - agreed);
     if (i === LOGINS - 1) break;
+    // The session's socket logs in just after the workspace shows; send it offline after that.
+    await waitFor(async () => (await acceptedLogins()).length > i, 'the socket login');
     await control('force-offline', {});
     await waitFor(async () => (await pageHas('[data-testid="login-page"]')).value, 'the login page');
   }
   console.log(`phone agrees -> workspace shown: ${figures(loginTimes)} (the page polls every 2000 ms)`);
+  await waitFor(async () => (await acceptedLogins()).length >= LOGINS, 'the last socket login');
 
   const ackTimes = [];
   for (let i = 0; i < ENVELOPES; i++) {
