@@ -3,24 +3,11 @@
 // Run: tests/e2e/run.sh bench/db_bridge_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { startShell } from '../tests/e2e/lib/shell.mjs';
+import { pageTimingScript } from './lib/page_timing.mjs';
 
 const CALLS = 2000;
 const GROUP = 10; // WebKit coarsens performance.now() to about 1 ms: time groups of calls
 
-const timingScript = `
-  const [command, commandArgs, calls, group] = args;
-  const invoke = window.__KOVA_INTERNALS__.invoke;
-  for (let i = 0; i < 50; i++) await invoke(command, commandArgs);
-  const perCall = [];
-  for (let g = 0; g < calls / group; g++) {
-    const start = performance.now();
-    for (let i = 0; i < group; i++) await invoke(command, commandArgs);
-    perCall.push((performance.now() - start) / group);
-  }
-  perCall.sort((a, b) => a - b);
-  const at = (q) => perCall[Math.min(perCall.length - 1, Math.floor(q * perCall.length))];
-  return { p50: at(0.5), p99: at(0.99) };
-`;
 
 let shell;
 before(async () => {
@@ -37,9 +24,9 @@ it('prints primary-key lookup figures against the no-op round trip', async () =>
       params: [`k${i}`, `v${i}`],
     })),
   });
-  const noop = (await shell.evaluate(timingScript, ['plugin:app|version', {}, CALLS, GROUP])).value;
+  const noop = (await shell.evaluate(pageTimingScript, ['plugin:app|version', {}, CALLS, GROUP])).value;
   const lookup = (
-    await shell.evaluate(timingScript, ['db_query_one', { sql: 'SELECT * FROM user_config WHERE key = ?', params: ['k500'] }, CALLS, GROUP])
+    await shell.evaluate(pageTimingScript, ['db_query_one', { sql: 'SELECT * FROM user_config WHERE key = ?', params: ['k500'] }, CALLS, GROUP])
   ).value;
   const fmt = (r) => `p50 ${r.p50.toFixed(3)} ms, p99 ${r.p99.toFixed(3)} ms`;
   console.log(`no-op round trip: ${fmt(noop)}`);

@@ -6,25 +6,11 @@ import { after, before, it } from 'node:test';
 import { createServer } from 'node:http';
 import { readdirSync, readFileSync } from 'node:fs';
 import { startShell } from '../tests/e2e/lib/shell.mjs';
+import { pageTimingScript } from './lib/page_timing.mjs';
 
 const CALLS = 1000;
 const GROUP = 10; // WebKit coarsens performance.now() to about 1 ms: time groups of calls
 
-// Runs `calls` invocations in the page and gives per-call figures (ms) from groups of GROUP.
-const timingScript = `
-  const [command, commandArgs, calls, group] = args;
-  const invoke = window.__KOVA_INTERNALS__.invoke;
-  for (let i = 0; i < 20; i++) await invoke(command, commandArgs);
-  const perCall = [];
-  for (let g = 0; g < calls / group; g++) {
-    const start = performance.now();
-    for (let i = 0; i < group; i++) await invoke(command, commandArgs);
-    perCall.push((performance.now() - start) / group);
-  }
-  perCall.sort((a, b) => a - b);
-  const at = (q) => perCall[Math.min(perCall.length - 1, Math.floor(q * perCall.length))];
-  return { p50: at(0.5), p95: at(0.95), mean: perCall.reduce((a, b) => a + b, 0) / perCall.length };
-`;
 
 function processFacts(pid) {
   const fds = readdirSync(`/proc/${pid}/fd`).length;
@@ -52,10 +38,10 @@ after(async () => {
 it('prints page round-trip figures for a 2 KB proxied answer', async () => {
   const url = `http://127.0.0.1:${server.address().port}/answer`;
   const request = { url, method: 'GET', headers: { accept: 'application/json' }, body: null };
-  const noop = await shell.evaluate(timingScript, ['plugin:app|version', {}, CALLS, GROUP]);
-  await shell.evaluate(timingScript, ['http_request', { request }, 100, GROUP]); // warms the pools
+  const noop = await shell.evaluate(pageTimingScript, ['plugin:app|version', {}, CALLS, GROUP]);
+  await shell.evaluate(pageTimingScript, ['http_request', { request }, 100, GROUP]); // warms the pools
   const before = processFacts(shell.pid);
-  const proxy = await shell.evaluate(timingScript, ['http_request', { request }, CALLS, GROUP]);
+  const proxy = await shell.evaluate(pageTimingScript, ['http_request', { request }, CALLS, GROUP]);
   const afterCalls = processFacts(shell.pid);
   const fmt = (r) => `p50 ${r.value.p50.toFixed(3)} ms, p95 ${r.value.p95.toFixed(3)} ms, mean ${r.value.mean.toFixed(3)} ms`;
   console.log(`no-op bridge round trip:           ${fmt(noop)}`);

@@ -1,4 +1,5 @@
 // Who is logged in: the session as exchanged between login, repositories and stores.
+import type { TenantSummary } from '@/data/records';
 
 export interface UserProfile {
   phone: string;
@@ -63,28 +64,8 @@ export interface BossServiceNumber {
   memberRoomId?: string;
 }
 
-export interface TenantRelation {
-  id: string;
-  name: string;
-  shortName?: string;
-  avatarId?: string;
-  description?: string;
-  unreadCount?: number;
-  accountId?: string;
-  relationId?: string;
-  openId?: string;
-  bossServiceNumberId?: string;
-  bossServiceNumberOwnerId?: string;
-  bossServiceNumberName?: string;
-  bossServiceNumberAvatarId?: string;
-  bossServiceNumberDescription?: string;
-  bossServiceNumberMemberRoomId?: string;
-  officialServiceNumberId?: string;
-  manageServiceNumberId?: string;
-  systemRoomId?: string;
-  joinTime?: string;
-  isLastTenant?: boolean;
-}
+/** One team of the account, as the shared tenant record with its join time as text. */
+export type TenantRelation = Omit<TenantSummary, 'joinTime'> & { joinTime?: string };
 
 export interface CurrentTenantInfo {
   id: string;
