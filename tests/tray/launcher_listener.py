@@ -21,6 +21,9 @@ def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     bus.add_signal_receiver(on_update, signal_name="Update", dbus_interface="com.canonical.Unity.LauncherEntry")
+    # The match rule is sent without waiting; a round trip to the bus daemon, which answers in
+    # order, makes sure it is in place before the test starts emitting.
+    bus.list_names()
     print("ready", flush=True)
     GLib.MainLoop().run()
 
