@@ -9,6 +9,8 @@ export KOVA_SHELL="${KOVA_SHELL:-$repo/build/kova-desktop}"
 [ -x "$KOVA_SHELL" ] || { echo "e2e: no shell at $KOVA_SHELL (build first)" >&2; exit 1; }
 
 source "$here/lib/display.sh"
+# No accessibility bus: its services would outlive the programs that started them.
+export NO_AT_BRIDGE=1
 
 if [ "$#" -gt 0 ]; then files=("$@"); else files=("$here"/*.test.mjs); fi
 dbus-run-session -- node --test --test-concurrency=1 "${files[@]}"

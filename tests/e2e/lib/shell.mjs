@@ -59,7 +59,11 @@ export function startBus(env) {
     bus.stdout.on('data', (chunk) => {
       text += chunk;
       const line = text.split('\n')[0];
-      if (text.includes('\n')) resolveBus({ bus, address: line.trim() });
+      if (!text.includes('\n')) return;
+      // Services the bus starts inherit this pipe and may outlive the bus: stop reading it, or
+      // the test process would wait on them forever.
+      bus.stdout.destroy();
+      resolveBus({ bus, address: line.trim() });
     });
   });
 }
@@ -119,6 +123,8 @@ export class Shell {
     if (this.pid && this.isRunning()) process.kill(this.pid, 'SIGTERM');
     if (this.pid) await waitFor(() => !this.isRunning(), 'the program to end').catch(() => {});
     for (const child of [this.driver, this.bus]) if (child && child.exitCode === null) child.kill('SIGTERM');
+    this.driver?.stdout.destroy();
+    this.driver?.stderr.destroy();
     if (!keepHome) rmSync(this.home.root, { recursive: true, force: true });
   }
 }
@@ -177,6 +183,10 @@ export async function launchPlain({ env = {}, unset = [] } = {}) {
   const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
   const stop = async () => {
     if (child.exitCode === null) child.kill('SIGKILL');
+    await exited;
+    // Helpers the program started may still hold its output pipes.
+    child.stdout.destroy();
+    child.stderr.destroy();
     bus.kill('SIGTERM');
     rmSync(home.root, { recursive: true, force: true });
   };
