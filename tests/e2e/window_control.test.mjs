@@ -28,6 +28,9 @@ describe('window commands', () => {
   before(async () => {
     shell = await startShell();
     await shown(MAIN);
+    // The signed-out page hides the widget that start-up showed; these tests start with both shown.
+    await gone(WIDGET);
+    await call('main', 'show_widget_window');
     await shown(WIDGET);
     await recordEvents(shell, 'widget', HIDDEN);
     await recordEvents(shell, 'main', HIDDEN);

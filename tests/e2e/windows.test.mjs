@@ -6,8 +6,14 @@ import { findWindow, requestClose } from './lib/x11.mjs';
 
 describe('windows of the shell', () => {
   let shell;
+  let widgetHiddenWhileSignedOut = false;
   before(async () => {
     shell = await startShell();
+    await shell.useWindow('main');
+    // Start-up shows the widget; the page hides it again while nobody is signed in.
+    await waitFor(() => findWindow(shell.pid, 'KovaDesktop Float')?.viewable === false, 'the widget hidden');
+    widgetHiddenWhileSignedOut = true;
+    await shell.invoke('show_widget_window');
   });
   after(() => shell?.stop());
 
@@ -30,6 +36,10 @@ describe('windows of the shell', () => {
       for (const [key, value] of Object.entries(want)) assert.deepEqual(found[key], value, `${title}: ${key}`);
     });
   }
+
+  it('hides the widget while nobody is signed in', () => {
+    assert.equal(widgetHiddenWhileSignedOut, true);
+  });
 
   it('cannot be made smaller than its size by the user (widget)', () => {
     const widget = findWindow(shell.pid, 'KovaDesktop Float');
