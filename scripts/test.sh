@@ -23,4 +23,6 @@ done
 
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
+ok_count=$(printf '%s\n' "${summary[@]}" | grep -c ': ok$' || true)
+echo "suites: $ok_count passed, $(( ${#summary[@]} - ok_count )) failed"
 exit $failed

@@ -135,9 +135,16 @@ WebKitWebView* create(const WindowDefinition& definition) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
 
+    // Views created related to the first one share its web process instead of starting their own.
+    static WebKitWebView* anchor = nullptr;
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context::get(),
-                                              "user-content-manager", content, "settings", settings,
-                                              "is-controlled-by-automation", web_context::automation(), nullptr));
+                                              "related-view", anchor, "user-content-manager", content, "settings",
+                                              settings, "is-controlled-by-automation", web_context::automation(),
+                                              nullptr));
+    if (anchor == nullptr) {
+        anchor = view;
+        g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&anchor));
+    }
     g_object_unref(settings);
     g_object_unref(content);
     std::string signal = "script-message-with-reply-received::" + handler;

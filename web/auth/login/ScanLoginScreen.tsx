@@ -50,7 +50,7 @@ export function ScanLoginScreen({ initialError, phoneLoginVisible, onPhoneLogin 
         {state.qrImage ? (
           <img src={state.qrImage} alt="QR Code" width={192} height={192} data-testid="login-qr" />
         ) : (
-          <div className="h-full w-full animate-pulse rounded bg-slate-100" />
+          <div className={`h-full w-full rounded bg-slate-100 ${state.status === 'loading' ? 'animate-pulse' : ''}`} />
         )}
         {(state.status === 'reject' || state.status === 'error') && (
           <button
