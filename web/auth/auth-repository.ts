@@ -1,7 +1,7 @@
 // The auth member of the data client: backend login calls whose sessions are kept in the
 // account's local database.
 import type { AuthApi } from './auth-api';
-import { buildSessionFromLoginResult, loginResultHasSession, mapRelation, type LoginResult } from './login-result';
+import { buildSessionFromLoginResult, loginResultHasSession, mapEmployee, mapRelation, type LoginResult } from './login-result';
 import { splitPhoneNumber } from './login-validation';
 import type { LoginAnswer } from './qr-login-cycle';
 import type { AuthSession, TenantEmployee, TenantRelation } from './records';
@@ -12,18 +12,7 @@ type Raw = Record<string, unknown>;
 const text = (v: unknown) => (typeof v === 'string' ? v : undefined);
 
 function employeeOf(raw: Raw | null, tenantId: string, accountId: string): TenantEmployee | null {
-  if (!raw || !text(raw.id)) return null;
-  return {
-    id: text(raw.id)!,
-    accountId: text(raw.accountId) || accountId,
-    tenantId,
-    name: text(raw.name) ?? '',
-    channel: text(raw.channel),
-    personRoomId: text(raw.personRoomId),
-    joinType: text(raw.joinType),
-    status: text(raw.status),
-    avatarId: text(raw.avatarId),
-  };
+  return raw && text(raw.id) ? mapEmployee(raw, tenantId, accountId) : null;
 }
 
 export class AuthRepository {

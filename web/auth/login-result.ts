@@ -77,7 +77,8 @@ export function mapRelation(raw: Raw, info?: Raw): TenantRelation {
   };
 }
 
-function mapEmployee(raw: Raw, tenantId: string, accountId: string): TenantEmployee {
+/** An employee record of a login answer or profile read, inside `tenantId`. */
+export function mapEmployee(raw: Raw, tenantId: string, accountId: string): TenantEmployee {
   return {
     id: text(raw.id) ?? '',
     accountId: nonBlank(raw.accountId) ?? accountId,
