@@ -37,9 +37,15 @@ describe('in-page database in Chromium', () => {
     await pages?.stop();
   });
 
+  // The page saves as soon as it is asked to leave, while the next page is still on its way (as
+  // over any real network); a save left to the moment the old page is torn down may never commit.
   it('keeps a write across a reload that comes before the debounced save', async () => {
     const page = await openDbPage(pages);
     assert.equal(await setValue(page, 'reload', 'greeting', 'héllo\u0000 wörld'), 1);
+    await page.route(`**${FIXTURE}`, async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      await route.continue();
+    });
     await page.reload();
     await page.waitForFunction(() => window.dbPage?.ready === true);
     assert.deepEqual(await values(page, 'reload'), ['greeting=héllo\u0000 wörld']);

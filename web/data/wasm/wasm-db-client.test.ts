@@ -141,6 +141,7 @@ describe('WasmDbClient', () => {
   });
 
   it.each([
+    ['beforeunload', () => window.dispatchEvent(new Event('beforeunload'))],
     ['pagehide', () => window.dispatchEvent(new Event('pagehide'))],
     [
       'hidden visibility',
@@ -159,6 +160,20 @@ describe('WasmDbClient', () => {
       const image = await stored('leave');
       expect(await rowsOfImage(image!, "SELECT value FROM user_config WHERE key = 'left'")).toEqual([['yes']]);
     });
+    vi.useRealTimers();
+    await client.close();
+  });
+
+  it('stores the image once when the page is left in several steps with nothing new between', async () => {
+    const client = new WasmDbClient({ dbName: 'leave-once' });
+    await client.query('SELECT 1');
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    await client.execute("INSERT INTO user_config (key, value) VALUES ('left', 'yes')");
+    const put = puts();
+    window.dispatchEvent(new Event('beforeunload'));
+    window.dispatchEvent(new Event('pagehide'));
+    vi.advanceTimersByTime(5000);
+    expect(put).toHaveBeenCalledTimes(1);
     vi.useRealTimers();
     await client.close();
   });

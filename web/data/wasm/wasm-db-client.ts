@@ -1,6 +1,8 @@
 // DbClient of the plain browser: SQLite in the page, its image kept in IndexedDB. Writes are
-// saved after a quiet second, and at once when the page is hidden or left, so closing the tab
-// loses nothing that was written before.
+// saved after a quiet second, and at once when the page is hidden or about to be left, so closing
+// the tab loses nothing that was written before. The first chance to save on leaving is
+// `beforeunload`: the old page lives on while the next one loads, which gives the IndexedDB
+// transaction time to commit; by `pagehide` the page may be torn down before it does.
 
 import type { Database, SqlValue } from 'sql.js';
 import type { DbClient, DbParam, DbRow, DbStatement } from '../db-client';
@@ -33,7 +35,10 @@ export class WasmDbClient implements DbClient {
   private state: OpenState | null = null;
   private initRun: Promise<OpenState> | null = null;
   private saveTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Whether the image in memory holds writes that no save has taken yet. */
+  private unsaved = false;
   private readonly flushOnLeave = (): void => {
+    if (!this.unsaved) return;
     void this.saveNow().catch((error: unknown) => console.error('[DB] Failed to save database:', error));
   };
   private readonly flushWhenHidden = (): void => {
@@ -92,7 +97,13 @@ export class WasmDbClient implements DbClient {
     this.cancelSave();
     const state = this.state;
     if (!state) return;
-    await state.store.write(state.db.export());
+    this.unsaved = false;
+    try {
+      await state.store.write(state.db.export());
+    } catch (error) {
+      this.unsaved = true;
+      throw error;
+    }
   }
 
   private ready(): Promise<OpenState> {
@@ -146,6 +157,7 @@ export class WasmDbClient implements DbClient {
   }
 
   private scheduleSave(): void {
+    this.unsaved = true;
     this.cancelSave();
     this.saveTimer = setTimeout(() => {
       this.saveTimer = null;
@@ -161,6 +173,7 @@ export class WasmDbClient implements DbClient {
   private watchPage(on: boolean): void {
     if (typeof window === 'undefined') return;
     const method = on ? 'addEventListener' : 'removeEventListener';
+    window[method]('beforeunload', this.flushOnLeave);
     window[method]('pagehide', this.flushOnLeave);
     document[method]('visibilitychange', this.flushWhenHidden);
   }
