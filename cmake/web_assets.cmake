@@ -25,12 +25,28 @@ foreach(entry ${KOVA_WEB_TOP})
   endif()
 endforeach()
 
+# The pages' build settings (VITE_KOVA_*) as they were when the build was configured: every later
+# web build uses them, also one started without them in its environment, and a change of them
+# (noted in the settings file) builds the pages again.
+execute_process(COMMAND ${CMAKE_COMMAND} -E environment OUTPUT_VARIABLE KOVA_ENVIRONMENT)
+string(REPLACE "\n" ";" KOVA_ENVIRONMENT "${KOVA_ENVIRONMENT}")
+set(KOVA_WEB_SETTINGS "")
+foreach(line ${KOVA_ENVIRONMENT})
+  if(line MATCHES "^VITE_KOVA_[A-Z0-9_]*=")
+    list(APPEND KOVA_WEB_SETTINGS "${line}")
+  endif()
+endforeach()
+list(SORT KOVA_WEB_SETTINGS)
+string(REPLACE ";" "\n" KOVA_WEB_SETTINGS_TEXT "${KOVA_WEB_SETTINGS}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-settings.env CONTENT "${KOVA_WEB_SETTINGS_TEXT}\n" @ONLY)
+
 add_custom_command(
   OUTPUT ${KOVA_WEB_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E env KOVA_WEB_OUT_DIR=${KOVA_WEB_OUT} ${KOVA_NPM} run --silent build -- --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E env KOVA_WEB_OUT_DIR=${KOVA_WEB_OUT} ${KOVA_WEB_SETTINGS}
+          ${KOVA_NPM} run --silent build -- --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${KOVA_WEB_STAMP}
   WORKING_DIRECTORY ${KOVA_WEB_DIR}
-  DEPENDS ${KOVA_WEB_INPUTS}
+  DEPENDS ${KOVA_WEB_INPUTS} ${CMAKE_BINARY_DIR}/web-settings.env
   COMMENT "Building the web pages"
   VERBATIM)
 

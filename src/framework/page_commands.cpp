@@ -1,6 +1,7 @@
 #include "framework/page_commands.hpp"
 
 #include "framework/events.hpp"
+#include "framework/menus.hpp"
 #include "framework/page_events.hpp"
 #include "framework/window_host.hpp"
 #include "framework/windows.hpp"
@@ -82,6 +83,23 @@ Result<Json> toggle_devtools(const std::string& window) {
     return Json();
 }
 
+Result<Json> new_menu(const Json& args) {
+    auto items = menus::parse_items(args);
+    if (!items) return error(items.error());
+    return Json(menus::create(*items));
+}
+
+Result<Json> popup_menu(const Json& args, const std::string& window) {
+    auto menu = integer_arg(args, "menu");
+    auto x = integer_arg(args, "x");
+    auto y = integer_arg(args, "y");
+    for (const auto* value : {&menu, &x, &y})
+        if (!*value) return error(value->error());
+    auto shown = menus::popup(*menu, int(*x), int(*y), window);
+    if (!shown) return error(shown.error());
+    return Json();
+}
+
 using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
 
 const std::map<std::string, Command, std::less<>>& commands() {
@@ -155,6 +173,8 @@ const std::map<std::string, Command, std::less<>>& commands() {
          }},
         {"plugin:webview|internal_toggle_devtools",
          [](const Json&, const std::string& w) { return toggle_devtools(w); }},
+        {"plugin:menu|new", [](const Json& args, const std::string&) { return new_menu(args); }},
+        {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };
     return table;
 }

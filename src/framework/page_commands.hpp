@@ -1,6 +1,6 @@
 #pragma once
 // The framework's own page commands that the pages use ("plugin:event|listen", window getters,
-// application name and version, developer tools). Main loop only.
+// application name and version, developer tools, context menus). Main loop only.
 #include "framework/result.hpp"
 
 #include <optional>

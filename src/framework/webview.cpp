@@ -114,6 +114,59 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
     return nullptr;
 }
 
+// WebKit picks a view's web process at its first navigation, and shares the process of the related
+// view only once that one has a page of the same site. Views made before the first view has
+// committed its page therefore wait with their first load, or each would start a process of its own.
+struct SharedProcess {
+    WebKitWebView* anchor = nullptr;
+    bool anchor_settled = false;
+    std::vector<std::pair<WebKitWebView*, std::string>> waiting;
+};
+
+SharedProcess& shared_process() {
+    static SharedProcess value;
+    return value;
+}
+
+void load_waiting_views() {
+    auto& shared = shared_process();
+    shared.anchor_settled = true;
+    auto waiting = std::move(shared.waiting);
+    shared.waiting.clear();
+    for (auto& [view, uri] : waiting) {
+        webkit_web_view_load_uri(view, uri.c_str());
+        g_object_unref(view);
+    }
+}
+
+void on_anchor_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_anchor_load_changed), nullptr);
+    load_waiting_views();
+}
+
+void on_anchor_gone(gpointer, GObject*) {
+    shared_process().anchor = nullptr;
+    shared_process().anchor_settled = false;
+    load_waiting_views();
+}
+
+WebKitWebView* related_anchor() { return shared_process().anchor; }
+
+void load_first_page(WebKitWebView* view, const std::string& uri) {
+    auto& shared = shared_process();
+    if (shared.anchor == nullptr) {
+        shared.anchor = view;
+        shared.anchor_settled = false;
+        g_object_weak_ref(G_OBJECT(view), on_anchor_gone, nullptr);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_anchor_load_changed), nullptr);
+    } else if (!shared.anchor_settled) {
+        shared.waiting.emplace_back(WEBKIT_WEB_VIEW(g_object_ref(view)), uri);
+        return;
+    }
+    webkit_web_view_load_uri(view, uri.c_str());
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     if (auto label = window_host::label_of(view)) page_events::forget_window(*label);
@@ -135,16 +188,16 @@ WebKitWebView* create(const WindowDefinition& definition) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
 
-    // Views created related to the first one share its web process instead of starting their own.
-    static WebKitWebView* anchor = nullptr;
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context::get(),
-                                              "related-view", anchor, "user-content-manager", content, "settings",
-                                              settings, "is-controlled-by-automation", web_context::automation(),
-                                              nullptr));
-    if (anchor == nullptr) {
-        anchor = view;
-        g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&anchor));
-    }
+    // Views created related to the first one share its web process instead of starting their own;
+    // they take its web context and automation flag with it.
+    WebKitWebView* related = related_anchor();
+    auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                        "user-content-manager", content, "settings", settings,
+                                                        nullptr))
+                         : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context::get(),
+                                                        "user-content-manager", content, "settings", settings,
+                                                        "is-controlled-by-automation", web_context::automation(),
+                                                        nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     std::string signal = "script-message-with-reply-received::" + handler;
@@ -156,8 +209,7 @@ WebKitWebView* create(const WindowDefinition& definition) {
         GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
     }
-    std::string uri = std::string(scheme::kOrigin) + "/" + definition.page;
-    webkit_web_view_load_uri(view, uri.c_str());
+    load_first_page(view, std::string(scheme::kOrigin) + "/" + definition.page);
     return view;
 }
 

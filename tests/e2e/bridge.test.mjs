@@ -50,7 +50,8 @@ describe('command channel', () => {
     ['db_query ', {}, { rejected: 'Command db_query  not found' }],
     ['db_query', { sql: 'select 1' }, { rejected: 'invalid args `params` for command `db_query`: command db_query missing required key params' }],
     ['plugin:window|set_size', {}, { rejected: 'Command plugin:window|set_size not allowed by ACL' }],
-    ['plugin:menu|new', {}, { rejected: 'Command plugin:menu|new not allowed by ACL' }],
+    ['plugin:tray|new', {}, { rejected: 'Command plugin:tray|new not allowed by ACL' }],
+    ['plugin:menu|new', {}, { rejected: 'missing or invalid `items`' }],
   ];
   for (const [command, args, want] of roundTrips) {
     it(`answers ${JSON.stringify(command)} ${JSON.stringify(args)}`, async () => {

@@ -88,7 +88,7 @@ describe('quitting from the tray', () => {
       await probe(run.env, 'click', '退出');
       assert.deepEqual(await run.exited, { code: 0, signal: null });
     } finally {
-      run.stop();
+      await run.stop();
     }
   });
 });

@@ -1,13 +1,12 @@
 // The desktop shell's bridge as the page's production code uses it.
 
-import { currentWindow, invoke } from '@/framework';
+import { createMenu, currentWindow, invoke } from '@/framework';
 import type { ShellBridge } from './shell';
 
 export const desktopShellBridge: ShellBridge = {
   invoke: (command, args) => invoke(command, args),
-  // The shell offers no native context menus to its pages; the boot then opens the developer
-  // tools on a right click instead.
-  createContextMenu: () => Promise.reject(new Error('native context menus are not available in this shell')),
+  createContextMenu: (items) =>
+    createMenu(items.map((entry) => (entry.kind === 'predefined' ? { item: entry.item } : entry))),
   openDevtools: async () => {
     await currentWindow.toggleDevtools();
   },

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { emitTo, invoke, listen, type KovaEvent, type KovaInternals } from './index';
+import { createMenu, emitTo, invoke, listen, MENU_EVENT, type KovaEvent, type KovaInternals } from './index';
 
 interface Sent {
   command: string;
@@ -73,5 +73,27 @@ describe('events', () => {
     const { sent } = installBridge();
     await emitTo('widget', 'ping');
     expect(sent).toEqual([{ command: 'plugin:event|emit_to', args: { target: 'widget', event: 'ping', payload: null } }]);
+  });
+});
+
+describe('context menus', () => {
+  it('sends the items without their actions and runs an action only for its own menu', async () => {
+    const { sent, deliver } = installBridge({ 'plugin:menu|new': 7 });
+    const chosen: string[] = [];
+    const menu = await createMenu([
+      { item: 'Copy' },
+      { item: 'Separator' },
+      { id: 'open_console', text: '開啟 Console', action: () => chosen.push('open_console') },
+    ]);
+    expect(sent[0]).toEqual({
+      command: 'plugin:menu|new',
+      args: { items: [{ item: 'Copy' }, { item: 'Separator' }, { id: 'open_console', text: '開啟 Console' }] },
+    });
+    deliver(MENU_EVENT, { menu: 8, id: 'open_console' });
+    deliver(MENU_EVENT, { menu: 7, id: 'unknown' });
+    deliver(MENU_EVENT, { menu: 7, id: 'open_console' });
+    expect(chosen).toEqual(['open_console']);
+    await menu.popup(10.6, 20.2);
+    expect(sent.at(-1)).toEqual({ command: 'plugin:menu|popup', args: { menu: 7, x: 11, y: 20 } });
   });
 });

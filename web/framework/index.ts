@@ -3,3 +3,4 @@ export { invoke, hasNativeBridge, type KovaEvent, type KovaInternals } from './c
 export { listen, unlisten, emit, emitTo, type UnlistenFn } from './events';
 export { currentWindow, currentWindowLabel, type Position, type Size } from './window';
 export { getName, getVersion } from './app';
+export { createMenu, MENU_EVENT, type EditingMenuItem, type MenuItemSpec, type NativeMenu } from './menu';

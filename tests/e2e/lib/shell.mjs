@@ -1,7 +1,7 @@
 // Starts the real shell under WebKitWebDriver with a private home, XDG folders and D-Bus
 // session bus, and gives tests a handle on it: the page bridge, its output and its windows.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -34,6 +34,26 @@ function freePort() {
 }
 
 // A private folder tree standing in for the user's home and XDG folders.
+// Processes started with this home in their environment that are still running.
+function processesUsing(root) {
+  const mark = `XDG_DATA_HOME=${root}/`;
+  return readdirSync('/proc').filter((entry) => {
+    if (!/^\d+$/.test(entry)) return false;
+    try {
+      return readFileSync(`/proc/${entry}/environ`, 'latin1').split('\0').some((v) => v.startsWith(mark));
+    } catch {
+      return false; // ended while we looked, or not ours to read
+    }
+  });
+}
+
+// The web processes outlive the program for a moment and write their caches meanwhile: the home
+// goes once nothing started with it runs any more.
+export async function removeHome(root) {
+  await waitFor(() => processesUsing(root).length === 0, 'the processes using the home to end', 15000).catch(() => {});
+  rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+}
+
 export function makeHome() {
   const root = mkdtempSync(join(tmpdir(), 'kova-e2e-'));
   const env = {
@@ -125,7 +145,7 @@ export class Shell {
     for (const child of [this.driver, this.bus]) if (child && child.exitCode === null) child.kill('SIGTERM');
     this.driver?.stdout.destroy();
     this.driver?.stderr.destroy();
-    if (!keepHome) rmSync(this.home.root, { recursive: true, force: true });
+    if (!keepHome) await removeHome(this.home.root);
   }
 }
 
@@ -188,7 +208,7 @@ export async function launchPlain({ env = {}, unset = [] } = {}) {
     child.stdout.destroy();
     child.stderr.destroy();
     bus.kill('SIGTERM');
-    rmSync(home.root, { recursive: true, force: true });
+    await removeHome(home.root);
   };
   return { child, bus, home, output: () => text, exited, stop };
 }

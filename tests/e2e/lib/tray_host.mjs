@@ -1,9 +1,8 @@
 // A desktop panel for the shell's tray: the fake StatusNotifierWatcher and the host probe of
 // tests/tray, and a listener of the dock badge signal, all on the shell's session bus.
 import { execFile, spawn } from 'node:child_process';
-import { rmSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { makeHome, shellBinary, startBus } from './shell.mjs';
+import { makeHome, removeHome, shellBinary, startBus } from './shell.mjs';
 
 const helpers = resolve(import.meta.dirname, '../../tray');
 const python = '/usr/bin/python3';
@@ -55,11 +54,11 @@ export async function launchWithWatcher() {
   child.stdout.on('data', (chunk) => (text += chunk));
   child.stderr.on('data', (chunk) => (text += chunk));
   const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
-  const stop = () => {
+  const stop = async () => {
     if (child.exitCode === null) child.kill('SIGKILL');
     watcher.child.kill('SIGTERM');
     bus.kill('SIGTERM');
-    rmSync(home.root, { recursive: true, force: true });
+    await removeHome(home.root);
   };
   return { child, env, exited, output: () => text, stop };
 }
