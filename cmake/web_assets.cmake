@@ -25,18 +25,22 @@ foreach(entry ${KOVA_WEB_TOP})
   endif()
 endforeach()
 
-# The pages' build settings (VITE_KOVA_*) as they were when the build was configured: every later
-# web build uses them, also one started without them in its environment, and a change of them
-# (noted in the settings file) builds the pages again.
+# The pages' build settings (VITE_KOVA_*): those in the environment of a configure run replace
+# the recorded ones; a configure run without any (as when `cmake --build` configures again by
+# itself) keeps them. Every web build uses the recorded settings, and a change of them (noted in
+# the settings file) builds the pages again.
 execute_process(COMMAND ${CMAKE_COMMAND} -E environment OUTPUT_VARIABLE KOVA_ENVIRONMENT)
 string(REPLACE "\n" ";" KOVA_ENVIRONMENT "${KOVA_ENVIRONMENT}")
-set(KOVA_WEB_SETTINGS "")
+set(KOVA_SEEN_SETTINGS "")
 foreach(line ${KOVA_ENVIRONMENT})
   if(line MATCHES "^VITE_KOVA_[A-Z0-9_]*=")
-    list(APPEND KOVA_WEB_SETTINGS "${line}")
+    list(APPEND KOVA_SEEN_SETTINGS "${line}")
   endif()
 endforeach()
-list(SORT KOVA_WEB_SETTINGS)
+if(KOVA_SEEN_SETTINGS)
+  list(SORT KOVA_SEEN_SETTINGS)
+  set(KOVA_WEB_SETTINGS "${KOVA_SEEN_SETTINGS}" CACHE INTERNAL "The web pages' build settings" FORCE)
+endif()
 string(REPLACE ";" "\n" KOVA_WEB_SETTINGS_TEXT "${KOVA_WEB_SETTINGS}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-settings.env CONTENT "${KOVA_WEB_SETTINGS_TEXT}\n" @ONLY)
 

@@ -6,6 +6,7 @@
 #include "framework/invoke_key.hpp"
 #include "framework/ipc.hpp"
 #include "framework/page_events.hpp"
+#include "framework/render_policy.hpp"
 #include "framework/scheme.hpp"
 #include "framework/web_context.hpp"
 #include "framework/window_host.hpp"
@@ -187,6 +188,8 @@ WebKitWebView* create(const WindowDefinition& definition) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
+    static const bool gpu = render_policy::gpu_available();
+    if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     // Views created related to the first one share its web process instead of starting their own;
     // they take its web context and automation flag with it.

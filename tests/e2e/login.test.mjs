@@ -7,6 +7,7 @@ import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { control, QR_KEY, startDevBackend } from './lib/dev_backend.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { captureWindow, findWindow } from './lib/x11.mjs';
 
 const ACCOUNT = 'acc-demo-1';
 
@@ -46,7 +47,7 @@ describe('login in the shell against the development backend', () => {
     let decoded = '';
     await waitFor(async () => {
       // The image element can be in the page a moment before it is painted.
-      writeFileSync(png, await shell.session.screenshot());
+      writeFileSync(png, captureWindow(findWindow(shell.pid, 'KovaDesktop').id));
       try {
         decoded = execFileSync('zbarimg', ['--raw', '-q', png], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
       } catch {

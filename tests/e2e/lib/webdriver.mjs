@@ -44,11 +44,6 @@ export class WebDriverSession {
     return this.request('POST', `/element/${id}/click`, {});
   }
 
-  // A PNG of the current window's page, as a Buffer.
-  async screenshot() {
-    return Buffer.from(await this.request('GET', '/screenshot'), 'base64');
-  }
-
   setTimeouts(timeouts) {
     return this.request('POST', '/timeouts', timeouts);
   }

@@ -47,3 +47,8 @@ export function requestClose(id) {
   run('xdotool', ['windowactivate', '--sync', id]);
   run('xdotool', ['key', '--clearmodifiers', 'alt+F4']);
 }
+
+// What the X server shows of the window (PNG bytes): the page as it reached the screen.
+export function captureWindow(id) {
+  return execFileSync('import', ['-window', id, 'png:-'], { stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 64 << 20 });
+}
