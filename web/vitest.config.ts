@@ -1,9 +1,11 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
+const here = import.meta.dirname;
+
 export default defineConfig({
   plugins: [react()],
-  resolve: { alias: { '@': __dirname } },
+  resolve: { alias: { '@': here } },
   test: {
     environment: 'jsdom',
     include: ['**/*.test.ts', '**/*.test.tsx'],

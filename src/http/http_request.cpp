@@ -3,6 +3,7 @@
 #include "http/body_text.hpp"
 #include "http/error_chain.hpp"
 #include "http/headers.hpp"
+#include "http/redirects.hpp"
 #include "http/status_text.hpp"
 #include "http/target_url.hpp"
 #include "http/text.hpp"
@@ -41,12 +42,6 @@ Status check_method(const std::string& method) {
         return error("Unsupported HTTP method: " + method);
     return ok_status();
 }
-
-struct Hop {
-    std::string method;
-    HeaderList headers;
-    std::optional<std::string> body;
-};
 
 // What one exchange gave back; the raw body bytes stay undecoded until the final answer.
 struct Exchange {
@@ -151,33 +146,6 @@ Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_po
     return Exchange{static_cast<unsigned>(status), std::move(receiver.headers), std::move(receiver.body)};
 }
 
-bool is_redirect(unsigned status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string refused(const std::string& cause) {
-    return format_error_chain("HTTP request failed", {"redirect refused", {cause}});
-}
-
-// Moves `hop` on to the redirect's target: the target passes the same checks as the caller's URL,
-// never downgrades from https, and credentials stay behind when the host changes.
-Result<TargetUrl> follow(const TargetUrl& from, unsigned status, const std::string& location, Hop& hop,
-                         const HostAllowList& allow) {
-    auto next = check_target_url(location, allow, from.url);
-    if (!next.ok()) return error(refused(next.error()));
-    if (from.scheme == "https" && next->scheme == "http") return error(refused("https to http downgrade"));
-    if (next->host != from.host) drop_credentials(hop.headers);
-    if (status == 301 || status == 302 || status == 303) {
-        hop.method = "GET";
-        hop.body.reset();
-        std::erase_if(hop.headers, [](const auto& entry) {
-            return entry.first == "content-type" || entry.first == "content-length" || entry.first == "content-encoding" ||
-                   entry.first == "transfer-encoding";
-        });
-    }
-    return next;
-}
-
 }  // namespace
 
 Result<HttpResponse> execute_http_request(const HttpRequest& request, const HttpLimits& limits, const HostAllowList& allow) {
@@ -204,7 +172,7 @@ Result<HttpResponse> execute_http_request(const HttpRequest& request, const Http
                                 decode_body(exchange->body, exchange->headers.content_type())};
         }
         if (redirects == limits.max_redirects) return error(format_error_chain("HTTP request failed", {"too many redirects", {}}));
-        auto next = follow(*target, exchange->status, location->get<std::string>(), hop, allow);
+        auto next = follow_redirect(*target, exchange->status, location->get<std::string>(), hop, allow);
         if (!next.ok()) return Error{next.error()};
         target = std::move(next);
     }
