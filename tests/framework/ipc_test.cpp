@@ -14,7 +14,7 @@ using kova::Json;
 
 void configure() {
     kova::framework::page_commands::set_app_info({"KovaDesktop", "1.0.4"});
-    ipc::configure({"default", {"main", "widget"}, {"plugin:app|name", "plugin:menu|new"}},
+    ipc::configure({"default", {"main", "widget"}, {"plugin:app|name", "plugin:tray|new"}},
                    [](const std::string& name, Json, const std::string& window, ipc::Answer answer) {
                        if (name != "known") return false;
                        answer(Json("ran for " + window));
@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: Command plugin:app|name not allowed by ACL"},
         RouteCase{"window_outside_capability", "plugin:app|name", true, "nubo-1", true,
                   "error: Command plugin:app|name not allowed by ACL"},
-        RouteCase{"granted_not_provided", "plugin:menu|new", true, "main", true,
-                  "error: Command plugin:menu|new not allowed by ACL"},
+        RouteCase{"granted_not_provided", "plugin:tray|new", true, "main", true,
+                  "error: Command plugin:tray|new not allowed by ACL"},
         RouteCase{"not_granted", "plugin:window|set_size", true, "main", true,
                   "error: Command plugin:window|set_size not allowed by ACL"}),
     [](const auto& info) { return std::string(info.param.name); });
