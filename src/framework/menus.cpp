@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -13,7 +14,8 @@ namespace kova::framework::menus {
 namespace {
 
 struct Menu {
-    GtkWidget* widget = nullptr;  // one reference held here for the rest of the run
+    GtkWidget* widget = nullptr;  // one reference, held until the page that built it is left
+    std::string owner;            // the window whose page built it
     std::string window;           // where it was last shown; its items act on that page
 };
 
@@ -128,7 +130,7 @@ Result<std::vector<Item>> parse_items(const Json& args) {
     return items;
 }
 
-std::int64_t create(const std::vector<Item>& items) {
+std::int64_t create(const std::vector<Item>& items, const std::string& owner) {
     auto& reg = registry();
     std::int64_t id = reg.next_id++;
     GtkWidget* menu = gtk_menu_new();
@@ -138,7 +140,7 @@ std::int64_t create(const std::vector<Item>& items) {
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
         gtk_widget_show(widget);
     }
-    reg.menus[id] = Menu{menu, {}};
+    reg.menus[id] = Menu{menu, owner, {}};
     return id;
 }
 
@@ -159,6 +161,17 @@ Status popup(std::int64_t id, int x, int y, const std::string& window) {
     gtk_menu_popup_at_rect(menu, surface, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
     gdk_event_free(trigger);
     return ok_status();
+}
+
+void forget_window(const std::string& window) {
+    std::erase_if(registry().menus, [&](auto& entry) {
+        if (entry.second.owner != window) return false;
+        GtkWidget* widget = entry.second.widget;
+        if (gtk_menu_get_attach_widget(GTK_MENU(widget))) gtk_menu_detach(GTK_MENU(widget));
+        gtk_widget_destroy(widget);
+        g_object_unref(widget);
+        return true;
+    });
 }
 
 }  // namespace kova::framework::menus

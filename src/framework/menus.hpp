@@ -25,10 +25,13 @@ inline constexpr const char* kMenuEvent = "kova://menu";
 // Reads {"items": [{"item": "Cut" | "Copy" | "Paste" | "SelectAll" | "Separator"} | {"id", "text"}]}.
 Result<std::vector<Item>> parse_items(const Json& args);
 
-// Builds a menu; answers its id.
-std::int64_t create(const std::vector<Item>& items);
+// Builds a menu for the page of `owner`; answers its id.
+std::int64_t create(const std::vector<Item>& items, const std::string& owner);
 
 // Shows the menu at a point of the window's page (CSS pixels from its top left corner).
 Status popup(std::int64_t menu, int x, int y, const std::string& window);
+
+// The page of the window is gone (a new page was committed): its menus go with it.
+void forget_window(const std::string& window);
 
 }  // namespace kova::framework::menus

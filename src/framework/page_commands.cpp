@@ -83,10 +83,10 @@ Result<Json> toggle_devtools(const std::string& window) {
     return Json();
 }
 
-Result<Json> new_menu(const Json& args) {
+Result<Json> new_menu(const Json& args, const std::string& window) {
     auto items = menus::parse_items(args);
     if (!items) return error(items.error());
-    return Json(menus::create(*items));
+    return Json(menus::create(*items, window));
 }
 
 Result<Json> popup_menu(const Json& args, const std::string& window) {
@@ -173,7 +173,7 @@ const std::map<std::string, Command, std::less<>>& commands() {
          }},
         {"plugin:webview|internal_toggle_devtools",
          [](const Json&, const std::string& w) { return toggle_devtools(w); }},
-        {"plugin:menu|new", [](const Json& args, const std::string&) { return new_menu(args); }},
+        {"plugin:menu|new", [](const Json& args, const std::string& w) { return new_menu(args, w); }},
         {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };
     return table;

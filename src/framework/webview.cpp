@@ -4,6 +4,7 @@
 #include "framework/external_links.hpp"
 #include "framework/init_script.hpp"
 #include "framework/invoke_key.hpp"
+#include "framework/menus.hpp"
 #include "framework/ipc.hpp"
 #include "framework/page_events.hpp"
 #include "framework/render_policy.hpp"
@@ -170,7 +171,10 @@ void load_first_page(WebKitWebView* view, const std::string& uri) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    if (auto label = window_host::label_of(view)) page_events::forget_window(*label);
+    if (auto label = window_host::label_of(view)) {
+        page_events::forget_window(*label);
+        menus::forget_window(*label);
+    }
 }
 
 }  // namespace

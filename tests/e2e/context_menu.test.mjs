@@ -89,4 +89,18 @@ describe('native context menu', () => {
     // The menu took its pointer grab as if from the click that asked for it.
     assert.doesNotMatch(shell.output, /no trigger event/);
   });
+
+  it("lets a page's menus go when the window shows a new page, and the new page builds its own", async () => {
+    const [{ menu: old }] = await seenEvents(shell, 'main', MENU_EVENT);
+    await shell.evaluate('location.reload();').catch(() => {});
+    await waitFor(async () => {
+      const { value } = await shell.evaluate('return document.readyState === "complete" && window.__kovaSeen === undefined;').catch(() => ({}));
+      return value === true;
+    }, 'the new page');
+    const answer = await shell.invoke('plugin:menu|popup', { menu: old, x: 10, y: 10 });
+    assert.deepEqual(answer, { rejected: `menu ${old} not found` });
+    await rightClick(600, 400);
+    xdotool('key', 'Escape');
+    await waitFor(() => openMenus().length === 0, 'the menu closed');
+  });
 });
