@@ -1,13 +1,9 @@
 // GraphQL round trip through the native HTTP proxy against the development backend on loopback:
 // the page's tokenCheck and room list documents, as the proxy command sends them. Prints p50/p95.
+#include "child_process_support.hpp"
 #include "http/http_request.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,42 +13,24 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // The development backend as a child process; its first output line names its URL.
 class FakeBackend {
 public:
-    FakeBackend() {
-        const auto server = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fake-backend/server.mjs";
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string path = server.string();
-        char* argv[] = {const_cast<char*>("node"), path.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-        int rc = posix_spawnp(&pid_, "node", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) throw std::runtime_error("cannot start node");
-        FILE* stream = fdopen(out[0], "r");
-        char line[512] = {};
-        if (!stream || !fgets(line, sizeof line, stream)) throw std::runtime_error("fake backend printed nothing");
-        std::string text(line);
-        auto at = text.find("http://");
-        url_ = text.substr(at, text.find_first_of("\r\n", at) - at);
-    }
-    ~FakeBackend() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    FakeBackend()
+        : process_({"node",
+                    (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fake-backend/server.mjs").string(),
+                    "--port", "0"}) {
+        std::string line = process_.read_line();
+        auto at = line.find("http://");
+        if (at == std::string::npos) throw std::runtime_error("fake backend printed no address");
+        url_ = line.substr(at, line.find_first_of(" \r", at) - at);
     }
     const std::string& url() const { return url_; }
 
 private:
-    pid_t pid_ = 0;
+    kova::testing::ChildProcess process_;
     std::string url_;
 };
 

@@ -1,43 +1,17 @@
 #include "loopback_server_support.hpp"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <stdexcept>
-#include <string>
-
-extern char** environ;
 
 namespace kova::http::testing {
 
-LoopbackServer::LoopbackServer() {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string script = std::string(KOVA_TEST_DIR) + "/loopback_server.py";
-    char* argv[] = {const_cast<char*>("python3"), script.data(), nullptr};
-    int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        throw std::runtime_error("cannot start python3");
+// The server prints the port it listens on as its first line.
+LoopbackServer::LoopbackServer() : process_({"python3", std::string(KOVA_TEST_DIR) + "/loopback_server.py"}) {
+    try {
+        port_ = std::stoi(process_.read_line());
+    } catch (const std::exception&) {
+        port_ = 0;
     }
-    FILE* stream = fdopen(out[0], "r");
-    if (stream == nullptr || std::fscanf(stream, "%d", &port_) != 1) port_ = 0;
-    if (stream != nullptr) std::fclose(stream);
-    if (port_ == 0) throw std::runtime_error("loopback server gave no port");
-}
-
-LoopbackServer::~LoopbackServer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (port_ <= 0) throw std::runtime_error("loopback server gave no port");
 }
 
 std::string LoopbackServer::url(const std::string& path) const {

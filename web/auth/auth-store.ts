@@ -2,7 +2,7 @@
 // load never comes back authenticated, only with what the remembered login needs.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { deriveLastAccount, normaliseSession } from './normalise-session';
+import { defaultAuthContext, deriveLastAccount, normaliseSession } from './normalise-session';
 import type { AuthContext, AuthSession, AuthUser, LastAccount, TenantContext } from './records';
 import { sealedStorage } from './sealed-storage';
 import { notifySessionReset } from './session-reset';
@@ -96,15 +96,6 @@ export function rehydrateFields(stored: Partial<Persisted> | undefined): Partial
   return { ...merged, isAuthenticated: false, isLoginInitializing: false, lastAccount };
 }
 
-function authContextFromUser(user: AuthUser, token: string): AuthContext {
-  return {
-    token,
-    isAuthenticated: true,
-    isNewUser: false,
-    account: { id: user.id, name: user.name, avatarId: user.avatar, mobile: user.phone, onlineId: user.lineId, isInitial: false },
-  };
-}
-
 export const useAuthStore = create<AuthState>()(
   persist(
     (set, get) => {
@@ -118,7 +109,7 @@ export const useAuthStore = create<AuthState>()(
           isAuthenticated: true,
           user,
           token,
-          authContext: authContextFromUser(user, token),
+          authContext: defaultAuthContext({ user, token, isNewUser: false }),
           authStep: 'completed',
           ...scratchCleared,
           isNewUser: false,

@@ -8,7 +8,7 @@ import type {
   TenantRelation,
 } from './records';
 import { mapTenantRelation } from '@/data/records';
-import { bossServiceNumberOf, tenantInfoFromRelation } from './normalise-session';
+import { bossServiceNumberOf, signedInSession, tenantInfoFromRelation } from './normalise-session';
 
 type Raw = Record<string, unknown>;
 
@@ -183,7 +183,7 @@ export function buildSessionFromLoginResult(result: LoginResult, typedPhone?: st
       ? { id: lastTenant.id, name: lastTenant.name || DEFAULT_TENANT_NAME }
       : { id: nonBlank(result.lastTenantId) ?? 'unknown', name: DEFAULT_TENANT_NAME };
 
-  return {
+  return signedInSession({
     user: {
       id: accountId,
       name: name ?? DEFAULT_USER_NAME,
@@ -194,25 +194,20 @@ export function buildSessionFromLoginResult(result: LoginResult, typedPhone?: st
     },
     token,
     isNewUser,
-    auth: {
-      token,
-      isAuthenticated: true,
-      isNewUser,
-      account: {
-        id: accountId,
-        name: name ?? DEFAULT_USER_NAME,
-        mobile,
-        countryCode: text(result.countryCode),
-        onlineId: text(result.onlineId),
-        personRoomId: text(result.personRoomId),
-        systemAccountId: text(result.systemAccountId),
-        loginType: text(result.loginType),
-        loginStatus: text(result.loginStatus),
-        isMute: bool(result.isMute),
-        accountType: text(result.accountType),
-        isInitial: Boolean(result.isInitial),
-      },
+    account: {
+      id: accountId,
+      name: name ?? DEFAULT_USER_NAME,
+      mobile,
+      countryCode: text(result.countryCode),
+      onlineId: text(result.onlineId),
+      personRoomId: text(result.personRoomId),
+      systemAccountId: text(result.systemAccountId),
+      loginType: text(result.loginType),
+      loginStatus: text(result.loginStatus),
+      isMute: bool(result.isMute),
+      accountType: text(result.accountType),
+      isInitial: Boolean(result.isInitial),
     },
     tenant,
-  };
+  });
 }

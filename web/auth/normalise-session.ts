@@ -1,5 +1,6 @@
 // Rules by which the auth store turns a session into its fields (user, contexts, last account).
 import type {
+  AuthAccount,
   AuthContext,
   AuthSession,
   AuthUser,
@@ -9,6 +10,18 @@ import type {
   TenantEmployee,
   TenantRelation,
 } from './records';
+
+/** A complete signed-in session: the auth context repeats the token and the new-user flag. */
+export function signedInSession(parts: {
+  user: AuthUser;
+  token: string;
+  isNewUser: boolean;
+  account: AuthAccount;
+  tenant: TenantContext;
+}): AuthSession & { auth: AuthContext; tenant: TenantContext } {
+  const { user, token, isNewUser, account, tenant } = parts;
+  return { user, token, isNewUser, auth: { token, isAuthenticated: true, isNewUser, account }, tenant };
+}
 
 export function defaultAuthContext(session: AuthSession): AuthContext {
   const { user } = session;

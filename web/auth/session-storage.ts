@@ -2,7 +2,7 @@
 import SHA256 from 'crypto-js/sha256';
 import Hex from 'crypto-js/enc-hex';
 import type { DbClient, DbStatement } from '@/data/db-client';
-import { currentRelation, tenantInfoFromRelation } from './normalise-session';
+import { currentRelation, signedInSession, tenantInfoFromRelation } from './normalise-session';
 import type { AuthSession, CurrentTenantInfo, TenantEmployee, TenantRelation } from './records';
 import type { TokenVault } from './token-vault';
 
@@ -223,7 +223,7 @@ export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'va
     parseTenantInfo(sessionRow.current_tenant_info) ?? (relation ? tenantInfoFromRelation(relation, currentEmployee) : null);
   const isNewUser = sessionRow.is_new_user === 1;
   const tenantName = tenants.find((t) => t.id === currentTenantId)?.name ?? '';
-  return {
+  return signedInSession({
     user: {
       id: account.id,
       name: account.name,
@@ -234,27 +234,22 @@ export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'va
     },
     token,
     isNewUser,
-    auth: {
-      token,
-      isAuthenticated: true,
-      isNewUser,
-      account: {
-        id: account.id,
-        name: account.name,
-        mobile: account.mobile ?? undefined,
-        countryCode: account.country_code ?? undefined,
-        onlineId: account.online_id ?? undefined,
-        personRoomId: account.person_room_id ?? undefined,
-        systemAccountId: account.system_account_id ?? undefined,
-        loginType: account.login_type ?? undefined,
-        loginStatus: account.login_status ?? undefined,
-        isMute: account.is_mute === 1,
-        accountType: account.account_type ?? undefined,
-        isInitial: account.is_initial === 1,
-      },
+    account: {
+      id: account.id,
+      name: account.name,
+      mobile: account.mobile ?? undefined,
+      countryCode: account.country_code ?? undefined,
+      onlineId: account.online_id ?? undefined,
+      personRoomId: account.person_room_id ?? undefined,
+      systemAccountId: account.system_account_id ?? undefined,
+      loginType: account.login_type ?? undefined,
+      loginStatus: account.login_status ?? undefined,
+      isMute: account.is_mute === 1,
+      accountType: account.account_type ?? undefined,
+      isInitial: account.is_initial === 1,
     },
     tenant: { ...context, currentTenantInfo },
-  };
+  });
 }
 
 /** Forgets every stored session of the active database (the repository's logout). */

@@ -31,14 +31,10 @@ export interface AppConfigInputs {
   socketPath?: string;
 }
 
-export interface EnvDefaults {
-  apiBaseUrl: string;
-  bffBaseUrl: string;
-  lineChannelId: string;
-  lineRedirectUri: string;
-  socketUrl: string;
-  socketPath: string;
-}
+export type EnvDefaults = Pick<
+  AppConfig,
+  'apiBaseUrl' | 'bffBaseUrl' | 'lineChannelId' | 'lineRedirectUri' | 'socketUrl' | 'socketPath'
+>;
 
 export const APP_ENV_OVERRIDE_KEY = 'kova:runtime-app-env';
 const SOCKET_PATH = '/socketio/socket.io';

@@ -187,16 +187,16 @@ export async function startShell({ env = {}, binary = shellBinary, home = makeHo
 }
 
 // Starts the program directly (no automation) with a private home and session bus. `unset`
-// names variables to leave out. Resolves to { child, bus, home, output(), exited }.
-export async function launchPlain({ env = {}, unset = [] } = {}) {
+// names variables to leave out; `prepare(env)` starts peers on that bus before the program and
+// answers how to stop them. Resolves to { child, bus, home, env, output(), exited, stop() }.
+export async function launchPlain({ env = {}, unset = [], prepare } = {}) {
   const home = makeHome();
   const base = { ...process.env, ...home.env, ...env };
   for (const name of unset) delete base[name];
   const { bus, address } = await startBus(base);
-  const child = spawn(shellBinary, [], {
-    env: { ...base, DBUS_SESSION_BUS_ADDRESS: address },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const programEnv = { ...base, DBUS_SESSION_BUS_ADDRESS: address };
+  const release = prepare ? await prepare(programEnv) : () => {};
+  const child = spawn(shellBinary, [], { env: programEnv, stdio: ['ignore', 'pipe', 'pipe'] });
   let text = '';
   child.stdout.on('data', (chunk) => (text += chunk));
   child.stderr.on('data', (chunk) => (text += chunk));
@@ -207,8 +207,9 @@ export async function launchPlain({ env = {}, unset = [] } = {}) {
     // Helpers the program started may still hold its output pipes.
     child.stdout.destroy();
     child.stderr.destroy();
+    release();
     bus.kill('SIGTERM');
     await removeHome(home.root);
   };
-  return { child, bus, home, output: () => text, exited, stop };
+  return { child, bus, home, env: programEnv, output: () => text, exited, stop };
 }

@@ -2,7 +2,7 @@
 // tests/tray, and a listener of the dock badge signal, all on the shell's session bus.
 import { execFile, spawn } from 'node:child_process';
 import { resolve } from 'node:path';
-import { makeHome, removeHome, shellBinary, startBus } from './shell.mjs';
+import { launchPlain } from './shell.mjs';
 
 const helpers = resolve(import.meta.dirname, '../../tray');
 const python = '/usr/bin/python3';
@@ -43,22 +43,11 @@ export function probe(env, ...args) {
 
 // The program started directly (not under WebDriver) with a watcher on its private bus, so its
 // exit code can be read.
-export async function launchWithWatcher() {
-  const home = makeHome();
-  const base = { ...process.env, ...home.env };
-  const { bus, address } = await startBus(base);
-  const env = { ...base, DBUS_SESSION_BUS_ADDRESS: address };
-  const watcher = await startWatcher(env);
-  const child = spawn(shellBinary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let text = '';
-  child.stdout.on('data', (chunk) => (text += chunk));
-  child.stderr.on('data', (chunk) => (text += chunk));
-  const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
-  const stop = async () => {
-    if (child.exitCode === null) child.kill('SIGKILL');
-    watcher.child.kill('SIGTERM');
-    bus.kill('SIGTERM');
-    await removeHome(home.root);
-  };
-  return { child, env, exited, output: () => text, stop };
+export function launchWithWatcher() {
+  return launchPlain({
+    prepare: async (env) => {
+      const watcher = await startWatcher(env);
+      return () => watcher.child.kill('SIGTERM');
+    },
+  });
 }
