@@ -9,5 +9,10 @@ build="${1:-$here/build}"; shift || true
 if ! compgen -v | grep -q '^VITE_KOVA_.*BFF'; then
   export VITE_KOVA_QR_LOGIN_KEY="${VITE_KOVA_QR_LOGIN_KEY:-KovaDevQrLogin16}"
 fi
+# KOVA_DEV_BACKEND_PORT moves the development backend off its usual port 8787 (the tests and
+# scripts/run.sh read the same variable).
+if [ -n "${KOVA_DEV_BACKEND_PORT:-}" ]; then
+  export VITE_KOVA_DEV_BACKEND_ORIGIN="http://127.0.0.1:${KOVA_DEV_BACKEND_PORT}"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

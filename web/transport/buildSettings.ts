@@ -24,8 +24,10 @@ export function setting(settings: BuildSettings, name: string): string | undefin
   return value ? value : undefined;
 }
 
-/** Where the development backend listens when no deployment settings are given. */
-export const LOOPBACK_BACKEND_ORIGIN = 'http://127.0.0.1:8787';
+/** Where the development backend listens when no deployment settings are given (another loopback
+ *  port lets several checkouts run their backends side by side). */
+export const LOOPBACK_BACKEND_ORIGIN =
+  setting(buildSettings, 'VITE_KOVA_DEV_BACKEND_ORIGIN') ?? 'http://127.0.0.1:8787';
 
 /** The QR-login and invitation key: exactly 16 ASCII characters, else absent. */
 export function qrLoginKey(settings: BuildSettings = buildSettings): string | undefined {
