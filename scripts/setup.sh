@@ -11,7 +11,7 @@ apt_packages=(
   libkeybinder-3.0-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox dbus dbus-x11 xdotool x11-utils x11-xserver-utils webkit2gtk-driver
   gnome-keyring libsecret-tools python3-dbus python3-gi desktop-file-utils
-  zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk
+  zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk xclip python3 shared-mime-info
 )
 
 missing=()

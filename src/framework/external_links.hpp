@@ -1,6 +1,6 @@
 #pragma once
 // Links that leave the application go to the system's handler (the browser, the mail program)
-// through one allow-list: http, https and mailto only, passed as a single argument.
+// through the shared allow-list (http, https and mailto here), passed as a single argument.
 #include "framework/result.hpp"
 
 #include <string_view>

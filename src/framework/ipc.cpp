@@ -50,6 +50,9 @@ bool handle(Call call, const Caller& caller, Answer answer) {
         handler = c.handler;
     }
     if (call.command.rfind("plugin:", 0) == 0) {
+        if (grants(capability, *caller.window, call.command) &&
+            page_commands::run_deferred(call.command, call.args, *caller.window, answer))
+            return true;
         auto result = grants(capability, *caller.window, call.command)
                           ? page_commands::run(call.command, call.args, *caller.window)
                           : std::nullopt;

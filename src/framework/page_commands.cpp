@@ -5,6 +5,7 @@
 #include "framework/page_events.hpp"
 #include "framework/window_host.hpp"
 #include "framework/windows.hpp"
+#include "platform/file_dialog.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -100,6 +101,49 @@ Result<Json> popup_menu(const Json& args, const std::string& window) {
     return Json();
 }
 
+// {options: {title, multiple, directory, defaultPath, filters: [{name, extensions}]}}; keys the
+// page leaves out keep their defaults.
+Result<platform::file_dialog::Options> dialog_options(const Json& args) {
+    platform::file_dialog::Options options;
+    const Json empty = Json::object();
+    const Json& given = args.is_object() && args.contains("options") && args["options"].is_object() ? args["options"] : empty;
+    auto text = [&](const char* key, std::string& into) {
+        if (given.contains(key) && given[key].is_string()) into = given[key].get<std::string>();
+    };
+    auto flag = [&](const char* key, bool& into) {
+        if (given.contains(key) && given[key].is_boolean()) into = given[key].get<bool>();
+    };
+    text("title", options.title);
+    text("defaultPath", options.default_path);
+    flag("multiple", options.multiple);
+    flag("directory", options.directory);
+    if (given.contains("filters") && !given["filters"].is_null()) {
+        if (!given["filters"].is_array()) return error("invalid `filters`");
+        for (const auto& filter : given["filters"]) {
+            if (!filter.is_object() || !filter.contains("name") || !filter["name"].is_string() ||
+                !filter.contains("extensions") || !filter["extensions"].is_array())
+                return error("invalid `filters`");
+            platform::file_dialog::Filter f{filter["name"].get<std::string>(), {}};
+            for (const auto& extension : filter["extensions"])
+                if (extension.is_string()) f.extensions.push_back(extension.get<std::string>());
+            options.filters.push_back(std::move(f));
+        }
+    }
+    return options;
+}
+
+// The chosen path, the list of them when several may be chosen, or null when cancelled.
+void open_dialog(const Json& args, const std::string& window, std::function<void(Result<Json>)> answer) {
+    auto options = dialog_options(args);
+    if (!options) return answer(error(options.error()));
+    const bool multiple = options->multiple;
+    platform::file_dialog::open(window_host::window_of(window), *options,
+                                [multiple, answer = std::move(answer)](std::vector<std::string> paths) {
+                                    if (paths.empty()) return answer(Json(nullptr));
+                                    answer(multiple ? Json(paths) : Json(paths.front()));
+                                });
+}
+
 using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
 
 const std::map<std::string, Command, std::less<>>& commands() {
@@ -184,6 +228,13 @@ const std::map<std::string, Command, std::less<>>& commands() {
 void set_app_info(AppInfo value) {
     std::lock_guard lock(info().mutex);
     info().value = std::move(value);
+}
+
+bool run_deferred(std::string_view command, const Json& args, const std::string& window,
+                  std::function<void(Result<Json>)> answer) {
+    if (command != "plugin:dialog|open") return false;
+    open_dialog(args, window, std::move(answer));
+    return true;
 }
 
 std::optional<Result<Json>> run(std::string_view command, const Json& args, const std::string& window) {

@@ -7,6 +7,7 @@
 #include "framework/menus.hpp"
 #include "framework/ipc.hpp"
 #include "framework/page_events.hpp"
+#include "framework/plugins.hpp"
 #include "framework/render_policy.hpp"
 #include "framework/scheme.hpp"
 #include "framework/web_context.hpp"
@@ -187,6 +188,14 @@ WebKitWebView* create(const WindowDefinition& definition) {
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
     webkit_user_content_manager_add_script(content, user_script);
     webkit_user_script_unref(user_script);
+    // Plugin scripts run in every frame of every page, after the page interface.
+    for (const auto& plugin : plugins::all()) {
+        WebKitUserScript* plugin_script =
+            webkit_user_script_new(plugin.init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, plugin_script);
+        webkit_user_script_unref(plugin_script);
+    }
     std::string handler(init_script::kMessageHandler);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
 

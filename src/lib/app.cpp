@@ -2,8 +2,10 @@
 
 #include "context/context.hpp"
 #include "framework/app.hpp"
+#include "framework/plugins.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/setup.hpp"
+#include "nubo_bridge/nubo_bridge.hpp"
 
 #include <pthread.h>
 
@@ -69,9 +71,10 @@ bool dispatch_command(const std::string& name, Json args, const std::string& win
 }  // namespace
 
 int run(int argc, char** argv) {
-    // The facilities of the platform (single instance, dialogs, shortcut, launch at login,
-    // notifications) are modules that start on first use; the single instance is the
-    // application itself.
+    // The mini-app bridge is the first plugin. The facilities of the platform (single instance,
+    // file dialog, shortcut, launch at login, notifications) are modules that start on first use;
+    // the single instance is the application itself.
+    if (auto added = framework::plugins::add(nubo_bridge::init()); !added) fail(added.error());
     framework::app::Hooks hooks;
     hooks.setup = setup;
     hooks.window_event = on_window_event;

@@ -1,20 +1,29 @@
 #include "lib/dispatcher.hpp"
 
 #include "db/commands/commands.hpp"
+#include "desktop_update/installer.hpp"
 #include "device/device_info.hpp"
+#include "framework/app.hpp"
 #include "framework/executors.hpp"
 #include "http/http_request.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
+#include "media_file/media_file.hpp"
 #include "native/notification/notification.hpp"
 #include "native/settings/settings.hpp"
 #include "native/window/unread.hpp"
 #include "native/window/window.hpp"
 #include "platform/secret_store.hpp"
+#include "screenshot/flameshot.hpp"
+#include "screenshot/image_clipboard.hpp"
+#include "screenshot/open_path.hpp"
+#include "share/share.hpp"
 
 #include <array>
+#include <chrono>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace kova::lib {
 namespace {
@@ -27,17 +36,19 @@ struct Command {
     Body body;
 };
 
-// A command whose body has not been built into this program yet answers this honestly.
-Result<Json> not_built(std::string_view name) {
-    return error("command " + std::string(name) + " is not built yet");
-}
-
-#define KOVA_NOT_BUILT(command) [](const CommandArgs&, const Caller&) -> Result<Json> { return not_built(command); }
-
 // A body that answers null on success.
 Result<Json> null_or_error(const Status& status) {
     if (!status) return error(status.error());
     return Json(nullptr);
+}
+
+// The package installer has taken over the update: the program ends shortly after answering, so
+// the page still gets the answer.
+void quit_soon() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        framework::app::exit(0);
+    }).detach();
 }
 
 #define KOVA_STATUS(function) [](const CommandArgs&, const Caller&) -> Result<Json> { return null_or_error(function()); }
@@ -89,11 +100,15 @@ const std::array<Command, 36> kCommands{{
      }},
     {"get_desktop_device_info", Lane::Serial,
      [](const CommandArgs&, const Caller&) -> Result<Json> { return device::to_json(device::get_desktop_device_info()); }},
-    {"download_and_open_update_installer", Lane::Serial,
+    // A download never waits behind, nor holds up, the database lane.
+    {"download_and_open_update_installer", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto url = a.string("url");
-         [[maybe_unused]] auto version = a.string("version");
-         return not_built("download_and_open_update_installer");
+         auto url = a.string("url");
+         auto version = a.string("version");
+         auto result = desktop_update::download_and_open_update_installer(url, version, desktop_update::built_in_settings());
+         if (!result) return Error{result.error()};
+         if (result->quit_after) quit_soon();
+         return desktop_update::to_json(*result);
      }},
     {"http_request", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -105,36 +120,48 @@ const std::array<Command, 36> kCommands{{
      }},
     {"open_path", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto path = a.string("path");
-         return not_built("open_path");
+         auto path = a.string("path");
+         return null_or_error(screenshot::open_path(path));
      }},
     {"share_text", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto title = a.string("title");
-         [[maybe_unused]] auto text = a.string("text");
-         return not_built("share_text");
+         auto title = a.string("title");
+         auto text = a.string("text");
+         return null_or_error(share::share_text(title, text));
      }},
     {"capture_flameshot", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto command_path = a.optional_string("commandPath");
-         [[maybe_unused]] auto screen = a.optional_string("screen");
-         return not_built("capture_flameshot");
+         auto command_path = a.optional_string("commandPath");
+         auto screen = a.optional_string("screen");
+         auto png = screenshot::capture_flameshot(command_path, screen);
+         if (!png) return Error{png.error()};
+         return Json(*png);
      }},
     {"download_flameshot", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto url = a.optional_string("url");
-         return not_built("download_flameshot");
+         auto url = a.optional_string("url");
+         auto path = screenshot::download_flameshot(url);
+         if (!path) return Error{path.error()};
+         return Json(*path);
      }},
-    {"detect_flameshot_installation", Lane::Blocking, KOVA_NOT_BUILT("detect_flameshot_installation")},
+    {"detect_flameshot_installation", Lane::Blocking,
+     [](const CommandArgs&, const Caller&) -> Result<Json> {
+         return screenshot::to_json(screenshot::detect_flameshot_installation());
+     }},
+    // The pages send the image under both spellings of its key.
     {"write_image_clipboard", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         auto image_base64 = a.string("imageBase64");
-         return not_built("write_image_clipboard");
+         auto image = a.optional_string("imageBase64");
+         if (!image) image = a.optional_string("image_base64");
+         if (!image) return error("missing image_base64");
+         return null_or_error(screenshot::write_image_clipboard(*image));
      }},
     {"read_media_file_for_upload", Lane::Blocking,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         [[maybe_unused]] auto path = a.string("path");
-         return not_built("read_media_file_for_upload");
+         auto path = a.string("path");
+         auto file = media_file::read_media_file_for_upload(path);
+         if (!file) return Error{file.error()};
+         return media_file::to_json(*file);
      }},
     {"hide_to_widget", Lane::Task, KOVA_STATUS(native::window::hide_to_widget)},
     {"show_main_window", Lane::Task, KOVA_STATUS(native::window::show_main_window)},
@@ -210,7 +237,6 @@ const std::array<Command, 36> kCommands{{
      }},
 }};
 
-#undef KOVA_NOT_BUILT
 #undef KOVA_STATUS
 
 // Exact, case-sensitive byte comparison; the length is compared first.

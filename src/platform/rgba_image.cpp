@@ -6,6 +6,17 @@
 
 namespace kova::platform {
 
+std::optional<PixelSize> png_dimensions(std::string_view data) {
+    static constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
+    if (data.size() < 24 || data.substr(0, 8) != kSignature || data.substr(12, 4) != "IHDR") return std::nullopt;
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+        return value;
+    };
+    return PixelSize{word(16), word(20)};
+}
+
 std::optional<RgbaImage> decode_png(std::span<const std::uint8_t> data) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
     if (loader == nullptr) return std::nullopt;

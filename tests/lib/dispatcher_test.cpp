@@ -59,11 +59,12 @@ TEST(CommandArguments, OptionalNullAndUnknownKeysPassReading) {
 
 TEST(CommandTable, EveryCommandHasItsLane) {
     const char* serial[] = {"db_init", "db_query", "db_query_one", "db_execute", "db_execute_batch",
-                            "log_frontend", "read_log_tail", "get_desktop_device_info",
-                            "download_and_open_update_installer"};
+                            "log_frontend", "read_log_tail", "get_desktop_device_info"};
     for (const char* name : serial) EXPECT_EQ(command_lane(name), Lane::Serial) << name;
     EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
-    EXPECT_EQ(command_lane("http_request"), Lane::Blocking);
+    // Downloads and child processes hold a thread of the blocking pool, never the database lane.
+    for (const char* name : {"http_request", "download_and_open_update_installer", "capture_flameshot", "open_path"})
+        EXPECT_EQ(command_lane(name), Lane::Blocking) << name;
     EXPECT_FALSE(command_lane("plugin:event|listen").has_value());
 }
 

@@ -1,0 +1,314 @@
+// The desktop utilities in the real program: opening paths through the desktop's default
+// handlers (a recording handler registered in mimeapps.list), sharing text and images through the
+// X clipboard (read back with xclip), media files for upload, the update installer from a
+// loopback HTTPS server, and the mini-app bridge in frames of the main window.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { createServer } from 'node:http';
+import { createServer as createTcpServer } from 'node:net';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { makeHome, shellBinary, startShell, waitFor } from './lib/shell.mjs';
+import { findWindow, requestClose } from './lib/x11.mjs';
+
+const repo = resolve(import.meta.dirname, '../..');
+const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
+const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and existing absolute paths are opened';
+
+// A home whose desktop sends https links, text files, Debian packages and folders to a recorder
+// that writes each argument it gets to a file.
+function homeWithRecorder() {
+  const home = makeHome();
+  const recorder = join(home.root, 'recorder.sh');
+  const opened = join(home.root, 'opened.txt');
+  writeFileSync(recorder, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${opened}'; done\n`);
+  chmodSync(recorder, 0o755);
+  const apps = join(home.env.XDG_DATA_HOME, 'applications');
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(
+    join(apps, 'kova-url-recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=URL recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    join(apps, 'kova-file-recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=File recorder\nExec=${recorder} %f\nMimeType=text/plain;application/vnd.debian.binary-package;inode/directory;\n`,
+  );
+  writeFileSync(
+    join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=kova-url-recorder.desktop\ntext/plain=kova-file-recorder.desktop\n' +
+      'application/vnd.debian.binary-package=kova-file-recorder.desktop\ninode/directory=kova-file-recorder.desktop\n',
+  );
+  mkdirSync(join(home.env.HOME, 'Downloads'), { recursive: true });
+  return { home, opened: () => (existsSync(opened) ? readFileSync(opened, 'utf8') : '') };
+}
+
+function clipboard(target) {
+  const args = ['-selection', 'clipboard', '-o', ...(target ? ['-t', target] : [])];
+  return execFileSync('xclip', args, { timeout: 10000 });
+}
+
+describe('opening, sharing and reading files', () => {
+  let shell;
+  let desktop;
+  before(async () => {
+    desktop = homeWithRecorder();
+    shell = await startShell({ home: desktop.home });
+    await shell.useWindow('main');
+  });
+  after(() => shell?.stop());
+
+  it('opens web addresses and existing files with the default handler, and nothing else', async () => {
+    const file = join(desktop.home.root, 'notes 1.txt');
+    writeFileSync(file, 'notes');
+    assert.deepEqual(await shell.invoke('open_path', { path: 'https://example.com/a?b=1' }), { value: null });
+    assert.deepEqual(await shell.invoke('open_path', { path: file }), { value: null });
+    await waitFor(() => desktop.opened().split('\n').length === 3, 'both opens recorded');
+    assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
+    for (const path of ['-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.root, 'missing.txt')]) {
+      assert.deepEqual(await shell.invoke('open_path', { path }), { rejected: REFUSED }, path);
+    }
+    assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
+  });
+
+  it('shares text through the clipboard', async () => {
+    assert.deepEqual(await shell.invoke('share_text', { title: '分享消息', text: '[位置] 台北市' }), { value: null });
+    assert.equal(clipboard().toString(), '分享消息\n[位置] 台北市');
+    assert.deepEqual(await shell.invoke('share_text', { title: '', text: 'only the text' }), { value: null });
+    assert.equal(clipboard().toString(), 'only the text');
+  });
+
+  it('puts a PNG on the clipboard, and refuses a 60-megapixel one', async () => {
+    assert.deepEqual(await shell.invoke('write_image_clipboard', { image_base64: PNG_1X1, imageBase64: PNG_1X1 }), { value: null });
+    const png = clipboard('image/png');
+    assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a');
+    assert.equal(png.readUInt32BE(16), 1);
+    assert.equal(png.readUInt32BE(20), 1);
+    const header = Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex');
+    const size = Buffer.alloc(13);
+    size.writeUInt32BE(8000, 0);
+    size.writeUInt32BE(7500, 4);
+    size.set([8, 6, 0, 0, 0], 8);
+    const huge = Buffer.concat([header, size]).toString('base64');
+    assert.deepEqual(await shell.invoke('write_image_clipboard', { imageBase64: huge }), {
+      rejected: 'the image is too large: 8000x7500 pixels, at most 50000000',
+    });
+    assert.deepEqual(await shell.invoke('write_image_clipboard', {}), { rejected: 'missing image_base64' });
+  });
+
+  it('picks a file with the desktop file dialog, filtered as the page asks', async () => {
+    const picked = join(desktop.home.root, 'pick me.png');
+    writeFileSync(picked, Buffer.from(PNG_1X1, 'base64'));
+    const open = (title) =>
+      shell.evaluate(`
+        window.__picked = 'pending';
+        window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: {
+          title: args[0], multiple: false, directory: false,
+          filters: [{ name: 'Images', extensions: ['png', 'JPG'] }, { name: 'Videos', extensions: ['mp4'] }],
+        } }).then((value) => (window.__picked = value), (error) => (window.__picked = 'rejected: ' + error));
+      `, [title]);
+    const answer = async () => {
+      await waitFor(async () => (await shell.evaluate('return window.__picked;')).value !== 'pending', 'the dialog to answer');
+      return (await shell.evaluate('return window.__picked;')).value;
+    };
+    await open('Pick a picture');
+    const dialog = await waitFor(() => findWindow(shell.pid, 'Pick a picture'), 'the file dialog');
+    execFileSync('xdotool', ['windowactivate', '--sync', dialog.id]);
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
+    execFileSync('xdotool', ['type', '--clearmodifiers', picked]);
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
+    assert.equal(await answer(), picked);
+
+    await open('Pick nothing');
+    requestClose((await waitFor(() => findWindow(shell.pid, 'Pick nothing'), 'the second dialog')).id);
+    assert.equal(await answer(), null);
+  });
+
+  it('reads a picked media file, and refuses a link to something else', async () => {
+    const photo = join(desktop.home.root, 'Photo.JPG');
+    writeFileSync(photo, Buffer.from([0xff, 0xd8, 0xff, 0x00]));
+    const link = join(desktop.home.root, 'x.png');
+    symlinkSync('/etc/hostname', link);
+    assert.deepEqual(await shell.invoke('read_media_file_for_upload', { path: photo }), {
+      value: { name: 'Photo.JPG', mimeType: 'image/jpeg', size: 4, extension: 'jpg', base64: '/9j/AA==' },
+    });
+    assert.deepEqual(await shell.invoke('read_media_file_for_upload', { path: link }), {
+      rejected: '不支持的媒體文件：缺少副檔名',
+    });
+  });
+});
+
+// A loopback HTTPS file server (tests/support/peers/tls_file_server.py) with its own certificate.
+async function startTlsServer(root) {
+  const files = join(root, 'files');
+  mkdirSync(files, { recursive: true });
+  const key = join(root, 'key.pem');
+  const cert = join(root, 'cert.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', key,
+    '-out', cert, '-days', '2', '-subj', '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1', '-quiet']);
+  const child = spawn('python3', [join(repo, 'tests/support/peers/tls_file_server.py'), files, cert, key], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const port = await new Promise((done) => createInterface({ input: child.stdout }).once('line', done));
+  return { files, cert, origin: `https://127.0.0.1:${port}`, stop: () => child.stdin.end() };
+}
+
+// The program started through a wrapper that trusts the test's certificate: inside a private
+// mount namespace the system's certificate bundle is replaced by one that also holds it (the
+// program's own checks are unchanged). The wrapper records the program's exit status.
+function trustingWrapper(root, cert) {
+  const bundle = join(root, 'bundle.pem');
+  writeFileSync(bundle, readFileSync('/etc/ssl/certs/ca-certificates.crt', 'utf8') + readFileSync(cert, 'utf8'));
+  const exitFile = join(root, 'exit-status');
+  const wrapper = join(root, 'kova-trusting.sh');
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\nunshare -m sh -c 'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' '${bundle}' '${shellBinary}' "$@"\n` +
+      `echo $? > '${exitFile}'\n`,
+  );
+  chmodSync(wrapper, 0o755);
+  return { wrapper, exitStatus: () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : null) };
+}
+
+function canMountPrivately() {
+  try {
+    execFileSync('unshare', ['-m', 'mount', '--bind', '/etc/hostname', '/etc/hostname'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+describe('update installer', () => {
+  let shell;
+  let desktop;
+  let server;
+  let trusting;
+  let update;
+  before(async () => {
+    desktop = homeWithRecorder();
+    server = await startTlsServer(desktop.home.root);
+    trusting = trustingWrapper(desktop.home.root, server.cert);
+    update = join(desktop.home.env.HOME, 'Downloads', 'KovaDesktop', 'update');
+    mkdirSync(update, { recursive: true });
+    writeFileSync(join(update, 'kova.deb'), 'earlier installer');
+    if (!canMountPrivately()) return;
+    shell = await startShell({ home: desktop.home, binary: trusting.wrapper });
+    await shell.useWindow('main');
+  });
+  after(async () => {
+    await shell?.stop();
+    server?.stop();
+  });
+
+  it('keeps the earlier installer and runs on after a refused or failed download', async (t) => {
+    if (!shell) return t.skip('no private mount namespace for the test certificate');
+    for (const [url, rejected] of [
+      [`${server.origin}/kova.deb`, '下载安装包失败：HTTP status 404'],
+      [server.origin.replace('https:', 'http:') + '/kova.deb', `下载安装包失败：only https downloads are allowed: ${server.origin.replace('https:', 'http:')}/kova.deb`],
+    ]) {
+      assert.deepEqual(await shell.invoke('download_and_open_update_installer', { url, version: '1.0.5' }), { rejected });
+    }
+    assert.equal(readFileSync(join(update, 'kova.deb'), 'utf8'), 'earlier installer');
+    assert.deepEqual(execFileSync('ls', ['-A', update]).toString(), 'kova.deb\n');
+    assert.ok(shell.isRunning());
+    assert.equal(desktop.opened(), '');
+  });
+
+  it('answers the database while a download is held', async (t) => {
+    if (!shell) return t.skip('no private mount namespace for the test certificate');
+    // Accepts the connection and never speaks: the download waits in its TLS handshake.
+    const sockets = [];
+    const silent = createTcpServer((socket) => sockets.push(socket));
+    await new Promise((done) => silent.listen(0, '127.0.0.1', done));
+    const held = `https://127.0.0.1:${silent.address().port}/kova.deb`;
+    const outcome = await shell.evaluate(`
+      const bridge = window.__KOVA_INTERNALS__;
+      window.__download = 'pending';
+      bridge.invoke('download_and_open_update_installer', { url: args[0], version: '1' })
+        .then(() => (window.__download = 'resolved'), (e) => (window.__download = String(e)));
+      await new Promise((r) => setTimeout(r, 0));
+      const rows = await bridge.invoke('db_query', { sql: 'SELECT 7 AS n', params: [] });
+      return { rows, download: window.__download };
+    `, [held]);
+    assert.deepEqual(outcome.value, { rows: [{ n: 7 }], download: 'pending' });
+    silent.close();
+    for (const socket of sockets) socket.destroy();
+    await waitFor(async () => (await shell.evaluate('return window.__download;')).value !== 'pending', 'the held download to end');
+    assert.match((await shell.evaluate('return window.__download;')).value, /^下载安装包失败：/);
+  });
+
+  it('saves a Debian package, hands it to the package installer and ends the program', async (t) => {
+    if (!shell) return t.skip('no private mount namespace for the test certificate');
+    writeFileSync(join(server.files, 'KovaDesktop 1.0.6.deb'), '!<arch>\ndebian-binary');
+    const url = `${server.origin}/KovaDesktop%201.0.6.deb?token=x#y`;
+    const saved = join(update, 'KovaDesktop_1.0.6.deb');
+    assert.deepEqual(await shell.invoke('download_and_open_update_installer', { url, version: '1.0.6' }), {
+      value: { path: saved, fileName: 'KovaDesktop_1.0.6.deb' },
+    });
+    await waitFor(() => desktop.opened() === `${saved}\n`, 'the package handed to the installer');
+    await waitFor(() => !shell.isRunning(), 'the program to end');
+    await waitFor(() => trusting.exitStatus() !== null, 'the exit status');
+    assert.equal(trusting.exitStatus(), '0');
+    assert.equal(readFileSync(saved, 'utf8'), '!<arch>\ndebian-binary');
+  });
+});
+
+describe('mini-app bridge in the main window', () => {
+  let shell;
+  let site;
+  before(async () => {
+    site = createServer((request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<!doctype html><meta charset="utf-8"><p>mini-app</p>');
+    });
+    await new Promise((done) => site.listen(0, '127.0.0.1', done));
+    shell = await startShell();
+    await shell.useWindow('main');
+  });
+  after(async () => {
+    await shell?.stop();
+    site?.close();
+  });
+
+  it('gives a loopback mini-app frame KovaAPI, which ignores an answer forged by a sibling frame', async () => {
+    const origin = `http://127.0.0.1:${site.address().port}`;
+    // The main page stands in for the mini-app host: it records requests and answers when told.
+    await shell.evaluate(`
+      window.__requests = [];
+      window.addEventListener('message', (event) => {
+        if (event.data && event.data.__kovaNuboBridge === true && event.data.type === 'request') {
+          window.__requests.push(event.data);
+          window.__requester = event.source;
+        }
+      });
+      for (const name of ['app', 'sibling']) {
+        const frame = document.createElement('iframe');
+        frame.src = args[0] + '/' + name + '.html';
+        await new Promise((resolve) => { frame.onload = resolve; document.body.appendChild(frame); });
+      }
+    `, [origin]);
+    await shell.session.switchToFrame(0);
+    const kinds = await shell.evaluate(`
+      window.__answers = [];
+      window.KovaAPI.request('getUser', { openId: 'u-1' }, 'cb-1').then((answer) => window.__answers.push(answer));
+      return [typeof window.KovaAPI, Object.keys(window.KovaAPI).length, typeof window.__KOVA_INTERNALS__];
+    `);
+    assert.deepEqual(kinds.value, ['object', 27, 'undefined']);
+    await shell.session.switchToFrame(null);
+    await waitFor(async () => (await shell.evaluate('return window.__requests.length;')).value === 1, 'the request in the host');
+    await shell.session.switchToFrame(1);
+    await shell.evaluate(`
+      window.parent.frames[0].postMessage({ __kovaNuboBridge: true, type: 'response', callbackId: 'cb-1', response: { code: 'forged' } }, '*');
+    `);
+    await shell.session.switchToFrame(null);
+    await shell.evaluate(`
+      window.__requester.postMessage({ __kovaNuboBridge: true, type: 'response', callbackId: 'cb-1', response: { code: '0', from: 'host' } }, '*');
+    `);
+    await shell.session.switchToFrame(0);
+    await waitFor(async () => (await shell.evaluate('return window.__answers.length;')).value === 1, 'the answer in the frame');
+    assert.deepEqual((await shell.evaluate('return window.__answers;')).value, [{ code: '0', from: 'host' }]);
+    await shell.session.switchToFrame(null);
+  });
+});
