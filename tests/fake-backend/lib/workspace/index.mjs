@@ -81,7 +81,8 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const make = PUSH_KINDS[body.kind];
       if (!make) return bad(`kind must be one of ${Object.keys(PUSH_KINDS).join(', ')}`);
       const envelope = make(body);
-      const reports = body.accountId ? await pushToAccounts(state, [body.accountId], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
+      // `to` names one account; without it every account of the team gets the envelope.
+      const reports = body.to ? await pushToAccounts(state, [body.to], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
       return { json: { envelope, reports } };
     }
     default:
