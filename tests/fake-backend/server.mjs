@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // Starts the development backend on loopback and prints where it listens.
-//   node server.mjs [--port N] [--state FILE] [--instance-id ID] [--allow-origin ORIGIN]... [--accept-any-token]
+//   node server.mjs [--port N] [--seed demo|large] [--state FILE] [--instance-id ID] [--allow-origin ORIGIN]...
+//                   [--accept-any-token]
 // --state keeps accounts, tokens, once tokens, offline queues and written data in FILE across restarts (without
 // it everything lives in memory); --instance-id is answered by GET /__control/instance so that whoever started
 // this process can tell it from another one on the same port.
 import { DEFAULT_ORIGINS, startFakeBackend } from './lib/app.mjs';
 
 function parseArgs(argv) {
-  const options = { port: 0, origins: [...DEFAULT_ORIGINS], acceptAnyToken: false, stateFile: undefined, instanceId: null };
+  const options = { port: 0, origins: [...DEFAULT_ORIGINS], acceptAnyToken: false, seed: 'demo', stateFile: undefined,
+    instanceId: null };
   const value = (i, name) => {
     if (i >= argv.length || argv[i].startsWith('--')) throw new Error(`${name} needs a value`);
     return argv[i];
@@ -19,6 +21,7 @@ function parseArgs(argv) {
     else if (arg === '--state') options.stateFile = value(++i, arg);
     else if (arg === '--instance-id') options.instanceId = value(++i, arg);
     else if (arg === '--accept-any-token') options.acceptAnyToken = true;
+    else if (arg === '--seed') options.seed = value(++i, arg);
     else throw new Error(`unknown argument ${arg}`);
   }
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535) throw new Error('bad --port');

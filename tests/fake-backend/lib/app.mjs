@@ -9,6 +9,7 @@ import { persistState } from './persist.mjs';
 import { loadSchema } from './schema.mjs';
 import { attachSocketServer, SOCKET_NAMESPACE } from './socket.mjs';
 import { createState, record } from './state.mjs';
+import { attachBackend } from './workspace/index.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
 const MAX_JSON_BYTES = 5 * 1024 * 1024;
@@ -71,17 +72,19 @@ function send(res, cors, { status = 200, json, raw, contentType }) {
 const mayChange = (req) => !(req.method === 'GET' && req.url?.startsWith('/__control/'));
 
 /**
- * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS;
- * `stateFile` keeps the state across restarts (without it the state lives in memory only); `instanceId` is the
- * identity the control API answers, so whoever started the backend can tell it from another process's.
- * Resolves with { url, port, state, schema, server, io, instanceId, close }.
+ * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS; `seed` names
+ * the workspace it starts with (and a reset restores): `demo` or `large`. `stateFile` keeps the state across
+ * restarts (without it the state lives in memory only; with it the file's workspace wins over the seed);
+ * `instanceId` is the identity the control API answers, so whoever started the backend can tell it from another
+ * process's. Resolves with { url, port, state, schema, server, io, instanceId, close }.
  */
-export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS, stateFile, instanceId = null } = {}) {
+export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS, seed = 'demo', stateFile, instanceId = null } = {}) {
   const schema = loadSchema();
-  const state = createState(scenarios.demo());
+  const state = createState(scenarios.demo(), 'demo', { seed });
   const persister = stateFile ? persistState(state, stateFile) : null;
   const server = createServer();
   const backend = { state, schema, server, url: '', port: 0, instanceId, stateFile: stateFile ?? null };
+  attachBackend(state, backend);
 
   server.on('request', async (req, res) => {
     const cors = corsHeaders(req, origins);

@@ -25,17 +25,24 @@ test('a restart keeps issued and revoked tokens, once tokens, offline queues and
   await api.op('UpdateAccountName', { request: { name: '小明' } }, kept.tokenId);
   await api.control('push', { envelope: { name: 'Message', code: 'Chat', event: 'New', sequence: 7, content: {} }, ackTimeoutMs: 1 });
   const pending = (await api.op('CheckRememberMeKova', {}, kept.tokenId)).data.onceToken;
+  const written = await api.control('customer-writes', { text: '請問還有貨嗎', customerName: '王小姐' });
+  assert.equal(written.status, 200, JSON.stringify(written.body));
+  const workspace = structuredClone(backend.state.workspace);
+  const queued = await api.get('/__control/offline');
+  assert.ok(queued.some((item) => item.sequence === 7));
   await api.control('fault', { match: { operationName: 'tokenCheck' }, status: 500 });
   await backend.close();
 
   backend = await startFakeBackend({ stateFile });
   api = client(backend);
   try {
+    assert.deepEqual(backend.state.workspace, workspace, 'the teams\' data as written, not the seed');
     assert.equal((await api.op('tokenCheck', {}, kept.tokenId)).data, true);
     const afterLogout = await api.post('/graphql', { query: 'query tokenCheck { tokenCheck { success data } }' }, { satoken: revoked.tokenId });
     assert.notEqual(afterLogout.body.data?.tokenCheck?.data, true, 'a revoked token stays revoked');
+    assert.deepEqual(await api.get('/__control/offline'), queued);
     const offline = await api.op('OfflineMessageList', { request: { key: DEMO_KEY, refreshTime: 0 } }, kept.tokenId);
-    assert.deepEqual(offline.data.items.map((item) => item.sequence), [7]);
+    assert.deepEqual(offline.data.items.map((item) => item.id), queued.map((item) => item.id));
     // The remembered login asked for before the restart completes after it, with the name written before it.
     await api.control('phone', { kind: 'remember', action: 'Agree' });
     const login = await api.op('LoginWithAutoKova', { request: { accountId: kept.accountId, onceToken: pending, tokenId: kept.tokenId } });
