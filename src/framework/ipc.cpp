@@ -56,12 +56,10 @@ bool handle(Call call, const Caller& caller, Answer answer) {
         handler = c.handler;
     }
     if (call.command.rfind("plugin:", 0) == 0) {
-        if (grants(capability, *caller.window, call.command) &&
-            page_commands::run_deferred(call.command, call.args, *caller.window, answer))
-            return true;
-        auto result = grants(capability, *caller.window, call.command)
-                          ? page_commands::run(call.command, parse_arguments(call.body), *caller.window)
-                          : std::nullopt;
+        const bool granted = grants(capability, *caller.window, call.command);
+        const Json args = granted ? parse_arguments(call.body) : Json::object();
+        if (granted && page_commands::run_deferred(call.command, args, *caller.window, answer)) return true;
+        auto result = granted ? page_commands::run(call.command, args, *caller.window) : std::nullopt;
         answer(result ? std::move(*result) : Result<Json>(not_allowed(call.command)));
         return true;
     }

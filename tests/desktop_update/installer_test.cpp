@@ -94,7 +94,7 @@ public:
         key_ = root / "key.pem";
         ASSERT_EQ(testing::run_program({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
                                         "-nodes", "-keyout", key_.string(), "-out", cert_.string(), "-days", "2", "-subj",
-                                        "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1", "-quiet"}),
+                                        "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1"}),
                   0);
         // The signing key pair.
         signing_ = root / "signing.pem";
@@ -275,13 +275,17 @@ TEST(UpdateLane, DatabaseAnswersWhileADownloadIsHeld) {
     const std::string held = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/kova.deb";
 
     std::promise<Result<Json>> download_answer;
-    ASSERT_TRUE(lib::dispatch("download_and_open_update_installer", Json{{"url", held}, {"version", "1"}}, {"main"},
+    ASSERT_TRUE(lib::dispatch("download_and_open_update_installer", Json{{"url", held}, {"version", "1"}}.dump(), {"main"},
                               [&](Result<Json> r) { download_answer.set_value(std::move(r)); }));
-    std::promise<Result<Json>> query_answer;
-    ASSERT_TRUE(lib::dispatch("db_query", Json{{"sql", "SELECT 1"}, {"params", Json::array()}}, {"main"},
-                              [&](Result<Json> r) { query_answer.set_value(std::move(r)); }));
+    // Both database lanes: the writing lane and the readers beside it.
+    std::promise<Result<Json>> write_answer, read_answer;
+    ASSERT_TRUE(lib::dispatch("db_execute", Json{{"sql", "SELECT 1"}, {"params", Json::array()}}.dump(), {"main"},
+                              [&](Result<Json> r) { write_answer.set_value(std::move(r)); }));
+    ASSERT_TRUE(lib::dispatch("db_query", Json{{"sql", "SELECT 1"}, {"params", Json::array()}}.dump(), {"main"},
+                              [&](Result<Json> r) { read_answer.set_value(std::move(r)); }));
     auto download = download_answer.get_future();
-    query_answer.get_future().get();
+    write_answer.get_future().get();
+    read_answer.get_future().get();
     EXPECT_NE(download.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the download was not held";
     ::close(listener);
     auto result = download.get();

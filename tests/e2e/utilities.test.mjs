@@ -146,7 +146,7 @@ async function startTlsServer(root) {
   const key = join(root, 'key.pem');
   const cert = join(root, 'cert.pem');
   execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', key,
-    '-out', cert, '-days', '2', '-subj', '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1', '-quiet']);
+    '-out', cert, '-days', '2', '-subj', '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
   const child = spawn('python3', [join(repo, 'tests/support/peers/tls_file_server.py'), files, cert, key], {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
@@ -229,10 +229,11 @@ describe('update installer', () => {
       bridge.invoke('download_and_open_update_installer', { url: args[0], version: '1' })
         .then(() => (window.__download = 'resolved'), (e) => (window.__download = String(e)));
       await new Promise((r) => setTimeout(r, 0));
+      const written = await bridge.invoke('db_execute', { sql: 'CREATE TABLE IF NOT EXISTS e2e_held (n INTEGER)', params: [] });
       const rows = await bridge.invoke('db_query', { sql: 'SELECT 7 AS n', params: [] });
-      return { rows, download: window.__download };
+      return { written: written !== undefined, rows, download: window.__download };
     `, [held]);
-    assert.deepEqual(outcome.value, { rows: [{ n: 7 }], download: 'pending' });
+    assert.deepEqual(outcome.value, { written: true, rows: [{ n: 7 }], download: 'pending' });
     silent.close();
     for (const socket of sockets) socket.destroy();
     await waitFor(async () => (await shell.evaluate('return window.__download;')).value !== 'pending', 'the held download to end');
