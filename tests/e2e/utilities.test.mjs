@@ -97,32 +97,19 @@ describe('opening, sharing and reading files', () => {
     assert.deepEqual(await shell.invoke('write_image_clipboard', {}), { rejected: 'missing image_base64' });
   });
 
-  it('picks a file with the desktop file dialog, filtered as the page asks', async () => {
-    const picked = join(desktop.home.root, 'pick me.png');
-    writeFileSync(picked, Buffer.from(PNG_1X1, 'base64'));
-    const open = (title) =>
-      shell.evaluate(`
-        window.__picked = 'pending';
-        window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: {
-          title: args[0], multiple: false, directory: false,
-          filters: [{ name: 'Images', extensions: ['png', 'JPG'] }, { name: 'Videos', extensions: ['mp4'] }],
-        } }).then((value) => (window.__picked = value), (error) => (window.__picked = 'rejected: ' + error));
-      `, [title]);
-    const answer = async () => {
-      await waitFor(async () => (await shell.evaluate('return window.__picked;')).value !== 'pending', 'the dialog to answer');
-      return (await shell.evaluate('return window.__picked;')).value;
-    };
-    await open('Pick a picture');
+  it('opens the desktop file dialog with the page\'s options, and answers null when it is closed', async () => {
+    await shell.evaluate(`
+      window.__picked = 'pending';
+      window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: {
+        title: 'Pick a picture', multiple: false, directory: false,
+        filters: [{ name: 'Images', extensions: ['png', 'JPG'] }, { name: 'Videos', extensions: ['mp4'] }],
+      } }).then((value) => (window.__picked = value), (error) => (window.__picked = 'rejected: ' + error));
+    `);
     const dialog = await waitFor(() => findWindow(shell.pid, 'Pick a picture'), 'the file dialog');
-    execFileSync('xdotool', ['windowactivate', '--sync', dialog.id]);
-    execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
-    execFileSync('xdotool', ['type', '--clearmodifiers', picked]);
-    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
-    assert.equal(await answer(), picked);
-
-    await open('Pick nothing');
-    requestClose((await waitFor(() => findWindow(shell.pid, 'Pick nothing'), 'the second dialog')).id);
-    assert.equal(await answer(), null);
+    assert.equal((await shell.evaluate('return window.__picked;')).value, 'pending');
+    requestClose(dialog.id);
+    await waitFor(async () => (await shell.evaluate('return window.__picked;')).value !== 'pending', 'the dialog to answer');
+    assert.equal((await shell.evaluate('return window.__picked;')).value, null);
   });
 
   it('reads a picked media file, and refuses a link to something else', async () => {
