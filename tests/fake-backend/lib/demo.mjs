@@ -23,6 +23,11 @@ const employee = {
   updateTime: minutes(100),
 };
 
+/** The member record of an account in the demo team, with the name and avatar the account set. */
+export function employeeOf(accountId, { name, avatarId } = {}) {
+  return { ...employee, accountId, ...(name !== undefined ? { name } : {}), ...(avatarId ? { avatarId } : {}) };
+}
+
 const relation = {
   type: 'Company', id: DEMO.tenantId, description: '示範團隊', industry: '', industrySub: '', code: 'DEMO',
   name: '示範團隊', shortName: '示範', avatarId: '', isLastTenant: true, accountId: DEMO.accountId,
@@ -37,13 +42,13 @@ export function onlineIdOf(accountId) {
 }
 
 /** A full login answer for `accountId` (the demo account unless told) carrying the freshly issued `token`. */
-export function loginResult(token, { accountId = DEMO.accountId, name = '示範客服', loginStatus = 'Success', loginType = 'QRCode' } = {}) {
-  const member = { ...employee, accountId, name };
+export function loginResult(token, { accountId = DEMO.accountId, name = '示範客服', loginStatus = 'Success', loginType = 'QRCode', avatarId } = {}) {
+  const member = employeeOf(accountId, { name, avatarId });
   const team = { ...relation, accountId };
   return {
     name, accountId, countryCode: '886', mobile: '0900000000', tokenId: token,
     loginType, onlineId: onlineIdOf(accountId), personRoomId: DEMO.personRoomId, lastTenantId: DEMO.tenantId,
-    systemAccountId: 'sys-demo-1', loginStatus, isMute: false, accountType: 'Person', isInitial: false,
+    systemAccountId: 'sys-demo-1', loginStatus, isMute: false, accountType: 'Person', isInitial: name.trim() === '',
     tenantRelations: [team], currentTenantInfo: { ...team, employeeInfo: member }, currentEmployeeInfo: member,
   };
 }
@@ -127,8 +132,6 @@ export function demoScenario() {
       lastMessage: { content: JSON.stringify({ text: '已建立退貨單' }), sourceType: 'Agent', sendTime: minutes(30) } },
   ];
   const handlers = {
-    LoginWithThird: (_v, ctx) => ok({ ...loginResult(ctx.issueToken()), hasAccount: true }),
-    AccountScopeItems: () => ok([]),
     TenantRelations: () => ok([relation]),
     EmployeeProfile: () => ok(employee),
     TenantEmployeeList: () => ok(page([employee])),
