@@ -3,7 +3,8 @@
 // account without a name, which the client then registers (name, avatar).
 import { createHash, randomUUID } from 'node:crypto';
 import { accountOfToken, DEFAULT_ACCOUNT_ID } from './accounts.mjs';
-import { employeeOf, failed, ok } from './demo.mjs';
+import { failed, ok } from './demo.mjs';
+import { employeeOf } from './workspace/store.mjs';
 
 /** The number the demo account signs in with. */
 const DEMO_PHONE = '886900000000';
@@ -27,9 +28,10 @@ export function accountOfPhone(state, countryCode, mobile) {
   return openAccount(state, `phone:${key}`);
 }
 
-/** Name and avatar an account has set; the name is absent while the demo account keeps its own. */
-export function profileOf(state, accountId) {
-  return { name: state.accountNames.get(accountId), avatarId: state.accountAvatars.get(accountId) };
+/** The account's employee in each of its teams, where its name and avatar show. */
+function employeesOf(state, accountId) {
+  const ws = state.workspace;
+  return (ws.accounts[accountId]?.tenantIds ?? []).map((id) => employeeOf(ws.tenants[id], accountId)).filter(Boolean);
 }
 
 function lineAccount(state, scopeId) {
@@ -55,14 +57,14 @@ export function loginWithThird(state, request, issue) {
 }
 
 export const accountHandlers = {
-  EmployeeProfile: (_v, { state, token }) => {
-    const accountId = accountOfToken(state, token);
-    return ok(employeeOf(accountId, profileOf(state, accountId)));
-  },
   UpdateAccountName: (v, { state, token }) => {
     const name = String(v.request?.name ?? '').trim();
     if (!name) return failed('姓名不可為空', 'NAME_REQUIRED');
-    state.accountNames.set(accountOfToken(state, token), name);
+    const accountId = accountOfToken(state, token);
+    state.accountNames.set(accountId, name);
+    const account = state.workspace.accounts[accountId];
+    if (account) account.name = name;
+    for (const employee of employeesOf(state, accountId)) employee.name = name;
     return ok(true);
   },
   // The file arrives as the multipart reader placed it; its bytes become a file the download paths serve.
@@ -71,7 +73,9 @@ export const accountHandlers = {
     if (!file?.data) return failed('缺少頭像檔案', 'FILE_REQUIRED');
     const avatarId = `avatar-${randomUUID()}`;
     state.files.set(avatarId, { name: file.filename, mimeType: file.mimeType, data: file.data });
-    state.accountAvatars.set(accountOfToken(state, token), avatarId);
+    const accountId = accountOfToken(state, token);
+    state.accountAvatars.set(accountId, avatarId);
+    for (const employee of employeesOf(state, accountId)) employee.avatarId = avatarId;
     return ok(avatarId);
   },
   GetAvatarBase64: (v, { state }) => {

@@ -3,8 +3,9 @@ import { accountHandlers } from './account-profile.mjs';
 import { demoScenario } from './demo.mjs';
 import { offlineHandlers } from './offline-queue.mjs';
 import { sessionHandlers } from './sessions.mjs';
+import { workspaceHandlers } from './workspace/index.mjs';
 
 export const scenarios = {
-  demo: () => ({ handlers: { ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers } }),
+  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers } }),
   empty: () => ({ handlers: {} }),
 };

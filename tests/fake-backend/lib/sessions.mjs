@@ -1,7 +1,7 @@
 // The login operations and the phone's side of them: QR and remembered logins wait for the phone to scan and
 // agree (or reject) through the control API; one-time codes log the demo account in with the test code.
 import { randomUUID } from 'node:crypto';
-import { accountOfPhone, loginWithThird, profileOf } from './account-profile.mjs';
+import { accountOfPhone, loginWithThird } from './account-profile.mjs';
 import { accountOfToken, DEFAULT_ACCOUNT_ID } from './accounts.mjs';
 import { failed, loginResult, ok } from './demo.mjs';
 import { issueToken, record } from './state.mjs';
@@ -19,11 +19,11 @@ function createOnceToken(state, kind, fields = {}) {
   return onceToken;
 }
 
-/** A login of `accountId` with a fresh token; an account that has not set its name yet is a new user. */
+/** A login of `accountId` with a fresh token; an account that has not set its name yet ('') is a new user. */
 function loginOf(state, accountId, loginStatus, kind) {
   const tokenId = issueToken(state, accountId);
-  const { name, avatarId } = profileOf(state, accountId);
-  return ok(loginResult(tokenId, { accountId, loginStatus, loginType: LOGIN_TYPES[kind], avatarId, ...(name !== undefined ? { name } : {}) }));
+  const name = state.accountNames.get(accountId);
+  return ok(loginResult(tokenId, { workspace: state.workspace, accountId, loginStatus, loginType: LOGIN_TYPES[kind], ...(name !== undefined ? { name } : {}) }));
 }
 
 function issueLogin(state, entry, accountId, loginStatus) {
@@ -38,6 +38,9 @@ function pollOnceToken(state, kind, request) {
   if (kind === 'remember' && entry.requestedBy !== request?.accountId) return failed('帳號與登入憑證不符', 'ACCOUNT_MISMATCH');
   if (entry.status === 'Agree') return issueLogin(state, entry, entry.accountId, 'Agree');
   if (entry.status === 'Reject') entry.consumed = true;
+  // A remembered login is already in the phone's hands when it is asked for: until the phone decides, the service
+  // answers "Scan" (waiting for the confirmation), which the client keeps polling; "Wait" would end its polling.
+  if (kind === 'remember' && entry.status === 'Wait') return ok({ loginStatus: 'Scan' });
   return ok({ loginStatus: entry.status });
 }
 
