@@ -1,4 +1,5 @@
 // The workspace's operation handlers, and its part of the control API.
+import { adminHandlers } from './admin.mjs';
 import { chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
 import { chatServiceHandlers, serveAs } from './chat-service.mjs';
@@ -13,7 +14,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];
