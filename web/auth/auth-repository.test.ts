@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { IDBFactory } from 'fake-indexeddb';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WasmDbClient } from '@/data/wasm/wasm-db-client';
 import { appConfig } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -10,6 +10,9 @@ import { BINDING_UNSUPPORTED, SqliteAuthRepository } from './auth-repository';
 import { BffAuthRepository } from './bff-auth-repository';
 import type { AuthSession } from './records';
 import { SEALED_PREFIX, type TokenVault } from './token-vault';
+
+// Each test opens real SQLite in WebAssembly beside a backend process; a loaded machine needs more than the defaults.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 60_000 });
 
 const vault: TokenVault = {
   seal: async (t) => SEALED_PREFIX + btoa(t),

@@ -4,6 +4,7 @@
 import { createHash, randomUUID } from 'node:crypto';
 import { accountOfToken, DEFAULT_ACCOUNT_ID } from './accounts.mjs';
 import { failed, ok } from './demo.mjs';
+import { adminHandlers } from './workspace/admin.mjs';
 import { employeeOf } from './workspace/store.mjs';
 
 /** The number the demo account signs in with. */
@@ -78,9 +79,10 @@ export const accountHandlers = {
     for (const employee of employeesOf(state, accountId)) employee.avatarId = avatarId;
     return ok(avatarId);
   },
-  GetAvatarBase64: (v, { state }) => {
-    const file = state.files.get(String(v.request?.avatarId ?? ''));
-    return file ? ok(file.data.toString('base64')) : failed('頭像不存在', 'AVATAR_NOT_FOUND');
+  // An avatar an account uploaded comes back as it was sent; the team's own avatars are the workspace's.
+  GetAvatarBase64: (v, ctx) => {
+    const file = ctx.state.files.get(String(v.request?.avatarId ?? ''));
+    return file ? ok(file.data.toString('base64')) : adminHandlers.GetAvatarBase64(v, ctx);
   },
   AccountScopeItems: (_v, { state, token }) => {
     const accountId = accountOfToken(state, token);

@@ -1,8 +1,11 @@
 import { useEffect, useState } from 'react';
-import { getAvatarBase64 } from '@/data/avatar-api';
+import { getAvatarBase64 } from '@/data/backend-api/tenant/people';
 import { createAvatarResolver } from './avatar-url';
 
-export const resolveAvatarUrl = createAvatarResolver(getAvatarBase64);
+export const resolveAvatarUrl = createAvatarResolver(async (avatarId, size) => {
+  const payload = await getAvatarBase64(avatarId, size);
+  return typeof payload === 'string' ? payload : undefined;
+});
 
 /** The image address of an avatar id, once resolved; none while it resolves or when there is none. */
 export function useAvatarUrl(avatarId: string | null | undefined): string | undefined {
