@@ -1,17 +1,9 @@
 // Accounts beside their logins: a new number registers (name, avatar), LINE ids sign in and bind, issue reports.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startFakeBackend } from '../lib/app.mjs';
-import { client, TEST_CODE } from './support.mjs';
+import { test } from 'node:test';
+import { backendPerFile, TEST_CODE } from './support.mjs';
 
-let backend;
-let api;
-before(async () => {
-  backend = await startFakeBackend({ port: 0 });
-  api = client(backend);
-});
-beforeEach(() => api.control('reset'));
-after(() => backend.close());
+const ctx = backendPerFile();
 
 const SCOPE_FIELDS = 'success msg code data { id accountId channel scopeId name }';
 const documents = {
@@ -27,14 +19,14 @@ const documents = {
 };
 
 async function op(name, variables = {}, token) {
-  const { body } = await api.post('/graphql', { query: documents[name], operationName: name, variables }, token ? { satoken: token } : {});
+  const { body } = await ctx.api.post('/graphql', { query: documents[name], operationName: name, variables }, token ? { satoken: token } : {});
   if (body.errors) throw new Error(body.errors.map((e) => e.message).join('\n'));
   return Object.values(body.data)[0];
 }
 
 async function otpLogin(countryCode, mobile) {
-  const otp = await api.op('RequestLoginOtp', { requestLoginOtpRequest2: { countryCode, mobile } });
-  return (await api.op('LoginWithOtp', { request: { onceToken: otp.data.onceToken, checkCode: TEST_CODE } })).data;
+  const otp = await ctx.api.op('RequestLoginOtp', { requestLoginOtpRequest2: { countryCode, mobile } });
+  return (await ctx.api.op('LoginWithOtp', { request: { onceToken: otp.data.onceToken, checkCode: TEST_CODE } })).data;
 }
 
 async function upload(name, variables, files, token) {
@@ -42,7 +34,7 @@ async function upload(name, variables, files, token) {
   form.append('operations', JSON.stringify({ query: documents[name], operationName: name, variables }));
   form.append('map', JSON.stringify(Object.fromEntries(files.map(([path], i) => [String(i), [path]]))));
   files.forEach(([, blob, filename], i) => form.append(String(i), blob, filename));
-  const response = await fetch(`${backend.url}/graphql`, { method: 'POST', body: form, headers: { satoken: token } });
+  const response = await fetch(`${ctx.backend.url}/graphql`, { method: 'POST', body: form, headers: { satoken: token } });
   return Object.values((await response.json()).data)[0];
 }
 
@@ -103,7 +95,7 @@ test('issue reports keep their type, title, text and files; an unknown type is r
   const filed = await upload('BaseRepair', { request }, [['variables.request.fileItems.0', new Blob(['log line']), 'log.txt']], tokenId);
   assert.equal(filed.success, true);
   assert.equal((await op('BaseRepair', { request: { type: 'Bogus', name: 'x' } }, tokenId)).code, 'TYPE_INVALID');
-  const repairs = (await api.get('/__control/repairs'));
+  const repairs = (await ctx.api.get('/__control/repairs'));
   assert.deepEqual(repairs.map((r) => [r.accountId, r.type, r.name, r.explain, r.files.map((f) => [f.filename, f.size])]), [
     ['acc-demo-1', 'Message', '訊息送不出', '按下送出沒有反應', [['log.txt', 8]]],
   ]);
