@@ -80,6 +80,11 @@ Pool& blocking_pool() {
     return pool;
 }
 
+Pool& network_pool() {
+    static Pool pool(16);
+    return pool;
+}
+
 Pool& serial_lane() {
     static Pool pool(1);
     return pool;
@@ -95,6 +100,7 @@ gboolean run_job_once(gpointer data) {
 
 void spawn_task(Job job) { task_pool().post(std::move(job)); }
 void spawn_blocking(Job job) { blocking_pool().post(std::move(job)); }
+void spawn_network(Job job) { network_pool().post(std::move(job)); }
 void run_serial(Job job) { serial_lane().post(std::move(job)); }
 
 void on_main_loop(Job job) {
@@ -106,6 +112,7 @@ void shutdown_executors() {
     serial_lane().stop();
     task_pool().stop();
     blocking_pool().stop();
+    network_pool().stop();
 }
 
 }  // namespace kova::framework

@@ -10,8 +10,12 @@ using Job = std::function<void()>;
 // General asynchronous tasks (the program's "task" commands, window operations after events).
 void spawn_task(Job job);
 
-// Work that blocks on I/O: HTTP requests, child processes, file reads, clipboard.
+// Work that blocks on I/O: child processes, file reads, clipboard, the secret store.
 void spawn_blocking(Job job);
+
+// Requests to the network, on a pool of their own: calls that hang until their time limit can
+// only queue behind one another, never take the blocking pool from everything else.
+void spawn_network(Job job);
 
 // One serial lane off the GTK thread: jobs run one at a time, in the order they were queued.
 // The commands that must never overlap (database, log, device, update download) run here.

@@ -2,7 +2,9 @@
 
 #include "framework/executors.hpp"
 #include "framework/invoke_key.hpp"
+#include "framework/json_bounds.hpp"
 #include "framework/page_commands.hpp"
+#include "framework/rate_budget.hpp"
 
 #include <cstdio>
 #include <mutex>
@@ -23,7 +25,36 @@ Config& config() {
 
 Error not_allowed(const std::string& command) { return error("Command " + command + " not allowed by ACL"); }
 
+// A frame that floods the channel with guessed keys must not flood standard error with it.
+struct WrongKeyLines {
+    std::mutex mutex;
+    RateBudget budget{5, std::chrono::seconds(1)};
+};
+
+WrongKeyLines& wrong_key_lines() {
+    static WrongKeyLines value;
+    return value;
+}
+
 }  // namespace
+
+std::string printable_name(std::string_view name) {
+    static constexpr std::size_t kLongest = 64;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && i < kLongest; ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (name.size() > kLongest) out += "...";
+    return out;
+}
 
 void configure(Capability capability, CommandHandler handler) {
     auto& c = config();
@@ -32,15 +63,39 @@ void configure(Capability capability, CommandHandler handler) {
     c.handler = std::move(handler);
 }
 
+bool key_matches(std::string_view key) { return invoke_key::matches(invoke_key::current(), key); }
+
+void report_wrong_key(std::string_view command) {
+    auto& lines = wrong_key_lines();
+    std::size_t held_back = 0;
+    {
+        std::lock_guard lock(lines.mutex);
+        if (!lines.budget.take(RateBudget::Clock::now(), held_back)) return;
+    }
+    if (held_back > 0)
+        std::fprintf(stderr, "[kova-ipc] %zu more calls with a wrong invoke key were dropped without a line\n", held_back);
+    std::fprintf(stderr, "[kova-ipc] dropped a call of %s with a wrong invoke key\n", printable_name(command).c_str());
+}
+
 bool handle(Call call, const Caller& caller, Answer answer) {
-    if (!invoke_key::matches(invoke_key::current(), call.key)) {
-        std::fprintf(stderr, "[kova-ipc] dropped a call of %s with a wrong invoke key\n", call.command.c_str());
+    if (!key_matches(call.key)) {
+        report_wrong_key(call.command);
         return false;
     }
     if (!caller.window || !caller.app_origin_top_frame) {
         answer(not_allowed(call.command));
         return true;
     }
+    Json args = Json::object();
+    if (!call.args.empty()) {
+        auto parsed = json_bounds::parse(call.args);
+        if (!parsed) {
+            answer(error("invalid args for command `" + call.command + "`: " + parsed.error()));
+            return true;
+        }
+        args = std::move(*parsed);
+    }
+    call.args.clear();
     Capability capability;
     CommandHandler handler;
     {
@@ -51,13 +106,13 @@ bool handle(Call call, const Caller& caller, Answer answer) {
     }
     if (call.command.rfind("plugin:", 0) == 0) {
         auto result = grants(capability, *caller.window, call.command)
-                          ? page_commands::run(call.command, call.args, *caller.window)
+                          ? page_commands::run(call.command, args, *caller.window)
                           : std::nullopt;
         answer(result ? std::move(*result) : Result<Json>(not_allowed(call.command)));
         return true;
     }
     std::string name = call.command;
-    if (!handler || !handler(name, std::move(call.args), *caller.window, answer))
+    if (!handler || !handler(name, std::move(args), *caller.window, answer))
         answer(error("Command " + name + " not found"));
     return true;
 }

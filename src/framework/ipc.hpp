@@ -1,12 +1,14 @@
 #pragma once
 // The command channel's checks and routing, shared by both transports (the scheme request and
-// the script-message fallback): invoke key, caller, capability, then the program's handler.
+// the script-message fallback): invoke key, caller, arguments, capability, then the program's
+// handler.
 #include "framework/capability.hpp"
 #include "framework/result.hpp"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kova::framework::ipc {
 
@@ -18,7 +20,7 @@ using CommandHandler = std::function<bool(const std::string& name, Json args, co
 
 struct Call {
     std::string command;
-    Json args;
+    std::string args;  // the arguments as the page sent them: JSON text, empty for none
     std::string key;
 };
 
@@ -30,8 +32,20 @@ struct Caller {
 
 void configure(Capability capability, CommandHandler handler);
 
-// Checks and routes one call. A wrong key writes one line to standard error and returns false:
-// that call is never answered. Otherwise `answer` is called exactly once, now or later.
+// True when `key` is this run's invoke key. A transport checks it before it reads anything
+// else of a call, so a refused call costs nothing that outlives it.
+bool key_matches(std::string_view key);
+
+// Writes the standard-error line of a call refused for its key, within the line budget.
+void report_wrong_key(std::string_view command);
+
+// Checks and routes one call. A wrong key is reported and returns false: the transport refuses
+// that call at once, without an answer. Otherwise `answer` is called exactly once, now or later;
+// arguments that are not JSON, or break the nesting and size bounds, are answered with an error.
 bool handle(Call call, const Caller& caller, Answer answer);
+
+// A command name as it may appear in a log line: printable ASCII kept, other bytes as \xNN,
+// cut after 64 bytes.
+std::string printable_name(std::string_view name);
 
 }  // namespace kova::framework::ipc

@@ -95,7 +95,7 @@ const std::array<Command, 36> kCommands{{
          [[maybe_unused]] auto version = a.string("version");
          return not_built("download_and_open_update_installer");
      }},
-    {"http_request", Lane::Blocking,
+    {"http_request", Lane::Network,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto request = http::read_http_request(a.value("request"));
          if (!request.ok()) a.fail("request", request.error());
@@ -254,6 +254,7 @@ bool dispatch(std::string_view name, Json args, Caller caller, Reply reply) {
         case Lane::Serial: framework::run_serial(std::move(job)); break;
         case Lane::Task: framework::spawn_task(std::move(job)); break;
         case Lane::Blocking: framework::spawn_blocking(std::move(job)); break;
+        case Lane::Network: framework::spawn_network(std::move(job)); break;
     }
     return true;
 }

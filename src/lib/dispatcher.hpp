@@ -23,7 +23,8 @@ using Reply = std::function<void(Result<Json>)>;
 enum class Lane {
     Serial,    // one at a time, in arrival order, off the GTK thread
     Task,      // the task pool
-    Blocking,  // the blocking pool (I/O, child processes)
+    Blocking,  // the blocking pool (I/O, child processes, the secret store)
+    Network,   // the network pool: requests that may hang until their time limit
 };
 
 // Takes the call when `name` is exactly one of the table's names; returns false (and leaves `reply`

@@ -72,21 +72,17 @@ describe('command channel', () => {
     assert.deepEqual(got, { value: '1.0.4' });
   });
 
-  it('leaves a call with a wrong invoke key unanswered and says so on standard error', async () => {
-    await shell.evaluate(`
-      window.__wrongKey = { scheme: 'pending', message: 'pending' };
-      fetch('kova://localhost/__kova_ipc__/plugin%3Aapp%7Cname', {
+  it('refuses a call with a wrong invoke key at once, without an answer, and says so on standard error', async () => {
+    const state = await shell.evaluate(`
+      const scheme = await fetch('kova://localhost/__kova_ipc__/plugin%3Aapp%7Cname', {
         method: 'POST', headers: { 'Content-Type': 'application/json', 'Kova-Invoke-Key': 'not-the-key' }, body: '{}',
-      }).then(() => (window.__wrongKey.scheme = 'settled'), () => (window.__wrongKey.scheme = 'settled'));
-      window.webkit.messageHandlers.kovaIpc
-        .postMessage(JSON.stringify({ command: 'plugin:app|version', args: {}, key: 'not-the-key' }))
-        .then(() => (window.__wrongKey.message = 'settled'), () => (window.__wrongKey.message = 'settled'));
+      }).then((response) => 'answered ' + response.status, (error) => 'failed ' + error.name);
+      return { scheme, message: typeof window.webkit?.messageHandlers?.kovaIpc };
     `);
+    // The page's own world has no message handler either: only the bridge's relay reaches it.
+    assert.deepEqual(state, { value: { scheme: 'failed TypeError', message: 'undefined' } });
     await shell.waitForOutput(/dropped a call of plugin:app\|name with a wrong invoke key/);
-    await shell.waitForOutput(/dropped a call of plugin:app\|version with a wrong invoke key/);
     assert.deepEqual(await shell.invoke('plugin:app|name'), { value: 'KovaDesktop' });
-    const state = await shell.evaluate('return window.__wrongKey;');
-    assert.deepEqual(state, { value: { scheme: 'pending', message: 'pending' } });
   });
 
   it('gives a frame from another origin no way to call a command', async () => {
@@ -108,7 +104,8 @@ describe('command channel', () => {
       return typeof window.__KOVA_INTERNALS__;
     `);
     await shell.waitForOutput(/dropped a call of plugin:event\|emit with a wrong invoke key/);
-    assert.equal((await shell.evaluate('return window.__call;')).value, 'pending');
+    await waitFor(async () => (await shell.evaluate('return window.__call;')).value !== 'pending', 'the refusal');
+    assert.equal((await shell.evaluate('return window.__call;')).value, 'failed');
     await shell.session.switchToFrame(null);
     assert.equal(inFrame.value, 'undefined');
     // A round trip to the top frame's own listener shows events flow, and none came from the frame.

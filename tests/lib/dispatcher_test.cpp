@@ -63,7 +63,8 @@ TEST(CommandTable, EveryCommandHasItsLane) {
                             "download_and_open_update_installer"};
     for (const char* name : serial) EXPECT_EQ(command_lane(name), Lane::Serial) << name;
     EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
-    EXPECT_EQ(command_lane("http_request"), Lane::Blocking);
+    EXPECT_EQ(command_lane("http_request"), Lane::Network);
+    EXPECT_EQ(command_lane("seal_secret"), Lane::Blocking);
     EXPECT_FALSE(command_lane("plugin:event|listen").has_value());
 }
 
