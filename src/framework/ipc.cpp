@@ -56,6 +56,13 @@ std::string printable_name(std::string_view name) {
     return out;
 }
 
+Result<Json> parse_arguments(std::string_view command, const std::string& body) {
+    if (body.empty()) return Json::object();
+    auto parsed = json_bounds::parse(body);
+    if (!parsed) return error("invalid args for command `" + std::string(command) + "`: " + parsed.error());
+    return parsed;
+}
+
 void configure(Capability capability, CommandHandler handler) {
     auto& c = config();
     std::lock_guard lock(c.mutex);
@@ -86,16 +93,6 @@ bool handle(Call call, const Caller& caller, Answer answer) {
         answer(not_allowed(call.command));
         return true;
     }
-    Json args = Json::object();
-    if (!call.args.empty()) {
-        auto parsed = json_bounds::parse(call.args);
-        if (!parsed) {
-            answer(error("invalid args for command `" + call.command + "`: " + parsed.error()));
-            return true;
-        }
-        args = std::move(*parsed);
-    }
-    call.args.clear();
     Capability capability;
     CommandHandler handler;
     {
@@ -105,14 +102,21 @@ bool handle(Call call, const Caller& caller, Answer answer) {
         handler = c.handler;
     }
     if (call.command.rfind("plugin:", 0) == 0) {
-        auto result = grants(capability, *caller.window, call.command)
-                          ? page_commands::run(call.command, args, *caller.window)
-                          : std::nullopt;
+        if (!grants(capability, *caller.window, call.command)) {
+            answer(not_allowed(call.command));
+            return true;
+        }
+        auto args = parse_arguments(call.command, call.body);
+        if (!args) {
+            answer(Error{args.error()});
+            return true;
+        }
+        auto result = page_commands::run(call.command, *args, *caller.window);
         answer(result ? std::move(*result) : Result<Json>(not_allowed(call.command)));
         return true;
     }
     std::string name = call.command;
-    if (!handler || !handler(name, std::move(args), *caller.window, answer))
+    if (!handler || !handler(name, std::move(call.body), *caller.window, answer))
         answer(error("Command " + name + " not found"));
     return true;
 }

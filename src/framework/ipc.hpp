@@ -1,7 +1,6 @@
 #pragma once
 // The command channel's checks and routing, shared by both transports (the scheme request and
-// the script-message fallback): invoke key, caller, arguments, capability, then the program's
-// handler.
+// the script-message fallback): invoke key, caller, capability, then the program's handler.
 #include "framework/capability.hpp"
 #include "framework/result.hpp"
 
@@ -15,14 +14,20 @@ namespace kova::framework::ipc {
 // Delivers the one answer of a call; may be called from any thread.
 using Answer = std::function<void(Result<Json>)>;
 
-// The program's commands: takes the call and returns true when it knows the name.
-using CommandHandler = std::function<bool(const std::string& name, Json args, const std::string& window, Answer)>;
+// The program's commands: takes the call and returns true when it knows the name. `body` is the
+// call's argument text, still unparsed: the handler reads it with parse_arguments where the
+// command runs, so a large body is never parsed on the GTK thread.
+using CommandHandler = std::function<bool(const std::string& name, std::string body, const std::string& window, Answer)>;
 
 struct Call {
     std::string command;
-    std::string args;  // the arguments as the page sent them: JSON text, empty for none
+    std::string body;  // the argument object as JSON text
     std::string key;
 };
+
+// The argument object of a call; empty text gives an empty object. Text that is not JSON, or
+// breaks the nesting and size bounds, is an error naming the command.
+Result<Json> parse_arguments(std::string_view command, const std::string& body);
 
 // Where a call came from, as seen natively.
 struct Caller {
@@ -36,12 +41,11 @@ void configure(Capability capability, CommandHandler handler);
 // else of a call, so a refused call costs nothing that outlives it.
 bool key_matches(std::string_view key);
 
-// Writes the standard-error line of a call refused for its key, within the line budget.
+// Writes the standard-error line of a call refused for its key, a few a second at most.
 void report_wrong_key(std::string_view command);
 
 // Checks and routes one call. A wrong key is reported and returns false: the transport refuses
-// that call at once, without an answer. Otherwise `answer` is called exactly once, now or later;
-// arguments that are not JSON, or break the nesting and size bounds, are answered with an error.
+// that call at once, without an answer. Otherwise `answer` is called exactly once, now or later.
 bool handle(Call call, const Caller& caller, Answer answer);
 
 // A command name as it may appear in a log line: printable ASCII kept, other bytes as \xNN,

@@ -26,9 +26,13 @@ Content& content() {
 
 void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
             const std::string& policy = {}) {
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    // The stream reads the text where it lies: a large answer is not copied on the GTK thread.
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+    const gint64 size = gint64(owned->size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
     if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
     if (!policy.empty()) {
@@ -108,11 +112,14 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
 
     g_object_ref(request);
     bool accepted = ipc::handle(std::move(call), caller, [request](Result<Json> result) {
-        on_main_loop([request, result = std::move(result)]() mutable {
-            if (result)
-                finish(request, 200, "application/json", result->dump());
+        // The answer's text is made on the thread that answers; the GTK thread only hands it over.
+        const bool ok = result.ok();
+        std::string text = ok ? result->dump() : result.error();
+        on_main_loop([request, ok, text = std::move(text)]() mutable {
+            if (ok)
+                finish(request, 200, "application/json", std::move(text));
             else
-                finish(request, 400, "text/plain; charset=utf-8", result.error());
+                finish(request, 400, "text/plain; charset=utf-8", std::move(text));
             g_object_unref(request);
         });
     });

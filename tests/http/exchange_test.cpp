@@ -226,8 +226,8 @@ TEST_F(Exchange, HungRequestsLeaveTheBlockingPoolFree) {
     constexpr int kHung = 40;
     const Json request{{"request", {{"url", server_->url("/stall?seconds=3")}, {"method", "GET"}}}};
     for (int i = 0; i < kHung; ++i)
-        ASSERT_TRUE(lib::dispatch("http_request", request, {"main"}, [&](Result<Json>) { record("http"); }));
-    ASSERT_TRUE(lib::dispatch("open_path", Json{{"path", "/tmp"}}, {"main"}, [&](Result<Json>) { record("blocking"); }));
+        ASSERT_TRUE(lib::dispatch("http_request", request.dump(), {"main"}, [&](Result<Json>) { record("http"); }));
+    ASSERT_TRUE(lib::dispatch("open_path", R"({"path":"/tmp"})", {"main"}, [&](Result<Json>) { record("blocking"); }));
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return order.size() == kHung + 1; });
     EXPECT_EQ(order.front(), "blocking");
