@@ -3,9 +3,8 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { startShell, waitFor, makeHome } from './lib/shell.mjs';
+import { recordingOpener } from './lib/opener.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
 
 // A loopback page server standing in for a remote site.
 function startSite() {
@@ -27,13 +26,8 @@ describe('command channel', () => {
     site = await startSite();
     siteUrl = `http://127.0.0.1:${site.address().port}`;
     // xdg-open stands in for the system browser: it records its arguments.
-    const tools = makeHome();
-    const bin = join(tools.root, 'bin');
-    mkdirSync(bin);
-    opened = join(tools.root, 'opened.txt');
-    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`);
-    chmodSync(join(bin, 'xdg-open'), 0o755);
-    shell = await startShell({ env: { PATH: `${bin}:${process.env.PATH}` } });
+    opened = recordingOpener();
+    shell = await startShell({ env: opened.env });
     await shell.useWindow('main');
   });
   after(async () => {
@@ -154,8 +148,8 @@ describe('command channel', () => {
     it(`keeps the main window on the application and hands ${what} to the browser`, async () => {
       await shell.evaluate(`${script} return true;`, [siteUrl]);
       await shell.session.click('#leave');
-      await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes(path), 'xdg-open');
-      assert.ok(readFileSync(opened, 'utf8').split('\n').includes(`${siteUrl}${path}`));
+      await waitFor(() => opened.lines().some((line) => line.includes(path)), 'xdg-open');
+      assert.ok(opened.lines().includes(`${siteUrl}${path}`));
       const where = await shell.evaluate('return location.origin + location.pathname;');
       assert.equal(where.value, 'kova://localhost/index.html');
     });

@@ -5,10 +5,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startShell, waitFor, makeHome } from './lib/shell.mjs';
+import { recordingOpener } from './lib/opener.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
 
 const MiB = 1024 * 1024;
 
@@ -54,10 +55,10 @@ describe('a hostile frame in the main window', () => {
   let shell;
   let site;
   let siteUrl;
-  let opened;
+  let opener;
   let key;
 
-  const openedLines = () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []);
+  const openedLines = () => opener.lines();
   const appLog = () => readFileSync(join(shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'app.log'), 'utf8');
 
   // Puts one cross-origin frame into the main page (replacing an earlier one) and enters it.
@@ -110,13 +111,8 @@ describe('a hostile frame in the main window', () => {
     site = await startSite();
     siteUrl = `http://127.0.0.1:${site.address().port}`;
     // xdg-open, which the shell hands links to, records what it is given.
-    const tools = makeHome();
-    const bin = join(tools.root, 'bin');
-    mkdirSync(bin);
-    opened = join(tools.root, 'opened.txt');
-    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`);
-    chmodSync(join(bin, 'xdg-open'), 0o755);
-    shell = await startShell({ env: { PATH: `${bin}:${process.env.PATH}` } });
+    opener = recordingOpener();
+    shell = await startShell({ env: opener.env });
     await shell.session.setTimeouts({ script: 120000 });
     await shell.useWindow('main');
     // The key as the page's own bridge sends it: what a frame would hold after a leak.
