@@ -111,7 +111,7 @@ const std::array<Command, 36> kCommands{{
          if (result->quit_after) quit_soon();
          return desktop_update::to_json(*result);
      }},
-    {"http_request", Lane::Blocking,
+    {"http_request", Lane::Network,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto request = http::read_http_request(a.value("request"));
          if (!request.ok()) a.fail("request", request.error());
@@ -275,7 +275,8 @@ bool dispatch(std::string_view name, std::string body, Caller caller, Reply repl
     const Command* command = find_command(name);
     if (command == nullptr) return false;
     auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)] {
-        reply(run_found(*command, framework::ipc::parse_arguments(body), caller));
+        auto args = framework::ipc::parse_arguments(command->name, body);
+        reply(args ? run_found(*command, *args, caller) : Result<Json>(Error{args.error()}));
     };
     switch (command->lane) {
         case Lane::Serial: framework::run_serial(std::move(job)); break;
@@ -283,6 +284,7 @@ bool dispatch(std::string_view name, std::string body, Caller caller, Reply repl
         case Lane::Log: framework::run_serial("log", std::move(job)); break;
         case Lane::Task: framework::spawn_task(std::move(job)); break;
         case Lane::Blocking: framework::spawn_blocking(std::move(job)); break;
+        case Lane::Network: framework::spawn_network(std::move(job)); break;
     }
     return true;
 }

@@ -63,8 +63,10 @@ TEST(CommandTable, EveryCommandHasItsLane) {
     for (const char* name : {"db_query", "db_query_one"}) EXPECT_EQ(command_lane(name), Lane::Read) << name;
     for (const char* name : {"log_frontend", "read_log_tail"}) EXPECT_EQ(command_lane(name), Lane::Log) << name;
     EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
-    // Downloads and child processes hold a thread of the blocking pool, never the database lane.
-    for (const char* name : {"http_request", "download_and_open_update_installer", "capture_flameshot", "open_path"})
+    EXPECT_EQ(command_lane("http_request"), Lane::Network);
+    EXPECT_EQ(command_lane("seal_secret"), Lane::Blocking);
+    // Downloads and child processes hold a thread of the blocking pool, never a database lane.
+    for (const char* name : {"download_and_open_update_installer", "capture_flameshot", "open_path"})
         EXPECT_EQ(command_lane(name), Lane::Blocking) << name;
     EXPECT_FALSE(command_lane("plugin:event|listen").has_value());
 }
