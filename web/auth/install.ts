@@ -2,6 +2,7 @@
 // auth repository behind the login screens, and the boot steps that restore a session.
 import { isDesktopShell } from '@/boot/shell';
 import { bindCurrentAccount, currentAccountOf, getDbClient, setActiveAccountDb } from '@/data/database';
+import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -73,7 +74,10 @@ export function installSessionLayer(): AuthRepository {
   setCompleteLoginDeps({
     saveSession: (s) => repo.persistSession(s),
     // The per-account data layer (synchronisation, stores) opens the account's database here.
-    prepareSessionDataLayer: (s) => setActiveAccountDb(s.auth?.account.id ?? s.user.id),
+    prepareSessionDataLayer: async (s) => {
+      await setActiveAccountDb(s.auth?.account.id ?? s.user.id);
+      await syncAccountBadgeUnreadFromSession(s);
+    },
     connectSocket,
     initStickerPackages: async () => {},
   });

@@ -5,6 +5,7 @@ import { useAuthStore } from '@/auth/auth-store';
 import { sessionBootSteps } from '@/auth/install';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
 import { currentAccountOf, setActiveAccountDb } from '@/data/database';
+import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { AppRouter } from '@/pages/app/AppRouter';
 import { appRuntime } from './runtime';
 
@@ -44,11 +45,9 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the data client facade, the account badge,
-// sticker packages, the update check, CRM synchronisation) do nothing, so the page still boots.
+// Steps whose modules are not part of the page yet (the data client facade, sticker packages, the update check, CRM synchronisation) do nothing, so the page still boots.
 const pendingSteps = {
   initDataLayer: () => undefined,
-  setAccountBadge: () => undefined,
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
@@ -58,6 +57,8 @@ const pendingSteps = {
 const sessionSteps = {
   ...sessionBootSteps,
   prepareSessionDataLayer: () => setActiveAccountDb(currentAccountOf(useAuthStore.getState())),
+  setAccountBadge: () =>
+    syncAccountBadgeUnreadFromSession({ tenant: useAuthStore.getState().tenantContext ?? undefined }).then(() => undefined),
   router: AppRouter,
   SessionLifecycleWatcher,
 } satisfies Partial<BootDependencies>;
