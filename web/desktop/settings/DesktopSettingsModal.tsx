@@ -17,11 +17,19 @@ const LANGUAGES: readonly { value: DesktopLocale; label: string }[] = [
   { value: 'en', label: 'English' },
 ];
 
-function Switch({ checked, label, onChange }: { checked: boolean; label: string; onChange(next: boolean): void }) {
+interface SwitchProps {
+  checked: boolean;
+  label: string;
+  testId: string;
+  onChange(next: boolean): void;
+}
+
+function Switch({ checked, label, testId, onChange }: SwitchProps) {
   return (
     <button
       type="button"
       role="switch"
+      data-testid={testId}
       aria-checked={checked}
       aria-label={label}
       onClick={() => onChange(!checked)}
@@ -104,13 +112,20 @@ export function DesktopSettingsModal({ open, onOpenChange, controller }: Desktop
               <Switch
                 checked={state.settings.launchAtLogin}
                 label={k('launchAtLogin.label')}
+                testId="settings-launch-at-login"
                 onChange={(next) => void controller.setLaunchAtLogin(next)}
               />
             </Row>
             <Row icon={<Volume2 size={18} />} label={k('messageSound.label')} description={k('messageSound.description')}>
-              <Switch checked={soundOn} label={k('messageSound.label')} onChange={controller.setMessageSoundEnabled} />
+              <Switch
+                checked={soundOn}
+                label={k('messageSound.label')}
+                testId="settings-message-sound"
+                onChange={controller.setMessageSoundEnabled}
+              />
               <select
                 aria-label={k('messageSound.soundSelect')}
+                data-testid="settings-sound-select"
                 className="rounded border px-2 py-1 text-sm"
                 disabled={!soundOn}
                 value={state.sound.messageSoundId}
@@ -125,6 +140,7 @@ export function DesktopSettingsModal({ open, onOpenChange, controller }: Desktop
               <button
                 type="button"
                 aria-label={k('messageSound.preview')}
+                data-testid="settings-sound-preview"
                 title={k('messageSound.preview')}
                 disabled={!soundOn}
                 className="rounded p-1 text-slate-600 disabled:opacity-40"
@@ -141,6 +157,7 @@ export function DesktopSettingsModal({ open, onOpenChange, controller }: Desktop
               <Switch
                 checked={state.settings.systemNotificationEnabled && state.permission === 'granted'}
                 label={k('systemNotification.label')}
+                testId="settings-system-notification"
                 onChange={(next) => void controller.setSystemNotification(next)}
               />
             </Row>

@@ -19,7 +19,8 @@ export async function applyDesktopPreferences(accountId: string | null, deps: Ap
   const shortcut = settings.toggleMainWindowShortcut.trim();
   if (shortcut) {
     const registered = await registerToggleMainWindowShortcut(shortcut);
-    if (!registered.ok) console.warn(TAG, 'register toggle main window shortcut failed', { shortcut, error: registered.error });
+    if (registered.ok) console.info(TAG, 'toggle main window shortcut registered', { shortcut });
+    else console.warn(TAG, 'register toggle main window shortcut failed', { shortcut, error: registered.error });
   }
   if (choices.launchAtLogin !== undefined) {
     const applied = await setLaunchAtLoginEnabled(choices.launchAtLogin);

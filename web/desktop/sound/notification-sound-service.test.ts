@@ -8,9 +8,12 @@ function setup(playResult: () => Promise<void> = () => Promise.resolve()) {
   const plays: string[] = [];
   const service = new NotificationSoundService({
     now: () => now,
-    createAudio: (source) => {
+    loadSource: async (source) => {
       created.push(source);
-      const audio: AudioLike = { preload: 'none', currentTime: 5, play: () => { plays.push(source); return playResult(); } };
+      return source;
+    },
+    createAudio: () => {
+      const audio: AudioLike = { src: '', preload: 'none', currentTime: 5, play: () => { plays.push(audio.src); return playResult(); } };
       return audio;
     },
   });
@@ -44,6 +47,7 @@ describe('NotificationSoundService', () => {
     const { service, plays } = setup(() => new Promise<void>((r) => { release = r; }));
     const first = service.playMessageSound('system-1');
     const second = service.playMessageSound('system-1');
+    await vi.waitFor(() => expect(plays).toHaveLength(1));
     release();
     expect(await Promise.all([first, second])).toEqual([true, false]);
     expect(plays).toHaveLength(1);
@@ -60,13 +64,31 @@ describe('NotificationSoundService', () => {
     warn.mockRestore();
   });
 
+  it('a clip that cannot be read answers false and is read again next time', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    let reads = 0;
+    const service = new NotificationSoundService({
+      now: () => 0,
+      loadSource: async (source) => {
+        reads += 1;
+        if (reads === 1) throw new Error('404');
+        return source;
+      },
+      createAudio: () => ({ src: '', preload: '', currentTime: 0, play: () => Promise.resolve() }),
+    });
+    expect(await service.previewSound('system-5')).toBe(false);
+    expect(await service.previewSound('system-5')).toBe(true);
+    expect(reads).toBe(2);
+    warn.mockRestore();
+  });
+
   it('prepares each clip once, rewound, and answers false without audio support', async () => {
     const { service, created } = setup();
     expect(service.preloadSound('system-4')).toBe(true);
     expect(service.preloadSound('system-4')).toBe(true);
     expect(service.preloadForegroundSound()).toBe(true);
     expect(created).toEqual([resolveSound('system-4').source, resolveSound('system-1').source]);
-    const silent = new NotificationSoundService({ createAudio: null, now: () => 0 });
+    const silent = new NotificationSoundService({ createAudio: null, loadSource: async (s) => s, now: () => 0 });
     expect(silent.preloadSound('system-1')).toBe(false);
     expect(await silent.previewSound('system-1')).toBe(false);
   });

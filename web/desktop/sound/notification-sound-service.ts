@@ -11,23 +11,41 @@ export interface PlayOptions {
 }
 
 export interface AudioLike {
+  src: string;
   preload: string;
   currentTime: number;
   play(): Promise<void>;
 }
 
 export interface SoundServiceDeps {
-  createAudio: ((source: string) => AudioLike) | null;
+  createAudio: (() => AudioLike) | null;
+  /** The address the audio element plays a clip from. */
+  loadSource(source: string): Promise<string>;
   now(): number;
 }
 
+// WebKit's media loader cannot stream from the application's own scheme, so a packed clip is read
+// once with fetch and played from an object URL, kept for the life of the page.
+async function objectUrlOf(source: string): Promise<string> {
+  if (source.startsWith('data:') || source.startsWith('blob:')) return source;
+  const response = await fetch(source);
+  if (!response.ok) throw new Error(`sound ${source}: ${response.status}`);
+  return URL.createObjectURL(await response.blob());
+}
+
 const browserDeps = (): SoundServiceDeps => ({
-  createAudio: typeof Audio === 'undefined' ? null : (source) => new Audio(source),
+  createAudio: typeof Audio === 'undefined' ? null : () => new Audio(),
+  loadSource: objectUrlOf,
   now: () => Date.now(),
 });
 
+interface Prepared {
+  audio: AudioLike;
+  ready: Promise<void>;
+}
+
 export class NotificationSoundService {
-  private readonly cache = new Map<string, AudioLike>();
+  private readonly cache = new Map<string, Prepared>();
   private lastPlayedAt: number | null = null;
 
   constructor(private readonly deps: SoundServiceDeps = browserDeps()) {}
@@ -60,13 +78,14 @@ export class NotificationSoundService {
     const { id } = resolveSound(soundId);
     const now = this.deps.now();
     if (options.throttle && this.lastPlayedAt !== null && now - this.lastPlayedAt < SOUND_THROTTLE_MS) return false;
-    const audio = this.prepare(id);
-    if (!audio) return false;
+    const prepared = this.prepare(id);
+    if (!prepared) return false;
     const before = this.lastPlayedAt;
     if (options.throttle) this.lastPlayedAt = now;
     try {
-      audio.currentTime = 0;
-      await audio.play();
+      await prepared.ready;
+      prepared.audio.currentTime = 0;
+      await prepared.audio.play();
       return true;
     } catch (error) {
       console.warn(`${TAG} 播放前景鈴聲失敗`, error);
@@ -76,15 +95,24 @@ export class NotificationSoundService {
     }
   }
 
-  private prepare(id: string): AudioLike | null {
+  private prepare(id: string): Prepared | null {
     const cached = this.cache.get(id);
     if (cached) return cached;
     if (!this.deps.createAudio) return null;
     try {
-      const audio = this.deps.createAudio(resolveSound(id).source);
+      const audio = this.deps.createAudio();
       audio.preload = 'auto';
-      this.cache.set(id, audio);
-      return audio;
+      const ready = this.deps.loadSource(resolveSound(id).source).then((url) => {
+        audio.src = url;
+      });
+      // A clip that cannot be read is prepared again next time.
+      ready.catch((error: unknown) => {
+        console.warn(`${TAG} 預載前景鈴聲失敗`, error);
+        this.cache.delete(id);
+      });
+      const prepared = { audio, ready };
+      this.cache.set(id, prepared);
+      return prepared;
     } catch (error) {
       console.warn(`${TAG} 預載前景鈴聲失敗`, error);
       this.cache.delete(id);
