@@ -61,9 +61,10 @@ describe('desktop settings and the account badge, signed in', () => {
     await waitFor(() => launcher.lines.length > 0, 'the total of the teams');
     const first = counts().at(-1);
     assert.ok(first > 0, `the demo teams have unread messages (${first})`);
-    await control('push', badgeEnvelope(1, 41));
-    await control('push', badgeEnvelope(2, 41));
-    await control('push', badgeEnvelope(3, 42));
+    const socketLogin = async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted);
+    await waitFor(socketLogin, 'the socket login');
+    for (const [sequence, count] of [[1, 41], [2, 41], [3, 42]])
+      assert.equal((await control('push', badgeEnvelope(sequence, count))).acknowledged, true);
     await waitFor(() => counts().at(-1) === 42, 'the newest total');
     assert.equal(counts().filter((c) => c === 41).length, 1, 'the same total twice gives one signal');
   });

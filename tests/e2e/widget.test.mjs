@@ -106,21 +106,20 @@ describe('floating widget', () => {
   });
 
   it('hides itself from its menu', async () => {
-    await pointAt(40, 40);
-    xdotool('click', 3);
-    await waitFor(async () => inWidget('return document.getElementById("context-overlay").classList.contains("visible");'), 'the menu');
-    const cancel = await inWidget('const r = document.getElementById("menu-cancel").getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];');
-    await pointAt(...cancel.map(Math.round));
-    xdotool('click', 1);
-    await waitFor(async () => !(await inWidget('return document.getElementById("context-overlay").classList.contains("visible");')), 'the menu closed');
+    const menuOpen = () => inWidget('return document.getElementById("context-overlay").classList.contains("visible");');
+    // Opens the menu with the secondary button and clicks one of its items with the primary one.
+    const choose = async (item) => {
+      await pointAt(40, 40);
+      xdotool('click', 3);
+      await waitFor(menuOpen, 'the menu');
+      const centre = await inWidget('const r = document.getElementById(args[0]).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];', [item]);
+      await pointAt(...centre.map(Math.round));
+      xdotool('click', 1);
+    };
+    await choose('menu-cancel');
+    await waitFor(async () => !(await menuOpen()), 'the menu closed');
     assert.equal(win(WIDGET).viewable, true);
-
-    await pointAt(40, 40);
-    xdotool('click', 3);
-    await waitFor(async () => inWidget('return document.getElementById("context-overlay").classList.contains("visible");'), 'the menu again');
-    const hide = await inWidget('const r = document.getElementById("menu-hide").getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];');
-    await pointAt(...hide.map(Math.round));
-    xdotool('click', 1);
+    await choose('menu-hide');
     await viewable(WIDGET, false);
     await viewable(MAIN, true);
   });
