@@ -1,11 +1,12 @@
 // The boot's dependency record: every step by name, replaceable one by one.
 
 import type { ComponentType } from 'react';
-import { useAuthStore } from '@/auth/auth-store';
-import { sessionBootSteps } from '@/auth/install';
+import { prepareAccountDatabase, sessionBootSteps } from '@/auth/install';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
-import { currentAccountOf, setActiveAccountDb } from '@/data/database';
+import { useAuthStore } from '@/auth/auth-store';
+import { initDatabase } from '@/data/database';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
+import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
 import { appRuntime } from './runtime';
 
@@ -45,9 +46,9 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the data client facade, sticker packages, the update check, CRM synchronisation) do nothing, so the page still boots.
+// Steps whose modules are not part of the page yet (sticker packages, the update check, CRM
+// synchronisation) do nothing, so the page still boots.
 const pendingSteps = {
-  initDataLayer: () => undefined,
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
@@ -56,7 +57,9 @@ const pendingSteps = {
 
 const sessionSteps = {
   ...sessionBootSteps,
-  prepareSessionDataLayer: () => setActiveAccountDb(currentAccountOf(useAuthStore.getState())),
+  // The database of the account the page opens with, its cached rows matching the data mode.
+  initDataLayer: () => initDatabase({ dataProfile: appConfig.dataMode }),
+  prepareSessionDataLayer: () => prepareAccountDatabase(null),
   setAccountBadge: () =>
     syncAccountBadgeUnreadFromSession({ tenant: useAuthStore.getState().tenantContext ?? undefined }).then(() => undefined),
   router: AppRouter,
