@@ -58,9 +58,8 @@ describe('desktop settings and the account badge, signed in', () => {
   });
 
   it('puts the account total on the launcher once per change', async () => {
-    await waitFor(() => launcher.lines.length > 0, 'the total of the teams');
-    const first = counts().at(-1);
-    assert.ok(first > 0, `the demo teams have unread messages (${first})`);
+    // A new session starts from 0, then the teams' total follows (the demo teams have unread messages).
+    await waitFor(() => counts().at(-1) > 0, 'the total of the teams');
     const socketLogin = async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted);
     await waitFor(socketLogin, 'the socket login');
     for (const [sequence, count] of [[1, 41], [2, 41], [3, 42]])
@@ -88,7 +87,7 @@ describe('desktop settings and the account badge, signed in', () => {
     await waitFor(async () => (await attr(launch, 'aria-checked')) === 'true', 'the switch on');
     await click(launch);
     await waitFor(() => !existsSync(autostart), 'the autostart entry removed');
-    assert.equal(await attr(launch, 'aria-checked'), 'false');
+    await waitFor(async () => (await attr(launch, 'aria-checked')) === 'false', 'the switch off');
   });
 
   it('keeps system notifications off when no notification server offers actions', async () => {
