@@ -1,8 +1,11 @@
 #include "context/context.hpp"
+#include "context/definitions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -73,10 +76,24 @@ TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
 
 TEST(Context, ServesPagesUnderAContentSecurityPolicy) {
     auto policy = kova::context::build().content_security_policy;
-    for (const char* directive : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
-                                  "img-src 'self' blob: data: https:;", "connect-src 'self' https: wss:"})
+    const std::string backends = kova::context::backend_policy_origins();
+    for (const std::string& directive : std::vector<std::string>{"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
+                                        "img-src 'self' blob: data: https: " + backends + ";",
+                                        "frame-src 'self' https: " + backends + ";"})
         EXPECT_NE(policy.find(directive), std::string::npos) << directive;
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
+}
+
+// The pages reach the configured backends (here the development backend this build was given,
+// over HTTP and its socket's WebSocket) and nothing else: not every TLS host.
+TEST(Context, ConnectsOnlyToTheConfiguredBackends) {
+    auto policy = kova::context::build().content_security_policy;
+    const std::string backends = kova::context::backend_policy_origins();
+    const char* port = std::getenv("KOVA_DEV_BACKEND_PORT");
+    const std::string loopback = std::string("127.0.0.1:") + (port && *port ? port : "8787");
+    EXPECT_NE(backends.find("http://" + loopback), std::string::npos) << backends;
+    EXPECT_NE(backends.find("ws://" + loopback), std::string::npos) << backends;
+    EXPECT_NE(policy.find("connect-src 'self' " + backends + ";"), std::string::npos) << policy;
 }
 
 TEST(Context, NamesThePackage) {

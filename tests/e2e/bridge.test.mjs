@@ -2,30 +2,19 @@
 // key, foreign frames, events to one window, and navigation away from the application.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
 import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
+import { BACKEND, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor, makeHome } from './lib/shell.mjs';
-
-// A loopback page server standing in for a remote site.
-function startSite() {
-  return new Promise((resolve) => {
-    const server = createServer((req, res) => {
-      res.writeHead(200, { 'Content-Type': 'text/html' });
-      res.end('<!doctype html><title>remote</title><p>remote frame</p>');
-    });
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
 
 describe('command channel', () => {
   let shell;
-  let site;
-  let siteUrl;
+  let backend;
+  // Another origin the policy lets the page frame: the development backend the build is configured with.
+  const siteUrl = BACKEND;
   let opened;
   before(async () => {
-    site = await startSite();
-    siteUrl = `http://127.0.0.1:${site.address().port}`;
+    backend = await startDevBackend();
     // xdg-open stands in for the system browser: it records its arguments.
     const tools = makeHome();
     const bin = join(tools.root, 'bin');
@@ -38,7 +27,7 @@ describe('command channel', () => {
   });
   after(async () => {
     await shell?.stop();
-    site?.close();
+    await backend?.stop();
   });
 
   const roundTrips = [

@@ -21,7 +21,7 @@ import { forceLogout, setForceLogoutHooks } from './force-logout';
 import { setLoginServices } from './login-services';
 import { buildQrLoginUrl } from './qr-login-url';
 import type { AuthSession } from './records';
-import { memoryOnlyVault, nativeTokenVault } from './token-vault';
+import { memoryOnlyVault, nativeKeepsSessions, nativeTokenVault } from './token-vault';
 
 /** The session the stores hold now, as the repository's tenant and profile calls need it. */
 function sessionFromStore(): AuthSession | null {
@@ -86,6 +86,7 @@ export function installSessionLayer(): AuthRepository {
     verifyOtp: (r) => repo.verifyOtp(r),
     updateProfile: (name, file) => repo.updateProfile(name, file),
     completeLogin,
+    sessionKept: isDesktopShell() ? () => nativeKeepsSessions(invoke) : async () => false,
     qrLoginUrl: qrUrl,
     currentEnvironment: () => appConfig.appEnv,
     switchAppEnvironment: (env: AppEnv) => {
