@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,9 +81,28 @@ Pool& blocking_pool() {
     return pool;
 }
 
-Pool& serial_lane() {
-    static Pool pool(1);
+Pool& short_pool() {
+    static Pool pool(8);
     return pool;
+}
+
+// Named lanes live for the rest of the run; the map only grows.
+struct Lanes {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<Pool>, std::less<>> named;
+};
+
+Lanes& lanes() {
+    static Lanes value;
+    return value;
+}
+
+Pool& serial_lane(const std::string& name) {
+    auto& all = lanes();
+    std::lock_guard lock(all.mutex);
+    auto& pool = all.named[name];
+    if (!pool) pool = std::make_unique<Pool>(1);
+    return *pool;
 }
 
 gboolean run_job_once(gpointer data) {
@@ -95,7 +115,9 @@ gboolean run_job_once(gpointer data) {
 
 void spawn_task(Job job) { task_pool().post(std::move(job)); }
 void spawn_blocking(Job job) { blocking_pool().post(std::move(job)); }
-void run_serial(Job job) { serial_lane().post(std::move(job)); }
+void spawn_short(Job job) { short_pool().post(std::move(job)); }
+void run_serial(Job job) { serial_lane({}).post(std::move(job)); }
+void run_serial(const std::string& lane, Job job) { serial_lane(lane).post(std::move(job)); }
 
 void on_main_loop(Job job) {
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_job_once, new Job(std::move(job)),
@@ -103,7 +125,14 @@ void on_main_loop(Job job) {
 }
 
 void shutdown_executors() {
-    serial_lane().stop();
+    std::vector<Pool*> serial;
+    {
+        auto& all = lanes();
+        std::lock_guard lock(all.mutex);
+        for (auto& [name, pool] : all.named) serial.push_back(pool.get());
+    }
+    for (Pool* pool : serial) pool->stop();
+    short_pool().stop();
     task_pool().stop();
     blocking_pool().stop();
 }

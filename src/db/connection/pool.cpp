@@ -58,6 +58,18 @@ Status run_schema_script(sqlite3* db) {
     return in_transaction(db, [&] { return exec_script(db, std::string(script.substr(body))); });
 }
 
+// Reads run on the pool beside the one writing lane: in write-ahead-log mode each read sees the
+// last committed state on a snapshot of its own and neither waits for a write nor holds one up.
+// The mode is stored in the file, so every connection of the pool follows it.
+Status use_write_ahead_log(sqlite3* db) {
+    auto stmt = Statement::prepare(db, "PRAGMA journal_mode = WAL");
+    if (!stmt) return Error{stmt.error()};
+    if (sqlite3_step(stmt->get()) != SQLITE_ROW) return error(sqlite_error(db));
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+    if (mode == nullptr || std::string_view(mode) != "wal") return error(std::string("journal mode stayed ") + (mode ? mode : "unknown"));
+    return ok_status();
+}
+
 // Migrations, the whole schema script, then the migrations again for the tables it created.
 Status prepare_schema(sqlite3* db) {
     logging::info(kTarget, "正在应用数据库迁移...");
@@ -92,6 +104,8 @@ Status init_db_with_account(const std::optional<std::string>& account_id) {
     {
         auto connection = check_out(*pool);
         if (!connection) return error("获取数据库连接失败: " + connection.error() + ". 请检查数据库文件权限。");
+        if (auto wal = use_write_ahead_log(connection->get()); !wal)
+            return error("获取数据库连接失败: " + wal.error() + ". 请检查数据库文件权限。");
         if (auto prepared = prepare_schema(connection->get()); !prepared) return prepared;
     }
 

@@ -13,6 +13,7 @@ export * from './serviceActions';
 export * from './tasks';
 export * from './todos';
 export { MAX_PAGE_REQUESTS } from './envelope';
+export { tenantBackendApi, type TenantBackendApi } from './tenant';
 
 export const chatBackendApi = {
   listMyChatRooms: chatRooms.listMyChatRooms,
