@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -84,16 +86,26 @@ TEST(Context, ServesPagesUnderAContentSecurityPolicy) {
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
 }
 
-// The pages reach the configured backends (here the development backend this build was given,
-// over HTTP and its socket's WebSocket) and nothing else: not every TLS host.
+// The pages reach the configured backends (the development backend this build was given, unless
+// deployment settings name others), each over HTTP and its socket's WebSocket, and nothing else:
+// not every TLS host.
 TEST(Context, ConnectsOnlyToTheConfiguredBackends) {
     auto policy = kova::context::build().content_security_policy;
     const std::string backends = kova::context::backend_policy_origins();
-    const char* port = std::getenv("KOVA_DEV_BACKEND_PORT");
-    const std::string loopback = std::string("127.0.0.1:") + (port && *port ? port : "8787");
-    EXPECT_NE(backends.find("http://" + loopback), std::string::npos) << backends;
-    EXPECT_NE(backends.find("ws://" + loopback), std::string::npos) << backends;
+    ASSERT_FALSE(backends.empty());
     EXPECT_NE(policy.find("connect-src 'self' " + backends + ";"), std::string::npos) << policy;
+    std::istringstream words(backends);
+    std::vector<std::string> origins{std::istream_iterator<std::string>(words), {}};
+    for (const auto& origin : origins) {
+        const auto scheme_end = origin.find("://");
+        ASSERT_NE(scheme_end, std::string::npos) << origin;
+        const std::string scheme = origin.substr(0, scheme_end);
+        const std::string host = origin.substr(scheme_end + 3);
+        EXPECT_FALSE(host.empty()) << origin;
+        const std::map<std::string, std::string> twin{{"http", "ws"}, {"https", "wss"}, {"ws", "http"}, {"wss", "https"}};
+        ASSERT_TRUE(twin.contains(scheme)) << origin;
+        EXPECT_NE(std::find(origins.begin(), origins.end(), twin.at(scheme) + "://" + host), origins.end()) << origin;
+    }
 }
 
 TEST(Context, NamesThePackage) {
