@@ -3,7 +3,7 @@
 // and RSS of all processes on the login page, no-op round trip; then the shell's database figures
 // through the bridge against the native ones of db_bench in the same run. Run through bench/run.sh.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
@@ -127,20 +127,23 @@ async function measureDatabase(shell) {
 
 // The native figures of the same run, from db_bench (Google Benchmark), in ms.
 function nativeDbFigures() {
-  const out = execFileSync(
+  const file = join(tmpdir(), `kova-db-bench-${process.pid}.json`);
+  execFileSync(
     process.env.KOVA_DB_BENCH,
-    ['--benchmark_filter=BM_BatchInsert10kMessagesAnd10kAttachments|BM_Query10kRowsToJson', '--benchmark_format=json'],
-    { maxBuffer: 1 << 24 },
-  ).toString();
+    ['--benchmark_filter=BM_BatchInsert10kMessagesAnd10kAttachments|BM_Query10kRowsToJson', `--benchmark_out=${file}`, '--benchmark_out_format=json'],
+    { stdio: 'ignore' },
+  );
+  const out = readFileSync(file, 'utf8');
+  rmSync(file, { force: true });
   const byName = Object.fromEntries(JSON.parse(out).benchmarks.map((b) => [b.name.split('/')[0], b.real_time]));
   return { batchMs: byName.BM_BatchInsert10kMessagesAnd10kAttachments, queryMs: byName.BM_Query10kRowsToJson };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+const native = nativeDbFigures();
 const results = { shell: [], bare: [] };
 for (let run = 0; run < RUNS; run++) for (const name of ['bare', 'shell']) results[name].push(await measureOnce(name));
-const native = nativeDbFigures();
 
 const figure = (key) => ({ shell: median(results.shell.map((r) => r[key])), bare: median(results.bare.map((r) => r[key])) });
 const rows = [

@@ -14,7 +14,9 @@
 namespace kova::framework {
 namespace {
 
-// A fixed set of threads draining one queue. Threads start on first use.
+// Up to `threads` threads draining one queue. A thread starts only when a job finds every
+// running thread busy: a pool that never sees more than two jobs at once keeps two threads, not
+// its whole size, each with its stack and its own malloc arena.
 class Pool {
 public:
     explicit Pool(unsigned threads) : size_(threads) {}
@@ -23,8 +25,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            if (threads_.empty()) start_locked();
             queue_.push_back(std::move(job));
+            if (idle_ < queue_.size() && threads_.size() < size_) threads_.emplace_back([this] { drain(); });
         }
         wake_.notify_one();
     }
@@ -43,16 +45,14 @@ public:
     }
 
 private:
-    void start_locked() {
-        for (unsigned i = 0; i < size_; ++i) threads_.emplace_back([this] { drain(); });
-    }
-
     void drain() {
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
                 wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                --idle_;
                 if (queue_.empty()) return;
                 job = std::move(queue_.front());
                 queue_.pop_front();
@@ -66,6 +66,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
 };
 

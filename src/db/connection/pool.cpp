@@ -7,6 +7,7 @@
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
 
+#include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
 #include <system_error>
@@ -22,6 +23,10 @@ constexpr std::string_view kTarget = "app_lib::db::connection";
 struct ActiveDb {
     std::shared_mutex pool_lock;
     std::shared_ptr<ConnectionPool> pool;
+    // The first open under way, announced by set-up; check-outs wait for its end.
+    std::mutex first_open_lock;
+    std::condition_variable first_open_done;
+    bool first_open_pending = false;
     std::shared_mutex path_lock;
     std::optional<std::filesystem::path> path;
 };
@@ -82,9 +87,17 @@ Status prepare_schema(sqlite3* db) {
     return ok_status();
 }
 
-}  // namespace
+void end_first_open() {
+    auto& state = active();
+    {
+        std::lock_guard lock(state.first_open_lock);
+        if (!state.first_open_pending) return;
+        state.first_open_pending = false;
+    }
+    state.first_open_done.notify_all();
+}
 
-Status init_db_with_account(const std::optional<std::string>& account_id) {
+Status open_database(const std::optional<std::string>& account_id) {
     auto dir = framework::app_data_dir();
     if (!dir) return error("无法获取应用数据目录: " + dir.error() + ". 请检查用户权限和系统配置。");
     if (auto made = ensure_data_dir(*dir); !made)
@@ -123,10 +136,28 @@ Status init_db_with_account(const std::optional<std::string>& account_id) {
     return ok_status();
 }
 
+}  // namespace
+
+void expect_first_open() {
+    auto& state = active();
+    std::lock_guard lock(state.first_open_lock);
+    state.first_open_pending = true;
+}
+
+Status init_db_with_account(const std::optional<std::string>& account_id) {
+    Status opened = open_database(account_id);
+    end_first_open();
+    return opened;
+}
+
 Result<PooledConnection> get_connection() {
+    auto& state = active();
+    {
+        std::unique_lock lock(state.first_open_lock);
+        state.first_open_done.wait(lock, [&state] { return !state.first_open_pending; });
+    }
     std::shared_ptr<ConnectionPool> pool;
     {
-        auto& state = active();
         std::shared_lock lock(state.pool_lock);
         pool = state.pool;
     }

@@ -1,5 +1,6 @@
 // The team administration functions, as the backend tenant repository holds them.
 import { listMyChatRooms, listRobotChatRooms, syncWeightedChatRooms } from '../chatRooms';
+import { functionsOf } from '../functionsOf';
 import * as billing from './billing';
 import * as broadcasts from './broadcasts';
 import * as channels from './channels';
@@ -17,13 +18,13 @@ export * from './robots';
 export * from './serviceNumber';
 
 export const tenantBackendApi = {
-  ...people,
-  ...channels,
-  ...serviceNumber,
-  ...robots,
-  ...broadcasts,
-  ...inboundReasons,
-  ...billing,
+  ...functionsOf(people),
+  ...functionsOf(channels),
+  ...functionsOf(serviceNumber),
+  ...functionsOf(robots),
+  ...functionsOf(broadcasts),
+  ...functionsOf(inboundReasons),
+  ...functionsOf(billing),
   listMyChatRooms,
   listRobotChatRooms,
   syncWeightedChatRooms,

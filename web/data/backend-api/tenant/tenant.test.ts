@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The team administration functions against the development backend: the five answer shapes, the forced
 // offline of expired sessions, multipart parts, the theme calls and every normaliser.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import {
   addRoomMembers,
   bindFacebookChannel,
@@ -41,20 +41,14 @@ import {
   verifyInvitationCode,
   DEFAULT_ROBOT_STORAGE_BYTES,
 } from '.';
-import { COLLEAGUE_SEAT, openBackendSession, refusedDocuments, type BackendSession } from '../test-session';
+import { COLLEAGUE_SEAT, type BackendSession, useBackendSession } from '../test-session';
 
+const session = useBackendSession();
 let api: BackendSession;
 let token = '';
-beforeAll(async () => {
-  api = await openBackendSession();
-});
-afterAll(() => api.stop());
 beforeEach(async () => {
-  await api.backend.control('reset', {});
+  api = session();
   token = await api.signIn();
-});
-afterEach(async () => {
-  expect(await refusedDocuments(api.backend)).toEqual([]);
 });
 
 const EXPIRED = '登录状态已失效，请重新登录';
