@@ -28,14 +28,14 @@ void fit_main_in_background() {
     });
 }
 
-// The windows carry the product icon; the desktop entry and its icons are installed (or brought
-// up to date) in the background, so launchers, the badge and notifications find the program.
+// The windows carry the product icon; it and the desktop entry with its icons (installed or
+// brought up to date) are made in the background, so the first pages load meanwhile.
 void present_to_desktop() {
     namespace entry = platform::desktop_entry;
     const auto png = native::tray::tray_logo_png();
-    if (auto icon = entry::set_window_icon(png); !icon)
-        logging::warn(kTarget, "[desktop-entry] phase=window_icon result=failed error=" + icon.error());
     framework::spawn_task([spec = entry::program_spec(context::package().identifier, context::package().product_name, png)] {
+        if (auto icon = entry::set_window_icon(spec.icon_png); !icon)
+            logging::warn(kTarget, "[desktop-entry] phase=window_icon result=failed error=" + icon.error());
         auto data_dir = framework::app_data_dir();
         if (!data_dir) return logging::warn(kTarget, "[desktop-entry] phase=install result=failed error=" + data_dir.error());
         auto installed = entry::install(spec, data_dir->parent_path());

@@ -1,5 +1,7 @@
 #include "platform/desktop_entry.hpp"
 
+#include "framework/executors.hpp"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -137,8 +139,10 @@ Status set_window_icon(std::span<const std::uint8_t> icon_png) {
     if (!source) return error("the program's icon is not a PNG");
     GList* icons = nullptr;
     for (int size : kWindowIconSizes) icons = g_list_append(icons, scaled(source.get(), size).release());
-    gtk_window_set_default_icon_list(icons);
-    g_list_free_full(icons, g_object_unref);
+    framework::on_main_loop([icons] {
+        gtk_window_set_default_icon_list(icons);
+        g_list_free_full(icons, g_object_unref);
+    });
     return ok_status();
 }
 

@@ -30,8 +30,8 @@ Spec program_spec(std::string id, std::string name, std::span<const std::uint8_t
 // written whole (temp file, then rename). Answers whether anything was written.
 Result<bool> install(const Spec& spec, const std::filesystem::path& data_home);
 
-// Gives every window of the program (also those made later) the icon, in the usual sizes.
-// Main loop only.
+// Gives every window of the program (also those made later) the icon, in the usual sizes. The
+// pictures are made on the calling thread (keep it off the main loop) and applied on the main loop.
 Status set_window_icon(std::span<const std::uint8_t> icon_png);
 
 }  // namespace kova::platform::desktop_entry
