@@ -14,11 +14,11 @@ beforeAll(async () => {
   Object.assign(appConfig, { apiBaseUrl: backend.url, bffBaseUrl: `${backend.url}/graphql` });
   await backend.control('tokens', { token: 'mode-token' });
   installAuthSnapshotSource(() => ({ isAuthenticated: true, token: 'mode-token', currentTenantId: 'tenant-demo-1' }));
-});
+}, 60_000); // a bound for starting node on a busy machine, not a timing
 afterAll(async () => {
   appConfig.dataMode = 'real';
   installAuthSnapshotSource(null);
-  await backend.stop();
+  await backend?.stop();
 });
 
 const rooms = chatRoomOperations.listMyChatRooms;

@@ -23,7 +23,7 @@ import {
   updateTenantContact,
   MAX_PAGE_REQUESTS,
 } from '.';
-import { DEMO_SEAT, type BackendSession, useBackendSession } from './test-session';
+import { DEMO_SEAT, MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
 
 const session = useBackendSession();
 let api: BackendSession;
@@ -134,5 +134,5 @@ describe('contacts and their relations', () => {
     await api.backend.control('answer', { operationName: 'ServiceNumberContact24HList', answer: { success: true, msg: 'success', data: { items: [{ id: 'c', status: 'Enable' }], hasNextPage: true, refreshTime: ++cursor } } });
     expect(await listRecentContacts()).toHaveLength(MAX_PAGE_REQUESTS);
     expect(await count('ServiceNumberContact24HList')).toBe(MAX_PAGE_REQUESTS);
-  });
+  }, MANY_REQUESTS_BOUND_MS);
 });

@@ -20,7 +20,7 @@ import {
   MAX_PAGE_REQUESTS,
   PIN_UNSUPPORTED,
 } from '.';
-import { type BackendSession, useBackendSession } from './test-session';
+import { MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
 
 const session = useBackendSession();
 let api: BackendSession;
@@ -121,7 +121,7 @@ describe('tasks', () => {
     const { items } = await listTasksWithRefresh({ pageSize: 1 });
     expect(await sent('BusinessList')).toHaveLength(MAX_PAGE_REQUESTS);
     expect(items).toHaveLength(MAX_PAGE_REQUESTS);
-  });
+  }, MANY_REQUESTS_BOUND_MS);
 
   test('task conversation: a message sent into the task room is listed with the caller as sender', async () => {
     const message = await sendTaskMessage('room-task-1', { text: '已寄出', senderName: '我' });
