@@ -53,5 +53,6 @@ export const currentWindow = {
   /** Without a compositing manager the window is cut to these parts; empty gives it all back. */
   setShape: (parts: readonly ShapePart[]) => invoke<null>('plugin:window|set_shape', { parts }),
   title: () => invoke<string>('plugin:window|title'),
-  toggleDevtools: () => invoke<null>('plugin:webview|internal_toggle_devtools'),
+  /** Opens the inspector, leaving an open one open. */
+  openDevtools: () => invoke<null>('plugin:webview|internal_toggle_devtools', { open: true }),
 };
