@@ -71,13 +71,15 @@ Result<Json> window_flag(const std::string& window, gboolean (*getter)(GtkWindow
     return Json(bool(getter(w)));
 }
 
-Result<Json> toggle_devtools(const std::string& window) {
+// Toggling closes an open inspector; opening leaves it open (and brings it forward), so asking
+// for the details of an error twice never hides them.
+Result<Json> devtools(const std::string& window, bool toggle) {
     WebKitWebView* view = window_host::view_of(window);
     if (view == nullptr) return error("window " + window + " not found");
     if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)))
         return error("developer tools are not enabled for " + window);
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
-    if (webkit_web_inspector_get_web_view(inspector) != nullptr)
+    if (toggle && webkit_web_inspector_get_web_view(inspector) != nullptr)
         webkit_web_inspector_close(inspector);
     else
         webkit_web_inspector_show(inspector);
@@ -142,6 +144,47 @@ void open_dialog(const Json& args, const std::string& window, std::function<void
                                     if (paths.empty()) return answer(Json(nullptr));
                                     answer(multiple ? Json(paths) : Json(paths.front()));
                                 });
+
+Json rect_json(const windows::Rect& r) { return Json{{"position", point({r.x, r.y})}, {"size", size({r.width, r.height})}}; }
+
+Json monitor_json(const windows::MonitorInfo& m) {
+    Json out = rect_json(m.geometry);
+    out["workArea"] = rect_json(m.work_area);
+    out["scaleFactor"] = m.scale_factor;
+    return out;
+}
+
+Result<Json> set_position(const Json& args, const std::string& window) {
+    auto x = integer_arg(args, "x");
+    auto y = integer_arg(args, "y");
+    for (const auto* value : {&x, &y})
+        if (!*value) return error(value->error());
+    auto moved = windows::set_position(window, {int(*x), int(*y)});
+    if (!moved) return error(moved.error());
+    return Json();
+}
+
+// {"parts": [{x, y, width, height, radius}, ...]}; an empty list gives the whole window back.
+Result<Json> set_shape(const Json& args, const std::string& window) {
+    if (!args.is_object() || !args.contains("parts") || !args["parts"].is_array()) return error("missing or invalid `parts`");
+    std::vector<windows::ShapePart> parts;
+    for (const Json& item : args["parts"]) {
+        windows::ShapePart part;
+        auto x = integer_arg(item, "x");
+        auto y = integer_arg(item, "y");
+        auto w = integer_arg(item, "width");
+        auto h = integer_arg(item, "height");
+        auto r = integer_arg(item, "radius");
+        for (const auto* value : {&x, &y, &w, &h, &r})
+            if (!*value) return error(value->error());
+        constexpr std::int64_t kLimit = 1 << 14;
+        if (*x < 0 || *y < 0 || *w < 0 || *h < 0 || *r < 0 || *x + *w > kLimit || *y + *h > kLimit)
+            return error("shape part outside the window");
+        parts.push_back({int(*x), int(*y), int(*w), int(*h), int(*r)});
+    }
+    auto shaped = windows::set_shape(window, std::move(parts));
+    if (!shaped) return error(shaped.error());
+    return Json();
 }
 
 using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
@@ -202,6 +245,10 @@ const std::map<std::string, Command, std::less<>>& commands() {
         {"plugin:window|is_focused", [](const Json&, const std::string& w) { return as_json(windows::is_focused(w)); }},
         {"plugin:window|is_minimized", [](const Json&, const std::string& w) { return as_json(windows::is_minimized(w)); }},
         {"plugin:window|scale_factor", [](const Json&, const std::string& w) { return as_json(windows::scale_factor(w)); }},
+        {"plugin:window|current_monitor",
+         [](const Json&, const std::string& w) { return as_json(windows::monitor(w), monitor_json); }},
+        {"plugin:window|set_position", [](const Json& args, const std::string& w) { return set_position(args, w); }},
+        {"plugin:window|set_shape", [](const Json& args, const std::string& w) { return set_shape(args, w); }},
         {"plugin:window|is_maximized",
          [](const Json&, const std::string& w) { return window_flag(w, gtk_window_is_maximized); }},
         {"plugin:window|is_decorated",
@@ -215,8 +262,12 @@ const std::map<std::string, Command, std::less<>>& commands() {
              const char* title = gtk_window_get_title(window);
              return Json(title ? title : "");
          }},
+        // {"open": true} opens without toggling: what the page asks for when it wants the details.
         {"plugin:webview|internal_toggle_devtools",
-         [](const Json&, const std::string& w) { return toggle_devtools(w); }},
+         [](const Json& args, const std::string& w) {
+             const bool open = args.is_object() && args.contains("open") && args.at("open") == true;
+             return devtools(w, !open);
+         }},
         {"plugin:menu|new", [](const Json& args, const std::string& w) { return new_menu(args, w); }},
         {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };

@@ -3,6 +3,7 @@
 import { isDesktopShell } from '@/boot/shell';
 import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, openAccountDatabase, setActiveAccountDb } from '@/data/database';
 import { installSessionViewSource } from '@/data/records/currentContext';
+import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -24,7 +25,7 @@ import { setLoginServices } from './login-services';
 import { buildQrLoginUrl } from './qr-login-url';
 import type { AuthSession } from './records';
 import { useTenantContextStore } from './tenant-context-store';
-import { memoryOnlyVault, nativeTokenVault } from './token-vault';
+import { memoryOnlyVault, nativeKeepsSessions, nativeTokenVault } from './token-vault';
 
 /** The session the stores hold now, as the repository's tenant and profile calls need it. */
 function sessionFromStore(): AuthSession | null {
@@ -105,7 +106,10 @@ export function installSessionLayer(): SqliteAuthRepository {
   setCompleteLoginDeps({
     saveSession: (s) => repo.persistSession(s),
     // The per-account data layer (synchronisation, stores) opens the account's database here.
-    prepareSessionDataLayer: prepareAccountDatabase,
+    prepareSessionDataLayer: async (s) => {
+      await prepareAccountDatabase(s);
+      await syncAccountBadgeUnreadFromSession(s);
+    },
     connectSocket,
     initStickerPackages: async () => {},
   });
@@ -118,6 +122,7 @@ export function installSessionLayer(): SqliteAuthRepository {
     verifyOtp: (r) => repo.verifyOtp(r),
     updateProfile: async (name, file) => repo.updateProfile(name, file, await profileSession(repo)),
     completeLogin,
+    sessionKept: isDesktopShell() ? () => nativeKeepsSessions(invoke) : async () => false,
     qrLoginUrl: qrUrl,
     currentEnvironment: () => appConfig.appEnv,
     switchAppEnvironment: (env: AppEnv) => {
