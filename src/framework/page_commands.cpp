@@ -144,6 +144,7 @@ void open_dialog(const Json& args, const std::string& window, std::function<void
                                     if (paths.empty()) return answer(Json(nullptr));
                                     answer(multiple ? Json(paths) : Json(paths.front()));
                                 });
+}
 
 Json rect_json(const windows::Rect& r) { return Json{{"position", point({r.x, r.y})}, {"size", size({r.width, r.height})}}; }
 
