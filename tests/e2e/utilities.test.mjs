@@ -10,6 +10,7 @@ import { createServer as createTcpServer } from 'node:net';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
+import { BACKEND_PORT } from './lib/dev_backend.mjs';
 import { makeHome, shellBinary, startShell, waitFor } from './lib/shell.mjs';
 import { findWindow, requestClose } from './lib/x11.mjs';
 
@@ -251,7 +252,9 @@ describe('mini-app bridge in the main window', () => {
       response.writeHead(200, { 'content-type': 'text/html' });
       response.end('<!doctype html><meta charset="utf-8"><p>mini-app</p>');
     });
-    await new Promise((done) => site.listen(0, '127.0.0.1', done));
+    // The pages may embed frames only from TLS sites and the configured backend: the mini-app
+    // stands in on the development backend's address (no backend runs during these tests).
+    await new Promise((done) => site.listen(BACKEND_PORT, '127.0.0.1', done));
     shell = await startShell();
     await shell.useWindow('main');
   });
