@@ -12,7 +12,7 @@ export function keyBelongsTo(accountId, key) {
   return typeof key === 'string' && (key === accountId || key === onlineIdOf(accountId));
 }
 
-/** The teams an account may log its socket into. */
-export function tenantsOf() {
-  return [DEMO.tenantId];
+/** The teams an account belongs to, as the workspace records them. */
+export function tenantsOf(state, accountId) {
+  return state.workspace?.accounts[accountId]?.tenantIds ?? [];
 }

@@ -8,6 +8,7 @@ import { scenarios } from './scenarios.mjs';
 import { loadSchema } from './schema.mjs';
 import { attachSocketServer } from './socket.mjs';
 import { createState, record } from './state.mjs';
+import { attachBackend } from './workspace/index.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
 const MAX_JSON_BYTES = 5 * 1024 * 1024;
@@ -67,14 +68,16 @@ function send(res, cors, { status = 200, json, raw, contentType }) {
 }
 
 /**
- * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS.
+ * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS; `seed` names
+ * the workspace it starts with (and a reset restores): `demo` or `large`.
  * Resolves with { url, port, state, schema, server, io, close }.
  */
-export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS } = {}) {
+export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS, seed = 'demo' } = {}) {
   const schema = loadSchema();
-  const state = createState(scenarios.demo());
+  const state = createState(scenarios.demo(), 'demo', { seed });
   const server = createServer();
   const backend = { state, schema, server, url: '', port: 0 };
+  attachBackend(state, backend);
 
   server.on('request', async (req, res) => {
     const cors = corsHeaders(req, origins);

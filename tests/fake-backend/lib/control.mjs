@@ -1,6 +1,7 @@
 // The control API for tests: /__control/<action>. Steers scenarios, tokens, faults and holds; reads the log.
 import { handleRealtimeControl } from './control-realtime.mjs';
 import { scenarios } from './scenarios.mjs';
+import { createWorkspace, handleWorkspaceControl } from './workspace/index.mjs';
 import { record, release, sessionState } from './state.mjs';
 
 export async function handleControl(backend, method, url, readJson) {
@@ -34,6 +35,7 @@ export async function handleControl(backend, method, url, readJson) {
       if (typeof body.token === 'string' && body.token) {
         state.tokens.add(body.token);
         state.revoked.delete(body.token);
+        if (typeof body.accountId === 'string' && body.accountId) state.tokenAccounts.set(body.token, body.accountId);
       }
       return { json: { ok: true } };
     case 'POST revoke':
@@ -44,7 +46,7 @@ export async function handleControl(backend, method, url, readJson) {
       return { json: { ok: true } };
     case 'POST fault':
       state.faults.push({ match: body.match ?? {}, status: body.status, body: body.body, contentType: body.contentType,
-        delayMs: body.delayMs, times: body.times });
+        envelope: body.envelope, delayMs: body.delayMs, times: body.times });
       return { json: { ok: true } };
     case 'POST hold':
       if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
@@ -59,8 +61,10 @@ export async function handleControl(backend, method, url, readJson) {
       for (const name of [...state.holds.keys()]) release(state, name);
       state.scenario = scenarios.demo();
       state.scenarioName = 'demo';
+      state.workspace = createWorkspace(state.workspaceSeed);
       return { json: { ok: true } };
     default:
-      return (await handleRealtimeControl(backend, `${method} ${action}`, url, body)) ?? { status: 404, json: { error: `unknown control action ${method} ${action}` } };
+      return (await handleRealtimeControl(backend, `${method} ${action}`, url, body)) ??
+        (await handleWorkspaceControl(state, `${method} ${action}`, url, body)) ?? { status: 404, json: { error: `unknown control action ${method} ${action}` } };
   }
 }

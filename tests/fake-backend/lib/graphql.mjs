@@ -60,6 +60,7 @@ export async function handleGraphql(state, schema, { body, headers, files = [] }
   if (fault?.delayMs) await sleep(fault.delayMs);
   await waitIfHeld(state, operationName);
   if (fault?.status) return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };
+  if (fault?.envelope) return { status: 200, json: { data: Object.fromEntries(rootFields.map((field) => [field, fault.envelope])) } };
 
   const token = tokenOf(headers);
   const status = tokenStatus(state, token);

@@ -2,8 +2,9 @@
 import { demoScenario } from './demo.mjs';
 import { offlineHandlers } from './offline-queue.mjs';
 import { sessionHandlers } from './sessions.mjs';
+import { workspaceHandlers } from './workspace/index.mjs';
 
 export const scenarios = {
-  demo: () => ({ handlers: { ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers } }),
+  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers } }),
   empty: () => ({ handlers: {} }),
 };

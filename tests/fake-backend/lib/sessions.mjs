@@ -22,7 +22,7 @@ function issueLogin(state, entry, accountId, loginStatus) {
   entry.consumed = true;
   entry.tokenId = issueToken(state, accountId);
   const name = state.accountNames.get(accountId);
-  return ok(loginResult(entry.tokenId, { accountId, loginStatus, loginType: LOGIN_TYPES[entry.kind], ...(name ? { name } : {}) }));
+  return ok(loginResult(entry.tokenId, { workspace: state.workspace, accountId, loginStatus, loginType: LOGIN_TYPES[entry.kind], ...(name ? { name } : {}) }));
 }
 
 /** One poll of a QR or remembered login. An agreed once token answers its login once and is then used up. */

@@ -6,6 +6,7 @@ import { Server } from 'socket.io';
 import { accountOfToken, keyBelongsTo, tenantsOf } from './accounts.mjs';
 import { enqueueOffline } from './offline-queue.mjs';
 import { tokenStatus } from './state.mjs';
+import { roomChannel, roomVisible } from './workspace/rooms-visible.mjs';
 
 export const SOCKET_PATH = '/socketio/socket.io';
 export const SOCKET_NAMESPACE = '/kova';
@@ -49,7 +50,7 @@ function loginRefusal(state, socket, payload) {
   if (status !== 'valid') return `token ${status}`;
   const accountId = accountOfToken(state, tokenId);
   if (!keyBelongsTo(accountId, socket.data.handshake.args.key)) return 'handshake key does not belong to the token';
-  if (!tenantsOf(accountId).includes(payload.tenantId)) return 'tenant not joined';
+  if (!tenantsOf(state, accountId).includes(payload.tenantId)) return 'tenant not joined';
   if (typeof payload.deviceId !== 'string' || !payload.deviceId) return 'deviceId missing';
   return null;
 }
@@ -65,6 +66,19 @@ function onLogin(state, socket, payload) {
   socket.data.login = { accountId, tokenId: payload.tokenId, tenantId: payload.tenantId, deviceId: payload.deviceId };
   logSocket(state, { kind: 'login', socketId: socket.id, accepted: true, accountId, payload });
   socket.emit('auth:ok', { accountId });
+}
+
+/** A logged-in socket may follow a room its team sees; it then gets the room's "chat:message" events. */
+function onRoomJoin(state, socket, payload) {
+  const roomId = payload?.roomId;
+  const login = socket.data.login;
+  const refusal = !login ? 'not logged in' : typeof roomId !== 'string' || !roomId ? 'roomId missing' : !roomVisible(state.workspace, login.tenantId, roomId) ? 'room not visible' : null;
+  if (refusal) {
+    socket.emit('chat:room:error', { roomId: roomId ?? null, reason: refusal });
+    return;
+  }
+  socket.join(roomChannel(roomId));
+  socket.emit('chat:room:joined', { roomId });
 }
 
 export function attachSocketServer(backend, origins) {
@@ -85,6 +99,12 @@ export function attachSocketServer(backend, origins) {
   nsp.on('connection', (socket) => {
     logSocket(state, { kind: 'connect', socketId: socket.id, transport: socket.conn.transport.name });
     socket.on('auth:login', (payload) => onLogin(state, socket, payload));
+    socket.on('chat:room:join', (payload) => onRoomJoin(state, socket, payload));
+    socket.on('chat:room:leave', (payload) => {
+      if (typeof payload?.roomId !== 'string') return;
+      socket.leave(roomChannel(payload.roomId));
+      socket.emit('chat:room:left', { roomId: payload.roomId });
+    });
     socket.onAny((event, ...args) => {
       if (event !== 'auth:login') logSocket(state, { kind: 'event', socketId: socket.id, event, payload: args[0] ?? null });
     });

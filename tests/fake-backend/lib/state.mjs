@@ -1,6 +1,7 @@
 // Everything a test can see or steer: the request log, tokens, injected faults, held operations, scenario,
 // the login hand-shakes the phone takes part in, the offline queues and the socket log.
 import { randomBytes } from 'node:crypto';
+import { createWorkspace } from './workspace/index.mjs';
 
 /** The code every one-time-code login accepts unless a test sets another through the control API. */
 export const TEST_OTP_CODE = '246810';
@@ -20,8 +21,10 @@ export function sessionState() {
   };
 }
 
-export function createState(scenario = { handlers: {} }, scenarioName = 'demo') {
+export function createState(scenario = { handlers: {} }, scenarioName = 'demo', { seed = 'demo' } = {}) {
   const state = {
+    workspaceSeed: seed,
+    workspace: createWorkspace(seed), // the teams' data: every write changes it, a reset restores the seed
     seq: 0,
     log: [],
     tokens: new Set(),
@@ -30,7 +33,7 @@ export function createState(scenario = { handlers: {} }, scenarioName = 'demo') 
     scenario,
     scenarioName,
     overrides: new Map(), // operation name -> root field value
-    faults: [], // { match: { operationName?, path? }, status?, body?, contentType?, delayMs?, times? }
+    faults: [], // { match: { operationName?, path? }, status?, body?, contentType?, envelope?, delayMs?, times? }
     holds: new Map(), // operation name -> { waiters: [] }
     files: new Map(), // file id -> { name, mimeType, data }
     ...sessionState(),

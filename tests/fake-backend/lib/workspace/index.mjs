@@ -1,0 +1,90 @@
+// The workspace's operation handlers, and its part of the control API.
+import { chatMessageHandlers } from './chat-messages.mjs';
+import { chatRoomHandlers } from './chat-rooms.mjs';
+import { chatServiceHandlers, serveAs } from './chat-service.mjs';
+import { crmHandlers } from './crm.mjs';
+import { customerWrites } from './customer.mjs';
+import { envelopes } from './envelopes.mjs';
+import { peopleHandlers } from './people.mjs';
+import { pushToAccounts, pushToTenant } from './push.mjs';
+import { SEEDS } from './seed.mjs';
+import { employeeOf } from './store.mjs';
+import { workHandlers } from './work.mjs';
+
+export { attachBackend } from './push.mjs';
+
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers };
+
+export function createWorkspace(seed = 'demo') {
+  const make = SEEDS[seed];
+  if (!make) throw new Error(`unknown seed ${seed} (${Object.keys(SEEDS).join(', ')})`);
+  return make();
+}
+
+const PUSH_KINDS = {
+  'message-create': envelopes.messageCreate,
+  'message-retract': envelopes.messageRetract,
+  read: envelopes.read,
+  received: envelopes.received,
+  session: envelopes.session,
+  dismiss: envelopes.dismiss,
+  merge: envelopes.merge,
+  favorite: envelopes.favorite,
+  'label-object': envelopes.labelObject,
+  employee: envelopes.employee,
+  'service-member': envelopes.serviceMember,
+  'tenant-delete': envelopes.tenantDelete,
+  todo: envelopes.todo,
+  'ai-assist': envelopes.aiAssist,
+  consult: envelopes.consult,
+};
+
+const bad = (error, status = 400) => ({ status, json: { error } });
+
+/** Answers a workspace control action, or null when it is not one. */
+export async function handleWorkspaceControl(state, action, url, body) {
+  const ws = state.workspace;
+  switch (action) {
+    case 'GET workspace': {
+      const tenantId = url.searchParams.get('tenantId');
+      const roomId = url.searchParams.get('roomId');
+      if (!tenantId) {
+        return { json: { seed: ws.seed, mark: ws.mark, accounts: ws.accounts, tenants: Object.fromEntries(Object.values(ws.tenants).map((t) => [t.id, { rooms: Object.keys(t.rooms).length, contacts: Object.keys(t.contacts).length, tasks: Object.keys(t.tasks).length, todos: Object.keys(t.todos).length }])) } };
+      }
+      const tenant = ws.tenants[tenantId];
+      if (!tenant) return bad(`no team ${tenantId}`, 404);
+      if (roomId) return tenant.rooms[roomId] ? { json: { room: tenant.rooms[roomId], messages: tenant.messages[roomId] ?? [], members: tenant.members[roomId] ?? [] } } : bad(`no room ${roomId}`, 404);
+      const kind = url.searchParams.get('kind');
+      return kind && kind in tenant ? { json: tenant[kind] } : bad('kind must name a part of the team (rooms, contacts, favorites, ...)');
+    }
+    case 'POST seed':
+      try {
+        state.workspace = createWorkspace(body.name ?? 'demo');
+        state.workspaceSeed = state.workspace.seed;
+      } catch (error) {
+        return bad(error.message);
+      }
+      return { json: { ok: true, seed: state.workspace.seed } };
+    case 'POST customer-writes': {
+      const result = customerWrites(state, body);
+      return result.error ? bad(result.error) : { json: { message: result.message, room: result.room, contact: result.contact, envelope: result.envelope } };
+    }
+    case 'POST takeover': {
+      // A colleague takes a room over: the room becomes theirs and the team hears the session notice.
+      const tenant = ws.tenants[body.tenantId ?? Object.keys(ws.tenants)[0]];
+      const room = tenant?.rooms[body.roomId];
+      const employee = tenant && employeeOf(tenant, body.accountId);
+      if (!room || !employee) return bad('tenantId, roomId and accountId of an employee of that team required');
+      return { json: { envelope: serveAs(state, tenant, room, { accountId: employee.accountId, name: employee.name }, 'SessionMakeTransfer'), room } };
+    }
+    case 'POST push-kind': {
+      const make = PUSH_KINDS[body.kind];
+      if (!make) return bad(`kind must be one of ${Object.keys(PUSH_KINDS).join(', ')}`);
+      const envelope = make(body);
+      const reports = body.accountId ? await pushToAccounts(state, [body.accountId], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
+      return { json: { envelope, reports } };
+    }
+    default:
+      return null;
+  }
+}
