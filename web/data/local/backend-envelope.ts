@@ -2,7 +2,7 @@
 
 export interface BackendResult<T = unknown> {
   success?: boolean;
-  msg?: string;
+  msg?: string | null;
   data?: T;
   [key: string]: unknown;
 }
