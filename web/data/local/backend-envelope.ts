@@ -4,7 +4,6 @@ export interface BackendResult<T = unknown> {
   success?: boolean;
   msg?: string | null;
   data?: T;
-  [key: string]: unknown;
 }
 
 export const succeeded = (result: BackendResult | null | undefined): boolean => !!result && result.success === true && result.data !== false;
