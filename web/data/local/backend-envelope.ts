@@ -2,7 +2,7 @@
 
 export interface BackendResult<T = unknown> {
   success?: boolean;
-  msg?: string | null;
+  msg?: unknown;
   data?: T;
 }
 

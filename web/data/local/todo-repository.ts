@@ -169,9 +169,17 @@ export class SqliteTodoRepository {
 }
 
 /** The backend memo functions. */
+/** A memo as the backend update takes it: the whole content, not a patch. */
+export interface TodoUpdate {
+  content: string;
+  reminderTime?: Date | null;
+  relatedChatRoomId?: string | null;
+  status?: TodoItem['status'];
+}
+
 export interface TodoBackend {
   createTodo(input: CreateTodoInput): Promise<TodoItem>;
-  updateTodo(id: string, patch: TodoPatch): Promise<TodoItem>;
+  updateTodo(id: string, update: TodoUpdate): Promise<TodoItem>;
   completeTodo(id: string): Promise<TodoItem>;
   deleteTodo(id: string, roomId: string | null): Promise<void>;
 }
@@ -202,8 +210,14 @@ export class SyncedTodoRepository {
 
   async updateTodo(id: string, patch: TodoPatch): Promise<TodoItem> {
     const stored = await this.local.getTodoById(id);
-    const answer = await this.backend.updateTodo(id, patch);
-    const base = stored ? overlay(stored, patch) : answer;
+    const wanted = stored ? overlay(stored, patch) : null;
+    const answer = await this.backend.updateTodo(id, {
+      content: wanted?.content ?? patch.content ?? '',
+      reminderTime: wanted ? wanted.reminderTime ?? null : patch.reminderTime,
+      relatedChatRoomId: wanted ? wanted.relatedChatRoomId ?? null : patch.relatedChatRoomId,
+      status: wanted?.status ?? patch.status,
+    });
+    const base = wanted ?? answer;
     return this.local.upsertTodo(withoutUndefined({ ...base, ...keepPresent(answer, base), id }));
   }
 
