@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the shell (which also builds and packs the web pages).
 # Usage: scripts/build.sh [build-dir] [extra cmake options...]
+# KOVA_BUILD_TARGETS (space-separated) builds only those targets, e.g. kova-desktop without the tests.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"; shift || true
@@ -15,4 +16,6 @@ if [ -n "${KOVA_DEV_BACKEND_PORT:-}" ]; then
   export VITE_KOVA_DEV_BACKEND_ORIGIN="http://127.0.0.1:${KOVA_DEV_BACKEND_PORT}"
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in ${KOVA_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

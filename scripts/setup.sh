@@ -10,7 +10,7 @@ apt_packages=(
   libsqlite3-dev sqlite3 libbrotli-dev brotli libsecret-1-dev libssl-dev openssl libidn2-dev
   libkeybinder-3.0-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox dbus dbus-x11 xdotool x11-utils x11-xserver-utils webkit2gtk-driver
-  gnome-keyring libsecret-tools python3-dbus python3-gi desktop-file-utils
+  gnome-keyring libsecret-tools python3-dbus python3-gi desktop-file-utils curl
   zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk
 )
 

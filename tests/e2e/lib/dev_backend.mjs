@@ -1,6 +1,7 @@
 // The development backend on the address the test build points at, and its control API.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { join, resolve } from 'node:path';
 
 const repo = resolve(import.meta.dirname, '../../..');
@@ -20,23 +21,38 @@ export async function control(path, body) {
   return response.json();
 }
 
-/** Starts the backend on its port; resolves to a handle whose stop() ends it. */
-export function startDevBackend() {
-  return new Promise((resolveStart, reject) => {
-    const child = spawn('node', [join(repo, 'tests/fake-backend/server.mjs'), '--port', PORT], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    const early = (code) => reject(new Error(`development backend ended (${code}); is port ${PORT} taken?`));
-    child.on('error', reject);
-    child.on('exit', early);
-    child.stdout.on('data', (chunk) => {
-      if (!String(chunk).includes('http://')) return;
-      resolveStart({
-        stop() {
-          child.off('exit', early);
-          child.kill('SIGTERM');
-        },
-      });
-    });
+/**
+ * Starts the backend on its port with an identity of its own, and checks that the process answering on the port
+ * is that one: on a shared machine another checkout's backend may hold the port, and talking to it would make the
+ * test poll someone else's state. `stateFile` keeps the state across restarts (default: memory only).
+ * Resolves to a handle whose stop() ends the backend and resolves once it has saved and exited.
+ */
+export async function startDevBackend({ stateFile } = {}) {
+  const instanceId = randomUUID();
+  const args = [join(repo, 'tests/fake-backend/server.mjs'), '--port', PORT, '--instance-id', instanceId];
+  if (stateFile) args.push('--state', stateFile);
+  const child = spawn('node', args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => {
+    stderr += chunk;
+    process.stderr.write(chunk);
   });
+  const exited = new Promise((done) => child.once('exit', (code) => done(code)));
+  await new Promise((ready, reject) => {
+    child.on('error', reject);
+    exited.then((code) => reject(new Error(stderr.trim().split('\n').at(-1) || `development backend ended (${code})`)));
+    child.stdout.on('data', (chunk) => { if (String(chunk).includes('listening on')) ready(); });
+  });
+  const answer = await control('instance').catch(() => null);
+  if (answer?.instanceId !== instanceId) {
+    child.kill('SIGTERM');
+    throw new Error(`the development backend on ${BACKEND} is not the one this test started (another process answers there)`);
+  }
+  return {
+    instanceId,
+    stop() {
+      child.kill('SIGTERM');
+      return exited;
+    },
+  };
 }

@@ -5,8 +5,9 @@ import { handleGraphql } from './graphql.mjs';
 import { graphqlFromMultipart, readMultipart } from './multipart.mjs';
 import { handleRest } from './rest.mjs';
 import { scenarios } from './scenarios.mjs';
+import { persistState } from './persist.mjs';
 import { loadSchema } from './schema.mjs';
-import { attachSocketServer } from './socket.mjs';
+import { attachSocketServer, SOCKET_NAMESPACE } from './socket.mjs';
 import { createState, record } from './state.mjs';
 import { attachBackend } from './workspace/index.mjs';
 
@@ -67,20 +68,27 @@ function send(res, cors, { status = 200, json, raw, contentType }) {
   res.end(body);
 }
 
+/** Reads of the control API change nothing; every other request may. */
+const mayChange = (req) => !(req.method === 'GET' && req.url?.startsWith('/__control/'));
+
 /**
  * Starts the backend. `port` 0 takes an ephemeral port; `origins` are the page origins allowed by CORS; `seed` names
- * the workspace it starts with (and a reset restores): `demo` or `large`.
- * Resolves with { url, port, state, schema, server, io, close }.
+ * the workspace it starts with (and a reset restores): `demo` or `large`. `stateFile` keeps the state across
+ * restarts (without it the state lives in memory only; with it the file's workspace wins over the seed);
+ * `instanceId` is the identity the control API answers, so whoever started the backend can tell it from another
+ * process's. Resolves with { url, port, state, schema, server, io, instanceId, close }.
  */
-export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS, seed = 'demo' } = {}) {
+export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins = DEFAULT_ORIGINS, seed = 'demo', stateFile, instanceId = null } = {}) {
   const schema = loadSchema();
   const state = createState(scenarios.demo(), 'demo', { seed });
+  const persister = stateFile ? persistState(state, stateFile) : null;
   const server = createServer();
-  const backend = { state, schema, server, url: '', port: 0 };
+  const backend = { state, schema, server, url: '', port: 0, instanceId, stateFile: stateFile ?? null };
   attachBackend(state, backend);
 
   server.on('request', async (req, res) => {
     const cors = corsHeaders(req, origins);
+    if (persister && mayChange(req)) res.once('finish', () => persister.changed());
     try {
       const url = new URL(req.url ?? '/', backend.url);
       if (req.method === 'OPTIONS') return send(res, cors, { status: 204 });
@@ -109,10 +117,19 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
   backend.port = server.address().port;
   backend.url = `http://${host}:${backend.port}`;
   backend.io = attachSocketServer(backend, origins);
-  backend.close = () =>
-    new Promise((resolve) => {
+  if (persister) {
+    backend.io.of(SOCKET_NAMESPACE).on('connection', (socket) => {
+      socket.onAny(() => persister.changed());
+      socket.on('disconnect', () => persister.changed());
+    });
+  }
+  backend.close = async () => {
+    await new Promise((resolve) => {
       server.closeAllConnections?.();
       backend.io.close(() => resolve());
     });
+    await persister?.flush();
+  };
+  backend.flushSync = () => persister?.flushSync();
   return backend;
 }

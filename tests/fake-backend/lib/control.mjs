@@ -9,6 +9,8 @@ export async function handleControl(backend, method, url, readJson) {
   const action = url.pathname.slice('/__control/'.length);
   const body = method === 'POST' ? ((await readJson()) ?? {}) : {};
   switch (`${method} ${action}`) {
+    case 'GET instance':
+      return { json: { instanceId: backend.instanceId, pid: process.pid, stateFile: backend.stateFile } };
     case 'GET requests': {
       const since = Number(url.searchParams.get('since') ?? 0);
       return { json: state.log.filter((entry) => entry.seq > since) };

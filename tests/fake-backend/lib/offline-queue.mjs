@@ -3,6 +3,7 @@
 import { randomUUID } from 'node:crypto';
 import { accountOfToken, keyBelongsTo } from './accounts.mjs';
 import { failed, ok, onlineIdOf } from './demo.mjs';
+import { markChanged } from './persist.mjs';
 
 const PAGE_SIZE = 100;
 
@@ -18,6 +19,7 @@ export function enqueueOffline(state, accountId, data) {
   const sequence = typeof data?.sequence === 'number' ? data.sequence : null;
   const item = { id: randomUUID(), key: onlineIdOf(accountId), createTime, sequence, data: typeof data === 'string' ? data : JSON.stringify(data) };
   queue.push(item);
+  markChanged(state); // a push nobody acknowledged may come long after the request that caused it
   return item;
 }
 

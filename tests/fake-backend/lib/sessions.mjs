@@ -32,6 +32,9 @@ function pollOnceToken(state, kind, request) {
   if (kind === 'remember' && entry.requestedBy !== request?.accountId) return failed('帳號與登入憑證不符', 'ACCOUNT_MISMATCH');
   if (entry.status === 'Agree') return issueLogin(state, entry, entry.accountId, 'Agree');
   if (entry.status === 'Reject') entry.consumed = true;
+  // A remembered login is already in the phone's hands when it is asked for: until the phone decides, the service
+  // answers "Scan" (waiting for the confirmation), which the client keeps polling; "Wait" would end its polling.
+  if (kind === 'remember' && entry.status === 'Wait') return ok({ loginStatus: 'Scan' });
   return ok({ loginStatus: entry.status });
 }
 

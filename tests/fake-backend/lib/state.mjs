@@ -21,6 +21,15 @@ export function sessionState() {
   };
 }
 
+/**
+ * Fields of the state that a restart starts afresh: the logs, and what tests steer (scenario, answers, faults,
+ * holds). Every other field is kept in the state file when the backend runs with one.
+ */
+export const TRANSIENT_STATE_FIELDS = new Set([
+  'seq', 'log', 'socketSeq', 'socketLog', 'acceptAnyToken', 'scenario', 'scenarioName', 'overrides', 'faults', 'holds',
+  'revokedAnswer',
+]);
+
 export function createState(scenario = { handlers: {} }, scenarioName = 'demo', { seed = 'demo' } = {}) {
   const state = {
     workspaceSeed: seed,

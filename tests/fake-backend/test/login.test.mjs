@@ -92,7 +92,7 @@ test('QR login: an unknown once token is a failed answer', async () => {
   assert.deepEqual([answer.success, answer.code], [false, 'ONCE_TOKEN_INVALID']);
 });
 
-test('remembered login: waits for the phone, then logs the same account in', async () => {
+test('remembered login: answers Scan (keep polling) until the phone agrees, then logs the same account in', async () => {
   const first = await api.otpLogin();
   const remember = await api.op('CheckRememberMeKova', {}, first.tokenId);
   assert.equal(remember.data.rememberMe, false);
@@ -100,7 +100,8 @@ test('remembered login: waits for the phone, then logs the same account in', asy
   assert.equal((await api.get('/__control/phone')).last.remember, onceToken);
   const request = { accountId: first.accountId, onceToken, tokenId: first.tokenId };
 
-  assert.equal((await api.op('LoginWithAutoKova', { request })).data.loginStatus, 'Wait');
+  // Before the phone acts, the answer must be one the client keeps polling on: "Wait" would end its polling.
+  assert.equal((await api.op('LoginWithAutoKova', { request })).data.loginStatus, 'Scan');
   await phone({ kind: 'remember', action: 'Scan' });
   assert.equal((await api.op('LoginWithAutoKova', { request })).data.loginStatus, 'Scan');
   await phone({ kind: 'remember', action: 'Agree' });

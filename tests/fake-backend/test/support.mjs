@@ -17,6 +17,7 @@ export const DOCUMENTS = {
   LoginWithAutoKova: `mutation LoginWithAutoKova($request: LoginWithAutoKovaRequestInput!) { loginWithAutoKova(request: $request) { success msg code data { ${LOGIN_FIELDS} } } }`,
   tokenCheck: 'query tokenCheck { tokenCheck { success data } }',
   Logout: 'mutation Logout { logout { success data } }',
+  UpdateAccountName: 'mutation UpdateAccountName($request: UpdateAccountNameInput!) { updateAccountName(request: $request) { success data } }',
   OfflineMessageList: 'query OfflineMessageList($request: OfflineMessageListRequest!) { offlineMessageList(request: $request) { success msg code data { count hasNextPage lastSequence items { createTime data id key sequence } refreshTime } } }',
   OfflineMessageClean: 'mutation OfflineMessageClean($request: OfflineMessageCleanRequest!) { offlineMessageClean(request: $request) { success data } }',
 };

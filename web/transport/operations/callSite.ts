@@ -12,7 +12,8 @@ export const callSiteOperationSpecs = {
   executeProcessAction: mutation('ExecuteProcessAction', { request: 'ProcessActionExecuteRequest!' }, 'status success code data msg timeCost'),
   processCardList: query('ProcessCardList', { request: 'ProcessCardListRequest!' }, 'success msg data {hasNextPage refreshTime items {id messageId roomId bizStatus updateTime}}'),
   transferComplete: mutation('TransferComplete', { request: 'TransferCompleteRequest!' }, 'success msg data'),
-  addFavorite: mutation('AddFavorite', { request: 'FavoriteAddRequest!' }, 'success msg data {id accountId objectId serviceNumberId status createTime updateTime}'),
+  // `code` tells an existing favourite (FAVORITE_EXIST) from a refusal, so the add can recover the existing one.
+  addFavorite: mutation('AddFavorite', { request: 'FavoriteAddRequest!' }, 'success msg code data {id accountId objectId serviceNumberId status createTime updateTime}'),
   createLabel: mutation('CreateLabel', { request: 'CreateLabelRequest!' }, 'success msg data {id name description color status sourceType type tenantId serviceNumberId createTime updateTime}'),
   addObjectToLabel: mutation('AddObjectToLabel', { request: 'AddObjectToLabelRequest!' }, 'success msg data'),
   removeObjectFromLabel: mutation('RemoveObjectFromLabel', { request: 'RemoveObjectFromLabelRequest!' }, 'success msg data'),

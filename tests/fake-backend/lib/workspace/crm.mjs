@@ -97,7 +97,7 @@ export const crmHandlers = {
     return ok(favorite);
   }),
   RemoveFavorite: withViewer((viewer, _request, variables, ctx) => {
-    const favorite = viewer.tenant.favorites[variables.removeFavoriteId];
+    const favorite = viewer.tenant.favorites[variables.id];
     if (!favorite || favorite.accountId !== viewer.accountId || !live(favorite)) refuse('收藏不存在', 'FAVORITE_NOT_FOUND');
     Object.assign(favorite, { status: 'Delete', updateTime: nextMark(viewer.ws) });
     pushLater(ctx.state, [viewer.accountId], envelopes.favorite({ tenantId: viewer.tenantId, event: 'Remove', objectId: favorite.objectId, ownerId: viewer.accountId, serviceNumberId: favorite.serviceNumberId }));

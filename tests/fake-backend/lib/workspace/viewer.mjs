@@ -23,7 +23,7 @@ export function viewerOf(ctx) {
   return { ws, state: ctx.state, accountId, account, tenant, tenantId, employee, memberId: employee?.id ?? accountId, name: employee?.name ?? account.name };
 }
 
-/** Wraps a handler (viewer, request, variables, ctx) so a refusal answers its envelope. */
+/** Wraps a handler (viewer, request, args, ctx) so a refusal answers its envelope; `args` are the root field's arguments. */
 export function withViewer(handler) {
   return (variables, ctx) => {
     try {

@@ -83,13 +83,13 @@ export const workHandlers = {
     return ok(true);
   }),
   CompleteBusiness: withViewer((viewer, _request, variables) => {
-    const task = liveTask(viewer.tenant, variables.completeBusinessId);
+    const task = liveTask(viewer.tenant, variables.id);
     const mark = nextMark(viewer.ws);
     Object.assign(task, { businessStatus: 'Complete', businessCompleteTime: mark, updateTime: mark });
     return ok(true);
   }),
   DeleteBusiness: withViewer((viewer, _request, variables) => {
-    const task = liveTask(viewer.tenant, variables.deleteBusinessId);
+    const task = liveTask(viewer.tenant, variables.id);
     Object.assign(task, { status: 'Delete', updateTime: nextMark(viewer.ws) });
     return ok(true);
   }),
