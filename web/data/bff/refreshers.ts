@@ -140,11 +140,13 @@ export async function refreshChatRoomsFromBff(db: DbClient, sources: ChatRoomSou
       const statements: DbStatement[] = [];
       // Rooms the lists no longer hold go only when the lists came back whole, and only this tenant's.
       if (weighted.complete && mine.complete) {
+        // Rooms that come back are upserted, not deleted and re-inserted, so their local flags stay.
         statements.push({
           sql:
-            "DELETE FROM chat_rooms WHERE (room_type IS NULL OR LOWER(REPLACE(room_type, '_', '')) NOT IN ('group', 'linegroup', 'discuss'))" +
+            "DELETE FROM chat_rooms WHERE (room_type IS NULL OR LOWER(REPLACE(room_type, '_', '')) NOT IN ('group', 'linegroup', 'discuss')) " +
+            'AND id NOT IN (SELECT value FROM json_each(?))' +
             (run.tenantId ? ' AND (tenant_id IS NULL OR tenant_id = ?)' : ''),
-          params: run.tenantId ? [run.tenantId] : [],
+          params: run.tenantId ? [JSON.stringify(rooms.map((r) => r.id)), run.tenantId] : [JSON.stringify(rooms.map((r) => r.id))],
         });
         statements.push({ sql: 'DELETE FROM rooms' + (run.tenantId ? ' WHERE tenant_id IS NULL OR tenant_id = ?' : ''), params: run.tenantId ? [run.tenantId] : [] });
       }

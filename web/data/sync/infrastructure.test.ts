@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ChatRoom } from '../records';
 import { FileDbClient, sqliteRows } from '../testing/file-db-client';
 import { chatRoomStatements } from './chat-room-statements';
+import { bindingStatements } from './steps/crm-statements';
 import { cursorStatement, cursorValue, readCursor } from './cursors';
 import { withDomainLock } from './domain-locks';
 import { installSessionScopeSource, isSessionChanged, pinDbClient, stopQuietlyOnSessionChange, type SessionScope } from './session-pin';
@@ -158,5 +159,23 @@ describe('chat room statements', () => {
     await db.executeBatch(chatRoomStatements(rooms));
     expect(sqliteRows(db.file, 'SELECT id, name FROM customers')).toEqual([{ id: 'c1', name: 'New' }]);
     expect(sqliteRows(db.file, 'SELECT room_id FROM contacts')).toEqual([{ room_id: 'r-new' }]);
+  });
+});
+
+describe('label bindings', () => {
+  it.each([
+    ['tenant and service number unknown', undefined, undefined],
+    ['tenant unknown', undefined, 'sn1'],
+    ['both known', 't1', 'sn1'],
+  ])('a re-sync with %s leaves one row, and a deletion removes it', async (_name, tenantId, serviceNumberId) => {
+    const db = await FileDbClient.open(tempFile());
+    const binding = { id: 'b1', labelId: 'l1', objectId: 'c1', status: 'Enable', serviceNumberId, contactInfo: tenantId ? { tenantId } : {} };
+    await db.executeBatch(bindingStatements(binding, null, 1));
+    await db.executeBatch(bindingStatements({ ...binding, updateTime: 2 }, null, 2));
+    expect(sqliteRows(db.file, 'SELECT label_id, contact_id, tenant_id, service_number_id, update_time FROM contact_labels')).toEqual([
+      { label_id: 'l1', contact_id: 'c1', tenant_id: tenantId ?? null, service_number_id: serviceNumberId ?? null, update_time: 2 },
+    ]);
+    await db.executeBatch(bindingStatements({ ...binding, status: 'Delete' }, null, 3));
+    expect(sqliteRows(db.file, 'SELECT * FROM contact_labels')).toEqual([]);
   });
 });
