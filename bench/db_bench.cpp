@@ -1,7 +1,6 @@
 // Local database figures: the batch the message sync writes, a large query turned into the
 // bridge's JSON answer, a page of messages, and opening a large current file.
 #include "db/commands/commands.hpp"
-#include "db/connection/codec.hpp"
 #include "framework/paths.hpp"
 
 #include <benchmark/benchmark.h>
@@ -16,10 +15,8 @@ namespace {
 using kova::Json;
 using namespace kova::db;
 
-// The text wrapper the page puts around every text parameter.
-Json text(const std::string& value) {
-    return Json{{"__kovaDbParam", "string"}, {"encoding", "base64"}, {"value", encode_base64(value)}};
-}
+// A text parameter as the page sends well-formed text: plain JSON text.
+Json text(const std::string& value) { return Json(value); }
 
 // Databases live in a private folder under the system temporary directory (a real disk).
 void use_private_data_home() {

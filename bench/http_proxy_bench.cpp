@@ -98,7 +98,7 @@ std::size_t thread_count() {
 double proxy_call_us(const kova::Json& args) {
     std::promise<bool> done;
     auto start = Clock::now();
-    kova::lib::dispatch("http_request", args, kova::lib::Caller{"main"},
+    kova::lib::dispatch("http_request", args.dump(), kova::lib::Caller{"main"},
                         [&done](kova::Result<kova::Json> answer) { done.set_value(answer.ok() && (*answer)["status"] == 200); });
     bool ok = done.get_future().get();
     auto elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

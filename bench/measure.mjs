@@ -1,25 +1,22 @@
 // Measures the shell against the bare reference program in one run and prints the figures as
-// ratios: no-op command round trip (5,000 calls), start to first paint, idle PSS of the program
-// and its web processes, and program size. Run through bench/run.sh.
+// ratios (bench/README.md tells how each is taken): start to login page on screen, idle USS, PSS
+// and RSS of all processes on the login page, no-op round trip; then the shell's database figures
+// through the bridge against the native ones of db_bench in the same run. Run through bench/run.sh.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
+import { bridgeDbScripts } from './lib/bridge_db.mjs';
 
 const CALLS = 5000;
 const RUNS = Number(process.env.KOVA_BENCH_RUNS ?? 3);
 const IDLE_MS = 5000;
+const LOGIN_PAGE = '[data-testid="login-page"]';
 
 const programs = {
-  shell: {
-    binary: process.env.KOVA_SHELL,
-    noop: "window.__KOVA_INTERNALS__.invoke('plugin:app|version')",
-  },
-  bare: {
-    binary: process.env.KOVA_BARE,
-    noop: "fetch('bare://localhost/noop', { method: 'POST', body: '{}' }).then((r) => r.json())",
-  },
+  shell: { binary: process.env.KOVA_SHELL },
+  bare: { binary: process.env.KOVA_BARE },
 };
 
 function children(pid) {
@@ -37,16 +34,30 @@ function children(pid) {
   return out;
 }
 
-function pssKiB(pid) {
-  let total = 0;
-  try {
-    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    total += Number((rollup.match(/^Pss:\s+(\d+) kB/m) ?? [, 0])[1]);
-  } catch {
-    return 0;
-  }
-  for (const child of children(pid)) total += pssKiB(child);
-  return total;
+// USS (private pages), PSS and RSS in KiB of one process, from its smaps_rollup.
+function memoryOf(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const field = (name) => Number((rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm')) ?? [, 0])[1]);
+  return { uss: field('Private_Clean') + field('Private_Dirty'), pss: field('Pss'), rss: field('Rss') };
+}
+
+function processName(pid) {
+  return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+}
+
+// The program and every process below it (web, network processes), each with its memory.
+function processTree(pid) {
+  const rows = [];
+  const visit = (p) => {
+    try {
+      rows.push({ pid: p, name: processName(p), ...memoryOf(p) });
+    } catch {
+      return;
+    }
+    for (const child of children(p)) visit(child);
+  };
+  visit(pid);
+  return rows;
 }
 
 function strippedSize(binary) {
@@ -57,40 +68,91 @@ function strippedSize(binary) {
   return size;
 }
 
-async function measureOnce(program) {
-  const shell = await startShell({ binary: program.binary });
+// Waits in the page, frame by frame, for the login page; answers when it was first on screen
+// (the frame after it appeared) in epoch ms, and whether it was there already at the first look.
+const loginShownScript = `
+  const selector = args[0];
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  const already = document.querySelector(selector) !== null;
+  while (!document.querySelector(selector)) await frame();
+  await frame();
+  return { at: performance.timeOrigin + performance.now(), already };`;
+
+const noopScript = `
+  const invoke = window.__KOVA_INTERNALS__.invoke;
+  for (let i = 0; i < 50; i++) await invoke('plugin:app|version');
+  const start = performance.now();
+  for (let i = 0; i < args[0]; i++) await invoke('plugin:app|version');
+  return (performance.now() - start) / args[0];`;
+
+async function measureOnce(name) {
+  const shell = await startShell({ binary: programs[name].binary });
   try {
-    const paint = await waitFor(async () => {
-      const found = await shell.evaluate(`
-        const entries = performance.getEntriesByType('paint');
-        const first = entries.find((e) => e.name === 'first-contentful-paint') ?? entries[0];
-        return first ? performance.timeOrigin + first.startTime : null;`);
-      return found.value ? found : null;
-    }, 'the first paint');
+    const shown = await shell.evaluate(loginShownScript, [LOGIN_PAGE]);
+    if (!shown.value) throw new Error(`${name}: no login page (${shown.rejected})`);
     await new Promise((r) => setTimeout(r, IDLE_MS));
-    const pss = pssKiB(shell.pid);
-    const trip = await shell.evaluate(`
-      for (let i = 0; i < 50; i++) await ${program.noop};
-      const start = performance.now();
-      for (let i = 0; i < ${CALLS}; i++) await ${program.noop};
-      return (performance.now() - start) / ${CALLS};`);
-    return { firstPaintMs: paint.value - shell.startedAt, pssMiB: pss / 1024, tripMs: trip.value };
+    const tree = processTree(shell.pid);
+    const sum = (key) => tree.reduce((total, p) => total + p[key], 0) / 1024;
+    const trip = await shell.evaluate(noopScript, [CALLS]);
+    const result = {
+      startMs: shown.value.at - shell.startedAt,
+      early: shown.value.already,
+      ussMiB: sum('uss'),
+      pssMiB: sum('pss'),
+      rssMiB: sum('rss'),
+      programUssMiB: tree[0].uss / 1024,
+      tree,
+      tripMs: trip.value,
+    };
+    if (name === 'shell') result.db = await measureDatabase(shell);
+    return result;
   } finally {
     await shell.stop();
   }
 }
 
+async function measureDatabase(shell) {
+  const run = async (script, args = []) => {
+    const out = await shell.evaluate(script, args);
+    if (out.rejected) throw new Error(out.rejected);
+    return out.value;
+  };
+  await run(bridgeDbScripts.open);
+  return {
+    batchMs: await run(bridgeDbScripts.batch),
+    queryMs: await run(bridgeDbScripts.query),
+    lookup: await run(bridgeDbScripts.lookupDuringBatch),
+  };
+}
+
+// The native figures of the same run, from db_bench (Google Benchmark), in ms.
+function nativeDbFigures() {
+  const file = join(tmpdir(), `kova-db-bench-${process.pid}.json`);
+  execFileSync(
+    process.env.KOVA_DB_BENCH,
+    ['--benchmark_filter=BM_BatchInsert10kMessagesAnd10kAttachments|BM_Query10kRowsToJson', `--benchmark_out=${file}`, '--benchmark_out_format=json'],
+    { stdio: 'ignore' },
+  );
+  const out = readFileSync(file, 'utf8');
+  rmSync(file, { force: true });
+  const byName = Object.fromEntries(JSON.parse(out).benchmarks.map((b) => [b.name.split('/')[0], b.real_time]));
+  return { batchMs: byName.BM_BatchInsert10kMessagesAnd10kAttachments, queryMs: byName.BM_Query10kRowsToJson };
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+const native = nativeDbFigures();
 const results = { shell: [], bare: [] };
-for (let run = 0; run < RUNS; run++)
-  for (const name of ['bare', 'shell']) results[name].push(await measureOnce(programs[name]));
+for (let run = 0; run < RUNS; run++) for (const name of ['bare', 'shell']) results[name].push(await measureOnce(name));
 
 const figure = (key) => ({ shell: median(results.shell.map((r) => r[key])), bare: median(results.bare.map((r) => r[key])) });
 const rows = [
+  ['start to login page on screen (ms)', figure('startMs'), 1.1],
+  ['idle USS, all processes (MiB)', figure('ussMiB'), 1.1],
+  ['idle PSS, all processes (MiB)', figure('pssMiB'), null],
+  ['idle RSS, all processes (MiB)', figure('rssMiB'), null],
+  ['idle USS, program process only (MiB)', figure('programUssMiB'), null],
   ['no-op round trip (ms/call)', figure('tripMs'), 1.5],
-  ['start to first paint (ms)', figure('firstPaintMs'), 1.5],
-  ['idle PSS, program + web processes (MiB)', figure('pssMiB'), 1.3],
   ['program size, stripped (MiB; target < 15)', { shell: strippedSize(programs.shell.binary) / 2 ** 20, bare: strippedSize(programs.bare.binary) / 2 ** 20 }, null],
 ];
 console.log(`figures over ${RUNS} runs each (medians), ${CALLS} calls per round-trip batch`);
@@ -99,3 +161,14 @@ for (const [label, { shell, bare }, target] of rows) {
   const goal = target ? ` (target <= ${target})` : '';
   console.log(`${label.padEnd(42)} shell ${shell.toFixed(3).padStart(9)}  bare ${bare.toFixed(3).padStart(9)}  ratio ${ratio.toFixed(2)}${goal}`);
 }
+const early = Object.entries(results).flatMap(([name, list]) => list.filter((r) => r.early).map(() => name));
+if (early.length) console.log(`note: the login page was up before the first look in ${early.length} start(s) (${early.join(', ')}); those figures are upper bounds`);
+const last = (name) => results[name][results[name].length - 1].tree;
+for (const name of ['shell', 'bare'])
+  console.log(`${name} processes (last run, MiB USS/PSS/RSS): ` + last(name).map((p) => `${p.name} ${(p.uss / 1024).toFixed(1)}/${(p.pss / 1024).toFixed(1)}/${(p.rss / 1024).toFixed(1)}`).join(', '));
+
+const db = (key) => median(results.shell.map((r) => r.db[key]));
+const lookups = results.shell.map((r) => r.db.lookup);
+console.log(`10k messages + 10k attachments, page call -> commit (ms)   bridge ${db('batchMs').toFixed(1)}  native ${native.batchMs.toFixed(1)}  ratio ${(db('batchMs') / native.batchMs).toFixed(2)} (target < 300 ms and <= 2)`);
+console.log(`10k-row db_query (ms)                                      bridge ${db('queryMs').toFixed(1)}  native query+JSON ${native.queryMs.toFixed(1)}  ratio ${(db('queryMs') / native.queryMs).toFixed(2)} (target <= 2)`);
+console.log(`primary-key lookup during a 10k-row batch (ms)             median ${median(lookups.map((l) => l.p50)).toFixed(1)}  worst ${Math.max(...lookups.map((l) => l.max)).toFixed(1)}  lookups per batch ${median(lookups.map((l) => l.count))} (target <= 5)`);

@@ -53,7 +53,7 @@ void become_ready() {
     }
     if (s.hooks.setup) {
         auto status = s.hooks.setup();
-        if (!status) fail("failed to set up the application: " + status.error());
+        if (!status) fail_setup(status.error());
     }
 }
 
@@ -94,6 +94,8 @@ int run(Config config, Hooks hooks) {
     int status = g_application_run(G_APPLICATION(s.app), 1, argv);
     return status != 0 ? status : s.exit_code.load();
 }
+
+void fail_setup(const std::string& text) { fail("failed to set up the application: " + text); }
 
 void exit(int code) {
     state().exit_code = code;

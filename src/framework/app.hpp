@@ -44,4 +44,8 @@ int run(Config config, Hooks hooks);
 // Ends the running application with this exit code (callable from any thread).
 void exit(int code);
 
+// A set-up step that finished after the set-up hook returned has failed: ends the process as a
+// failed set-up does (exit code 101, the text on standard error). Callable from any thread.
+[[noreturn]] void fail_setup(const std::string& text);
+
 }  // namespace kova::framework::app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,7 +14,9 @@
 namespace kova::framework {
 namespace {
 
-// A fixed set of threads draining one queue. Threads start on first use.
+// Up to `threads` threads draining one queue. A thread starts only when a job finds every
+// running thread busy: a pool that never sees more than two jobs at once keeps two threads, not
+// its whole size, each with its stack and its own malloc arena.
 class Pool {
 public:
     explicit Pool(unsigned threads) : size_(threads) {}
@@ -22,8 +25,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            if (threads_.empty()) start_locked();
             queue_.push_back(std::move(job));
+            if (idle_ < queue_.size() && threads_.size() < size_) threads_.emplace_back([this] { drain(); });
         }
         wake_.notify_one();
     }
@@ -42,16 +45,14 @@ public:
     }
 
 private:
-    void start_locked() {
-        for (unsigned i = 0; i < size_; ++i) threads_.emplace_back([this] { drain(); });
-    }
-
     void drain() {
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
                 wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                --idle_;
                 if (queue_.empty()) return;
                 job = std::move(queue_.front());
                 queue_.pop_front();
@@ -65,6 +66,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
 };
 
@@ -80,9 +82,28 @@ Pool& blocking_pool() {
     return pool;
 }
 
-Pool& serial_lane() {
-    static Pool pool(1);
+Pool& short_pool() {
+    static Pool pool(8);
     return pool;
+}
+
+// Named lanes live for the rest of the run; the map only grows.
+struct Lanes {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<Pool>, std::less<>> named;
+};
+
+Lanes& lanes() {
+    static Lanes value;
+    return value;
+}
+
+Pool& serial_lane(const std::string& name) {
+    auto& all = lanes();
+    std::lock_guard lock(all.mutex);
+    auto& pool = all.named[name];
+    if (!pool) pool = std::make_unique<Pool>(1);
+    return *pool;
 }
 
 gboolean run_job_once(gpointer data) {
@@ -95,7 +116,9 @@ gboolean run_job_once(gpointer data) {
 
 void spawn_task(Job job) { task_pool().post(std::move(job)); }
 void spawn_blocking(Job job) { blocking_pool().post(std::move(job)); }
-void run_serial(Job job) { serial_lane().post(std::move(job)); }
+void spawn_short(Job job) { short_pool().post(std::move(job)); }
+void run_serial(Job job) { serial_lane({}).post(std::move(job)); }
+void run_serial(const std::string& lane, Job job) { serial_lane(lane).post(std::move(job)); }
 
 void on_main_loop(Job job) {
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_job_once, new Job(std::move(job)),
@@ -103,7 +126,14 @@ void on_main_loop(Job job) {
 }
 
 void shutdown_executors() {
-    serial_lane().stop();
+    std::vector<Pool*> serial;
+    {
+        auto& all = lanes();
+        std::lock_guard lock(all.mutex);
+        for (auto& [name, pool] : all.named) serial.push_back(pool.get());
+    }
+    for (Pool* pool : serial) pool->stop();
+    short_pool().stop();
     task_pool().stop();
     blocking_pool().stop();
 }

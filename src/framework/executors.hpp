@@ -2,6 +2,7 @@
 // Where work runs. GTK and WebKit are touched only from the main loop; everything else runs on
 // one of the pools below and hands its outcome back with on_main_loop.
 #include <functional>
+#include <string>
 
 namespace kova::framework {
 
@@ -13,9 +14,16 @@ void spawn_task(Job job);
 // Work that blocks on I/O: HTTP requests, child processes, file reads, clipboard.
 void spawn_blocking(Job job);
 
-// One serial lane off the GTK thread: jobs run one at a time, in the order they were queued.
-// The commands that must never overlap (database, log, device, update download) run here.
+// Jobs that hold a shared resource briefly and may run side by side (database reads): threads of
+// their own, so they never queue behind slow network or child-process work.
+void spawn_short(Job job);
+
+// Serial lanes off the GTK thread: the jobs of one lane run one at a time, in the order they were
+// queued; different lanes run beside each other. run_serial uses the default lane (the commands
+// that must never overlap: database writes, device, update download); a named lane is made on
+// first use and keeps its own order (the log mirror, so a log line never waits for a write).
 void run_serial(Job job);
+void run_serial(const std::string& lane, Job job);
 
 // Runs the job on the GTK main loop (at once when already there, otherwise queued).
 void on_main_loop(Job job);

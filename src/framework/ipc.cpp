@@ -25,6 +25,12 @@ Error not_allowed(const std::string& command) { return error("Command " + comman
 
 }  // namespace
 
+Json parse_arguments(const std::string& body) {
+    if (body.empty()) return Json::object();
+    Json args = Json::parse(body, nullptr, false);
+    return args.is_discarded() ? Json::object() : args;
+}
+
 void configure(Capability capability, CommandHandler handler) {
     auto& c = config();
     std::lock_guard lock(c.mutex);
@@ -51,13 +57,13 @@ bool handle(Call call, const Caller& caller, Answer answer) {
     }
     if (call.command.rfind("plugin:", 0) == 0) {
         auto result = grants(capability, *caller.window, call.command)
-                          ? page_commands::run(call.command, call.args, *caller.window)
+                          ? page_commands::run(call.command, parse_arguments(call.body), *caller.window)
                           : std::nullopt;
         answer(result ? std::move(*result) : Result<Json>(not_allowed(call.command)));
         return true;
     }
     std::string name = call.command;
-    if (!handler || !handler(name, std::move(call.args), *caller.window, answer))
+    if (!handler || !handler(name, std::move(call.body), *caller.window, answer))
         answer(error("Command " + name + " not found"));
     return true;
 }

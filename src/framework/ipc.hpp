@@ -13,14 +13,19 @@ namespace kova::framework::ipc {
 // Delivers the one answer of a call; may be called from any thread.
 using Answer = std::function<void(Result<Json>)>;
 
-// The program's commands: takes the call and returns true when it knows the name.
-using CommandHandler = std::function<bool(const std::string& name, Json args, const std::string& window, Answer)>;
+// The program's commands: takes the call and returns true when it knows the name. `body` is the
+// call's argument text, still unparsed: the handler reads it with parse_arguments where the
+// command runs, so a large body is never parsed on the GTK thread.
+using CommandHandler = std::function<bool(const std::string& name, std::string body, const std::string& window, Answer)>;
 
 struct Call {
     std::string command;
-    Json args;
+    std::string body;  // the argument object as JSON text
     std::string key;
 };
+
+// The argument object of a call; text that is empty or not JSON gives an empty object.
+Json parse_arguments(const std::string& body);
 
 // Where a call came from, as seen natively.
 struct Caller {

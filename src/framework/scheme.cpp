@@ -30,9 +30,13 @@ std::vector<WebKitURISchemeRequest*>& unanswered() {
 
 void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
             const std::string& policy = {}) {
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    // The stream reads the text where it lies: a large answer is not copied on the GTK thread.
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+    const gint64 size = gint64(owned->size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
     if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
     if (!policy.empty()) {
@@ -87,12 +91,7 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
     if (method && std::strcmp(method, "OPTIONS") == 0) return finish(request, 200, nullptr, "");
     if (!method || std::strcmp(method, "POST") != 0) return finish(request, 405, "text/plain", "method not allowed");
 
-    ipc::Call call{command, Json::object(), header(request, std::string(init_script::kKeyHeader).c_str())};
-    std::string body = read_body(request);
-    if (!body.empty()) {
-        call.args = Json::parse(body, nullptr, false);
-        if (call.args.is_discarded()) call.args = Json::object();
-    }
+    ipc::Call call{command, read_body(request), header(request, std::string(init_script::kKeyHeader).c_str())};
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     ipc::Caller caller;
     caller.window = view ? window_host::label_of(view) : std::nullopt;
@@ -102,11 +101,14 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
 
     g_object_ref(request);
     bool accepted = ipc::handle(std::move(call), caller, [request](Result<Json> result) {
-        on_main_loop([request, result = std::move(result)]() mutable {
-            if (result)
-                finish(request, 200, "application/json", result->dump());
+        // The answer's text is made on the thread that answers; the GTK thread only hands it over.
+        const bool ok = result.ok();
+        std::string text = ok ? result->dump() : result.error();
+        on_main_loop([request, ok, text = std::move(text)]() mutable {
+            if (ok)
+                finish(request, 200, "application/json", std::move(text));
             else
-                finish(request, 400, "text/plain; charset=utf-8", result.error());
+                finish(request, 400, "text/plain; charset=utf-8", std::move(text));
             g_object_unref(request);
         });
     });

@@ -41,7 +41,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     if (body.is_object()) {
         if (body.contains("command") && body["command"].is_string()) call.command = body["command"];
         if (body.contains("key") && body["key"].is_string()) call.key = body["key"];
-        call.args = body.contains("args") && body["args"].is_object() ? body["args"] : Json::object();
+        call.body = body.contains("args") && body["args"].is_object() ? body["args"].dump() : std::string();
     }
     ipc::Caller caller{window_host::label_of(view), scheme::is_app_uri(webkit_web_view_get_uri(view))};
     webkit_script_message_reply_ref(reply);

@@ -62,8 +62,8 @@ bool wants_automation(int argc, char** argv) {
     return false;
 }
 
-bool dispatch_command(const std::string& name, Json args, const std::string& window, framework::ipc::Answer answer) {
-    return dispatch(name, std::move(args), Caller{window}, std::move(answer));
+bool dispatch_command(const std::string& name, std::string body, const std::string& window, framework::ipc::Answer answer) {
+    return dispatch(name, std::move(body), Caller{window}, std::move(answer));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "db/commands/commands.hpp"
 #include "device/device_info.hpp"
 #include "framework/executors.hpp"
+#include "framework/ipc.hpp"
 #include "http/http_request.hpp"
 #include "lib/command_args.hpp"
 #include "logging/commands.hpp"
@@ -50,13 +51,13 @@ const std::array<Command, 36> kCommands{{
          auto account_id = a.optional_string("accountId");
          return db::db_init(account_id);
      }},
-    {"db_query", Lane::Serial,
+    {"db_query", Lane::Read,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto sql = a.string("sql");
          auto params = a.array("params");
          return db::db_query(sql, params);
      }},
-    {"db_query_one", Lane::Serial,
+    {"db_query_one", Lane::Read,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto sql = a.string("sql");
          auto params = a.array("params");
@@ -75,14 +76,14 @@ const std::array<Command, 36> kCommands{{
              throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
          return db::db_execute_batch(*statements);
      }},
-    {"log_frontend", Lane::Serial,
+    {"log_frontend", Lane::Log,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto level = a.string("level");
          auto message = a.string("message");
          auto timestamp = a.optional_integer("timestamp");
          return logging::log_frontend(level, message, timestamp);
      }},
-    {"read_log_tail", Lane::Serial,
+    {"read_log_tail", Lane::Log,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto lines = a.optional_unsigned_integer("lines");
          return logging::read_log_tail(lines);
@@ -244,14 +245,16 @@ Result<Json> run_command(std::string_view name, const Json& args, const Caller& 
     return run_found(*command, args, caller);
 }
 
-bool dispatch(std::string_view name, Json args, Caller caller, Reply reply) {
+bool dispatch(std::string_view name, std::string body, Caller caller, Reply reply) {
     const Command* command = find_command(name);
     if (command == nullptr) return false;
-    auto job = [command, args = std::move(args), caller = std::move(caller), reply = std::move(reply)] {
-        reply(run_found(*command, args, caller));
+    auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)] {
+        reply(run_found(*command, framework::ipc::parse_arguments(body), caller));
     };
     switch (command->lane) {
         case Lane::Serial: framework::run_serial(std::move(job)); break;
+        case Lane::Read: framework::spawn_short(std::move(job)); break;
+        case Lane::Log: framework::run_serial("log", std::move(job)); break;
         case Lane::Task: framework::spawn_task(std::move(job)); break;
         case Lane::Blocking: framework::spawn_blocking(std::move(job)); break;
     }

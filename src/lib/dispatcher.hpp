@@ -21,14 +21,17 @@ using Reply = std::function<void(Result<Json>)>;
 
 // Where a command's body runs.
 enum class Lane {
-    Serial,    // one at a time, in arrival order, off the GTK thread
+    Serial,    // one at a time, in arrival order, off the GTK thread (database writes and opens)
+    Read,      // database reads: side by side on the connection pool, each on its own snapshot
+    Log,       // the log mirror: a lane of its own, in arrival order, never behind a write
     Task,      // the task pool
     Blocking,  // the blocking pool (I/O, child processes)
 };
 
 // Takes the call when `name` is exactly one of the table's names; returns false (and leaves `reply`
 // untouched) otherwise, so the bridge answers "Command <name> not found".
-bool dispatch(std::string_view name, Json args, Caller caller, Reply reply);
+// `body` is the argument object's JSON text; it is parsed inside the command's lane.
+bool dispatch(std::string_view name, std::string body, Caller caller, Reply reply);
 
 // The lane of a known command, for the bridge's diagnostics and for tests.
 std::optional<Lane> command_lane(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "context/context.hpp"
 #include "db/connection/pool.hpp"
+#include "framework/app.hpp"
 #include "framework/executors.hpp"
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
@@ -38,7 +39,13 @@ Status setup() {
     if (auto attached = logging::attach(*log_dir); !attached) return attached;
     logging::info(kTarget, "应用启动，版本: " + context::package().version);
 
-    if (auto opened = db::init_db_with_account(std::nullopt); !opened) return opened;
+    // The database opens on the writing lane, so the windows' first pages load meanwhile instead
+    // of waiting for ten connections, the migrations and the schema. Every database command
+    // queues behind it (reads wait for it); a failure still ends start-up.
+    db::expect_first_open();
+    framework::run_serial([] {
+        if (auto opened = db::init_db_with_account(std::nullopt); !opened) framework::app::fail_setup(opened.error());
+    });
 
     if (auto synced = window::sync_existing_main_window_min_size())
         logging::info(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=ok");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -58,9 +60,11 @@ TEST_F(ActiveDatabase, BlankIdsOpenTheSharedFile) {
         if (parsed.contains("accountId") && parsed["accountId"].is_string()) id = parsed["accountId"].get<std::string>();
         ASSERT_TRUE(db_init(id).ok()) << args;
     }
+    // Beside each database file lie its write-ahead log and shared-memory index.
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(home_.data_dir())) files.push_back(entry.path().filename());
-    EXPECT_EQ(files, std::vector<std::string>{"kova.db"});
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"kova.db", "kova.db-shm", "kova.db-wal"}));
 }
 
 TEST_F(ActiveDatabase, ReopeningTheActiveFileIsANoOp) {

@@ -28,6 +28,22 @@ describe('process', () => {
     }
   });
 
+  it('stops start-up with exit code 101 when the database cannot be opened', async () => {
+    const { mkdirSync } = await import('node:fs');
+    // A folder where the database file belongs.
+    const prepare = (env) => {
+      mkdirSync(`${env.XDG_DATA_HOME}/com.kova.desktop/kova.db`, { recursive: true });
+      return () => {};
+    };
+    const run = await launchPlain({ prepare });
+    try {
+      assert.deepEqual(await run.exited, { code: 101, signal: null });
+      assert.match(run.output(), /failed to set up the application: 创建数据库连接池失败/);
+    } finally {
+      await run.stop();
+    }
+  });
+
   it('keeps its data and log folders private', async () => {
     const run = await launchPlain();
     try {

@@ -15,7 +15,7 @@ using kova::Json;
 void configure() {
     kova::framework::page_commands::set_app_info({"KovaDesktop", "1.0.4"});
     ipc::configure({"default", {"main", "widget"}, {"plugin:app|name", "plugin:tray|new"}},
-                   [](const std::string& name, Json, const std::string& window, ipc::Answer answer) {
+                   [](const std::string& name, std::string, const std::string& window, ipc::Answer answer) {
                        if (name != "known") return false;
                        answer(Json("ran for " + window));
                        return true;
@@ -30,7 +30,7 @@ struct Outcome {
 Outcome call(const std::string& command, const std::string& key, std::optional<std::string> window, bool top) {
     configure();
     Outcome out;
-    out.accepted = ipc::handle({command, Json::object(), key}, {window, top}, [&](kova::Result<Json> result) {
+    out.accepted = ipc::handle({command, "{}", key}, {window, top}, [&](kova::Result<Json> result) {
         out.answer = result ? result->dump() : "error: " + result.error();
     });
     return out;

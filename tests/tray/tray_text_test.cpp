@@ -59,12 +59,15 @@ TEST(TrayIconImage, DecodedOnceInBothVariants) {
     auto dotted = tray_icon_image(true);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(dotted);
-    EXPECT_EQ(plain->width, 1024u);
-    EXPECT_EQ(plain->height, 1024u);
+    // Kept at tray size, not at the 1024 pixels of the packed logo.
+    EXPECT_EQ(plain->width, 128u);
+    EXPECT_EQ(plain->height, 128u);
     EXPECT_EQ(plain.get(), tray_icon_image(false).get());
     EXPECT_EQ(dotted.get(), tray_icon_image(true).get());
-    EXPECT_EQ(at(*dotted, 775, 249), kRed);
-    EXPECT_NE(at(*plain, 775, 249), kRed);
+    EXPECT_EQ(at(*dotted, 98, 30), kRed);
+    EXPECT_NE(at(*plain, 98, 30), kRed);
+    // The logo survives the shrinking: its middle is opaque, as in the packed picture.
+    EXPECT_EQ(plain->pixels[(64 * 128 + 64) * 4 + 3], 255);
 }
 
 }  // namespace

@@ -17,18 +17,31 @@ describe('NativeDbClient', () => {
     ['execute', 'db_execute', (c: NativeDbClient) => c.execute('UPDATE t SET a = ?', ['é'])],
     ['query', 'db_query', (c: NativeDbClient) => c.query('SELECT ?', ['é'])],
     ['queryOne', 'db_query_one', (c: NativeDbClient) => c.queryOne('SELECT ?', ['é'])],
-  ])('%s calls %s with sql and wrapped params', async (_op, command, run) => {
+  ])('%s calls %s with sql and params', async (_op, command, run) => {
     const { invoke, calls } = recordingInvoke(null);
     await run(new NativeDbClient(invoke));
     expect(calls).toHaveLength(1);
     expect(calls[0][0]).toBe(command);
-    expect((calls[0][1] as { params: unknown }).params).toEqual([wrapped('w6k=')]);
+    expect((calls[0][1] as { params: unknown }).params).toEqual(['é']);
+  });
+
+  it.each([
+    ['accent', 'é', 'é'],
+    ['NUL and line breaks', 'a\u0000b\r\n', 'a\u0000b\r\n'],
+    ['non-BMP', 'x\u{1F600}y', 'x\u{1F600}y'],
+    ['a wrapper-shaped text', '{"__kovaDbParam":"string"}', '{"__kovaDbParam":"string"}'],
+    ['lone high surrogate', 'a\uD800', wrapped('Ye+/vQ==')],
+    ['lone low surrogate', '\uDE00', wrapped('77+9')],
+  ])('%s: well-formed text travels as itself, a lone surrogate in the wrapper', async (_name, text, wire) => {
+    const { invoke, calls } = recordingInvoke(1);
+    await new NativeDbClient(invoke).execute('X', [text]);
+    expect(calls[0][1]).toEqual({ sql: 'X', params: [wire] });
   });
 
   it('passes non-text parameters unchanged and sends undefined as null', async () => {
     const { invoke, calls } = recordingInvoke(1);
-    await new NativeDbClient(invoke).execute('X', [1, 2.5, true, false, null, undefined, 'a\uD800']);
-    expect(calls[0][1]).toEqual({ sql: 'X', params: [1, 2.5, true, false, null, null, wrapped('Ye+/vQ==')] });
+    await new NativeDbClient(invoke).execute('X', [1, 2.5, true, false, null, undefined]);
+    expect(calls[0][1]).toEqual({ sql: 'X', params: [1, 2.5, true, false, null, null] });
   });
 
   it('sends a batch as objects with sql and params, and defaults params to an empty list', async () => {
@@ -40,7 +53,7 @@ describe('NativeDbClient', () => {
     ]);
     await client.query('C');
     expect(calls).toEqual([
-      ['db_execute_batch', { statements: [{ sql: 'A', params: [wrapped('eA==')] }, { sql: 'B', params: [] }] }],
+      ['db_execute_batch', { statements: [{ sql: 'A', params: ['x'] }, { sql: 'B', params: [] }] }],
       ['db_query', { sql: 'C', params: [] }],
     ]);
   });
@@ -49,5 +62,62 @@ describe('NativeDbClient', () => {
     expect(await new NativeDbClient(recordingInvoke([{ a: 1 }]).invoke).query('S')).toEqual([{ a: 1 }]);
     const failing = (() => Promise.reject('Prepare failed: no such table: x')) as InvokeCommand;
     await expect(new NativeDbClient(failing).query('S')).rejects.toBe('Prepare failed: no such table: x');
+  });
+
+  describe('order of reads and writes', () => {
+    // An invoke whose answers the test releases by hand, one call at a time.
+    function heldInvoke() {
+      const sent: { command: string; settle: (fail?: boolean) => void }[] = [];
+      const invoke = (<T>(command: string) =>
+        new Promise<T>((resolve, reject) => {
+          sent.push({ command, settle: (fail) => (fail ? reject('failed') : resolve(null as T)) });
+        })) as InvokeCommand;
+      const flush = () => new Promise((r) => setTimeout(r, 0));
+      return { invoke, sent, flush, commands: () => sent.map((c) => c.command) };
+    }
+
+    it.each([
+      ['execute', (c: NativeDbClient) => c.execute('W')],
+      ['executeBatch', (c: NativeDbClient) => c.executeBatch([{ sql: 'W', params: [] }])],
+    ])('a read waits for an un-awaited %s sent before it, even a failing one', async (_op, write) => {
+      for (const fail of [false, true]) {
+        const { invoke, sent, flush, commands } = heldInvoke();
+        const client = new NativeDbClient(invoke);
+        write(client).catch(() => undefined);
+        const read = client.query('R');
+        await flush();
+        expect(commands()).toHaveLength(1);
+        sent[0].settle(fail);
+        await flush();
+        expect(commands()[1]).toBe('db_query');
+        sent[1].settle();
+        await read;
+      }
+    });
+
+    it('reads go out at once beside each other, and a write is never held back', async () => {
+      const { invoke, flush, commands } = heldInvoke();
+      const client = new NativeDbClient(invoke);
+      void client.query('R1');
+      void client.queryOne('R2');
+      void client.execute('W');
+      await flush();
+      expect(commands()).toEqual(['db_query', 'db_query_one', 'db_execute']);
+    });
+
+    it('a read waits for every earlier write, answered in any order', async () => {
+      const { invoke, sent, flush, commands } = heldInvoke();
+      const client = new NativeDbClient(invoke);
+      void client.execute('W1');
+      void client.execute('W2');
+      void client.query('R');
+      await flush();
+      sent[1].settle();
+      await flush();
+      expect(commands()).toEqual(['db_execute', 'db_execute']);
+      sent[0].settle();
+      await flush();
+      expect(commands()).toEqual(['db_execute', 'db_execute', 'db_query']);
+    });
   });
 });

@@ -1,39 +1,60 @@
 // DbClient of the desktop shell: every statement goes to the native database commands.
 
 import type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
-import { wrapTextParam, type WrappedTextParam } from './text-params';
+import { isWellFormedText, wrapTextParam, type WrappedTextParam } from './text-params';
 
 /** Calls one native command with its arguments and answers its JSON result. */
 export type InvokeCommand = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
 
-type WireParam = Exclude<DbParam, string | undefined> | WrappedTextParam;
+type WireParam = Exclude<DbParam, undefined> | WrappedTextParam;
 
-/** Text is wrapped; undefined travels as null; everything else passes unchanged. */
+/** Well-formed text travels as itself, text with a lone surrogate in the wrapper; undefined as null. */
 export function toWireParams(params: DbParam[]): WireParam[] {
   return params.map((value) => {
-    if (typeof value === 'string') return wrapTextParam(value);
+    if (typeof value === 'string') return isWellFormedText(value) ? value : wrapTextParam(value);
     return value === undefined ? null : value;
   });
 }
 
+const ignore = (): void => undefined;
+
 export class NativeDbClient implements DbClient {
+  // Natively, reads run beside the one writing lane. A read therefore waits here for the writes
+  // this client sent before it, or it could overtake a write the caller did not await.
+  private writesInFlight = 0;
+  private writesSettled: Promise<void> = Promise.resolve();
+
   constructor(private readonly invoke: InvokeCommand) {}
 
   execute(sql: string, params: DbParam[] = []): Promise<number> {
-    return this.invoke<number>('db_execute', { sql, params: toWireParams(params) });
+    return this.write<number>('db_execute', { sql, params: toWireParams(params) });
   }
 
   query<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T[]> {
-    return this.invoke<T[]>('db_query', { sql, params: toWireParams(params) });
+    return this.read<T[]>('db_query', { sql, params: toWireParams(params) });
   }
 
   queryOne<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T | null> {
-    return this.invoke<T | null>('db_query_one', { sql, params: toWireParams(params) });
+    return this.read<T | null>('db_query_one', { sql, params: toWireParams(params) });
   }
 
   async executeBatch(statements: DbStatement[]): Promise<void> {
-    await this.invoke<null>('db_execute_batch', {
+    await this.write<null>('db_execute_batch', {
       statements: statements.map((s) => ({ sql: s.sql, params: toWireParams(s.params) })),
     });
+  }
+
+  private write<T>(command: string, args: Record<string, unknown>): Promise<T> {
+    const sent = this.invoke<T>(command, args);
+    this.writesInFlight += 1;
+    this.writesSettled = Promise.all([this.writesSettled, sent.then(ignore, ignore)]).then(() => {
+      this.writesInFlight -= 1;
+    });
+    return sent;
+  }
+
+  private async read<T>(command: string, args: Record<string, unknown>): Promise<T> {
+    if (this.writesInFlight > 0) await this.writesSettled;
+    return this.invoke<T>(command, args);
   }
 }

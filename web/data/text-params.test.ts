@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { toWellFormedText, unpairedSurrogateIndexes, wrapTextParam } from './text-params';
+import { isWellFormedText, toWellFormedText, unpairedSurrogateIndexes, wrapTextParam } from './text-params';
 
 function decode(value: string): string {
   return Buffer.from(value, 'base64').toString('utf8');
@@ -16,6 +16,8 @@ describe('text parameters', () => {
     ['high at end', 'ab\uD83D', [2]],
   ])('%s: unpaired units found at their positions', (_name, text, indexes) => {
     expect(unpairedSurrogateIndexes(text)).toEqual(indexes);
+    const withoutPlatform = Object.assign(Object(text) as string, { isWellFormed: undefined });
+    for (const t of [text, withoutPlatform]) expect(isWellFormedText(t)).toBe(indexes.length === 0);
   });
 
   it.each([

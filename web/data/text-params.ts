@@ -1,6 +1,7 @@
-// Text parameters cross the bridge as base64 of their UTF-8 bytes, so that NUL characters,
-// line breaks and every other code point arrive exactly; lone surrogates cannot be encoded and
-// become U+FFFD first.
+// Text parameters cross the bridge as JSON text: JSON carries NUL characters, line breaks and
+// every code point exactly. Only a lone surrogate has no UTF-8 form (the native JSON reader
+// refuses it); such a text becomes U+FFFD there and travels in the base64 wrapper the native
+// store also accepts.
 
 const REPLACEMENT = '\uFFFD';
 
@@ -26,7 +27,16 @@ export function unpairedSurrogateIndexes(text: string): number[] {
   return found;
 }
 
-type WellFormedString = string & { toWellFormed?: () => string };
+type WellFormedString = string & { toWellFormed?: () => string; isWellFormed?: () => boolean };
+
+const SURROGATE = /[\uD800-\uDFFF]/;
+
+/** True when the text holds no unpaired surrogate. */
+export function isWellFormedText(text: string): boolean {
+  const native = (text as WellFormedString).isWellFormed;
+  if (typeof native === 'function') return native.call(text);
+  return !SURROGATE.test(text) || unpairedSurrogateIndexes(text).length === 0;
+}
 
 /** The text with every unpaired surrogate replaced by U+FFFD. */
 export function toWellFormedText(text: string): string {

@@ -98,8 +98,20 @@ async function failureOf(response: Response): Promise<Error> {
   return error;
 }
 
+/**
+ * What a request answers outside data mode `real`: the workspace then runs on its local data, and nothing may
+ * leave the machine, so the call is only logged.
+ */
+export function unsentAnswer(mode: string): { success: false; msg: string; data: null } {
+  return { success: false, msg: `data mode ${mode}: request not sent`, data: null };
+}
+
 async function request<T = unknown>(url: string, options: RequestOptions = {}): Promise<T> {
   const target = resolveUrl(url);
+  if (appConfig.dataMode !== 'real') {
+    console.info(`[http] data mode ${appConfig.dataMode}: not sent`, (options.method ?? 'GET').toUpperCase(), target);
+    return unsentAnswer(appConfig.dataMode) as T;
+  }
   const { headers, guarded } = await prepareHeaders(target, options.headers);
   if (guarded) {
     if (!headers.has('authorization') && !headers.has('satoken')) throw new Error(AUTH_NOT_READY_MESSAGE);

@@ -7,6 +7,7 @@
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
 
+#include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
 #include <system_error>
@@ -22,6 +23,10 @@ constexpr std::string_view kTarget = "app_lib::db::connection";
 struct ActiveDb {
     std::shared_mutex pool_lock;
     std::shared_ptr<ConnectionPool> pool;
+    // The first open under way, announced by set-up; check-outs wait for its end.
+    std::mutex first_open_lock;
+    std::condition_variable first_open_done;
+    bool first_open_pending = false;
     std::shared_mutex path_lock;
     std::optional<std::filesystem::path> path;
 };
@@ -58,6 +63,18 @@ Status run_schema_script(sqlite3* db) {
     return in_transaction(db, [&] { return exec_script(db, std::string(script.substr(body))); });
 }
 
+// Reads run on the pool beside the one writing lane: in write-ahead-log mode each read sees the
+// last committed state on a snapshot of its own and neither waits for a write nor holds one up.
+// The mode is stored in the file, so every connection of the pool follows it.
+Status use_write_ahead_log(sqlite3* db) {
+    auto stmt = Statement::prepare(db, "PRAGMA journal_mode = WAL");
+    if (!stmt) return Error{stmt.error()};
+    if (sqlite3_step(stmt->get()) != SQLITE_ROW) return error(sqlite_error(db));
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+    if (mode == nullptr || std::string_view(mode) != "wal") return error(std::string("journal mode stayed ") + (mode ? mode : "unknown"));
+    return ok_status();
+}
+
 // Migrations, the whole schema script, then the migrations again for the tables it created.
 Status prepare_schema(sqlite3* db) {
     logging::info(kTarget, "正在应用数据库迁移...");
@@ -70,9 +87,17 @@ Status prepare_schema(sqlite3* db) {
     return ok_status();
 }
 
-}  // namespace
+void end_first_open() {
+    auto& state = active();
+    {
+        std::lock_guard lock(state.first_open_lock);
+        if (!state.first_open_pending) return;
+        state.first_open_pending = false;
+    }
+    state.first_open_done.notify_all();
+}
 
-Status init_db_with_account(const std::optional<std::string>& account_id) {
+Status open_database(const std::optional<std::string>& account_id) {
     auto dir = framework::app_data_dir();
     if (!dir) return error("无法获取应用数据目录: " + dir.error() + ". 请检查用户权限和系统配置。");
     if (auto made = ensure_data_dir(*dir); !made)
@@ -92,6 +117,8 @@ Status init_db_with_account(const std::optional<std::string>& account_id) {
     {
         auto connection = check_out(*pool);
         if (!connection) return error("获取数据库连接失败: " + connection.error() + ". 请检查数据库文件权限。");
+        if (auto wal = use_write_ahead_log(connection->get()); !wal)
+            return error("获取数据库连接失败: " + wal.error() + ". 请检查数据库文件权限。");
         if (auto prepared = prepare_schema(connection->get()); !prepared) return prepared;
     }
 
@@ -109,10 +136,28 @@ Status init_db_with_account(const std::optional<std::string>& account_id) {
     return ok_status();
 }
 
+}  // namespace
+
+void expect_first_open() {
+    auto& state = active();
+    std::lock_guard lock(state.first_open_lock);
+    state.first_open_pending = true;
+}
+
+Status init_db_with_account(const std::optional<std::string>& account_id) {
+    Status opened = open_database(account_id);
+    end_first_open();
+    return opened;
+}
+
 Result<PooledConnection> get_connection() {
+    auto& state = active();
+    {
+        std::unique_lock lock(state.first_open_lock);
+        state.first_open_done.wait(lock, [&state] { return !state.first_open_pending; });
+    }
     std::shared_ptr<ConnectionPool> pool;
     {
-        auto& state = active();
         std::shared_lock lock(state.pool_lock);
         pool = state.pool;
     }

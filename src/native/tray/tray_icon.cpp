@@ -28,6 +28,39 @@ void paint(platform::RgbaImage& image, std::int64_t x, std::int64_t y, std::uint
     p[3] = 255;
 }
 
+// Trays draw their icon at 16 to 48 pixels, twice that on dense screens. The packed logo is 1024
+// pixels square: kept at that size, the plain and the dotted picture held 8 MiB for the whole run.
+constexpr std::uint32_t kIconSize = 128;
+
+// Area average down to at most `size` pixels a side, keeping the aspect; colours are weighted by
+// their alpha so transparent pixels do not darken the edges.
+platform::RgbaImage shrink(const platform::RgbaImage& image, std::uint32_t size) {
+    if (image.width <= size && image.height <= size) return image;
+    const std::uint32_t longest = std::max(image.width, image.height);
+    platform::RgbaImage out;
+    out.width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::uint64_t(image.width) * size / longest));
+    out.height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::uint64_t(image.height) * size / longest));
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    for (std::uint32_t oy = 0; oy < out.height; ++oy) {
+        const std::uint32_t y0 = oy * image.height / out.height, y1 = (oy + 1) * image.height / out.height;
+        for (std::uint32_t ox = 0; ox < out.width; ++ox) {
+            const std::uint32_t x0 = ox * image.width / out.width, x1 = (ox + 1) * image.width / out.width;
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (std::uint32_t y = y0; y < y1; ++y)
+                for (std::uint32_t x = x0; x < x1; ++x) {
+                    const std::uint8_t* p = image.pixels.data() + (std::size_t(y) * image.width + x) * 4;
+                    for (int c = 0; c < 3; ++c) sum[c] += std::uint64_t(p[c]) * p[3];
+                    sum[3] += p[3];
+                }
+            const std::uint64_t count = std::uint64_t(y1 - y0) * (x1 - x0);
+            std::uint8_t* q = out.pixels.data() + (std::size_t(oy) * out.width + ox) * 4;
+            for (int c = 0; c < 3; ++c) q[c] = sum[3] ? static_cast<std::uint8_t>(sum[c] / sum[3]) : 0;
+            q[3] = static_cast<std::uint8_t>(sum[3] / count);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void draw_unread_dot(platform::RgbaImage& image) {
@@ -52,9 +85,11 @@ std::shared_ptr<const platform::RgbaImage> tray_icon_image(bool with_dot) {
     std::call_once(all.decoded, [&all] {
         auto decoded = platform::decode_png(tray_logo_png());
         if (!decoded) return;
-        auto dotted = std::make_shared<platform::RgbaImage>(*decoded);
+        auto plain = shrink(*decoded, kIconSize);
+        decoded.reset();
+        auto dotted = std::make_shared<platform::RgbaImage>(plain);
         draw_unread_dot(*dotted);
-        all.plain = std::make_shared<const platform::RgbaImage>(std::move(*decoded));
+        all.plain = std::make_shared<const platform::RgbaImage>(std::move(plain));
         all.dotted = std::move(dotted);
     });
     return with_dot ? all.dotted : all.plain;

@@ -1,5 +1,5 @@
 // The demo account's names, its login answer and the envelope helpers; the workspace it sees is workspace/seed.mjs.
-import { loginParts } from './workspace/people.mjs';
+import { loginParts } from './workspace/login-parts.mjs';
 
 export const DEMO = {
   accountId: 'acc-demo-1',
@@ -29,8 +29,8 @@ export function loginResult(token, { workspace, accountId = DEMO.accountId, name
   };
 }
 
-export const ok = (data = null) => ({ status: 200, success: true, msg: 'success', code: '0', data, timeCost: 1 });
-export const failed = (msg, code = 'ERROR', data = null) => ({ status: 200, success: false, msg, code, data, timeCost: 1 });
+export { failed, ok } from './envelope.mjs';
+import { ok } from './envelope.mjs';
 
 /** Handlers by operation name: (variables, context) → the root field's value. The workspace answers the rest. */
 export function demoScenario() {

@@ -1,6 +1,6 @@
 // @vitest-environment node
 // The chat functions against the development backend: what they send, how they shape answers, how they fail.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import {
   agentStart,
   deleteMessage,
@@ -21,19 +21,12 @@ import {
   transferStart,
   NEWEST_SEQUENCE,
 } from '.';
-import { COLLEAGUE_SEAT, DEMO_SEAT, openBackendSession, refusedDocuments, type BackendSession } from './test-session';
+import { COLLEAGUE_SEAT, DEMO_SEAT, type BackendSession, useBackendSession } from './test-session';
 
+const session = useBackendSession();
 let api: BackendSession;
-beforeAll(async () => {
-  api = await openBackendSession();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.backend.control('reset', {});
-  await api.signIn();
-});
-afterEach(async () => {
-  expect(await refusedDocuments(api.backend)).toEqual([]);
+beforeEach(() => {
+  api = session();
 });
 
 const lastVariables = async (operation: string) => (await api.operations(operation)).at(-1)?.variables as Record<string, any>;

@@ -1,6 +1,6 @@
 // @vitest-environment node
 // The CRM functions against the development backend.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import {
   addFavoriteContact,
   addLabelsToCustomer,
@@ -23,19 +23,12 @@ import {
   updateTenantContact,
   MAX_PAGE_REQUESTS,
 } from '.';
-import { DEMO_SEAT, openBackendSession, refusedDocuments, type BackendSession } from './test-session';
+import { DEMO_SEAT, MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
 
+const session = useBackendSession();
 let api: BackendSession;
-beforeAll(async () => {
-  api = await openBackendSession();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.backend.control('reset', {});
-  await api.signIn();
-});
-afterEach(async () => {
-  expect(await refusedDocuments(api.backend)).toEqual([]);
+beforeEach(() => {
+  api = session();
 });
 
 const count = async (operation: string) => (await api.operations(operation)).length;
@@ -141,5 +134,5 @@ describe('contacts and their relations', () => {
     await api.backend.control('answer', { operationName: 'ServiceNumberContact24HList', answer: { success: true, msg: 'success', data: { items: [{ id: 'c', status: 'Enable' }], hasNextPage: true, refreshTime: ++cursor } } });
     expect(await listRecentContacts()).toHaveLength(MAX_PAGE_REQUESTS);
     expect(await count('ServiceNumberContact24HList')).toBe(MAX_PAGE_REQUESTS);
-  });
+  }, MANY_REQUESTS_BOUND_MS);
 });

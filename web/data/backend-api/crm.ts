@@ -212,27 +212,37 @@ export async function listActiveContacts(serviceNumberId?: string): Promise<Rece
   return items.filter(enabled).map((i) => mapRecentInteraction(i, sn));
 }
 
-export interface FavoritePage {
-  items: FavoriteRelation[];
+/** One page as the synchronisation stores it: every status, the cursor and the counts. */
+export interface CountedPage<T> {
+  items: T[];
   refreshTime: number;
   hasNextPage: boolean;
   count: number;
   totalCount: number;
 }
 
-/** One page of favourites in every status, for the synchronisation. */
-export async function listFavoriteContactsPage(options: { serviceNumberId?: string; refreshTime?: number } = {}): Promise<FavoritePage> {
-  const serviceNumberId = serviceNumberOr(options.serviceNumberId);
-  const refreshTime = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
-  if (!serviceNumberId) return { items: [], refreshTime, hasNextPage: false, count: 0, totalCount: 0 };
-  const page = await fetchPage(crmOperations.favoriteList, { serviceNumberId, type: 'Contact', refreshTime }, 'FavoriteList failed');
+export type FavoritePage = CountedPage<FavoriteRelation>;
+export type LineGroupContactsPage = CountedPage<LineGroupContact>;
+
+const emptyCountedPage = <T>(refreshTime: number): CountedPage<T> => ({ items: [], refreshTime, hasNextPage: false, count: 0, totalCount: 0 });
+
+function countedPage<T>(page: CrmPage, map: (item: unknown) => T, refreshTime: number): CountedPage<T> {
   return {
-    items: page.items.map(mapFavoriteRelation),
+    items: page.items.map(map),
     refreshTime: page.refreshTime ?? refreshTime,
     hasNextPage: page.hasNextPage,
     count: nonNegative(page.data.count, page.items.length),
     totalCount: nonNegative(page.data.totalCount, page.items.length),
   };
+}
+
+/** One page of favourites in every status, for the synchronisation. */
+export async function listFavoriteContactsPage(options: { serviceNumberId?: string; refreshTime?: number } = {}): Promise<FavoritePage> {
+  const serviceNumberId = serviceNumberOr(options.serviceNumberId);
+  const refreshTime = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
+  if (!serviceNumberId) return emptyCountedPage(refreshTime);
+  const page = await fetchPage(crmOperations.favoriteList, { serviceNumberId, type: 'Contact', refreshTime }, 'FavoriteList failed');
+  return countedPage(page, mapFavoriteRelation, refreshTime);
 }
 
 export interface VipPage {
@@ -262,27 +272,13 @@ export async function getTenantContactDetail(id: string, serviceNumberId?: strin
 
 export const getCustomerDetailById = getTenantContactDetail;
 
-export interface LineGroupContactsPage {
-  items: LineGroupContact[];
-  refreshTime: number;
-  hasNextPage: boolean;
-  count: number;
-  totalCount: number;
-}
-
 export async function listLineGroupContactsWithRefresh(options: { serviceNumberId?: string; lineGroupId?: string; refreshTime?: number }): Promise<LineGroupContactsPage> {
   const serviceNumberId = serviceNumberOr(options.serviceNumberId);
   const lineGroupId = text(options.lineGroupId)?.trim();
   const refreshTime = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
-  if (!serviceNumberId || !lineGroupId) return { items: [], refreshTime, hasNextPage: false, count: 0, totalCount: 0 };
+  if (!serviceNumberId || !lineGroupId) return emptyCountedPage(refreshTime);
   const page = await fetchPage(callSiteOperations.lineGroupContactList, { serviceNumberId, lineGroupId, refreshTime }, '獲取群組外部客戶列表失敗');
-  return {
-    items: page.items.map(mapLineGroupContact),
-    refreshTime: page.refreshTime ?? refreshTime,
-    hasNextPage: page.hasNextPage,
-    count: nonNegative(page.data.count, page.items.length),
-    totalCount: nonNegative(page.data.totalCount, page.items.length),
-  };
+  return countedPage(page, mapLineGroupContact, refreshTime);
 }
 
 export async function addFavoriteContact(contactId: string, serviceNumberId?: string): Promise<FavoriteRelation | null> {

@@ -1,4 +1,5 @@
 // For tests: the backend functions against the development backend, signed in as one of its accounts in one team.
+import { afterAll, afterEach, beforeAll, beforeEach, expect } from 'vitest';
 import { appConfig } from '../../transport/appConfig';
 import { installAuthSnapshotSource } from '../../transport/authSnapshot';
 import { checkToken } from '../../transport/checkToken';
@@ -84,4 +85,30 @@ export async function openBackendSession(): Promise<BackendSession> {
 /** The documents the backend refused (syntax or validation): there should be none. */
 export async function refusedDocuments(backend: FakeBackend): Promise<LoggedRequest[]> {
   return (await backend.requests()).filter((e) => e.kind === 'graphql' && e.rejected);
+}
+
+/**
+ * One backend for the test file, reset and signed in as the demo agent before each test; after each test no
+ * document it received may have been refused. Answers a getter of the session.
+ */
+const STARTUP_BOUND_MS = 60_000;
+
+/** For tests that make dozens of requests: room on a loaded machine; the bound only stops a hang. */
+export const MANY_REQUESTS_BOUND_MS = 60_000;
+
+export function useBackendSession(): () => BackendSession {
+  let session: BackendSession;
+  // Starting a node process on a busy machine can take a while; the bound only keeps a broken start from hanging.
+  beforeAll(async () => {
+    session = await openBackendSession();
+  }, STARTUP_BOUND_MS);
+  afterAll(() => session?.stop());
+  beforeEach(async () => {
+    await session.backend.control('reset', {});
+    await session.signIn();
+  });
+  afterEach(async () => {
+    expect(await refusedDocuments(session.backend)).toEqual([]);
+  });
+  return () => session;
 }

@@ -1,6 +1,6 @@
 // @vitest-environment node
 // Business tasks and memos against the development backend.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import {
   completeTodo,
   createTask,
@@ -20,19 +20,12 @@ import {
   MAX_PAGE_REQUESTS,
   PIN_UNSUPPORTED,
 } from '.';
-import { openBackendSession, refusedDocuments, type BackendSession } from './test-session';
+import { MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
 
+const session = useBackendSession();
 let api: BackendSession;
-beforeAll(async () => {
-  api = await openBackendSession();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.backend.control('reset', {});
-  await api.signIn();
-});
-afterEach(async () => {
-  expect(await refusedDocuments(api.backend)).toEqual([]);
+beforeEach(() => {
+  api = session();
 });
 
 const sent = async (operation: string) => (await api.operations(operation)).map((e) => e.variables as Record<string, any>);
@@ -128,7 +121,7 @@ describe('tasks', () => {
     const { items } = await listTasksWithRefresh({ pageSize: 1 });
     expect(await sent('BusinessList')).toHaveLength(MAX_PAGE_REQUESTS);
     expect(items).toHaveLength(MAX_PAGE_REQUESTS);
-  });
+  }, MANY_REQUESTS_BOUND_MS);
 
   test('task conversation: a message sent into the task room is listed with the caller as sender', async () => {
     const message = await sendTaskMessage('room-task-1', { text: '已寄出', senderName: '我' });

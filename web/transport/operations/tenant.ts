@@ -8,7 +8,8 @@ export const tenantOperationSpecs = {
   createInvitation: query('CreateInvitation', { request: 'CreateInvitationRequest!' }, 'success msg data {code text type expireTime}'),
   createShortLink: query('CreateShortLink', { request: 'CreateShortLinkRequest!' }, 'status success data msg code timeCost'),
   findShortLink: query('FindShortLink', { shortlink: 'String!' }, 'status success data {id longLink shortLink expireTime} msg code timeCost'),
-  verifyInvitationCode: query('VerifyInvitationCode', { request: 'VerifyInvitationCodeRequest!' }, 'success msg data {code tenantId tenantName serviceNumberId type expireTime}'),
+  // A refusal explains itself by `code` when it carries no message, so the answer selects it.
+  verifyInvitationCode: query('VerifyInvitationCode', { request: 'VerifyInvitationCodeRequest!' }, 'success msg code status data {code tenantId tenantName serviceNumberId type expireTime}'),
   memberList: query('MemberList', { request: 'MemberListRequest!' }, 'success msg data {items {id memberId roomId accountId tenantId serviceNumberId status type userInfo {id name avatarId status}} totalCount count hasNextPage refreshTime}'),
   serviceNumberMemberList: query('ServiceNumberMemberList', { request: 'ServiceNumberMemberListRequest!' }, 'success msg data {items {id memberId accountId serviceNumberId tenantId status privilege employeeInfo {name avatarId}} totalCount count hasNextPage refreshTime}'),
   assistantRoomList: query('AssistantRoomList', { request: 'AssistantRoomListRequest!' }, 'success data {totalCount count hasNextPage pageIndex refreshTime trialUsed items {id tenantId name description avatarId avatarUrl source status paymentStatus responseMode webhookUrl trial expireTime updatedAt}} status msg code timeCost'),

@@ -1,4 +1,5 @@
 // The workspace's operation handlers, and its part of the control API.
+import { adminHandlers } from './admin.mjs';
 import { chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
 import { chatServiceHandlers, serveAs } from './chat-service.mjs';
@@ -13,7 +14,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];
@@ -81,7 +82,8 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const make = PUSH_KINDS[body.kind];
       if (!make) return bad(`kind must be one of ${Object.keys(PUSH_KINDS).join(', ')}`);
       const envelope = make(body);
-      const reports = body.accountId ? await pushToAccounts(state, [body.accountId], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
+      // `to` names one account; without it every account of the team gets the envelope.
+      const reports = body.to ? await pushToAccounts(state, [body.to], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
       return { json: { envelope, reports } };
     }
     default:

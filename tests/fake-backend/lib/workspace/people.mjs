@@ -1,53 +1,7 @@
 // The people of a team: the account's teams, employees, room and service number members, assistants, identities.
-import { cursorPage, live, nextMark, ok } from './store.mjs';
+import { relationOf } from './login-parts.mjs';
+import { cursorPage, ok } from './store.mjs';
 import { must, refuse, withViewer } from './viewer.mjs';
-
-/** The account's relation to a team, as login answers and the team list carry it. */
-export function relationOf(ws, accountId, tenantId) {
-  const tenant = ws.tenants[tenantId];
-  const account = ws.accounts[accountId];
-  const sn = tenant.serviceNumbers[tenant.bossServiceNumberId];
-  const employee = Object.values(tenant.employees).find((e) => e.accountId === accountId);
-  const unread = Object.values(tenant.rooms).filter(live).reduce((n, r) => n + Math.max(0, r.unreadCount ?? 0), 0);
-  return {
-    type: tenant.type, id: tenant.id, description: tenant.description, industry: tenant.industry, industrySub: tenant.industrySub, code: tenant.code,
-    name: tenant.name, shortName: tenant.shortName, avatarId: tenant.avatarId, isLastTenant: account?.lastTenantId === tenant.id, accountId,
-    relationId: `rel-${tenant.id}-${accountId}`, openId: `open-${employee?.id ?? accountId}`, unreadCount: unread, officialServiceNumberId: sn?.id ?? null,
-    manageServiceNumberId: sn?.id ?? null, joinTime: employee?.createTime ?? null, systemRoomId: tenant.systemRoomId,
-    bossServiceNumber: sn ? { id: sn.id, name: sn.name, avatarId: sn.avatarId, type: sn.type, ownerId: sn.ownerId, accountId: sn.accountId, memberRoomId: sn.memberRoomId, description: sn.description } : null,
-  };
-}
-
-/**
- * An account the workspace has not met yet (the phone agreed a login for it) joins the first team as a member,
- * with an employee and a room of its own, as the service enrols an account on its first login.
- */
-function enrol(ws, accountId) {
-  const tenant = Object.values(ws.tenants)[0];
-  const mark = nextMark(ws);
-  const personRoomId = `room-person-${accountId}`;
-  const employeeId = `emp-${accountId}`;
-  tenant.employees[employeeId] = {
-    id: employeeId, name: accountId, accountId, tenantId: tenant.id, channel: 'Kova', personRoomId, joinType: 'Member', status: 'Enable', avatarId: '', mood: '', createTime: mark, updateTime: mark,
-  };
-  tenant.rooms[personRoomId] = {
-    id: personRoomId, tenantId: tenant.id, name: accountId, type: 'Person', status: 'my_chat_room', unreadCount: 0, lastSequence: 0, lastMessage: null, updateTime: mark,
-  };
-  tenant.messages[personRoomId] = [];
-  ws.accounts[accountId] = { id: accountId, name: accountId, personRoomId, tenantIds: [tenant.id], lastTenantId: tenant.id };
-  return ws.accounts[accountId];
-}
-
-/** What a login answer says about the account's teams: every relation, the current team and its employee. */
-export function loginParts(ws, accountId) {
-  if (!ws) return null;
-  const account = ws.accounts[accountId] ?? enrol(ws, accountId);
-  if (!account || account.tenantIds.length === 0) return null;
-  const current = account.tenantIds.includes(account.lastTenantId) ? account.lastTenantId : account.tenantIds[0];
-  const relations = account.tenantIds.map((tenantId) => relationOf(ws, accountId, tenantId));
-  const employee = Object.values(ws.tenants[current].employees).find((e) => e.accountId === accountId) ?? null;
-  return { relations, current: relations.find((r) => r.id === current), employee, personRoomId: account.personRoomId, lastTenantId: current };
-}
 
 export const peopleHandlers = {
   TenantRelations: withViewer((viewer) => ok(viewer.account.tenantIds.map((tenantId) => relationOf(viewer.ws, viewer.accountId, tenantId)))),

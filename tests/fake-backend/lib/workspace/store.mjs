@@ -102,4 +102,4 @@ function clampPageSize(pageSize, fallback) {
   return Number.isFinite(n) && n > 0 ? Math.min(n, MAX_PAGE_SIZE) : fallback;
 }
 
-export { failed, ok } from '../demo.mjs';
+export { failed, ok } from '../envelope.mjs';

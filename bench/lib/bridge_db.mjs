@@ -1,0 +1,75 @@
+// Page scripts for the database figures through the bridge (run with shell.evaluate). The batch
+// is the one db_bench writes natively: 10k messages with one attachment each, in one
+// db_execute_batch, its parameters put on the wire as the page's database client does. WebKit
+// coarsens performance.now() to about 1 ms; the lookups are short and are shown as such.
+
+// Defines batchOf(prefix) and wire(params) in the page script that includes it.
+const batchBuilder = `
+  const invoke = window.__KOVA_INTERNALS__.invoke;
+  const wrap = (text) => ({ __kovaDbParam: 'string', encoding: 'base64',
+    value: btoa(String.fromCharCode(...new TextEncoder().encode(text.toWellFormed()))) });
+  const wire = (params) => params.map((v) => (typeof v === 'string' ? (v.isWellFormed() ? v : wrap(v)) : v ?? null));
+  const messageSql = 'INSERT OR REPLACE INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, ' +
+    'content_type, sequence, send_time, status, extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
+  const attachmentSql = 'INSERT INTO message_attachments (message_id, media_type, file_name, file_size, file_url) VALUES (?, ?, ?, ?, ?)';
+  const rowsOf = (prefix) => {
+    const rows = [];
+    for (let i = 0; i < 10000; i++) {
+      const id = prefix + i;
+      rows.push({ sql: messageSql, params: [id, 'room-' + (i % 100), 'tenant-1', 'sender-' + (i % 7), '客服小明',
+        '你好，這是第 ' + i + ' 則訊息 hello', 'text', i, 1700000000000 + i, 'sent', '{"k":1}'] });
+      rows.push({ sql: attachmentSql, params: [id, 'image', 'photo.png', 12345, 'https://cdn.example.com/' + id + '.png'] });
+    }
+    return rows;
+  };
+  const send = (rows) => invoke('db_execute_batch', { statements: rows.map((s) => ({ sql: s.sql, params: wire(s.params) })) });
+  const empty = () => invoke('db_execute_batch', { statements: [
+    { sql: 'DELETE FROM messages', params: [] }, { sql: 'DELETE FROM message_attachments', params: [] }] });
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+`;
+
+export const bridgeDbScripts = {
+  open: `await window.__KOVA_INTERNALS__.invoke('db_init', { accountId: 'bench' });`,
+
+  // Page call (the statements as the caller holds them) -> committed, median of 5.
+  batch: `${batchBuilder}
+    const times = [];
+    for (let round = 0; round < 5; round++) {
+      await empty();
+      const rows = rowsOf('b' + round + '-');
+      const start = performance.now();
+      await send(rows);
+      times.push(performance.now() - start);
+    }
+    return median(times);`,
+
+  // 10k rows as objects in the page, median of 10.
+  query: `${batchBuilder}
+    await empty();
+    await send(rowsOf('q-'));
+    const times = [];
+    for (let round = 0; round < 10; round++) {
+      const start = performance.now();
+      const rows = await invoke('db_query', { sql: 'SELECT * FROM messages LIMIT 10000', params: [] });
+      times.push(performance.now() - start);
+      if (rows.length !== 10000) throw new Error('expected 10000 rows, got ' + rows.length);
+    }
+    return median(times);`,
+
+  // Lookups by primary key, one after the other, while a 10k-message batch is written.
+  lookupDuringBatch: `${batchBuilder}
+    await empty();
+    await send(rowsOf('k-'));
+    const rows = rowsOf('d-');
+    let done = false;
+    const batch = send(rows).then(() => { done = true; });
+    const times = [];
+    while (!done) {
+      const start = performance.now();
+      const row = await invoke('db_query_one', { sql: 'SELECT * FROM messages WHERE id = ?', params: ['k-' + times.length % 10000] });
+      if (!done) times.push(performance.now() - start);
+      if (!row) throw new Error('lookup found nothing');
+    }
+    await batch;
+    return { p50: median(times), max: Math.max(...times), count: times.length };`,
+};

@@ -1,0 +1,269 @@
+// Team administration: service number profile and settings, channels, invitations, room membership, robot
+// knowledge, broadcasts, entry reasons, points and orders.
+import { cursorPage, failed, indexPage, live, newId, nextMark, ok } from './store.mjs';
+import { refuse, withViewer } from './viewer.mjs';
+
+const part = (tenant, name) => (tenant.admin[name] ??= {});
+const serviceNumberOf = (viewer, id) => {
+  const sn = viewer.tenant.serviceNumbers[id ?? viewer.tenant.bossServiceNumberId];
+  if (!sn) refuse('服務號不存在', 'SERVICE_NUMBER_NOT_FOUND');
+  return sn;
+};
+const onlyOwner = (viewer) => {
+  if (viewer.employee?.joinType !== 'Owner') refuse('只有團隊擁有者可以操作', 'FORBIDDEN');
+};
+/** A file the multipart reader placed in the request: its description, or none. */
+const uploaded = (value) => (value && typeof value === 'object' && typeof value.filename === 'string' && typeof value.size === 'number' ? value : null);
+
+function robotAssets(tenant, serviceNumberId) {
+  return (part(tenant, 'robotAssets')[serviceNumberId] ??= { uploadFiles: [], urlContents: [], youtubeContents: [], plainTextContents: [], tasks: [] });
+}
+
+const CHANNEL_KEYS = { line: 'Line', lineLogin: 'LineLogin', facebook: 'Facebook', instagram: 'Instagram' };
+
+function bindChannel(key) {
+  return withViewer((viewer, request) => {
+    onlyOwner(viewer);
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    part(viewer.tenant, 'channels')[key] = { ...request, channel: CHANNEL_KEYS[key], serviceNumberId: sn.id, tenantId: viewer.tenantId, status: 'Enable', accessToken: undefined };
+    return ok(true);
+  });
+}
+
+function unbindChannel(key) {
+  return withViewer((viewer) => {
+    onlyOwner(viewer);
+    const channels = part(viewer.tenant, 'channels');
+    if (!channels[key]) return failed('頻道未綁定', 'CHANNEL_NOT_BOUND', false);
+    delete channels[key];
+    return ok(true);
+  });
+}
+
+function setKnowledge(list, make) {
+  return withViewer((viewer, request) => {
+    const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    const entry = { id: newId(viewer.ws, 'knowledge'), ...make(request), remark: request.remark ?? '', update_at: nextMark(viewer.ws) };
+    assets[list].push(entry);
+    return ok(entry);
+  });
+}
+
+function deleteKnowledge(list) {
+  return withViewer((viewer, request) => {
+    const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    const before = assets[list].length;
+    assets[list] = assets[list].filter((e) => e.id !== request.id);
+    return ok(assets[list].length < before);
+  });
+}
+
+const BROADCAST_FIELDS = ['name', 'remark', 'broadcastTime', 'channel', 'labelIds', 'matchLogic', 'content', 'customerIds'];
+
+function inboundReasonSwitch(status) {
+  return withViewer((viewer, _request, args) => {
+    const reason = viewer.tenant.inboundReasons[args.id];
+    if (!reason || !live(reason)) return failed('進線原因不存在', 'NOT_FOUND', false);
+    Object.assign(reason, { status, updateTime: nextMark(viewer.ws) });
+    return ok(true);
+  });
+}
+
+export const adminHandlers = {
+  UpdateServiceNumber: withViewer((viewer, request) => {
+    onlyOwner(viewer);
+    const sn = serviceNumberOf(viewer, request.id ?? request.serviceNumberId);
+    for (const key of ['name', 'description', 'openType']) if (typeof request[key] === 'string') sn[key] = request[key];
+    if (!sn.name.trim()) refuse('服務號名稱不可為空', 'NAME_REQUIRED');
+    sn.updateTime = nextMark(viewer.ws);
+    return ok(sn);
+  }),
+  SetServiceNumberAvatar: withViewer((viewer, request) => {
+    onlyOwner(viewer);
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    const file = uploaded(request.file);
+    if (!file) refuse('缺少頭圖檔案', 'FILE_REQUIRED');
+    Object.assign(sn, { avatarId: newId(viewer.ws, 'avatar'), updateTime: nextMark(viewer.ws) });
+    return ok(sn.avatarId);
+  }),
+  ServiceNumberConfigItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'config')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
+  SaveServiceNumberConfig: withViewer((viewer, request) => {
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    part(viewer.tenant, 'config')[sn.id] = { ...request, serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws) };
+    return ok(true);
+  }),
+  ServiceNumberWebchatItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'webchat')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
+  SaveServiceNumberWebchat: withViewer((viewer, request) => {
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    const file = uploaded(request.headerImage);
+    const previous = part(viewer.tenant, 'webchat')[sn.id] ?? {};
+    part(viewer.tenant, 'webchat')[sn.id] = {
+      ...previous, ...request, headerImage: undefined, headerImageId: file ? newId(viewer.ws, 'header') : previous.headerImageId ?? null,
+      serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws),
+    };
+    return ok(true);
+  }),
+  ServiceNumberRobotItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'robot')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
+  SaveServiceNumberRobot: withViewer((viewer, request) => {
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    const saved = { ...request, id: `robot-setting-${sn.id}`, serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws) };
+    part(viewer.tenant, 'robot')[sn.id] = saved;
+    return ok(saved);
+  }),
+  PersonalTenantChannelList: withViewer((viewer) => ok(part(viewer.tenant, 'channels'))),
+  BindLineChannel: bindChannel('line'),
+  BindLineLoginChannel: bindChannel('lineLogin'),
+  BindFacebookChannel: bindChannel('facebook'),
+  BindInstagramChannel: bindChannel('instagram'),
+  UnbindLineChannel: unbindChannel('line'),
+  UnbindLineLoginChannel: unbindChannel('lineLogin'),
+  UnbindFacebookChannel: unbindChannel('facebook'),
+  UnbindInstagramChannel: unbindChannel('instagram'),
+  CreateMetaOAuthSession: withViewer((viewer, request) => {
+    const state = newId(viewer.ws, 'meta-oauth');
+    part(viewer.tenant, 'metaSessions')[state] = { state, channel: request.channel ?? 'Facebook', serviceNumberId: request.serviceNumberId ?? viewer.tenant.bossServiceNumberId, status: 'Pending' };
+    return ok({ ...part(viewer.tenant, 'metaSessions')[state], authUrl: `https://meta.example/oauth?state=${state}` });
+  }),
+  PollMetaOAuthSession: withViewer((viewer, request) => {
+    const session = part(viewer.tenant, 'metaSessions')[request.state];
+    return session ? ok(session) : failed('授權會話不存在', 'META_SESSION_NOT_FOUND');
+  }),
+  CreateInvitation: withViewer((viewer, request) => {
+    const code = `INV${String(viewer.ws.serial + 1).padStart(6, '0')}`;
+    viewer.ws.serial += 1;
+    const invitation = { code, text: `加入「${viewer.tenant.name}」：${code}`, type: request.type ?? 'JoinTenant', expireTime: nextMark(viewer.ws) + 7 * 86_400_000, tenantId: viewer.tenantId };
+    part(viewer.tenant, 'invitations')[code] = invitation;
+    return ok(invitation);
+  }),
+  VerifyInvitationCode: withViewer((viewer, request) => {
+    const code = typeof request.code === 'string' ? request.code.trim() : '';
+    for (const tenant of Object.values(viewer.ws.tenants)) {
+      const invitation = tenant.admin.invitations?.[code];
+      if (!invitation) continue;
+      if (invitation.expireTime < Date.now()) return failed('邀請碼已過期', 'INVITATION_EXPIRED');
+      return ok({ code, tenantId: tenant.id, tenantName: tenant.name, serviceNumberId: tenant.bossServiceNumberId, type: invitation.type, expireTime: invitation.expireTime });
+    }
+    return failed('', 'INVITATION_NOT_FOUND');
+  }),
+  AddRoomMembers: withViewer((viewer, request) => {
+    const members = (viewer.tenant.members[request.roomId] ??= []);
+    const mark = nextMark(viewer.ws);
+    for (const memberId of request.memberIds ?? []) {
+      const employee = viewer.tenant.employees[memberId];
+      if (!employee) return failed(`成員 ${memberId} 不存在`, 'MEMBER_NOT_FOUND', false);
+      const existing = members.find((m) => m.memberId === memberId);
+      if (existing) Object.assign(existing, { status: 'Enable', updateTime: mark });
+      else members.push({ id: `${request.roomId}:${memberId}`, memberId, accountId: employee.accountId, type: 'User', status: 'Enable', privilege: 'Common', roomId: request.roomId, tenantId: viewer.tenantId, userInfo: { id: memberId, name: employee.name, avatarId: employee.avatarId }, updateTime: mark });
+    }
+    return ok(true);
+  }),
+  DeleteRoomMembers: withViewer((viewer, request) => {
+    const mark = nextMark(viewer.ws);
+    for (const m of viewer.tenant.members[request.roomId] ?? []) if ((request.memberIds ?? []).includes(m.memberId)) Object.assign(m, { status: 'Delete', updateTime: mark });
+    return ok(true);
+  }),
+  SetMemberPrivilege: withViewer((viewer, request) => {
+    onlyOwner(viewer);
+    const member = (viewer.tenant.members[request.roomId] ?? []).find((m) => m.memberId === request.memberId);
+    if (!member) return failed('成員不存在', 'MEMBER_NOT_FOUND', false);
+    Object.assign(member, { privilege: request.privilege, updateTime: nextMark(viewer.ws) });
+    return ok(true);
+  }),
+  GetAvatarBase64: () => ok('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII='),
+  RobotServiceAssets: withViewer((viewer, request) => {
+    const { tasks: _tasks, ...assets } = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    return ok({ ...assets, totalBytes: 40 * 1024 * 1024 });
+  }),
+  SetRobotServiceWebSite: setKnowledge('urlContents', (r) => ({ website_url: r.websiteUrl ?? r.url })),
+  SetRobotServicePlainText: setKnowledge('plainTextContents', (r) => ({ plain_text: r.plainText ?? r.content })),
+  SetRobotServiceYoutubeLink: setKnowledge('youtubeContents', (r) => ({ youtubeLink: r.youtubeLink })),
+  DeleteRobotServiceWebSite: deleteKnowledge('urlContents'),
+  DeleteRobotServicePlainText: deleteKnowledge('plainTextContents'),
+  DeleteRobotServiceYoutubeLink: deleteKnowledge('youtubeContents'),
+  DeleteRobotServiceFile: deleteKnowledge('uploadFiles'),
+  /** A knowledge file is taken in as a task that the service works through; progress shows it done. */
+  UploadRobotServiceAttachment: withViewer((viewer, request) => {
+    const file = uploaded(request.file);
+    if (!file) refuse('缺少檔案', 'FILE_REQUIRED');
+    const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    const at = nextMark(viewer.ws);
+    const entry = { id: newId(viewer.ws, 'knowledge-file'), file_id: newId(viewer.ws, 'file'), file_name: file.filename, size: file.size, update_at: at };
+    assets.uploadFiles.push(entry);
+    const task = { task_id: newId(viewer.ws, 'upload-task'), progress_percent: 100, task_status: 'Succeeded', latest_message: '已完成' };
+    assets.tasks.push(task);
+    return ok({ taskId: task.task_id, fileId: entry.file_id });
+  }),
+  RobotServiceAttachmentProgress: withViewer((viewer, request) => ok({ tasks: robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId).tasks })),
+  RobotServicePromptConfig: withViewer((viewer, request) => ok({ promptConfig: part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] ?? null })),
+  SaveRobotServicePromptConfig: withViewer((viewer, request) => {
+    part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] = request.promptConfig ?? request;
+    return ok(true);
+  }),
+  MyRobotList: withViewer((viewer, request) => ok({ ...cursorPage(viewer.ws, Object.values(viewer.tenant.robots), { refreshTime: request.refreshTime, pageSize: request.pageSize }), trialUsed: false })),
+  BroadcastList: withViewer((viewer, request) => {
+    const list = Object.values(viewer.tenant.broadcasts).filter((b) => live(b) && (!request.serviceNumberId || b.serviceNumberId === request.serviceNumberId)).sort((a, b) => b.createTime - a.createTime);
+    return ok(indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }));
+  }),
+  BroadcastItem: withViewer((viewer, request) => ok(viewer.tenant.broadcasts[request.id] ?? null)),
+  CreateBroadcast: withViewer((viewer, request) => {
+    if (typeof request.name !== 'string' || !request.name.trim()) refuse('群發名稱不可為空', 'NAME_REQUIRED');
+    const at = nextMark(viewer.ws);
+    const broadcast = { id: newId(viewer.ws, 'broadcast'), status: 'Scheduled', serviceNumberId: request.serviceNumberId, createTime: at, updateTime: at, totalCount: (request.customerIds ?? []).length, successCount: 0, failCount: 0 };
+    for (const key of BROADCAST_FIELDS) broadcast[key] = request[key] ?? null;
+    viewer.tenant.broadcasts[broadcast.id] = broadcast;
+    return ok(broadcast);
+  }),
+  UpdateBroadcast: withViewer((viewer, request) => {
+    const broadcast = viewer.tenant.broadcasts[request.id];
+    if (!broadcast || !live(broadcast)) refuse('群發不存在', 'NOT_FOUND');
+    for (const key of BROADCAST_FIELDS) if (request[key] !== undefined) broadcast[key] = request[key];
+    broadcast.updateTime = nextMark(viewer.ws);
+    return ok(true);
+  }),
+  DeleteBroadcast: withViewer((viewer, request) => {
+    const broadcast = viewer.tenant.broadcasts[request.id];
+    if (!broadcast || !live(broadcast)) return failed('群發不存在', 'NOT_FOUND', false);
+    Object.assign(broadcast, { status: 'Delete', updateTime: nextMark(viewer.ws) });
+    return ok(true);
+  }),
+  InboundReasonList: withViewer((viewer, request) => {
+    const key = typeof request.key === 'string' ? request.key : '';
+    const list = Object.values(viewer.tenant.inboundReasons)
+      .filter((r) => live(r) && (!key || r.sourceName.includes(key)) && (!request.sourceType || r.sourceType === request.sourceType) && (!request.status || r.status === request.status))
+      .sort((a, b) => b.createTime - a.createTime);
+    return ok({ ...indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }), webchatUrl: `https://chat.example/${viewer.tenantId}` });
+  }),
+  SaveInboundReason: withViewer((viewer, request) => {
+    const name = typeof request.sourceName === 'string' ? request.sourceName.trim() : '';
+    if (!name) refuse('', 'NAME_REQUIRED');
+    const at = nextMark(viewer.ws);
+    const existing = request.id ? viewer.tenant.inboundReasons[request.id] : null;
+    if (request.id && !existing) refuse('進線原因不存在', 'NOT_FOUND');
+    const reason = existing ?? { id: newId(viewer.ws, 'inbound'), tenantId: viewer.tenantId, inboundCount: 0, inboundTransferCount: 0, createTime: at };
+    Object.assign(reason, {
+      sourceName: name, sourceType: request.sourceType ?? 'CUSTOM', description: request.description ?? '', businessId: request.businessId ?? null,
+      validityPeriod: request.validityPeriod ?? null, status: request.status === false ? 'Disable' : 'Enable', updateTime: at,
+    });
+    viewer.tenant.inboundReasons[reason.id] = reason;
+    return ok(reason);
+  }),
+  EnableInboundReason: inboundReasonSwitch('Enable'),
+  DisableInboundReason: inboundReasonSwitch('Disable'),
+  DeleteInboundReason: inboundReasonSwitch('Delete'),
+  CurrentKovaPoint: withViewer((viewer) => ok({ currentKovaPoint: part(viewer.tenant, 'points').balance ?? 1200, teravoTenantId: `teravo-${viewer.tenantId}`, quvexPoint: 0 })),
+  PointAuthItem: withViewer((viewer, _r, args) => ok({ tenantId: args.tenantId, openId: viewer.employee?.id ?? null, status: part(viewer.tenant, 'points').authorized ? 'Authorized' : 'Unauthorized', authorized: !!part(viewer.tenant, 'points').authorized })),
+  AuthorizePoint: withViewer((viewer) => {
+    onlyOwner(viewer);
+    part(viewer.tenant, 'points').authorized = true;
+    return ok(true);
+  }),
+  UnauthorizePoint: withViewer((viewer) => {
+    onlyOwner(viewer);
+    part(viewer.tenant, 'points').authorized = false;
+    return ok(true);
+  }),
+  TenantOrderList: withViewer((viewer, request) => {
+    const page = indexPage(viewer.ws, Object.values(part(viewer.tenant, 'orders')), { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 });
+    return ok({ ...page, pageNo: page.pageIndex + 1, pageSize: Number(request.pageSize) || 20 });
+  }),
+};

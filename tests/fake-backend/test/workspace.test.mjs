@@ -1,0 +1,236 @@
+// The workspace behind the operations: lists by cursor and by page, tombstones, writes that later lists show,
+// the second team and account, room-scoped events, customers writing in, the pushes the service sends with real
+// socket.io clients, the push helpers of the control API, and the reset.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, beforeEach, test } from 'node:test';
+import { startFakeBackend } from '../lib/app.mjs';
+import { client, DEMO_TENANT, eventually, once, openSocket } from './support.mjs';
+
+let backend;
+let api;
+const sockets = [];
+
+before(async () => {
+  backend = await startFakeBackend({ port: 0 });
+  api = client(backend);
+});
+beforeEach(async () => {
+  await api.control('reset');
+  for (const [token, accountId] of [['tok-demo', 'acc-demo-1'], ['tok-colleague', 'acc-demo-2']]) await api.control('tokens', { token, accountId });
+});
+afterEach(() => sockets.splice(0).forEach((socket) => socket.close()));
+after(() => backend.close());
+
+const ROOM = '{ id status unreadCount lastSequence updateTime tenantId }';
+const DOCS = {
+  EndRoomList: `query EndRoomList($request: RoomListRequest!) { endRoomList(request: $request) { success data { refreshTime hasNextPage items ${ROOM} } } }`,
+  LineGroupList: `query LineGroupList($request: RoomListRequest!) { lineGroupList(request: $request) { success data { refreshTime hasNextPage items ${ROOM} } } }`,
+  WeightSyncRoomList: `query WeightSyncRoomList($request: WeightSyncRequest!) { weightSyncRoomList(request: $request) { success data { weight hasNextPage totalCount items ${ROOM} } } }`,
+  Messages: 'query getLessThanSquenceMessages($request: MessageRequest) { getLessThanSquenceMessages(request: $request) { success data { hasNextPage items { id sequence } } } }',
+  SendMessage: 'mutation SendMessage($request: SendMessageRequest!) { sendMessage(request: $request) { success msg data { id sequence roomId } } }',
+  AgentStop: 'mutation AgentStop($request: AgentStopRequest!) { agentStop(request: $request) { success msg data } }',
+  BusinessList: 'query BusinessList($request: BusinessListRequest) { businessList(request: $request) { success data { refreshTime hasNextPage items { id status businessName } } } }',
+  DeleteBusiness: 'mutation DeleteBusiness($deleteBusinessId: String!) { deleteBusiness(id: $deleteBusinessId) { success code msg data } }',
+  TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
+  CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
+};
+
+/** Runs a document as an account (and team, when given); gives the root field's envelope. */
+async function op(name, variables, { token = 'tok-demo', tenantId } = {}) {
+  const headers = { satoken: token, ...(tenantId ? { 'x-tenant-id': tenantId } : {}) };
+  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name === 'Messages' ? 'getLessThanSquenceMessages' : name, variables }, headers);
+  assert.equal(status, 200, JSON.stringify(body));
+  return Object.values(body.data)[0];
+}
+
+/** A socket logged in as the account in the team; resolves once the server accepted the login. */
+async function loggedInSocket({ key = 'online-demo-1', tokenId = 'tok-demo', tenantId = DEMO_TENANT } = {}) {
+  const socket = openSocket(backend, { key });
+  sockets.push(socket);
+  const received = [];
+  socket.on('message', (data, ack) => {
+    received.push(data);
+    ack?.({ name: data?.name, ack: true, action: 'received' });
+  });
+  socket.once('connect', () => socket.emit('auth:login', { tokenId, tenantId, deviceId: 'device-1' }));
+  await once(socket, 'auth:ok');
+  return { socket, received };
+}
+
+test('a room list walks its cursor: small pages cover every room once, then only later changes come', async () => {
+  const seen = [];
+  let cursor = 0;
+  let pages = 0;
+  for (let more = true; more; pages++) {
+    const { data } = await op('EndRoomList', { request: { pageSize: 1, refreshTime: cursor } });
+    seen.push(...data.items.map((r) => r.id));
+    assert.ok(data.refreshTime > cursor, 'the cursor rises with every page');
+    cursor = data.refreshTime;
+    more = data.hasNextPage;
+  }
+  assert.deepEqual(seen.sort(), ['room-svc-2', 'room-svc-3']);
+  assert.equal(pages, 2);
+  const quiet = await op('EndRoomList', { request: { pageSize: 15, refreshTime: cursor } });
+  assert.deepEqual([quiet.data.items, quiet.data.hasNextPage, quiet.data.refreshTime], [[], false, cursor]);
+
+  const sent = await op('SendMessage', { request: { roomId: 'room-svc-3', type: 'Text', content: { text: '好的' } } });
+  assert.deepEqual([sent.data.sequence, sent.data.roomId], [4, 'room-svc-3']);
+  const changed = await op('EndRoomList', { request: { pageSize: 15, refreshTime: cursor } });
+  assert.deepEqual(changed.data.items.map((r) => [r.id, r.lastSequence]), [['room-svc-3', 4]]);
+  assert.ok(changed.data.refreshTime > cursor);
+});
+
+test('a first fetch leaves tombstones out; a fetch from a cursor brings them', async () => {
+  const before = await op('BusinessList', { request: { pageSize: 50 } });
+  assert.deepEqual(before.data.items.map((t) => t.id), ['room-task-1']);
+  const deleted = await op('DeleteBusiness', { deleteBusinessId: 'room-task-1' });
+  assert.equal(deleted.success, true);
+  const again = await op('DeleteBusiness', { deleteBusinessId: 'room-task-1' });
+  assert.deepEqual([again.success, again.code], [false, 'ALREADY_DELETED']);
+  const full = await op('BusinessList', { request: { pageSize: 50 } });
+  assert.deepEqual(full.data.items, []);
+  const since = await op('BusinessList', { request: { pageSize: 50, refreshTime: before.data.refreshTime } });
+  assert.deepEqual(since.data.items.map((t) => [t.id, t.status]), [['room-task-1', 'Delete']]);
+});
+
+test('messages page by sequence: below the given one, newest page first, oldest message first in it', async () => {
+  const newest = await op('Messages', { request: { roomId: 'room-svc-1', pageSize: 2 } });
+  assert.deepEqual([newest.data.items.map((m) => m.sequence), newest.data.hasNextPage], [[2, 3], true]);
+  const older = await op('Messages', { request: { roomId: 'room-svc-1', pageSize: 2, sequence: 2 } });
+  assert.deepEqual([older.data.items.map((m) => m.sequence), older.data.hasNextPage], [[1], false]);
+});
+
+test('the second team: its own lists under x-tenant-id, its LINE group shared with the first team, and no entry for an outsider', async () => {
+  const relations = await op('TenantRelations', {});
+  assert.deepEqual(relations.data.map((r) => r.id), ['tenant-demo-1', 'tenant-demo-2']);
+  const rooms = await op('WeightSyncRoomList', { request: { pageSize: 50 } }, { tenantId: 'tenant-demo-2' });
+  assert.deepEqual(rooms.data.items.map((r) => r.id), ['room-svc-21']);
+  const groups = await op('LineGroupList', { request: { pageSize: 50 } });
+  assert.deepEqual(groups.data.items.map((r) => [r.id, r.tenantId]).sort(), [['room-line-group-1', 'tenant-demo-1'], ['room-line-group-2', 'tenant-demo-2'], ['room-line-group-3', null]]);
+  const outsider = await op('TenantRelations', {}, { token: 'tok-colleague', tenantId: 'tenant-demo-2' });
+  assert.deepEqual([outsider.success, outsider.msg], [false, '不是此團隊的成員']);
+});
+
+test('a customer writing in: stored, the room raised, the team told over the socket and the joined room told too', async () => {
+  const { socket, received } = await loggedInSocket();
+  const colleague = await loggedInSocket({ key: 'online-acc-demo-2', tokenId: 'tok-colleague' });
+  socket.emit('chat:room:join', { roomId: 'room-svc-3' });
+  await once(socket, 'chat:room:joined');
+  const roomEvents = [];
+  socket.on('chat:message', (payload) => roomEvents.push(payload));
+
+  const { body } = await api.control('customer-writes', { roomId: 'room-svc-3', text: '請問到貨了嗎？' });
+  assert.equal(body.message.sequence, 4);
+  assert.equal(body.room.unreadCount, 1);
+  for (const inbox of [received, colleague.received]) {
+    const envelope = await eventually(() => inbox.find((e) => e.code === 'Message' && e.event === 'Create'), 'a Create envelope');
+    assert.deepEqual([envelope.name, envelope.tenantId, envelope.sequence, envelope.content.roomId], ['Kova.Message', DEMO_TENANT, 4, 'room-svc-3']);
+    assert.equal(envelope.content.unread.roomUnreadCount, 1);
+    assert.equal(JSON.parse(envelope.content.message.content).text, '請問到貨了嗎？');
+  }
+  const event = await eventually(() => roomEvents[0], 'chat:message to the joined room');
+  assert.deepEqual([event.roomId, event.serverMsgId, event.message.sourceType], ['room-svc-3', body.message.id, 'Customer']);
+  const page = await op('Messages', { request: { roomId: 'room-svc-3' } });
+  assert.equal(page.data.items.at(-1).id, body.message.id);
+});
+
+test('a new customer on a channel gets a contact and a new case; an image arrives as an image message', async () => {
+  const { body } = await api.control('customer-writes', { channel: 'facebook', customerName: '新客人', image: { fileId: 'f-1', url: 'https://cdn.example/p.png', width: 10, height: 10 } });
+  assert.deepEqual([body.contact.channel, body.room.status, body.room.unreadCount, body.message.type], ['Facebook', 'new_case', 1, 'Image']);
+  const rooms = await op('WeightSyncRoomList', { request: { pageSize: 50 } });
+  assert.ok(rooms.data.items.some((r) => r.id === body.room.id));
+  const refused = await api.control('customer-writes', { channel: 'fax', text: 'x' });
+  assert.equal(refused.status, 400);
+});
+
+test('a finished conversation becomes a new case when the customer writes again', async () => {
+  const stop = await op('AgentStop', { request: { roomId: 'room-svc-2' } });
+  assert.equal(stop.success, true);
+  const { body } = await api.control('customer-writes', { contactId: 'contact-2', text: '還有一個問題' });
+  assert.deepEqual([body.room.status, body.room.sessionStatus, body.room.agentId], ['new_case', 'DistributeActive', '']);
+});
+
+test('a colleague taking a room over is pushed as a session notice', async () => {
+  const { received } = await loggedInSocket();
+  const { body } = await api.control('takeover', { tenantId: DEMO_TENANT, roomId: 'room-svc-2', accountId: 'acc-demo-2' });
+  assert.equal(body.room.agentId, 'acc-demo-2');
+  const notice = await eventually(() => received.find((e) => e.code === 'Session'), 'a Session notice');
+  assert.deepEqual([notice.name, notice.event, notice.content.acceptorId, notice.content.acceptorName], ['Kova.Notice', 'SessionMakeTransfer', 'acc-demo-2', '王同事']);
+});
+
+test('writes push what the service would: a memo to its owner only', async () => {
+  const mine = await loggedInSocket();
+  const colleague = await loggedInSocket({ key: 'online-acc-demo-2', tokenId: 'tok-colleague' });
+  const created = await op('CreateTodo', { request: { title: '明早回電' } });
+  const notice = await eventually(() => mine.received.find((e) => e.code === 'ToDo'), 'a ToDo notice');
+  assert.deepEqual([notice.event, notice.content.data.id, notice.content.data.title], ['Add', created.data.id, '明早回電']);
+  const quiet = await op('CreateTodo', { request: { title: 'x' } }, { token: 'tok-colleague' });
+  assert.equal(quiet.success, true);
+  await eventually(() => colleague.received.some((e) => e.code === 'ToDo'), "the colleague's own memo notice");
+  assert.equal(colleague.received.filter((e) => e.code === 'ToDo').length, 1);
+});
+
+const PUSHES = [
+  ['message-retract', { roomId: 'room-svc-2', messageId: 'room-svc-2-msg-2', retractorId: 'acc-demo-1' }, ['Kova.Message', 'Message', 'Retract']],
+  ['read', { roomId: 'room-svc-2', memberId: 'emp-demo-1', lastReadSequence: 3 }, ['Kova.Notice', 'Message', 'Read']],
+  ['received', { roomId: 'room-svc-2', memberId: 'emp-demo-1', lastReceivedSequence: 3 }, ['Kova.Notice', 'Message', 'Received']],
+  ['session', { roomId: 'room-svc-1', status: 'RobotActive' }, ['Kova.Notice', 'Session', 'RobotActive']],
+  ['dismiss', { roomId: 'room-line-group-1' }, ['Kova.Notice', 'Room', 'Dismiss']],
+  ['merge', { sourceRoomIds: ['room-svc-3'], sourceToTargetRoomIds: { 'room-svc-3': 'room-svc-2' } }, ['Kova.Notice', 'Contact', 'Merge']],
+  ['favorite', { event: 'Remove', objectId: 'contact-1', ownerId: 'acc-demo-1', serviceNumberId: 'sn-demo-1' }, ['Kova.Notice', 'Favorite', 'Remove']],
+  ['label-object', { event: 'VIPUnBind', labelObject: { id: 'v1', objectId: 'contact-1' } }, ['Kova.Notice', 'LabelObject', 'VIPUnBind']],
+  ['employee', { event: 'Delete', accountId: 'acc-demo-2', employeeId: 'emp-demo-2' }, ['Kova.Notice', 'Employee', 'Delete']],
+  ['service-member', { event: 'Exit', serviceNumberId: 'sn-demo-1', memberId: 'emp-demo-2' }, ['Kova.Notice', 'ServiceMember', 'Exit']],
+  ['tenant-delete', { employeeIds: ['emp-demo-1'] }, ['Kova.Notice', 'Tenant', 'Delete']],
+  ['todo', { event: 'Complete', todo: { id: 'todo-1', title: 't', status: 'Done' } }, ['Kova.Notice', 'ToDo', 'Complete']],
+  ['ai-assist', { roomId: 'room-svc-2', suggestion: { id: 'ai-2', content: '{"text":"建議"}' } }, ['Kova.Notice', 'AIAssist', 'Create']],
+  ['consult', { roomId: 'room-svc-2', consultId: 'c-1', message: { id: 'cm-1' } }, ['Kova.Notice', 'Consult', 'Message']],
+];
+
+test('the push helpers send every envelope kind the client reads, acknowledged by the client', async () => {
+  const { received } = await loggedInSocket();
+  for (const [kind, fields, [name, code, event]] of PUSHES) {
+    const { body } = await api.control('push-kind', { kind, tenantId: DEMO_TENANT, ...fields, to: 'acc-demo-1' });
+    assert.deepEqual([body.envelope.name, body.envelope.code, body.envelope.event, body.envelope.tenantId], [name, code, event, DEMO_TENANT], kind);
+    assert.equal(body.reports[0].acknowledged, true, kind);
+  }
+  assert.equal(received.length, PUSHES.length);
+  const unknown = await api.control('push-kind', { kind: 'weather' });
+  assert.equal(unknown.status, 400);
+});
+
+test('a message-create push without a socket waits in the offline queue', async () => {
+  const message = { id: 'm-x', roomId: 'room-svc-1', sequence: 9, type: 'Text', content: '{"text":"hi"}' };
+  const { body } = await api.control('push-kind', { kind: 'message-create', tenantId: DEMO_TENANT, to: 'acc-demo-1', message, ackTimeoutMs: 50 });
+  assert.equal(body.reports[0].queuedItem.sequence, 9);
+});
+
+test('joining a room needs a login and a room the team sees', async () => {
+  const stranger = openSocket(backend, {});
+  sockets.push(stranger);
+  await once(stranger, 'connect');
+  stranger.emit('chat:room:join', { roomId: 'room-svc-1' });
+  assert.deepEqual((await once(stranger, 'chat:room:error'))[0], { roomId: 'room-svc-1', reason: 'not logged in' });
+  const { socket } = await loggedInSocket();
+  socket.emit('chat:room:join', { roomId: 'room-svc-21' });
+  assert.equal((await once(socket, 'chat:room:error'))[0].reason, 'room not visible');
+  socket.emit('chat:room:join', { roomId: 'room-line-group-2' });
+  assert.deepEqual((await once(socket, 'chat:room:joined'))[0], { roomId: 'room-line-group-2' });
+});
+
+test('reset restores the seeded workspace, messages included', async () => {
+  await op('SendMessage', { request: { roomId: 'room-svc-1', type: 'Text', content: { text: 'x' } } });
+  await api.control('customer-writes', { channel: 'line', text: 'new' });
+  await api.control('reset');
+  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
+  const page = await op('Messages', { request: { roomId: 'room-svc-1' } });
+  assert.deepEqual(page.data.items.map((m) => m.sequence), [1, 2, 3]);
+  const summary = await api.get('/__control/workspace');
+  assert.equal(summary.tenants[DEMO_TENANT].rooms, 11);
+});
+
+test('an envelope failure set through the control API answers once, then the workspace answers again', async () => {
+  await api.control('fault', { match: { operationName: 'TenantRelations' }, envelope: { success: false, msg: 'token expired', code: 'TOKEN_EXPIRED', status: 401 }, times: 1 });
+  assert.deepEqual((await op('TenantRelations', {})).success, false);
+  assert.deepEqual((await op('TenantRelations', {})).success, true);
+});
