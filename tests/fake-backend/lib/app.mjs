@@ -83,6 +83,11 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
   const state = createState(scenarios.demo(), 'demo', { seed });
   const persister = stateFile ? persistState(state, stateFile) : null;
   const server = createServer();
+  // Clients keep connections open between requests; a server that closes an idle one first races the client's
+  // next request on it (the request fails with "other side closed"). Idle connections stay open longer than
+  // any client keeps them.
+  server.keepAliveTimeout = 65_000;
+  server.headersTimeout = 66_000;
   const backend = { state, schema, server, url: '', port: 0, instanceId, stateFile: stateFile ?? null };
   attachBackend(state, backend);
 
