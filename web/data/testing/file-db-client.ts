@@ -19,19 +19,25 @@ export class FileDbClient implements DbClient {
   private constructor(
     private readonly db: Database,
     readonly file: string,
+    private readonly saveEachWrite: boolean,
   ) {}
 
-  static async open(file: string): Promise<FileDbClient> {
+  /** `saveEachWrite` false keeps the database in memory until `save` (for benchmarks, where the file copy would dominate). */
+  static async open(file: string, options: { saveEachWrite?: boolean } = {}): Promise<FileDbClient> {
     const SQL = await initSqlJs();
     const db = existsSync(file) ? new SQL.Database(readFileSync(file)) : new SQL.Database();
     db.exec(readFileSync(SCHEMA, 'utf8'));
-    const client = new FileDbClient(db, file);
+    const client = new FileDbClient(db, file, options.saveEachWrite ?? true);
     client.save();
     return client;
   }
 
-  private save(): void {
+  save(): void {
     writeFileSync(this.file, this.db.export());
+  }
+
+  private saved(): void {
+    if (this.saveEachWrite) this.save();
   }
 
   private rows<T>(sql: string, params?: DbParam[]): T[] {
@@ -50,7 +56,7 @@ export class FileDbClient implements DbClient {
     this.log.push(sql);
     this.db.run(sql, bind(params));
     const changed = this.db.getRowsModified();
-    this.save();
+    this.saved();
     return changed;
   }
 
@@ -72,7 +78,7 @@ export class FileDbClient implements DbClient {
       this.db.exec('ROLLBACK');
       throw error;
     }
-    this.save();
+    this.saved();
   }
 
   async close(): Promise<void> {
