@@ -82,6 +82,11 @@ Pool& blocking_pool() {
     return pool;
 }
 
+Pool& network_pool() {
+    static Pool pool(16);
+    return pool;
+}
+
 Pool& short_pool() {
     static Pool pool(8);
     return pool;
@@ -116,6 +121,7 @@ gboolean run_job_once(gpointer data) {
 
 void spawn_task(Job job) { task_pool().post(std::move(job)); }
 void spawn_blocking(Job job) { blocking_pool().post(std::move(job)); }
+void spawn_network(Job job) { network_pool().post(std::move(job)); }
 void spawn_short(Job job) { short_pool().post(std::move(job)); }
 void run_serial(Job job) { serial_lane({}).post(std::move(job)); }
 void run_serial(const std::string& lane, Job job) { serial_lane(lane).post(std::move(job)); }
@@ -136,6 +142,7 @@ void shutdown_executors() {
     short_pool().stop();
     task_pool().stop();
     blocking_pool().stop();
+    network_pool().stop();
 }
 
 }  // namespace kova::framework

@@ -11,8 +11,12 @@ using Job = std::function<void()>;
 // General asynchronous tasks (the program's "task" commands, window operations after events).
 void spawn_task(Job job);
 
-// Work that blocks on I/O: HTTP requests, child processes, file reads, clipboard.
+// Work that blocks on I/O: child processes, file reads, clipboard, the secret store.
 void spawn_blocking(Job job);
+
+// Requests to the network, on a pool of their own: calls that hang until their time limit can
+// only queue behind one another, never take the blocking pool from everything else.
+void spawn_network(Job job);
 
 // Jobs that hold a shared resource briefly and may run side by side (database reads): threads of
 // their own, so they never queue behind slow network or child-process work.

@@ -6,20 +6,32 @@ namespace kova::framework::init_script {
 namespace {
 
 // `__KEY__` and `__LABEL__` are replaced by JSON string literals. The key lives only in this
-// closure; page code reaches the channel through window.__KOVA_INTERNALS__.
+// closure; page code reaches the channel through window.__KOVA_INTERNALS__. The message fallback
+// goes through the relay in the bridge world (below) by events on this document, which no
+// other frame can dispatch or hear.
 constexpr std::string_view kTemplate = R"JS((() => {
   if (window.__KOVA_INTERNALS__) return;
   const key = __KEY__;
   const label = __LABEL__;
   const handlers = new Map();
+  const relayed = new Map();
+  let nextRelayed = 1;
+  document.addEventListener(__REPLY_EVENT__, (event) => {
+    const { id, reply } = JSON.parse(event.detail);
+    const call = relayed.get(id);
+    if (!call) return;
+    relayed.delete(id);
+    const answer = JSON.parse(reply);
+    if (answer.ok) call.resolve(answer.value);
+    else call.reject(answer.error);
+  });
   const viaMessage = (command, args) =>
-    window.webkit.messageHandlers.kovaIpc
-      .postMessage(JSON.stringify({ command, args, key }))
-      .then((reply) => {
-        const answer = JSON.parse(reply);
-        if (answer.ok) return answer.value;
-        throw answer.error;
-      });
+    new Promise((resolve, reject) => {
+      const id = nextRelayed++;
+      relayed.set(id, { resolve, reject });
+      const detail = JSON.stringify({ id, command, args: JSON.stringify(args) });
+      document.dispatchEvent(new CustomEvent(__REQUEST_EVENT__, { detail }));
+    });
   const viaScheme = async (command, args) => {
     let response;
     try {
@@ -67,17 +79,46 @@ constexpr std::string_view kTemplate = R"JS((() => {
 })();
 )JS";
 
-void replace(std::string& text, std::string_view placeholder, const std::string& value) {
-    auto at = text.find(placeholder);
-    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+// Runs in the bridge world of the same top frames: the only script that can reach the message
+// handler, which is registered in that world alone. Frames of other origins have neither.
+constexpr std::string_view kRelayTemplate = R"JS((() => {
+  const key = __KEY__;
+  document.addEventListener(__REQUEST_EVENT__, (event) => {
+    const { id, command, args } = JSON.parse(event.detail);
+    const answer = (reply) =>
+      document.dispatchEvent(new CustomEvent(__REPLY_EVENT__, { detail: JSON.stringify({ id, reply }) }));
+    window.webkit.messageHandlers.kovaIpc
+      .postMessage({ command, key, args })
+      .then(answer, (error) => answer(JSON.stringify({ ok: false, error: String(error) })));
+  });
+})();
+)JS";
+
+void replace(std::string& text, std::string_view placeholder, std::string_view value) {
+    const std::string literal = Json(std::string(value)).dump();
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + literal.size()))
+        text.replace(at, placeholder.size(), literal);
+}
+
+void replace_events(std::string& script) {
+    replace(script, "__REQUEST_EVENT__", kRequestEvent);
+    replace(script, "__REPLY_EVENT__", kReplyEvent);
 }
 
 }  // namespace
 
 std::string build(std::string_view invoke_key, std::string_view window_label) {
     std::string script(kTemplate);
-    replace(script, "__KEY__", Json(std::string(invoke_key)).dump());
-    replace(script, "__LABEL__", Json(std::string(window_label)).dump());
+    replace(script, "__KEY__", invoke_key);
+    replace(script, "__LABEL__", window_label);
+    replace_events(script);
+    return script;
+}
+
+std::string build_relay(std::string_view invoke_key) {
+    std::string script(kRelayTemplate);
+    replace(script, "__KEY__", invoke_key);
+    replace_events(script);
     return script;
 }
 

@@ -2,7 +2,9 @@
 
 #include "framework/executors.hpp"
 #include "framework/invoke_key.hpp"
+#include "framework/json_bounds.hpp"
 #include "framework/page_commands.hpp"
+#include "framework/rate_budget.hpp"
 
 #include <cstdio>
 #include <mutex>
@@ -23,12 +25,42 @@ Config& config() {
 
 Error not_allowed(const std::string& command) { return error("Command " + command + " not allowed by ACL"); }
 
+// A frame that floods the channel with guessed keys must not flood standard error with it.
+struct WrongKeyLines {
+    std::mutex mutex;
+    RateBudget budget{5, std::chrono::seconds(1)};
+};
+
+WrongKeyLines& wrong_key_lines() {
+    static WrongKeyLines value;
+    return value;
+}
+
 }  // namespace
 
-Json parse_arguments(const std::string& body) {
+std::string printable_name(std::string_view name) {
+    static constexpr std::size_t kLongest = 64;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && i < kLongest; ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (name.size() > kLongest) out += "...";
+    return out;
+}
+
+Result<Json> parse_arguments(std::string_view command, const std::string& body) {
     if (body.empty()) return Json::object();
-    Json args = Json::parse(body, nullptr, false);
-    return args.is_discarded() ? Json::object() : args;
+    auto parsed = json_bounds::parse(body);
+    if (!parsed) return error("invalid args for command `" + std::string(command) + "`: " + parsed.error());
+    return parsed;
 }
 
 void configure(Capability capability, CommandHandler handler) {
@@ -38,9 +70,23 @@ void configure(Capability capability, CommandHandler handler) {
     c.handler = std::move(handler);
 }
 
+bool key_matches(std::string_view key) { return invoke_key::matches(invoke_key::current(), key); }
+
+void report_wrong_key(std::string_view command) {
+    auto& lines = wrong_key_lines();
+    std::size_t held_back = 0;
+    {
+        std::lock_guard lock(lines.mutex);
+        if (!lines.budget.take(RateBudget::Clock::now(), held_back)) return;
+    }
+    if (held_back > 0)
+        std::fprintf(stderr, "[kova-ipc] %zu more calls with a wrong invoke key were dropped without a line\n", held_back);
+    std::fprintf(stderr, "[kova-ipc] dropped a call of %s with a wrong invoke key\n", printable_name(command).c_str());
+}
+
 bool handle(Call call, const Caller& caller, Answer answer) {
-    if (!invoke_key::matches(invoke_key::current(), call.key)) {
-        std::fprintf(stderr, "[kova-ipc] dropped a call of %s with a wrong invoke key\n", call.command.c_str());
+    if (!key_matches(call.key)) {
+        report_wrong_key(call.command);
         return false;
     }
     if (!caller.window || !caller.app_origin_top_frame) {
@@ -56,9 +102,16 @@ bool handle(Call call, const Caller& caller, Answer answer) {
         handler = c.handler;
     }
     if (call.command.rfind("plugin:", 0) == 0) {
-        auto result = grants(capability, *caller.window, call.command)
-                          ? page_commands::run(call.command, parse_arguments(call.body), *caller.window)
-                          : std::nullopt;
+        if (!grants(capability, *caller.window, call.command)) {
+            answer(not_allowed(call.command));
+            return true;
+        }
+        auto args = parse_arguments(call.command, call.body);
+        if (!args) {
+            answer(Error{args.error()});
+            return true;
+        }
+        auto result = page_commands::run(call.command, *args, *caller.window);
         answer(result ? std::move(*result) : Result<Json>(not_allowed(call.command)));
         return true;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kova::framework::ipc {
 
@@ -24,8 +25,9 @@ struct Call {
     std::string key;
 };
 
-// The argument object of a call; text that is empty or not JSON gives an empty object.
-Json parse_arguments(const std::string& body);
+// The argument object of a call; empty text gives an empty object. Text that is not JSON, or
+// breaks the nesting and size bounds, is an error naming the command.
+Result<Json> parse_arguments(std::string_view command, const std::string& body);
 
 // Where a call came from, as seen natively.
 struct Caller {
@@ -35,8 +37,19 @@ struct Caller {
 
 void configure(Capability capability, CommandHandler handler);
 
-// Checks and routes one call. A wrong key writes one line to standard error and returns false:
-// that call is never answered. Otherwise `answer` is called exactly once, now or later.
+// True when `key` is this run's invoke key. A transport checks it before it reads anything
+// else of a call, so a refused call costs nothing that outlives it.
+bool key_matches(std::string_view key);
+
+// Writes the standard-error line of a call refused for its key, a few a second at most.
+void report_wrong_key(std::string_view command);
+
+// Checks and routes one call. A wrong key is reported and returns false: the transport refuses
+// that call at once, without an answer. Otherwise `answer` is called exactly once, now or later.
 bool handle(Call call, const Caller& caller, Answer answer);
+
+// A command name as it may appear in a log line: printable ASCII kept, other bytes as \xNN,
+// cut after 64 bytes.
+std::string printable_name(std::string_view name);
 
 }  // namespace kova::framework::ipc

@@ -3,8 +3,10 @@
 #include "framework/executors.hpp"
 #include "framework/init_script.hpp"
 #include "framework/ipc.hpp"
+#include "framework/json_bounds.hpp"
 #include "framework/window_host.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,12 +21,6 @@ struct Content {
 
 Content& content() {
     static Content value;  // set once before the first view exists
-    return value;
-}
-
-// Calls dropped for a wrong key stay unanswered for the rest of the run.
-std::vector<WebKitURISchemeRequest*>& unanswered() {
-    static std::vector<WebKitURISchemeRequest*> value;
     return value;
 }
 
@@ -50,18 +46,28 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
     g_bytes_unref(bytes);
 }
 
+// Reads at most one byte more than the bound, which is enough for the bound's check to refuse it.
 std::string read_body(WebKitURISchemeRequest* request) {
+    const std::size_t most = json_bounds::Limits{}.max_bytes + 1;
     std::string body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return body;
     char chunk[16384];
-    for (;;) {
-        gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    while (body.size() < most) {
+        gssize n = g_input_stream_read(stream, chunk, std::min(sizeof chunk, most - body.size()), nullptr, nullptr);
         if (n <= 0) break;
         body.append(chunk, std::size_t(n));
     }
     g_object_unref(stream);
     return body;
+}
+
+// A call refused for its key ends here and now: nothing of it is kept, and the page learns
+// nothing but that the request failed.
+void refuse(WebKitURISchemeRequest* request) {
+    GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused");
+    webkit_uri_scheme_request_finish_error(request, refused);
+    g_error_free(refused);
 }
 
 std::string header(WebKitURISchemeRequest* request, const char* name) {
@@ -91,7 +97,12 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
     if (method && std::strcmp(method, "OPTIONS") == 0) return finish(request, 200, nullptr, "");
     if (!method || std::strcmp(method, "POST") != 0) return finish(request, 405, "text/plain", "method not allowed");
 
-    ipc::Call call{command, read_body(request), header(request, std::string(init_script::kKeyHeader).c_str())};
+    std::string key = header(request, std::string(init_script::kKeyHeader).c_str());
+    if (!ipc::key_matches(key)) {
+        ipc::report_wrong_key(command);
+        return refuse(request);
+    }
+    ipc::Call call{command, read_body(request), std::move(key)};
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     ipc::Caller caller;
     caller.window = view ? window_host::label_of(view) : std::nullopt;
@@ -112,7 +123,10 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
             g_object_unref(request);
         });
     });
-    if (!accepted) unanswered().push_back(request);
+    if (!accepted) {
+        refuse(request);
+        g_object_unref(request);
+    }
 }
 
 }  // namespace

@@ -4,50 +4,63 @@
 #include "framework/external_links.hpp"
 #include "framework/init_script.hpp"
 #include "framework/invoke_key.hpp"
-#include "framework/menus.hpp"
 #include "framework/ipc.hpp"
+#include "framework/menus.hpp"
 #include "framework/page_events.hpp"
+#include "framework/rate_budget.hpp"
 #include "framework/render_policy.hpp"
 #include "framework/scheme.hpp"
 #include "framework/web_context.hpp"
 #include "framework/window_host.hpp"
+#include "logging/logging.hpp"
 
-#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kova::framework::webview {
 namespace {
 
-// Fallback replies of calls dropped for a wrong key stay unanswered for the rest of the run.
-std::vector<WebKitScriptMessageReply*>& unanswered() {
-    static std::vector<WebKitScriptMessageReply*> value;
-    return value;
-}
+constexpr std::string_view kLogTarget = "app_lib::framework::webview";
 
 std::string envelope(const Result<Json>& result) {
     Json out = result ? Json{{"ok", true}, {"value", *result}} : Json{{"ok", false}, {"error", result.error()}};
     return out.dump();
 }
 
-// The script-message fallback: the message is {command, args, key} as JSON text. It reaches
-// only this view's handler; the view's page must be at the application origin.
+std::optional<std::string> text_property(JSCValue* message, const char* name) {
+    if (!jsc_value_is_object(message)) return std::nullopt;
+    JSCValue* value = jsc_value_object_get_property(message, name);
+    std::optional<std::string> out;
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        out = text;
+        g_free(text);
+    }
+    g_object_unref(value);
+    return out;
+}
+
+// The script-message fallback: the message is {command, key, args} with the arguments as JSON
+// text. The handler lives in the bridge world, so only the relay in this view's app-origin top
+// frame can send it; the key is still checked first, and a refused call is answered at once
+// with nothing but a refusal, so nothing of it is kept.
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     auto* view = WEBKIT_WEB_VIEW(data);
-    char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-    Json body = text ? Json::parse(text, nullptr, false) : Json();
-    g_free(text);
-    ipc::Call call;
-    if (body.is_object()) {
-        if (body.contains("command") && body["command"].is_string()) call.command = body["command"];
-        if (body.contains("key") && body["key"].is_string()) call.key = body["key"];
-        call.body = body.contains("args") && body["args"].is_object() ? body["args"].dump() : std::string();
+    std::string command = text_property(message, "command").value_or("");
+    if (!ipc::key_matches(text_property(message, "key").value_or(""))) {
+        ipc::report_wrong_key(command);
+        webkit_script_message_reply_return_error_message(reply, "refused");
+        return TRUE;
     }
+    ipc::Call call{std::move(command), text_property(message, "args").value_or(""), invoke_key::current()};
     ipc::Caller caller{window_host::label_of(view), scheme::is_app_uri(webkit_web_view_get_uri(view))};
     webkit_script_message_reply_ref(reply);
     JSCContext* context = jsc_value_get_context(message);
     g_object_ref(context);
-    bool accepted = ipc::handle(std::move(call), caller, [reply, context](Result<Json> result) {
+    ipc::handle(std::move(call), caller, [reply, context](Result<Json> result) {
         on_main_loop([reply, context, text = envelope(result)] {
             JSCValue* value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);
@@ -56,10 +69,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
             webkit_script_message_reply_unref(reply);
         });
     });
-    if (!accepted) {
-        g_object_unref(context);
-        unanswered().push_back(reply);
-    }
     return TRUE;
 }
 
@@ -77,30 +86,79 @@ bool has_scheme(const char* uri, const char* scheme) {
     return g_str_has_prefix(uri, scheme) && uri[std::strlen(scheme)] == ':';
 }
 
-void refuse(WebKitPolicyDecision* decision, const char* uri) {
-    webkit_policy_decision_ignore(decision);
-    if (external_links::allowed(uri)) (void)external_links::open(uri);
+// A link goes to the system only when the user asked for it (a click or a key press in the
+// page or one of its frames), and a few a second at most: a frame cannot make the system open
+// things on its own, nor a flood of them.
+void hand_to_system(const char* uri, bool user_gesture) {
+    static RateBudget budget{3, std::chrono::seconds(1)};  // main loop only
+    if (!user_gesture || !external_links::allowed(uri)) return;
+    if (!budget.take(RateBudget::Clock::now())) return;
+    (void)external_links::open(uri);
 }
 
-// The windows stay on the application origin. A top-level page from elsewhere is refused and
-// handed to the system browser; frames inside a page may load what they like.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+// Pages of the application origin that a view left for elsewhere, remembered from the navigation
+// action until its response arrives: whether the user asked for the navigation.
+struct Departure {
+    std::string uri;
+    bool user_gesture = false;
+};
+
+std::deque<Departure>& departures(WebKitWebView* view) {
+    static constexpr const char* kKey = "kova-departures";
+    auto* list = static_cast<std::deque<Departure>*>(g_object_get_data(G_OBJECT(view), kKey));
+    if (list == nullptr) {
+        list = new std::deque<Departure>;
+        g_object_set_data_full(G_OBJECT(view), kKey, list, [](gpointer p) { delete static_cast<std::deque<Departure>*>(p); });
+    }
+    return *list;
+}
+
+void remember_departure(WebKitWebView* view, const char* uri, bool user_gesture) {
+    auto& list = departures(view);
+    list.push_back({uri, user_gesture});
+    while (list.size() > 16) list.pop_front();
+}
+
+// Whether the user asked for the latest navigation to `uri`; it is answered once.
+bool take_departure(WebKitWebView* view, const char* uri) {
+    auto& list = departures(view);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->uri != uri) continue;
+        const bool asked = it->user_gesture;
+        list.erase(std::next(it).base());
+        return asked;
+    }
+    return false;
+}
+
+// The windows stay on the application origin. A top-level page from elsewhere is refused and,
+// when the user asked for it, handed to the system browser; frames inside a page may load what
+// they like, but a mail link in them goes to the system only for a user's click.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     const char* uri = uri_of(decision, type);
     if (uri == nullptr) return FALSE;
+    bool gesture = false;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        gesture = webkit_navigation_action_is_user_gesture(
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-            refuse(decision, uri);
+            webkit_policy_decision_ignore(decision);
+            hand_to_system(uri, gesture);
             return TRUE;
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             if (has_scheme(uri, "mailto")) {
-                refuse(decision, uri);
+                webkit_policy_decision_ignore(decision);
+                hand_to_system(uri, gesture);
                 return TRUE;
             }
+            if (!scheme::is_app_uri(uri)) remember_departure(view, uri, gesture);
             return FALSE;
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
             if (webkit_response_policy_decision_is_main_frame_main_resource(WEBKIT_RESPONSE_POLICY_DECISION(decision)) &&
                 !scheme::is_app_uri(uri)) {
-                refuse(decision, uri);
+                webkit_policy_decision_ignore(decision);
+                hand_to_system(uri, take_departure(view, uri));
                 return TRUE;
             }
             return FALSE;
@@ -109,10 +167,45 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     }
 }
 
+// The application page a view shows, set when the view is made.
+const char* page_of(WebKitWebView* view) {
+    return static_cast<const char*>(g_object_get_data(G_OBJECT(view), "kova-page"));
+}
+
+// A top-level load elsewhere is stopped as it starts, which keeps the page that is shown; some
+// (about:blank, pages a frame makes from data it holds) never reach a response decision, so this
+// is where every scheme is caught. Should one be committed all the same, the window goes back to
+// its own page: a window without the application's page has no bridge and nothing to offer.
+void keep_on_app_origin(WebKitWebView* view, WebKitLoadEvent event) {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri == nullptr || scheme::is_app_uri(uri)) return;
+    if (event == WEBKIT_LOAD_STARTED) {
+        const std::string left(uri);
+        webkit_web_view_stop_loading(view);
+        hand_to_system(left.c_str(), take_departure(view, left.c_str()));
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        if (const char* page = page_of(view)) webkit_web_view_load_uri(view, page);
+    }
+}
+
+// A web process that died takes the page with it. The window gets its page back, unless the
+// process keeps dying, which would only turn into a loop of reloads.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    static RateBudget reloads{3, std::chrono::minutes(1)};  // main loop only
+    const char* page = page_of(view);
+    auto label = window_host::label_of(view);
+    const bool reload = page != nullptr && reloads.take(RateBudget::Clock::now());
+    logging::warn(kLogTarget, std::string("[webview] phase=web_process_terminated label=") + label.value_or("unknown") +
+                                  " reason=" + (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory_limit" : "crashed") +
+                                  " reload=" + (reload ? "true" : "false"));
+    if (reload) webkit_web_view_load_uri(view, page);
+}
+
 // A page that opens a window (window.open) gets none; the address goes to the system browser.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && external_links::allowed(uri)) (void)external_links::open(uri);
+    if (uri) hand_to_system(uri, webkit_navigation_action_is_user_gesture(action));
     return nullptr;
 }
 
@@ -170,6 +263,7 @@ void load_first_page(WebKitWebView* view, const std::string& uri) {
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    keep_on_app_origin(view, event);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     if (auto label = window_host::label_of(view)) {
         page_events::forget_window(*label);
@@ -187,8 +281,15 @@ WebKitWebView* create(const WindowDefinition& definition) {
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
     webkit_user_content_manager_add_script(content, user_script);
     webkit_user_script_unref(user_script);
+    const std::string world(init_script::kBridgeWorld);
+    std::string relay = init_script::build_relay(invoke_key::current());
+    WebKitUserScript* relay_script = webkit_user_script_new_for_world(
+        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+        app_pages, nullptr);
+    webkit_user_content_manager_add_script(content, relay_script);
+    webkit_user_script_unref(relay_script);
     std::string handler(init_script::kMessageHandler);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), world.c_str());
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
@@ -212,11 +313,14 @@ WebKitWebView* create(const WindowDefinition& definition) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     if (definition.transparent) {
         GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
     }
-    load_first_page(view, std::string(scheme::kOrigin) + "/" + definition.page);
+    std::string page = std::string(scheme::kOrigin) + "/" + definition.page;
+    g_object_set_data_full(G_OBJECT(view), "kova-page", g_strdup(page.c_str()), g_free);
+    load_first_page(view, page);
     return view;
 }
 

@@ -43,7 +43,8 @@ Result<HeaderList> build_request_headers(const Json& headers) {
 }
 
 void drop_credentials(HeaderList& headers) {
-    static constexpr std::array<std::string_view, 4> kCredentials{"authorization", "satoken", "x-tenant-id", "cookie"};
+    static constexpr std::array<std::string_view, 5> kCredentials{"authorization", "proxy-authorization", "satoken",
+                                                                  "x-tenant-id", "cookie"};
     std::erase_if(headers, [](const auto& entry) {
         return std::find(kCredentials.begin(), kCredentials.end(), entry.first) != kCredentials.end();
     });

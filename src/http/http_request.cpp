@@ -54,8 +54,10 @@ struct Exchange {
 struct Receiver {
     ResponseHeaders headers;
     std::string body;
+    std::size_t max_body_bytes = 0;
     long last_status = 0;
     bool final_headers_done = false;
+    bool body_too_large = false;
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -71,9 +73,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return size * count;
 }
 
+// A body that grows past the cap ends the transfer: answering less than was given makes the
+// client stop with a write error.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Receiver*>(user)->body.append(data, size * count);
-    return size * count;
+    auto* receiver = static_cast<Receiver*>(user);
+    const std::size_t n = size * count;
+    if (n > receiver->max_body_bytes - receiver->body.size()) {
+        receiver->body_too_large = true;
+        return 0;
+    }
+    receiver->body.append(data, n);
+    return n;
 }
 
 bool has_header(const HeaderList& headers, std::string_view name) {
@@ -104,7 +114,7 @@ ChainedError curl_failure(CURLcode code, const char* detail) {
     return failure;
 }
 
-Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_point deadline) {
+Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_point deadline, std::size_t max_body_bytes) {
     auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (remaining.count() <= 0)
         return error(format_error_chain("HTTP request failed", curl_failure(CURLE_OPERATION_TIMEDOUT, "")));
@@ -116,6 +126,7 @@ Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_po
 
     std::array<char, CURL_ERROR_SIZE> detail{};
     Receiver receiver;
+    receiver.max_body_bytes = max_body_bytes;
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail.data());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -137,6 +148,9 @@ Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_po
     }
 
     CURLcode code = curl_easy_perform(h);
+    if (receiver.body_too_large)
+        return error(format_error_chain("HTTP response read failed",
+                                        {"response body larger than " + std::to_string(max_body_bytes) + " bytes", {}}));
     if (code != CURLE_OK) {
         const char* context = receiver.final_headers_done ? "HTTP response read failed" : "HTTP request failed";
         return error(format_error_chain(context, curl_failure(code, detail.data())));
@@ -163,7 +177,7 @@ Result<HttpResponse> execute_http_request(const HttpRequest& request, const Http
 
     const auto deadline = Clock::now() + limits.total_timeout;
     for (unsigned redirects = 0;; ++redirects) {
-        auto exchange = perform(*target, hop, deadline);
+        auto exchange = perform(*target, hop, deadline, limits.max_body_bytes);
         if (!exchange.ok()) return Error{exchange.error()};
         const Json& values = exchange->headers.values();
         auto location = values.find("location");

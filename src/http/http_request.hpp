@@ -5,6 +5,7 @@
 #include "http/allow_list.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ struct HttpResponse {
 struct HttpLimits {
     std::chrono::milliseconds total_timeout{60'000};  // the whole call, redirects included
     unsigned max_redirects = 10;
+    // The body of one response. The backend's largest answers (a page of synchronised rows) are a
+    // few megabytes; a body past this would only exhaust the shell and then the page.
+    std::size_t max_body_bytes = 64u << 20;
 };
 
 // Reads the command argument: an object with `url`, `method`, `headers`, `body`, or an array of

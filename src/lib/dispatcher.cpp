@@ -96,7 +96,7 @@ const std::array<Command, 36> kCommands{{
          [[maybe_unused]] auto version = a.string("version");
          return not_built("download_and_open_update_installer");
      }},
-    {"http_request", Lane::Blocking,
+    {"http_request", Lane::Network,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto request = http::read_http_request(a.value("request"));
          if (!request.ok()) a.fail("request", request.error());
@@ -249,7 +249,8 @@ bool dispatch(std::string_view name, std::string body, Caller caller, Reply repl
     const Command* command = find_command(name);
     if (command == nullptr) return false;
     auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)] {
-        reply(run_found(*command, framework::ipc::parse_arguments(body), caller));
+        auto args = framework::ipc::parse_arguments(command->name, body);
+        reply(args ? run_found(*command, *args, caller) : Result<Json>(Error{args.error()}));
     };
     switch (command->lane) {
         case Lane::Serial: framework::run_serial(std::move(job)); break;
@@ -257,6 +258,7 @@ bool dispatch(std::string_view name, std::string body, Caller caller, Reply repl
         case Lane::Log: framework::run_serial("log", std::move(job)); break;
         case Lane::Task: framework::spawn_task(std::move(job)); break;
         case Lane::Blocking: framework::spawn_blocking(std::move(job)); break;
+        case Lane::Network: framework::spawn_network(std::move(job)); break;
     }
     return true;
 }

@@ -25,7 +25,8 @@ enum class Lane {
     Read,      // database reads: side by side on the connection pool, each on its own snapshot
     Log,       // the log mirror: a lane of its own, in arrival order, never behind a write
     Task,      // the task pool
-    Blocking,  // the blocking pool (I/O, child processes)
+    Blocking,  // the blocking pool (I/O, child processes, the secret store)
+    Network,   // the network pool: requests that may hang until their time limit
 };
 
 // Takes the call when `name` is exactly one of the table's names; returns false (and leaves `reply`

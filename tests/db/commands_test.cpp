@@ -110,6 +110,36 @@ TEST_F(Commands, ABatchWhoseThirdStatementFailsLeavesNothingBehind) {
     EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "1|kept\n2|after\n");
 }
 
+// A batch is one transaction: a statement that would end or split it is refused before anything of
+// the batch is kept.
+TEST_F(Commands, ABatchRefusesTransactionControl) {
+    for (const char* control : {"COMMIT", "END", "ROLLBACK", "BEGIN", "SAVEPOINT s", "RELEASE s", "ROLLBACK TO s"}) {
+        const Json args{{"statements",
+                         {{{"sql", "INSERT INTO t (v) VALUES ('before')"}, {"params", Json::array()}},
+                          {{"sql", control}, {"params", Json::array()}},
+                          {{"sql", "INSERT INTO t (v) VALUES ('after')"}, {"params", Json::array()}}}}};
+        auto result = lib::run_command("db_execute_batch", args, lib::Caller{"main"});
+        EXPECT_EQ(error_of(result), "Batch execute failed: not authorized") << control;
+        EXPECT_EQ(cli("SELECT count(*) FROM t;"), "0\n") << control;
+    }
+    ASSERT_TRUE(call("db_execute", R"j({"sql":"INSERT INTO t (v) VALUES ('usable')","params":[]})j").ok());
+    EXPECT_EQ(cli("SELECT v FROM t;"), "usable\n");
+}
+
+TEST_F(Commands, AttachIsRefusedAndCreatesNoFile) {
+    const auto target = home_.data_dir() / "elsewhere.db";
+    const std::string sql = "ATTACH DATABASE '" + target.string() + "' AS other";
+    for (const char* command : {"db_execute", "db_query"}) {
+        auto result = lib::run_command(command, Json{{"sql", sql}, {"params", Json::array()}}, lib::Caller{"main"});
+        EXPECT_EQ(error_of(result), std::string(command) == "db_execute" ? "Execute failed: not authorized"
+                                                                          : "Prepare failed: not authorized");
+    }
+    auto batch = lib::run_command("db_execute_batch", Json{{"statements", {{{"sql", sql}, {"params", Json::array()}}}}},
+                                  lib::Caller{"main"});
+    EXPECT_EQ(error_of(batch), "Batch execute failed: not authorized");
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(Commands, RunWithForeignKeysOff) {
     ASSERT_TRUE(call("db_execute_batch", R"j({"statements":[
         ["INSERT INTO tenant_conversations (id, customer) VALUES ('c1', 'Amy')",[]],

@@ -3,9 +3,8 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { startShell, waitFor, makeHome } from './lib/shell.mjs';
+import { recordingOpener } from './lib/opener.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
 
 // A loopback page server standing in for a remote site.
 function startSite() {
@@ -27,13 +26,8 @@ describe('command channel', () => {
     site = await startSite();
     siteUrl = `http://127.0.0.1:${site.address().port}`;
     // xdg-open stands in for the system browser: it records its arguments.
-    const tools = makeHome();
-    const bin = join(tools.root, 'bin');
-    mkdirSync(bin);
-    opened = join(tools.root, 'opened.txt');
-    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`);
-    chmodSync(join(bin, 'xdg-open'), 0o755);
-    shell = await startShell({ env: { PATH: `${bin}:${process.env.PATH}` } });
+    opened = recordingOpener();
+    shell = await startShell({ env: opened.env });
     await shell.useWindow('main');
   });
   after(async () => {
@@ -72,21 +66,17 @@ describe('command channel', () => {
     assert.deepEqual(got, { value: '1.0.4' });
   });
 
-  it('leaves a call with a wrong invoke key unanswered and says so on standard error', async () => {
-    await shell.evaluate(`
-      window.__wrongKey = { scheme: 'pending', message: 'pending' };
-      fetch('kova://localhost/__kova_ipc__/plugin%3Aapp%7Cname', {
+  it('refuses a call with a wrong invoke key at once, without an answer, and says so on standard error', async () => {
+    const state = await shell.evaluate(`
+      const scheme = await fetch('kova://localhost/__kova_ipc__/plugin%3Aapp%7Cname', {
         method: 'POST', headers: { 'Content-Type': 'application/json', 'Kova-Invoke-Key': 'not-the-key' }, body: '{}',
-      }).then(() => (window.__wrongKey.scheme = 'settled'), () => (window.__wrongKey.scheme = 'settled'));
-      window.webkit.messageHandlers.kovaIpc
-        .postMessage(JSON.stringify({ command: 'plugin:app|version', args: {}, key: 'not-the-key' }))
-        .then(() => (window.__wrongKey.message = 'settled'), () => (window.__wrongKey.message = 'settled'));
+      }).then((response) => 'answered ' + response.status, (error) => 'failed ' + error.name);
+      return { scheme, message: typeof window.webkit?.messageHandlers?.kovaIpc };
     `);
+    // The page's own world has no message handler either: only the bridge's relay reaches it.
+    assert.deepEqual(state, { value: { scheme: 'failed TypeError', message: 'undefined' } });
     await shell.waitForOutput(/dropped a call of plugin:app\|name with a wrong invoke key/);
-    await shell.waitForOutput(/dropped a call of plugin:app\|version with a wrong invoke key/);
     assert.deepEqual(await shell.invoke('plugin:app|name'), { value: 'KovaDesktop' });
-    const state = await shell.evaluate('return window.__wrongKey;');
-    assert.deepEqual(state, { value: { scheme: 'pending', message: 'pending' } });
   });
 
   it('gives a frame from another origin no way to call a command', async () => {
@@ -108,7 +98,8 @@ describe('command channel', () => {
       return typeof window.__KOVA_INTERNALS__;
     `);
     await shell.waitForOutput(/dropped a call of plugin:event\|emit with a wrong invoke key/);
-    assert.equal((await shell.evaluate('return window.__call;')).value, 'pending');
+    await waitFor(async () => (await shell.evaluate('return window.__call;')).value !== 'pending', 'the refusal');
+    assert.equal((await shell.evaluate('return window.__call;')).value, 'failed');
     await shell.session.switchToFrame(null);
     assert.equal(inFrame.value, 'undefined');
     // A round trip to the top frame's own listener shows events flow, and none came from the frame.
@@ -157,8 +148,8 @@ describe('command channel', () => {
     it(`keeps the main window on the application and hands ${what} to the browser`, async () => {
       await shell.evaluate(`${script} return true;`, [siteUrl]);
       await shell.session.click('#leave');
-      await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').includes(path), 'xdg-open');
-      assert.ok(readFileSync(opened, 'utf8').split('\n').includes(`${siteUrl}${path}`));
+      await waitFor(() => opened.lines().some((line) => line.includes(path)), 'xdg-open');
+      assert.ok(opened.lines().includes(`${siteUrl}${path}`));
       const where = await shell.evaluate('return location.origin + location.pathname;');
       assert.equal(where.value, 'kova://localhost/index.html');
     });

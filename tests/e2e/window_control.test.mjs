@@ -128,14 +128,14 @@ describe('window commands', () => {
     }, 'the main window inside 1920x1080');
   });
 
-  it('never fits the main window below the active minimum', async () => {
+  it('holds a minimum taller than the screen at the work area and never fits below it', async () => {
     const tall = { minWidth: 892, minHeight: 1100, targetWidth: 0, targetHeight: 1100 };
     assert.deepEqual(await call('main', 'ensure_main_window_size', tall), { value: null });
-    await waitFor(() => win(MAIN).height === 1100 && win(MAIN).minSize?.height === 1100, 'the tall minimum applied');
-    // A fit after the resize keeps the minimum and moves the window to the top of the work area.
+    // 1100 does not fit on 1920x1080: the minimum and the size stop at the work area's height.
+    await waitFor(() => win(MAIN).minSize?.height === 1080 && win(MAIN).height === 1080, 'the minimum held at the work area');
     assert.equal((await call('main', 'ensure_main_window_size', { ...tall, targetHeight: 0 })).value, null);
     await waitFor(() => win(MAIN).y <= 25, 'the window at the top of the work area');
-    assert.equal(win(MAIN).height, 1100);
+    assert.equal(win(MAIN).height, 1080);
     const usual = { minWidth: 892, minHeight: 800, targetWidth: 1280, targetHeight: 800 };
     assert.deepEqual(await call('main', 'ensure_main_window_size', usual), { value: null });
     await waitFor(() => win(MAIN).height === 800, 'back to 800');

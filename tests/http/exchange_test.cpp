@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace kova::http {
 namespace {
 
@@ -186,6 +190,47 @@ TEST_F(Exchange, StalledServerHitsTheTimeout) {
     auto answer = send("GET", server_->url("/stall?seconds=30"), nullptr, std::nullopt, HttpLimits{std::chrono::milliseconds(500), 10});
     ASSERT_FALSE(answer.ok());
     EXPECT_TRUE(answer.error().starts_with("HTTP request failed: Timeout was reached; caused by: ")) << answer.error();
+}
+
+TEST_F(Exchange, BodyOverTheCapIsAnErrorAndNothingBelowItIs) {
+    struct Case {
+        std::size_t bytes;
+        std::size_t cap;
+        bool answered;
+    };
+    const Case cases[] = {{4096, 4096, true}, {4097, 4096, false}, {3u << 20, 1u << 20, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        HttpLimits limits;
+        limits.max_body_bytes = c.cap;
+        auto answer = send("GET", server_->url("/sized?bytes=" + std::to_string(c.bytes)), nullptr, std::nullopt, limits);
+        ASSERT_EQ(answer.ok(), c.answered) << c.bytes;
+        if (c.answered) {
+            EXPECT_EQ(answer->body.size(), c.bytes);
+        } else {
+            EXPECT_EQ(answer.error(), "HTTP response read failed: response body larger than " + std::to_string(c.cap) + " bytes");
+        }
+    }
+}
+
+// Requests that hang take only the network pool: a blocking command dispatched after more of them
+// than any pool has threads is answered before the first of them.
+TEST_F(Exchange, HungRequestsLeaveTheBlockingPoolFree) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> order;
+    auto record = [&](std::string what) {
+        std::lock_guard lock(mutex);
+        order.push_back(std::move(what));
+        changed.notify_all();
+    };
+    constexpr int kHung = 40;
+    const Json request{{"request", {{"url", server_->url("/stall?seconds=3")}, {"method", "GET"}}}};
+    for (int i = 0; i < kHung; ++i)
+        ASSERT_TRUE(lib::dispatch("http_request", request.dump(), {"main"}, [&](Result<Json>) { record("http"); }));
+    ASSERT_TRUE(lib::dispatch("open_path", R"({"path":"/tmp"})", {"main"}, [&](Result<Json>) { record("blocking"); }));
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return order.size() == kHung + 1; });
+    EXPECT_EQ(order.front(), "blocking");
 }
 
 TEST_F(Exchange, RefusedConnectionIsARequestFailure) {

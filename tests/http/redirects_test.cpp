@@ -15,7 +15,8 @@ TargetUrl target(const char* url) {
 
 Hop credentialed(const char* method) {
     return Hop{method,
-               {{"authorization", "Bearer t"}, {"satoken", "s"}, {"x-tenant-id", "7"}, {"cookie", "a=b"},
+               {{"authorization", "Bearer t"}, {"proxy-authorization", "Basic p"}, {"satoken", "s"}, {"x-tenant-id", "7"},
+                {"cookie", "a=b"},
                 {"content-type", "application/json"}, {"accept", "*/*"}},
                std::string("{}")};
 }
@@ -66,7 +67,7 @@ TEST(Redirects, KeepsCredentialsOnlyOnTheSameHost) {
         Hop hop = credentialed("GET");
         auto next = follow_redirect(target(c.from), 307, c.location, hop, kList);
         ASSERT_TRUE(next.ok()) << next.error();
-        for (const char* name : {"authorization", "satoken", "x-tenant-id", "cookie"})
+        for (const char* name : {"authorization", "proxy-authorization", "satoken", "x-tenant-id", "cookie"})
             EXPECT_EQ(has(hop, name), c.kept) << c.location << " " << name;
         EXPECT_TRUE(has(hop, "accept"));
     }

@@ -64,7 +64,8 @@ TEST(CommandTable, EveryCommandHasItsLane) {
     for (const char* name : {"db_query", "db_query_one"}) EXPECT_EQ(command_lane(name), Lane::Read) << name;
     for (const char* name : {"log_frontend", "read_log_tail"}) EXPECT_EQ(command_lane(name), Lane::Log) << name;
     EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
-    EXPECT_EQ(command_lane("http_request"), Lane::Blocking);
+    EXPECT_EQ(command_lane("http_request"), Lane::Network);
+    EXPECT_EQ(command_lane("seal_secret"), Lane::Blocking);
     EXPECT_FALSE(command_lane("plugin:event|listen").has_value());
 }
 

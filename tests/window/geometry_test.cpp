@@ -81,6 +81,32 @@ TEST(EnsureNextSize, Table) {
     for (const auto& c : cases) EXPECT_EQ(ensure_next_size(c.current, c.minimum, c.target), c.expected) << c.name;
 }
 
+TEST(ClampSizeRequest, ClampsToTheWorkAreaAndRefusesWhatIsNoSize) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::optional<LogicalSize> area = LogicalSize{1920, 1050};
+    struct Case {
+        const char* name;
+        SizeRequest requested;
+        std::optional<LogicalSize> area;
+        std::optional<SizeRequest> expected;
+    };
+    const Case cases[] = {
+        {"the workspace's own request is kept", {{1256, 800}, {0, 0}}, area, SizeRequest{{1256, 800}, {0, 0}}},
+        {"a minimum wider than the screen", {{40000, 800}, {0, 0}}, area, SizeRequest{{1920, 800}, {0, 0}}},
+        {"targets beyond the screen", {{892, 800}, {5000, 5000}}, area, SizeRequest{{892, 800}, {1920, 1050}}},
+        {"no work area: the largest window", {{40000, 40000}, {40000, 0}}, std::nullopt,
+         SizeRequest{{32767, 32767}, {32767, 0}}},
+        {"negative targets stay negative", {{600, 500}, {-1, -5}}, area, SizeRequest{{600, 500}, {-1, -5}}},
+        {"absurd minimum", {{1e308, 800}, {0, 0}}, area, std::nullopt},
+        {"absurd negative target", {{892, 800}, {0, -1e9}}, area, std::nullopt},
+        {"infinite", {{892, kInf}, {0, 0}}, area, std::nullopt},
+        {"not a number", {{892, 800}, {kNaN, 0}}, area, std::nullopt},
+        {"just inside the bound", {{100000, 800}, {0, 0}}, area, SizeRequest{{1920, 800}, {0, 0}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clamp_size_request(c.requested, c.area), c.expected) << c.name;
+}
+
 TEST(RaiseToFloor, KeepsThePerComponentMaximum) {
     EXPECT_EQ(raise_to_floor({600, 500}), (LogicalSize{892, 800}));
     EXPECT_EQ(raise_to_floor({1256, 800}), (LogicalSize{1256, 800}));

@@ -2,7 +2,7 @@
 import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from '@/transport/authExpiry';
 import { bffRequest, bffUpload, throwBusinessError } from '@/transport/bff';
 import { NO_AUTH_HEADER } from '@/transport/httpClient';
-import { authOperations, tenantOperations } from '@/transport/operations';
+import { authOperations, callSiteOperations, tenantOperations } from '@/transport/operations';
 import type { OperationRecord } from '@/transport/operations/define';
 import type { LoginResult } from './login-result';
 
@@ -42,6 +42,58 @@ async function call<T>(op: OperationRecord, variables: Record<string, unknown>, 
   return envelopeData<T>(op, answer, options);
 }
 
+/** A call whose files travel in a multipart body under `form`'s keys. */
+async function upload<T>(op: OperationRecord, variables: Record<string, unknown>, form: FormData, options: CallOptions): Promise<T> {
+  const answer = await bffUpload({ operationName: op.operationName, query: op.query, variables, body: form, headers: options.headers });
+  return envelopeData<T>(op, answer, options);
+}
+
+/**
+ * The login a call is made for when it is not the one the stores hold: a new account finishing its
+ * registration has its own token while the page may still show another, remembered account.
+ */
+export interface SessionCredentials {
+  token: string;
+  tenantId?: string | null;
+}
+
+function credentialHeaders(as: SessionCredentials | undefined): Record<string, string> | undefined {
+  if (!as) return undefined;
+  return { Authorization: `Bearer ${as.token}`, satoken: as.token, ...(as.tenantId ? { 'x-tenant-id': as.tenantId } : {}) };
+}
+
+export interface OfflineMessageRequest {
+  key: string;
+  refreshTime: number;
+}
+
+export interface OfflineMessagePage {
+  count?: number;
+  hasNextPage?: boolean;
+  lastSequence?: number;
+  items?: Array<{ createTime?: number; data?: string; id?: string; key?: string; sequence?: number }>;
+  refreshTime?: number;
+}
+
+export interface AccountScopeItem {
+  id: string;
+  accountId?: string | null;
+  channel: string;
+  scopeId: string;
+  name?: string;
+  createTime?: number;
+  updateTime?: number;
+}
+
+export interface BaseRepairRequest {
+  type: string;
+  name: string;
+  explain: string;
+  fileItems?: File[];
+}
+
+export type LineLoginResult = LoginResult & { hasAccount?: boolean };
+
 export const authApi = {
   requestLoginOtp: (request: { countryCode: string; mobile: string }) =>
     call<{ onceToken: string; validSecond: number }>(authOperations.requestLoginOtp, { requestLoginOtpRequest2: request }, {
@@ -66,18 +118,79 @@ export const authApi = {
     call<LoginResult | null>(authOperations.loginWithQRcode, { request: { onceToken } }, { fallback: '扫码登录失败', noAuth: true }),
   loginWithAutoKova: (request: { accountId: string; onceToken: string; tokenId?: string }) =>
     call<LoginResult | null>(authOperations.loginWithAutoKova, { request }, { fallback: '自動登入失敗' }),
-  updateAccountName: (name: string) =>
-    call<unknown>(authOperations.updateAccountName, { request: { name } }, { fallback: '更新资料失败', requireData: true }),
-  async updateAccountAvatar(file: File): Promise<unknown> {
-    const op = authOperations.updateAccountAvatar;
+  async loginWithThird(scopeId: string): Promise<LineLoginResult> {
+    const op = authOperations.loginWithThird;
+    const answer = await bffRequest({
+      operationName: op.operationName,
+      query: op.query,
+      variables: { request: { thirdChannel: 'Line', scopeId } },
+      headers: { [NO_AUTH_HEADER]: 'true' },
+    });
+    const data = envelopeData<LoginResult>(op, answer, { fallback: '第三方登录失败', requireData: true });
+    const hasAccount = (answer[rootField(op)] as { hasAccount?: unknown }).hasAccount;
+    return typeof hasAccount === 'boolean' ? { ...data, hasAccount } : data;
+  },
+  offlineMessageList: (request: OfflineMessageRequest) =>
+    call<OfflineMessagePage>(authOperations.offlineMessageList, { request }, { fallback: '離線消息列表取得失敗', requireData: true }),
+  offlineMessageClean: (request: OfflineMessageRequest) =>
+    call<unknown>(authOperations.offlineMessageClean, { request }, { fallback: '離線消息清理失敗' }),
+  updateAccountName: (name: string, as?: SessionCredentials) =>
+    call<unknown>(authOperations.updateAccountName, { request: { name } }, {
+      fallback: '更新资料失败',
+      requireData: true,
+      headers: credentialHeaders(as),
+    }),
+  updateAccountAvatar(file: File, as?: SessionCredentials): Promise<unknown> {
     const body = new FormData();
     body.append('input.file', file);
-    const answer = await bffUpload({ operationName: op.operationName, query: op.query, variables: { input: { file: null } }, body });
-    return envelopeData(op, answer, { fallback: '更新资料失败', requireData: true });
+    return upload(authOperations.updateAccountAvatar, { input: { file: null } }, body, {
+      fallback: '更新资料失败',
+      requireData: true,
+      headers: credentialHeaders(as),
+    });
+  },
+  accountScopeItems: async (): Promise<AccountScopeItem[]> => {
+    const data = await call<unknown>(authOperations.accountScopeItems, {}, { fallback: '取得綁定資訊失敗' });
+    return (Array.isArray(data) ? data : []) as AccountScopeItem[];
+  },
+  async bindAccountScope(request: { accountId: string; channel: string; scopeId: string; name?: string }): Promise<AccountScopeItem> {
+    const data = await call<unknown>(authOperations.bindAccountScope, { request: { ...request, name: request.name ?? '' } }, {
+      fallback: '綁定失敗',
+      requireData: true,
+    });
+    // The answer is typed as the binding list; the new binding is its entry.
+    const item = Array.isArray(data) ? data[0] : data;
+    if (!item) throwBusinessError(null, '綁定失敗');
+    return item as AccountScopeItem;
+  },
+  unbindAccountScope: (request: { accountId: string; channel: string }) =>
+    call<unknown>(authOperations.unbindAccountScope, { request }, { fallback: '解除綁定失敗' }),
+  baseRepair(request: BaseRepairRequest): Promise<unknown> {
+    const files = request.fileItems ?? [];
+    const op = authOperations.baseRepair;
+    const variables = { request: { ...request, fileItems: files } };
+    if (files.length === 0) return call(op, variables, { fallback: '提交失敗' });
+    const body = new FormData();
+    files.forEach((file, index) => body.append(`request.fileItems.${index}`, file));
+    return upload(op, variables, body, { fallback: '提交失敗' });
+  },
+  /** The unread counters of a service number; none without one, and none when the backend gives none. */
+  async tenantUnreadStatistics(serviceNumberId: string): Promise<Record<string, unknown> | null> {
+    const id = serviceNumberId.trim();
+    if (!id) return null;
+    const op = callSiteOperations.tenantUnreadStatistics;
+    const answer = await bffRequest({ operationName: op.operationName, query: op.query, variables: { request: { serviceNumberId: id } } });
+    const envelope = answer[rootField(op)] as Envelope | undefined;
+    return envelope?.success === false || !envelope?.data || typeof envelope.data !== 'object'
+      ? null
+      : (envelope.data as Record<string, unknown>);
   },
   listTenantRelations: () => read<unknown[]>(tenantOperations.tenantRelations, []),
-  getEmployeeProfile: (tenantId?: string) =>
-    read<Record<string, unknown> | null>(tenantOperations.employeeProfile, null, tenantId ? { 'x-tenant-id': tenantId } : undefined),
+  getEmployeeProfile: (tenantId?: string, as?: SessionCredentials) =>
+    read<Record<string, unknown> | null>(tenantOperations.employeeProfile, null, {
+      ...(tenantId ? { 'x-tenant-id': tenantId } : {}),
+      ...credentialHeaders(as && { ...as, tenantId: tenantId ?? as.tenantId }),
+    }),
   switchTenant: (tenantId: string) =>
     call<Record<string, unknown>>(tenantOperations.switchTenant, { tenantId }, {
       fallback: '切换团队失败：服务端未返回团队资料',

@@ -1,70 +1,94 @@
-// The auth member of the data client: backend login calls whose sessions are kept in the
-// account's local database.
-import type { AuthApi } from './auth-api';
-import { buildSessionFromLoginResult, loginResultHasSession, mapEmployee, mapRelation, type LoginResult } from './login-result';
-import { splitPhoneNumber } from './login-validation';
+// The auth member of the data client: the logins of its source, with every session they open kept
+// in the account's local database.
+import type { AccountScopeItem } from './auth-api';
+import type { AuthSource } from './bff-auth-repository';
+import type { IssueReport } from './issue-report';
 import type { LoginAnswer } from './qr-login-cycle';
-import type { AuthSession, TenantEmployee, TenantRelation } from './records';
-import { tenantInfoFromRelation } from './normalise-session';
+import type { AuthSession, TenantRelation } from './records';
 import { clearStoredSessions, getStoredSession, saveSession, type SessionStorageDeps } from './session-storage';
+import type { TenantUnreadSummary } from './tenant-unread-summary';
 
-type Raw = Record<string, unknown>;
-const text = (v: unknown) => (typeof v === 'string' ? v : undefined);
+export const BINDING_UNSUPPORTED = '目前資料源不支援帳號第三方綁定';
 
-function employeeOf(raw: Raw | null, tenantId: string, accountId: string): TenantEmployee | null {
-  return raw && text(raw.id) ? mapEmployee(raw, tenantId, accountId) : null;
-}
-
-export class AuthRepository {
+export class SqliteAuthRepository {
   constructor(
-    private readonly api: AuthApi,
+    private readonly source: AuthSource,
     private readonly storage: SessionStorageDeps,
-    /** The session the stores hold now (for tenant switching and profile updates). */
-    private readonly currentSession: () => AuthSession | null,
   ) {}
 
   requestOtp(fullNumber: string) {
-    return this.api.requestLoginOtp(splitPhoneNumber(fullNumber));
+    return this.source.requestOtp(fullNumber);
   }
 
   async verifyOtp(request: { phone: string; code: string; requestId: string }): Promise<AuthSession> {
-    const result = await this.api.loginWithOtp({ onceToken: request.requestId, checkCode: request.code });
-    return this.persisted(buildSessionFromLoginResult(result, request.phone));
+    return this.persisted(await this.source.verifyOtp(request));
   }
 
   requestQrCodeLogin() {
-    return this.api.requestQrCodeLogin();
+    return this.source.requestQrCodeLogin();
   }
 
-  async loginWithQrCode(onceToken: string): Promise<LoginAnswer> {
-    return this.answerOf(await this.api.loginWithQrCode(onceToken));
+  loginWithQrCode(onceToken: string): Promise<LoginAnswer> {
+    return this.savedAnswer(this.source.loginWithQrCode(onceToken));
   }
 
   checkRememberMeKova() {
-    return this.api.checkRememberMeKova();
+    return this.source.checkRememberMeKova();
   }
 
-  async loginWithAutoKova(request: { accountId: string; onceToken: string; tokenId?: string }): Promise<LoginAnswer> {
-    return this.answerOf(await this.api.loginWithAutoKova(request));
+  loginWithAutoKova(request: { accountId: string; onceToken: string; tokenId?: string }): Promise<LoginAnswer> {
+    return this.savedAnswer(this.source.loginWithAutoKova(request));
+  }
+
+  async lineLogin(lineId: string): Promise<AuthSession> {
+    return this.persisted(await this.source.lineLogin(lineId));
   }
 
   getStoredSession(): Promise<AuthSession | null> {
     return getStoredSession(this.storage);
   }
 
+  /**
+   * The session a code verification opened for a new account: its rows read back from that
+   * account's own database, with the token the login flow holds for it; null when there are none.
+   */
+  getRegistrationSession(accountId: string, token: string): Promise<AuthSession | null> {
+    return getStoredSession(this.storage, { accountId, token });
+  }
+
   persistSession(session: AuthSession): Promise<void> {
     return saveSession(this.storage, session);
   }
 
-  async listTenantRelations(): Promise<TenantRelation[]> {
-    const list = await this.api.listTenantRelations();
-    return (Array.isArray(list) ? list : []).map((raw) => mapRelation((raw ?? {}) as Raw));
+  getAccountScopeItems(accountId?: string): Promise<AccountScopeItem[]> {
+    return this.source.getAccountScopeItems(accountId);
+  }
+
+  bindAccountScope(request: { accountId: string; channel: string; scopeId: string; name?: string }): Promise<AccountScopeItem> {
+    if (!this.source.bindAccountScope) return Promise.reject(new Error(BINDING_UNSUPPORTED));
+    return this.source.bindAccountScope(request);
+  }
+
+  unbindAccountScope(request: { accountId: string; channel: string }): Promise<boolean> {
+    return this.source.unbindAccountScope(request);
+  }
+
+  getTenantUnreadSummary(tenantId: string, serviceNumberId: string): Promise<TenantUnreadSummary | null> {
+    return this.source.getTenantUnreadSummary(tenantId, serviceNumberId);
+  }
+
+  reportIssue(report: IssueReport): Promise<void> {
+    return this.source.reportIssue(report);
+  }
+
+  listTenantRelations(): Promise<TenantRelation[]> {
+    return this.source.listTenantRelations();
   }
 
   /** Ends the session locally whatever the backend answers: rows deleted, no account database. */
   async logout(): Promise<void> {
     try {
-      await this.api.logout();
+      await this.source.logout();
     } catch (error) {
       console.warn('[auth] backend logout failed', error);
     }
@@ -73,61 +97,17 @@ export class AuthRepository {
   }
 
   async switchTenant(tenantId: string): Promise<AuthSession> {
-    const current = this.currentSession();
-    if (!current?.auth || !current.token) throw new Error('当前无有效登录态，无法切换团队');
-    const switched = mapRelation(await this.api.switchTenant(tenantId));
-    const [relations, profile] = await Promise.all([
-      this.listTenantRelations().catch(() => current.tenant?.tenants ?? []),
-      this.api.getEmployeeProfile(tenantId).catch(() => null),
-    ]);
-    const merged = relations.some((r) => r.id === switched.id)
-      ? relations.map((r) =>
-          r.id === switched.id
-            ? { ...r, ...Object.fromEntries(Object.entries(switched).filter(([, v]) => v !== undefined && v !== null)) }
-            : r,
-        )
-      : [...relations, switched];
-    const relation = merged.find((r) => r.id === tenantId)!;
-    const employee = employeeOf(profile, tenantId, current.auth.account.id);
-    return this.persisted({
-      ...current,
-      tenant: {
-        accountId: current.auth.account.id,
-        tenants: merged,
-        currentTenantId: tenantId,
-        currentTenantInfo: tenantInfoFromRelation(relation, employee),
-        currentEmployee: employee,
-      },
-    });
+    return this.persisted(await this.source.switchTenant(tenantId));
   }
 
-  async updateProfile(name: string | undefined, file?: File): Promise<AuthSession> {
-    const current = this.currentSession();
-    if (!current?.auth || !current.token) throw new Error('当前无有效登录态，无法更新账号资料');
-    const account = { ...current.auth.account };
-    if (name) {
-      await this.api.updateAccountName(name);
-      account.name = name;
-    }
-    if (file) account.avatarId = String(await this.api.updateAccountAvatar(file));
-    const tenantId = current.tenant?.currentTenantId ?? undefined;
-    const employee = tenantId ? employeeOf(await this.api.getEmployeeProfile(tenantId).catch(() => null), tenantId, account.id) : null;
-    const tenant = current.tenant
-      ? { ...current.tenant, currentEmployee: employee ?? current.tenant.currentEmployee }
-      : undefined;
-    return this.persisted({
-      ...current,
-      user: { ...current.user, name: account.name, avatar: account.avatarId ?? current.user.avatar },
-      isNewUser: false,
-      auth: { ...current.auth, account, isNewUser: false },
-      tenant,
-    });
+  async updateProfile(name: string | undefined, file?: File, base?: AuthSession | null): Promise<AuthSession> {
+    return this.persisted(await this.source.updateProfile(name, file, base));
   }
 
-  private async answerOf(result: LoginResult | null): Promise<LoginAnswer> {
-    const loginStatus = text(result?.loginStatus);
-    if (!result || !loginResultHasSession(result)) return { loginStatus };
-    return { loginStatus, session: await this.persisted(buildSessionFromLoginResult(result)) };
+  private async savedAnswer(pending: Promise<LoginAnswer>): Promise<LoginAnswer> {
+    const answer = await pending;
+    if (answer.session) await this.persisted(answer.session);
+    return answer;
   }
 
   private async persisted(session: AuthSession): Promise<AuthSession> {

@@ -28,7 +28,7 @@ interface AuthFields {
   isNewUser: boolean | null;
 }
 
-type ProfilePatch = Partial<Pick<AuthUser, 'name' | 'phone' | 'lineId' | 'tenantId' | 'tenantName'>>;
+type ProfilePatch = Partial<Pick<AuthUser, 'name' | 'phone' | 'lineId' | 'tenantId' | 'tenantName' | 'company'>>;
 
 export interface AuthState extends AuthFields {
   setLoginInitializing(flag: boolean): void;

@@ -1,7 +1,8 @@
 // Wires the session layer into the page: token vault, transport hooks, the socket session, the
 // auth repository behind the login screens, and the boot steps that restore a session.
 import { isDesktopShell } from '@/boot/shell';
-import { bindCurrentAccount, currentAccountOf, getDbClient, setActiveAccountDb } from '@/data/database';
+import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, openAccountDatabase, setActiveAccountDb } from '@/data/database';
+import { installSessionViewSource } from '@/data/records/currentContext';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -14,13 +15,15 @@ import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
 import { authApi } from './auth-api';
 import { hydrateAuthContext, initAuth, validateAuthSession } from './auth-boot';
-import { AuthRepository } from './auth-repository';
+import { SqliteAuthRepository } from './auth-repository';
 import { configureTokenVault, useAuthStore } from './auth-store';
+import { BffAuthRepository } from './bff-auth-repository';
 import { completeLogin, setCompleteLoginDeps } from './complete-login';
 import { forceLogout, setForceLogoutHooks } from './force-logout';
 import { setLoginServices } from './login-services';
 import { buildQrLoginUrl } from './qr-login-url';
 import type { AuthSession } from './records';
+import { useTenantContextStore } from './tenant-context-store';
 import { memoryOnlyVault, nativeTokenVault } from './token-vault';
 
 /** The session the stores hold now, as the repository's tenant and profile calls need it. */
@@ -40,14 +43,30 @@ function qrUrl(onceToken: string): string {
   return buildQrLoginUrl(onceToken, webOrigin(), key);
 }
 
-let repository: AuthRepository | null = null;
+/**
+ * The session a profile update is for: during a new account's registration, the one its code
+ * verification opened (never the remembered account the page may still hold); else the signed-in one.
+ */
+async function profileSession(repo: SqliteAuthRepository): Promise<AuthSession | null> {
+  const s = useAuthStore.getState();
+  if (!s.tempToken) return sessionFromStore();
+  return s.user?.id ? repo.getRegistrationSession(s.user.id, s.tempToken) : null;
+}
 
-export function authRepository(): AuthRepository {
+/** The signed-in account's database, opened under the configured data mode. */
+export function prepareAccountDatabase(session: Pick<AuthSession, 'auth' | 'user'> | null): Promise<void> {
+  const accountId = session ? (session.auth?.account.id ?? session.user.id) : currentAccountOf(useAuthStore.getState());
+  return openAccountDatabase(accountId, appConfig.dataMode);
+}
+
+let repository: SqliteAuthRepository | null = null;
+
+export function authRepository(): SqliteAuthRepository {
   if (!repository) throw new Error('the session layer is not installed');
   return repository;
 }
 
-export function installSessionLayer(): AuthRepository {
+export function installSessionLayer(): SqliteAuthRepository {
   if (repository) return repository;
   const vault = isDesktopShell() ? nativeTokenVault(invoke) : memoryOnlyVault;
   configureTokenVault(vault);
@@ -56,6 +75,15 @@ export function installSessionLayer(): AuthRepository {
     return { isAuthenticated: s.isAuthenticated, token: s.token, currentTenantId: s.tenantContext?.currentTenantId ?? null };
   });
   bindCurrentAccount(() => currentAccountOf(useAuthStore.getState()));
+  installSessionViewSource(() => {
+    const s = useAuthStore.getState();
+    return {
+      tenantContext: useTenantContextStore.getState().context,
+      authTenantContext: s.tenantContext,
+      user: s.user,
+      account: s.authContext?.account ?? null,
+    };
+  });
   installForceLogoutHandler(forceLogout);
 
   const session =
@@ -68,12 +96,16 @@ export function installSessionLayer(): AuthRepository {
   session.on(SOCKET_MESSAGE, (envelope) => acknowledge(envelope as SocketEnvelope));
   setForceLogoutHooks({ disconnectSocket: () => getSocketSession()?.disconnect() });
 
-  repository = new AuthRepository(authApi, { db: getDbClient, switchAccountDb: setActiveAccountDb, vault }, sessionFromStore);
+  repository = new SqliteAuthRepository(new BffAuthRepository(authApi, sessionFromStore), {
+    db: (accountId) => (accountId === undefined ? getDbClient() : accountDbClient(accountId)),
+    switchAccountDb: setActiveAccountDb,
+    vault,
+  });
   const repo = repository;
   setCompleteLoginDeps({
     saveSession: (s) => repo.persistSession(s),
     // The per-account data layer (synchronisation, stores) opens the account's database here.
-    prepareSessionDataLayer: (s) => setActiveAccountDb(s.auth?.account.id ?? s.user.id),
+    prepareSessionDataLayer: prepareAccountDatabase,
     connectSocket,
     initStickerPackages: async () => {},
   });
@@ -84,7 +116,7 @@ export function installSessionLayer(): AuthRepository {
     loginWithAutoKova: (r) => repo.loginWithAutoKova(r),
     requestOtp: (n) => repo.requestOtp(n),
     verifyOtp: (r) => repo.verifyOtp(r),
-    updateProfile: (name, file) => repo.updateProfile(name, file),
+    updateProfile: async (name, file) => repo.updateProfile(name, file, await profileSession(repo)),
     completeLogin,
     qrLoginUrl: qrUrl,
     currentEnvironment: () => appConfig.appEnv,

@@ -9,6 +9,14 @@ export interface UserProfile {
   tenantName: string;
 }
 
+/** The company a new account described when it registered; the backend has no place for it. */
+export interface CompanyProfile {
+  name: string;
+  website?: string;
+  phone: string;
+  address: string;
+}
+
 export interface AuthUser {
   id: string;
   name: string;
@@ -18,6 +26,7 @@ export interface AuthUser {
   tenantId: string;
   tenantName: string;
   profile?: UserProfile;
+  company?: CompanyProfile;
 }
 
 export interface AuthAccount {

@@ -7,7 +7,11 @@ import type { AuthSession, CurrentTenantInfo, TenantEmployee, TenantRelation } f
 import type { TokenVault } from './token-vault';
 
 export interface SessionStorageDeps {
-  db(): DbClient | Promise<DbClient>;
+  /**
+   * The database of the given account, whoever the stores name meanwhile (a login writes the new
+   * account's rows while the page may still show the remembered one); without one, the current account's.
+   */
+  db(accountId?: string): DbClient | Promise<DbClient>;
   /** Makes the account's database the active one (null: the database without an account). */
   switchAccountDb(accountId: string | null): Promise<void>;
   vault: TokenVault;
@@ -68,7 +72,7 @@ export async function saveSession(deps: SessionStorageDeps, session: AuthSession
   );
   const employee = tenant.currentEmployee;
   if (employee) statements.push(...employeeStatements(account, employee, now));
-  await (await deps.db()).executeBatch(statements);
+  await (await deps.db(account.id)).executeBatch(statements);
 }
 
 function relationInsert(accountId: string, t: TenantRelation, now: number): DbStatement {
@@ -188,10 +192,28 @@ function parseTenantInfo(text: unknown): CurrentTenantInfo | null {
   }
 }
 
-/** The session saved for the current user of the active database, or null. */
-export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'vault'>): Promise<AuthSession | null> {
-  const db = await deps.db();
-  const config = await db.queryOne<{ value: string }>('SELECT value FROM user_config WHERE key = ?', ['current_user_id']);
+async function storedToken(vault: TokenVault, sessionRow: Row | null): Promise<string | null> {
+  if (!sessionRow || typeof sessionRow.token !== 'string' || sessionRow.token === '') return null;
+  try {
+    return await vault.open(sessionRow.token);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The session saved for the current user of the active database, or null. With `known`, the session
+ * of that account read from its own database, carrying the token the caller holds for it (the token
+ * row is written only where a key store keeps it sealed).
+ */
+export async function getStoredSession(
+  deps: Pick<SessionStorageDeps, 'db' | 'vault'>,
+  known?: { accountId: string; token: string },
+): Promise<AuthSession | null> {
+  const db = await deps.db(known?.accountId);
+  const config = known
+    ? { value: known.accountId }
+    : await db.queryOne<{ value: string }>('SELECT value FROM user_config WHERE key = ?', ['current_user_id']);
   if (!config?.value) return null;
   const accountId = config.value;
   const account = await db.queryOne<AccountRow & Row>('SELECT * FROM auth_accounts WHERE id = ?', [accountId]);
@@ -199,17 +221,13 @@ export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'va
     'SELECT * FROM auth_sessions WHERE account_id = ? ORDER BY updated_at DESC LIMIT 1',
     [accountId],
   );
-  if (!account || !sessionRow || typeof sessionRow.token !== 'string' || sessionRow.token === '') return null;
-  let token: string;
-  try {
-    token = await deps.vault.open(sessionRow.token);
-  } catch {
-    return null;
-  }
+  if (!account) return null;
+  const token = known ? known.token : await storedToken(deps.vault, sessionRow);
+  if (token === null) return null;
   const tenants = (
     await db.query<Row>('SELECT * FROM tenant_relations WHERE account_id = ? ORDER BY updated_at DESC', [accountId])
   ).map(relationFromRow);
-  const currentTenantId = str(sessionRow.current_tenant_id) ?? tenants[0]?.id ?? null;
+  const currentTenantId = str(sessionRow?.current_tenant_id) ?? tenants[0]?.id ?? null;
   const profileRow = currentTenantId
     ? await db.queryOne<Row>('SELECT * FROM tenant_employee_profiles WHERE account_id = ? AND tenant_id = ?', [
         accountId,
@@ -220,8 +238,8 @@ export async function getStoredSession(deps: Pick<SessionStorageDeps, 'db' | 'va
   const context = { accountId, tenants, currentTenantId, currentTenantInfo: null, currentEmployee };
   const relation = currentRelation(context);
   const currentTenantInfo =
-    parseTenantInfo(sessionRow.current_tenant_info) ?? (relation ? tenantInfoFromRelation(relation, currentEmployee) : null);
-  const isNewUser = sessionRow.is_new_user === 1;
+    parseTenantInfo(sessionRow?.current_tenant_info) ?? (relation ? tenantInfoFromRelation(relation, currentEmployee) : null);
+  const isNewUser = sessionRow ? sessionRow.is_new_user === 1 : account.is_initial === 1;
   const tenantName = tenants.find((t) => t.id === currentTenantId)?.name ?? '';
   return signedInSession({
     user: {

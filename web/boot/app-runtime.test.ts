@@ -110,6 +110,18 @@ describe('console mirror', () => {
     expect(JSON.stringify(shell.calls)).not.toMatch(/eyJ|hunter2|abc123/);
   });
 
+  it('redacts the one-time code and the token handed to the secret store', () => {
+    const { runtime, target, shell } = setup();
+    const checkCode = '246810';
+    target.log({ checkCode });
+    target.info('seal', { plaintext: 'eyJ.secret.sig' });
+    expect(runtime.mirror.entries().map((e) => e.message)).toEqual([
+      '{"checkCode":"[REDACTED]"}',
+      'seal {"plaintext":"[REDACTED]"}',
+    ]);
+    expect(JSON.stringify(shell.calls)).not.toMatch(/246810|eyJ/);
+  });
+
   it('calls no native command outside the desktop shell', () => {
     const { runtime, target, shell } = setup({ desktop: false });
     target.warn('browser only');

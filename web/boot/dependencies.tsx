@@ -1,10 +1,10 @@
 // The boot's dependency record: every step by name, replaceable one by one.
 
 import type { ComponentType } from 'react';
-import { useAuthStore } from '@/auth/auth-store';
-import { sessionBootSteps } from '@/auth/install';
+import { prepareAccountDatabase, sessionBootSteps } from '@/auth/install';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
-import { currentAccountOf, setActiveAccountDb } from '@/data/database';
+import { initDatabase } from '@/data/database';
+import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
 import { appRuntime } from './runtime';
 
@@ -44,10 +44,9 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the data client facade, the account badge,
-// sticker packages, the update check, CRM synchronisation) do nothing, so the page still boots.
+// Steps whose modules are not part of the page yet (the account badge, sticker packages, the update
+// check, CRM synchronisation) do nothing, so the page still boots.
 const pendingSteps = {
-  initDataLayer: () => undefined,
   setAccountBadge: () => undefined,
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
@@ -57,7 +56,9 @@ const pendingSteps = {
 
 const sessionSteps = {
   ...sessionBootSteps,
-  prepareSessionDataLayer: () => setActiveAccountDb(currentAccountOf(useAuthStore.getState())),
+  // The database of the account the page opens with, its cached rows matching the data mode.
+  initDataLayer: () => initDatabase({ dataProfile: appConfig.dataMode }),
+  prepareSessionDataLayer: () => prepareAccountDatabase(null),
   router: AppRouter,
   SessionLifecycleWatcher,
 } satisfies Partial<BootDependencies>;

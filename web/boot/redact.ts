@@ -1,9 +1,12 @@
 // Secrets never reach the log: session tokens, passwords, one-time codes, cookies and
 // Authorization/satoken values are replaced before a line is kept or sent to the native log.
+// The names are those the program's own calls use for secrets: the login's one-time code
+// (checkCode), the token handed to the secret store (plaintext), the QR-login key, and every
+// kind of token.
 
 export const REDACTED = '[REDACTED]';
 
-const SENSITIVE_NAME = String.raw`[\w-]*(?:token|password|passwd|secret|otp|cookie|authorization|satoken|smscode|verifycode)[\w-]*`;
+const SENSITIVE_NAME = String.raw`[\w-]*(?:token|password|passwd|secret|otp|cookie|authorization|satoken|smscode|verifycode|checkcode|plaintext|loginkey)[\w-]*`;
 
 const sensitiveKey = new RegExp(`^${SENSITIVE_NAME}$`, 'i');
 

@@ -17,12 +17,17 @@ async function seeded(): Promise<WasmDbClient> {
     { sql: "INSERT INTO chat_rooms (id, name, status, room_type) VALUES ('r', 'n', 's', 't')", params: [] },
     { sql: "INSERT INTO contacts (id) VALUES ('c')", params: [] },
     { sql: "INSERT INTO auth_accounts (id, name) VALUES ('a', 'n')", params: [] },
+    { sql: "INSERT INTO user_config (key, value) VALUES ('sync.cursor.todos.todoList:t:a', '1700000000000')", params: [] },
+    { sql: "INSERT INTO user_config (key, value) VALUES ('current_user_id', 'a')", params: [] },
   ]);
   return client;
 }
 
 const count = async (client: WasmDbClient, table: string) =>
   (await client.queryOne<{ n: number }>(`SELECT count(*) AS n FROM ${table}`))!.n;
+
+const configKeys = async (client: WasmDbClient) =>
+  (await client.query<{ key: string }>('SELECT key FROM user_config ORDER BY key')).map((r) => r.key);
 
 const profile = async (client: WasmDbClient) =>
   (await client.queryOne<{ value: string }>("SELECT value FROM user_config WHERE key = 'data_profile'"))?.value;
@@ -52,11 +57,14 @@ describe('data profile', () => {
     await ensureDataProfile(client, 'real');
     expect(await profile(client)).toBe('real');
     expect(await count(client, 'messages')).toBe(1);
+    expect(await configKeys(client)).toContain('sync.cursor.todos.todoList:t:a');
 
     await ensureDataProfile(client, 'sqlite');
     expect(await profile(client)).toBe('sqlite');
     for (const table of DATA_PROFILE_TABLES) expect(await count(client, table), table).toBe(0);
     for (const table of ['contacts', 'auth_accounts']) expect(await count(client, table), table).toBe(1);
+    // The cursors go with their rows, so the next synchronisation is a full one; other settings stay.
+    expect(await configKeys(client)).toEqual(['current_user_id', 'data_profile']);
 
     await client.execute("INSERT INTO messages (id, room_id, content_type, send_time) VALUES ('m2', 'r', 'text', 1)");
     await ensureDataProfile(client, 'sqlite');

@@ -37,11 +37,18 @@ export function storedProfile(value: unknown): DataProfile | null {
   return value === 'real' || value === 'sqlite' ? value : 'mock';
 }
 
+/** Synchronisation cursors live in user_config under this prefix; emptied tables must be fetched in full again. */
+const CURSOR_KEY_PATTERN = 'sync.cursor.%';
+
 export async function ensureDataProfile(client: DbClient, mode: DataProfile): Promise<void> {
   const row = await client.queryOne<{ value: unknown }>('SELECT value FROM user_config WHERE key = ?', [PROFILE_KEY]);
   const stored = storedProfile(row?.value);
   if (stored !== null && stored !== mode) {
-    await client.executeBatch(DATA_PROFILE_TABLES.map((table) => ({ sql: `DELETE FROM ${table}`, params: [] })));
+    // A cursor left behind would make the next synchronisation fetch only changes into empty tables.
+    await client.executeBatch([
+      ...DATA_PROFILE_TABLES.map((table) => ({ sql: `DELETE FROM ${table}`, params: [] })),
+      { sql: 'DELETE FROM user_config WHERE key LIKE ?', params: [CURSOR_KEY_PATTERN] },
+    ]);
   }
   await client.execute('INSERT OR REPLACE INTO user_config (key, value, updated_at) VALUES (?, ?, ?)', [
     PROFILE_KEY,

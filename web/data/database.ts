@@ -2,6 +2,7 @@
 
 import { isDesktopShell } from '@/boot/shell';
 import { invoke } from '@/framework';
+import { ensureDataProfile, type DataProfile } from './data-profile';
 import { createDbSelection } from './selection';
 import { createWasmClient } from './wasm/load-wasm-client';
 
@@ -29,4 +30,13 @@ const selection = createDbSelection({
   readCurrentAccount: () => readCurrentAccount(),
 });
 
-export const { getDbClient, setActiveAccountDb, initDatabase } = selection;
+export const { getDbClient, accountDbClient, setActiveAccountDb, initDatabase } = selection;
+
+/**
+ * Opens the signed-in account's database and empties its cached rows when they were written under
+ * another data mode.
+ */
+export async function openAccountDatabase(accountId: string | null, mode: DataProfile): Promise<void> {
+  await setActiveAccountDb(accountId);
+  await ensureDataProfile(accountDbClient(accountId), mode);
+}

@@ -37,6 +37,7 @@ export interface InitDatabaseOptions {
 export interface DbSelection {
   activeClient: DbClient;
   getDbClient(accountId?: string | null): Promise<DbClient>;
+  accountDbClient(accountId: string | null): DbClient;
   setActiveAccountDb(accountId: string | null): Promise<void>;
   initDatabase(options?: InitDatabaseOptions): Promise<void>;
 }
@@ -145,8 +146,8 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
     }
   }
 
-  function write<T>(failure: WriteFailure, work: (client: DbClient) => Promise<T>): Promise<T> {
-    return withClient(defaultTarget(), async (client, slot) => {
+  function write<T>(target: DbTarget, failure: WriteFailure, work: (client: DbClient) => Promise<T>): Promise<T> {
+    return withClient(target, async (client, slot) => {
       try {
         return await work(client);
       } catch (error) {
@@ -158,8 +159,17 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
 
   const activeClient = new ActiveDbClient({
     read: (work) => withClient(defaultTarget(), work),
-    write,
+    write: (failure, work) => write(defaultTarget(), failure, work),
   });
+
+  /** A client that stays on one account's database whatever account the stores name meanwhile. */
+  function accountDbClient(accountId: string | null): DbClient {
+    const target = dbTargetFor(accountId);
+    return new ActiveDbClient({
+      read: (work) => withClient(target, work),
+      write: (failure, work) => write(target, failure, work),
+    });
+  }
 
   async function getDbClient(accountId?: string | null): Promise<DbClient> {
     const target = accountId === undefined ? defaultTarget() : dbTargetFor(accountId);
@@ -186,5 +196,5 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
     console.info('[DB] Database initialized');
   }
 
-  return { activeClient, getDbClient, setActiveAccountDb, initDatabase };
+  return { activeClient, getDbClient, accountDbClient, setActiveAccountDb, initDatabase };
 }

@@ -21,6 +21,7 @@ export interface BffUploadOptions {
   query: string;
   variables?: Variables;
   body: FormData;
+  headers?: Record<string, string>;
   signal?: AbortSignal;
 }
 
@@ -151,7 +152,7 @@ export async function bffUpload<T extends BffData = BffData>(options: BffUploadO
   }
   const answer = await httpClient.request<GraphqlAnswer>(url, {
     method: 'POST',
-    headers: { ...PREFLIGHT_HEADERS },
+    headers: { ...PREFLIGHT_HEADERS, ...options.headers },
     body: form,
     signal: options.signal,
   });

@@ -1,4 +1,5 @@
 #include "db/connection/connection_pool.hpp"
+#include "db/connection/sqlite.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +39,7 @@ Result<sqlite3*> open_connection(const std::filesystem::path& path, std::chrono:
         return error(text);
     }
     sqlite3_busy_timeout(db, static_cast<int>(busy_timeout.count()));
+    install_authorizer(db);
     char* message = nullptr;
     if (sqlite3_exec(db, "PRAGMA foreign_keys = OFF;", nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db);

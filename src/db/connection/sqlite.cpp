@@ -1,6 +1,24 @@
 #include "db/connection/sqlite.hpp"
 
 namespace kova::db {
+namespace {
+
+// Set while a statement of a caller's transaction is prepared on this thread; the authorizer is
+// called during the prepare, on the same thread.
+thread_local bool preparing_in_transaction = false;
+
+int authorize(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_ATTACH: return SQLITE_DENY;
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT: return preparing_in_transaction ? SQLITE_DENY : SQLITE_OK;
+        default: return SQLITE_OK;
+    }
+}
+
+}  // namespace
+
+void install_authorizer(sqlite3* db) { sqlite3_set_authorizer(db, authorize, nullptr); }
 
 std::string sqlite_error(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -11,6 +29,13 @@ Result<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
         return error(sqlite_error(db));
     }
     return Statement(stmt);
+}
+
+Result<Statement> Statement::prepare_in_transaction(sqlite3* db, std::string_view sql) {
+    preparing_in_transaction = true;
+    auto prepared = prepare(db, sql);
+    preparing_in_transaction = false;
+    return prepared;
 }
 
 Status exec_script(sqlite3* db, const std::string& sql) {

@@ -24,6 +24,10 @@ public:
 
     // Prepares the first statement of `sql`; the rest of the text is ignored.
     static Result<Statement> prepare(sqlite3* db, std::string_view sql);
+    // The same for a statement that runs inside a transaction the caller holds: one that would
+    // begin, end or split a transaction (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE) is
+    // refused ("not authorized"), since it would commit or undo part of the caller's work.
+    static Result<Statement> prepare_in_transaction(sqlite3* db, std::string_view sql);
 
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -31,6 +35,10 @@ private:
     explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// The connection's authorizer: ATTACH is refused on every connection, since the statement text
+// comes from the page and an attached file can be any path, created on the spot.
+void install_authorizer(sqlite3* db);
 
 // Runs every statement of `sql` in order, stopping at the first failure.
 Status exec_script(sqlite3* db, const std::string& sql);

@@ -90,7 +90,7 @@ Status execute_batch(const std::vector<BatchStatement>& statements) {
     for (const auto& statement : statements) {
         auto found = prepared.find(statement.sql);
         if (found == prepared.end()) {
-            auto stmt = Statement::prepare(db, statement.sql);
+            auto stmt = Statement::prepare_in_transaction(db, statement.sql);
             if (!stmt) return fail(stmt.error());
             found = prepared.emplace(statement.sql, std::move(*stmt)).first;
         }

@@ -197,6 +197,14 @@ Status ensure_main_window_logical_size(LogicalSize minimum, LogicalSize target) 
     return ok_status();
 }
 
+// The work area of the main window's monitor in logical units, when it can be read.
+std::optional<LogicalSize> logical_work_area() {
+    auto area = work_area(kMain);
+    auto scale = scale_factor(kMain);
+    if (!area || !scale || area->size.width == 0 || area->size.height == 0) return std::nullopt;
+    return LogicalSize{area->size.width / *scale, area->size.height / *scale};
+}
+
 }  // namespace
 
 Status ensure_main_window_size(double min_width, double min_height, double target_width, double target_height) {
@@ -206,11 +214,15 @@ Status ensure_main_window_size(double min_width, double min_height, double targe
     log_info("[window-resize] phase=ensure_main_window_size_request label=main min_width=" + number_text(min_width) +
              " min_height=" + number_text(min_height) + " target_width=" + number_text(target_width) +
              " target_height=" + number_text(target_height));
-    const LogicalSize stored = set_active_main_window_min_size(requested);
+    const auto usable = clamp_size_request({requested, {target_width, target_height}}, logical_work_area());
+    if (!usable)
+        return error("window size out of range: minWidth=" + number_text(min_width) + " minHeight=" + number_text(min_height) +
+                     " targetWidth=" + number_text(target_width) + " targetHeight=" + number_text(target_height));
+    const LogicalSize stored = set_active_main_window_min_size(usable->minimum);
     log_info("[window-min-size] phase=ensure_main_window_size_active_min label=main active_min_width=" + number_text(stored.width) +
              " active_min_height=" + number_text(stored.height));
     if (auto set = set_main_window_min_size(stored); !set) return set;
-    if (auto sized = ensure_main_window_logical_size(stored, {target_width, target_height}); !sized) return sized;
+    if (auto sized = ensure_main_window_logical_size(stored, usable->target); !sized) return sized;
     log_size_diagnostics("ensure_main_window_size_after", kMain, requested);
     return ok_status();
 }

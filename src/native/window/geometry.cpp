@@ -70,6 +70,16 @@ LogicalSize ensure_next_size(LogicalSize current, LogicalSize minimum, LogicalSi
             target.height > 0 ? std::max(target.height, minimum.height) : current.height};
 }
 
+std::optional<SizeRequest> clamp_size_request(SizeRequest requested, std::optional<LogicalSize> work_area) {
+    const LogicalSize bound = work_area.value_or(LogicalSize{kLargestWindowSide, kLargestWindowSide});
+    for (double value : {requested.minimum.width, requested.minimum.height, requested.target.width, requested.target.height})
+        if (!std::isfinite(value) || std::abs(value) > kLargestRequestedSide) return std::nullopt;
+    auto clamp = [&](LogicalSize size) {
+        return LogicalSize{std::min(size.width, bound.width), std::min(size.height, bound.height)};
+    };
+    return SizeRequest{clamp(requested.minimum), clamp(requested.target)};
+}
+
 bool size_differs(LogicalSize a, LogicalSize b) {
     constexpr double eps = std::numeric_limits<double>::epsilon();
     return std::abs(a.width - b.width) > eps || std::abs(a.height - b.height) > eps;

@@ -56,6 +56,23 @@ Size restore_inner_size(LogicalSize next, double scale, Size outer, Size inner);
 // minimum, otherwise the current size.
 LogicalSize ensure_next_size(LogicalSize current, LogicalSize minimum, LogicalSize target);
 
+// What the page asks `ensure_main_window_size` for, in logical units.
+struct SizeRequest {
+    LogicalSize minimum;
+    LogicalSize target;
+    bool operator==(const SizeRequest&) const = default;
+};
+
+// No screen is this large; a request beyond it is a fault of the caller, not a size.
+inline constexpr double kLargestRequestedSide = 100'000;
+// The bound used when the work area cannot be read: the largest window X11 can make.
+inline constexpr double kLargestWindowSide = 32'767;
+
+// The request with every value clamped to the work area (or, without one, to the largest window):
+// a window larger than its screen is of no use, and one too large kills the page's process.
+// Nothing when a value is not finite or is beyond kLargestRequestedSide either way.
+std::optional<SizeRequest> clamp_size_request(SizeRequest requested, std::optional<LogicalSize> work_area);
+
 // True when either component differs by more than the double epsilon.
 bool size_differs(LogicalSize a, LogicalSize b);
 

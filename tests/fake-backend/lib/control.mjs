@@ -27,6 +27,8 @@ export async function handleControl(backend, method, url, readJson) {
       for (const [operationName, answer] of Object.entries(body.answers ?? {})) state.overrides.set(operationName, answer);
       return { json: { ok: true, scenario: state.scenarioName } };
     }
+    case 'GET repairs':
+      return { json: state.repairs };
     case 'POST answer':
       if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
       if (body.answer === undefined) state.overrides.delete(body.operationName);

@@ -21,10 +21,11 @@ export function onlineIdOf(accountId) {
 export function loginResult(token, { workspace, accountId = DEMO.accountId, name, loginStatus = 'Success', loginType = 'QRCode' } = {}) {
   const parts = loginParts(workspace, accountId);
   const member = parts?.employee ? { ...parts.employee, ...(name ? { name } : {}) } : null;
+  const accountName = name ?? member?.name ?? workspace?.accounts[accountId]?.name ?? '';
   return {
-    name: name ?? member?.name ?? workspace?.accounts[accountId]?.name ?? '', accountId, countryCode: '886', mobile: '0900000000', tokenId: token,
+    name: accountName, accountId, countryCode: '886', mobile: '0900000000', tokenId: token,
     loginType, onlineId: onlineIdOf(accountId), personRoomId: parts?.personRoomId ?? null, lastTenantId: parts?.lastTenantId ?? null,
-    systemAccountId: 'sys-demo-1', loginStatus, isMute: false, accountType: 'Person', isInitial: false,
+    systemAccountId: 'sys-demo-1', loginStatus, isMute: false, accountType: 'Person', isInitial: accountName.trim() === '',
     tenantRelations: parts?.relations ?? [], currentTenantInfo: parts ? { ...parts.current, employeeInfo: member } : null, currentEmployeeInfo: member,
   };
 }
@@ -35,8 +36,6 @@ import { ok } from './envelope.mjs';
 /** Handlers by operation name: (variables, context) → the root field's value. The workspace answers the rest. */
 export function demoScenario() {
   const handlers = {
-    LoginWithThird: (_v, ctx) => ok({ ...loginResult(ctx.issueToken(), { workspace: ctx.state.workspace }), hasAccount: true }),
-    AccountScopeItems: () => ok([]),
     CheckVersion: () => ok({ version: '1.0.4', upgradeKind: 'None', description: '', bundleId: '', fileId: '' }),
     StickerPackageList: () => ok({ items: [] }),
   };

@@ -57,6 +57,8 @@ export function graphqlFromMultipart({ fields, files }) {
     if (!file) throw new Error(`multipart map names file ${index}, which did not arrive`);
     for (const path of paths) {
       const description = { filename: file.filename, mimeType: file.mimeType, size: file.size };
+      // The bytes travel with the description for the handlers that keep the file, never into the request log.
+      Object.defineProperty(description, 'data', { value: file.data, enumerable: false });
       setPath(operations, path, description);
       placed.push({ path, ...description, sha256: file.sha256 });
     }

@@ -1,12 +1,13 @@
 // The login operations and the phone's side of them: QR and remembered logins wait for the phone to scan and
 // agree (or reject) through the control API; one-time codes log the demo account in with the test code.
 import { randomUUID } from 'node:crypto';
+import { accountOfPhone, loginWithThird } from './account-profile.mjs';
 import { accountOfToken, DEFAULT_ACCOUNT_ID } from './accounts.mjs';
 import { failed, loginResult, ok } from './demo.mjs';
 import { issueToken, record } from './state.mjs';
 
 const OTP_VALID_SECONDS = 300;
-const LOGIN_TYPES = { qr: 'QRCode', remember: 'AutoKova', otp: 'Mobile' };
+const LOGIN_TYPES = { qr: 'QRCode', remember: 'AutoKova', otp: 'Mobile', line: 'Line' };
 const PHONE_ACTIONS = new Set(['Scan', 'Agree', 'Reject']);
 const invalidOnceToken = () => failed('onceToken 無效或已失效', 'ONCE_TOKEN_INVALID');
 
@@ -18,11 +19,16 @@ function createOnceToken(state, kind, fields = {}) {
   return onceToken;
 }
 
+/** A login of `accountId` with a fresh token; an account that has not set its name yet ('') is a new user. */
+function loginOf(state, accountId, loginStatus, kind) {
+  const tokenId = issueToken(state, accountId);
+  const name = state.accountNames.get(accountId);
+  return ok(loginResult(tokenId, { workspace: state.workspace, accountId, loginStatus, loginType: LOGIN_TYPES[kind], ...(name !== undefined ? { name } : {}) }));
+}
+
 function issueLogin(state, entry, accountId, loginStatus) {
   entry.consumed = true;
-  entry.tokenId = issueToken(state, accountId);
-  const name = state.accountNames.get(accountId);
-  return ok(loginResult(entry.tokenId, { workspace: state.workspace, accountId, loginStatus, loginType: LOGIN_TYPES[entry.kind], ...(name ? { name } : {}) }));
+  return loginOf(state, accountId, loginStatus, entry.kind);
 }
 
 /** One poll of a QR or remembered login. An agreed once token answers its login once and is then used up. */
@@ -75,7 +81,7 @@ function loginWithOtp(state, request) {
     return invalidOnceToken();
   }
   if (String(request?.checkCode ?? '') !== state.otpCode) return failed('驗證碼錯誤', 'OTP_INVALID');
-  return issueLogin(state, entry, DEFAULT_ACCOUNT_ID, 'Success');
+  return issueLogin(state, entry, accountOfPhone(state, entry.countryCode, entry.mobile), 'Success');
 }
 
 /** Handlers by operation name, merged into the demo scenario. */
@@ -94,10 +100,5 @@ export const sessionHandlers = {
     state.revoked.add(token);
     return ok(true);
   },
-  UpdateAccountName: (v, { state, token }) => {
-    const name = String(v.request?.name ?? '').trim();
-    if (!name) return failed('姓名不可為空', 'NAME_REQUIRED');
-    state.accountNames.set(accountOfToken(state, token), name);
-    return ok(true);
-  },
+  LoginWithThird: (v, { state }) => loginWithThird(state, v.request, (accountId) => loginOf(state, accountId, 'Success', 'line')),
 };

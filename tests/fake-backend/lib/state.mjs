@@ -14,7 +14,10 @@ export function sessionState() {
     lastOnceToken: {}, // kind -> the once token issued last
     otpCode: TEST_OTP_CODE,
     rememberMe: false,
-    accountNames: new Map(), // account id -> name set by UpdateAccountName
+    accountNames: new Map(), // account id -> name set by UpdateAccountName ('' for a new account)
+    accountAvatars: new Map(), // account id -> avatar file id set by UpdateAccountAvatar
+    scopes: [], // third-party bindings { id, accountId, channel, scopeId, name, createTime, updateTime }
+    repairs: [], // issue reports filed through BaseRepair
     offline: new Map(), // account id -> offline queue items
     socketSeq: 0,
     socketLog: [],

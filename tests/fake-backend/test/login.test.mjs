@@ -139,7 +139,7 @@ const otpCases = [
 ];
 for (const [name, checkCode, expected] of otpCases) {
   test(`one-time code: ${name}`, async () => {
-    const otp = await api.op('RequestLoginOtp', { requestLoginOtpRequest2: { countryCode: '+886', mobile: '912345678' } });
+    const otp = await api.op('RequestLoginOtp', { requestLoginOtpRequest2: { countryCode: '+886', mobile: '0900000000' } });
     assert.equal(otp.data.validSecond, 300);
     const answer = await api.op('LoginWithOtp', { request: { onceToken: otp.data.onceToken, checkCode } });
     assert.equal(answer.success, expected.success);

@@ -1,5 +1,7 @@
 // Shared helpers of the backend's own tests: GraphQL and control calls, a logged-in token, socket clients.
+import { after, before, beforeEach } from 'node:test';
 import { io } from 'socket.io-client';
+import { startFakeBackend } from '../lib/app.mjs';
 
 export const TEST_CODE = '246810';
 export const DEMO_TENANT = 'tenant-demo-1';
@@ -67,4 +69,16 @@ export async function eventually(probe, what) {
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
   throw new Error(`never happened: ${what}`);
+}
+
+/** One backend for the test file, reset before each test; `ctx.backend` and `ctx.api` are set once it runs. */
+export function backendPerFile() {
+  const ctx = {};
+  before(async () => {
+    ctx.backend = await startFakeBackend({ port: 0 });
+    ctx.api = client(ctx.backend);
+  });
+  beforeEach(() => ctx.api.control('reset'));
+  after(() => ctx.backend.close());
+  return ctx;
 }

@@ -40,14 +40,16 @@ const inputClass = 'rounded-md border border-slate-300 px-3 py-2 text-sm';
 
 export function AuthFlow({ initialStep, onExit }: Props) {
   const step = useAuthStore((s) => s.authStep);
+  // The avatar picked in the name step is sent when the registration completes in the company step.
+  const [avatar, setAvatar] = useState<File | null>(null);
   useEffect(() => {
     const store = useAuthStore.getState();
     store.setAuthMethod('phone');
     store.setAuthStep(initialStep);
   }, [initialStep]);
   const toPhone = () => useAuthStore.getState().setAuthStep('phone_otp');
-  if (step === 'name_input') return <NameStep onBack={toPhone} />;
-  if (step === 'company_input') return <CompanyStep onBack={toPhone} />;
+  if (step === 'name_input') return <NameStep avatar={avatar} onAvatar={setAvatar} onBack={toPhone} />;
+  if (step === 'company_input') return <CompanyStep avatar={avatar} onBack={toPhone} />;
   return <PhoneStep onBack={onExit} />;
 }
 
@@ -163,17 +165,20 @@ function PhoneStep({ onBack }: { onBack(): void }) {
   );
 }
 
-function NameStep({ onBack }: { onBack(): void }) {
+function NameStep({ avatar, onAvatar, onBack }: { avatar: File | null; onAvatar(file: File | null): void; onBack(): void }) {
   const { t } = useTranslation('auth');
   const [name, setName] = useState('');
-  const [avatar, setAvatar] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const preview = useObjectUrl(avatar);
 
   const pickAvatar = (file: File | undefined) => {
     if (!file) return;
-    if (file.size > MAX_IMAGE_BYTES) return setError('頭像圖片大小不能超過 5MB');
+    if (file.size > MAX_IMAGE_BYTES) {
+      onAvatar(null);
+      return setError('頭像圖片大小不能超過 5MB');
+    }
     setError(null);
-    setAvatar(URL.createObjectURL(file));
+    onAvatar(file);
   };
   const next = () => {
     const problem = checkDisplayName(name);
@@ -186,8 +191,8 @@ function NameStep({ onBack }: { onBack(): void }) {
   return (
     <section className="flex flex-col items-center gap-3" data-testid="name-step">
       <h1 className="text-lg font-semibold">{t('nameForm.title')}</h1>
-      {avatar && <img src={avatar} alt={t('nameForm.avatarAlt')} className="h-16 w-16 rounded-full object-cover" />}
-      <input type="file" accept="image/*" onChange={(e) => pickAvatar(e.target.files?.[0])} />
+      {preview && <img src={preview} alt={t('nameForm.avatarAlt')} className="h-16 w-16 rounded-full object-cover" />}
+      <input type="file" accept="image/*" data-testid="avatar-input" onChange={(e) => pickAvatar(e.target.files?.[0])} />
       <Field label={t('nameForm.label')} error={error}>
         <input className={inputClass} placeholder={t('nameForm.placeholder')} value={name} onChange={(e) => setName(e.target.value)} />
       </Field>
@@ -207,7 +212,19 @@ const COMPANY_CHECKS: Record<CompanyField, (v: string) => string | null> = {
   address: checkCompanyAddress,
 };
 
-function CompanyStep({ onBack }: { onBack(): void }) {
+/** An address for showing `file`, revoked when the file changes or the step closes. */
+function useObjectUrl(file: File | null): string | null {
+  const [url, setUrl] = useState<string | null>(null);
+  useEffect(() => {
+    if (!file) return setUrl(null);
+    const made = URL.createObjectURL(file);
+    setUrl(made);
+    return () => URL.revokeObjectURL(made);
+  }, [file]);
+  return url;
+}
+
+function CompanyStep({ avatar, onBack }: { avatar: File | null; onBack(): void }) {
   const { t } = useTranslation('auth');
   const [values, setValues] = useState<Record<CompanyField, string>>({ name: '', website: '', phone: '', address: '' });
   const [errors, setErrors] = useState<Partial<Record<CompanyField, string | null>>>({});
@@ -232,9 +249,20 @@ function CompanyStep({ onBack }: { onBack(): void }) {
     try {
       const services = getLoginServices();
       const storedName = useAuthStore.getState().user?.name;
-      const session = await services.updateProfile(storedName);
+      const session = await services.updateProfile(storedName, avatar ?? undefined);
       await services.completeLogin(session);
-      useAuthStore.getState().updateTempProfile({ phone: session.user.phone, lineId: session.user.lineId, name: session.user.name });
+      const website = values.website.trim();
+      useAuthStore.getState().updateTempProfile({
+        phone: session.user.phone,
+        lineId: session.user.lineId,
+        name: session.user.name,
+        company: {
+          name: values.name.trim(),
+          ...(website ? { website } : {}),
+          phone: values.phone.replace(/\s+/g, ''),
+          address: values.address.trim(),
+        },
+      });
     } catch (e) {
       setFailure(errorText(e, ''));
     }
@@ -261,7 +289,7 @@ function CompanyStep({ onBack }: { onBack(): void }) {
       {input('website', 'companyForm.companyWebsite')}
       {input('phone', 'companyForm.companyPhone')}
       {input('address', 'companyForm.companyAddress')}
-      {failure && <p className="text-sm text-red-600" role="alert">{failure}</p>}
+      {failure && <p className="text-sm text-red-600" role="alert" data-testid="company-failure">{showLoginText(t, failure)}</p>}
       <Button onClick={() => void confirm()} disabled={!canConfirm}>
         {t('companyForm.submit')}
       </Button>

@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { Button } from '@/workspace/ui/button';
+import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
 import { useAuthStore } from '../auth-store';
 import { getLoginServices } from '../login-services';
 import { RememberedLogin, type RememberedStatus } from '../remembered-login';
@@ -46,13 +47,25 @@ export function RememberedLoginScreen({ onFallBackToScan, onSwitchAccount }: Pro
   };
 
   const name = lastAccount?.name?.trim() ?? '';
+  const avatarUrl = useAvatarUrl(lastAccount?.avatarId);
+  const [brokenUrl, setBrokenUrl] = useState<string | null>(null);
   const statusText = message ? showLoginText(t, message) : (status === 'idle' ? '' : t(`rememberedLogin.status.${status}`));
   return (
     <section className="flex flex-col items-center gap-4" data-testid="remembered-login">
       <img src="/favicon.png" alt="Kova" className="h-16 w-16" />
-      <div className="flex h-16 w-16 items-center justify-center rounded-full bg-slate-200 text-2xl font-semibold">
-        {(name.charAt(0) || 'A').toUpperCase()}
-      </div>
+      {avatarUrl && avatarUrl !== brokenUrl ? (
+        <img
+          src={avatarUrl}
+          alt={name}
+          data-testid="remembered-avatar"
+          className="h-16 w-16 rounded-full object-cover"
+          onError={() => setBrokenUrl(avatarUrl)}
+        />
+      ) : (
+        <div className="flex h-16 w-16 items-center justify-center rounded-full bg-slate-200 text-2xl font-semibold">
+          {(name.charAt(0) || 'A').toUpperCase()}
+        </div>
+      )}
       <p className="text-base font-medium">{name}</p>
       <p className="min-h-5 text-sm text-slate-600" data-testid="remembered-status">
         {statusText}
