@@ -44,10 +44,12 @@ endif()
 string(REPLACE ";" "\n" KOVA_WEB_SETTINGS_TEXT "${KOVA_WEB_SETTINGS}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-settings.env CONTENT "${KOVA_WEB_SETTINGS_TEXT}\n" @ONLY)
 
+set(KOVA_POLICY_ORIGINS ${KOVA_GENERATED}/backend-origins.txt)
 add_custom_command(
-  OUTPUT ${KOVA_WEB_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E env KOVA_WEB_OUT_DIR=${KOVA_WEB_OUT} ${KOVA_WEB_SETTINGS}
-          ${KOVA_NPM} run --silent build -- --logLevel warn
+  OUTPUT ${KOVA_WEB_STAMP} ${KOVA_POLICY_ORIGINS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KOVA_GENERATED}
+  COMMAND ${CMAKE_COMMAND} -E env KOVA_WEB_OUT_DIR=${KOVA_WEB_OUT} KOVA_WEB_ORIGINS_FILE=${KOVA_POLICY_ORIGINS}
+          ${KOVA_WEB_SETTINGS} ${KOVA_NPM} run --silent build -- --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${KOVA_WEB_STAMP}
   WORKING_DIRECTORY ${KOVA_WEB_DIR}
   DEPENDS ${KOVA_WEB_INPUTS} ${CMAKE_BINARY_DIR}/web-settings.env
@@ -64,6 +66,15 @@ add_custom_command(
   COMMENT "Packing the web pages"
   VERBATIM)
 
-set(KOVA_ASSET_SOURCES ${KOVA_GENERATED}/packed_assets.cpp)
+# The backend origins of the content-security policy, as the web build derived them from its settings.
+add_custom_command(
+  OUTPUT ${KOVA_GENERATED}/policy_origins.cpp
+  COMMAND ${CMAKE_COMMAND} -DIN=${KOVA_POLICY_ORIGINS} -DOUT=${KOVA_GENERATED}/policy_origins.cpp
+          -P ${CMAKE_SOURCE_DIR}/cmake/policy_origins.cmake
+  DEPENDS ${KOVA_POLICY_ORIGINS} ${CMAKE_SOURCE_DIR}/cmake/policy_origins.cmake
+  COMMENT "Compiling in the backend origins of the content-security policy"
+  VERBATIM)
+
+set(KOVA_ASSET_SOURCES ${KOVA_GENERATED}/packed_assets.cpp ${KOVA_GENERATED}/policy_origins.cpp)
 set_source_files_properties(${KOVA_GENERATED}/packed_assets.cpp PROPERTIES
   GENERATED TRUE OBJECT_DEPENDS ${KOVA_GENERATED}/packed_assets.bin)

@@ -22,8 +22,8 @@ if ((dev_backend)) && port_taken "$port"; then
 fi
 
 bash "$here/scripts/setup.sh"
-# Only the program: the test executables are built by scripts/test.sh.
-KOVA_BUILD_TARGETS=kova-desktop bash "$here/scripts/build.sh" "$build"
+# Only the program: the test executables are built by scripts/test.sh (KOVA_BUILD_TARGETS="" builds all).
+KOVA_BUILD_TARGETS="${KOVA_BUILD_TARGETS-kova-desktop}" bash "$here/scripts/build.sh" "$build"
 if ((dev_backend == 0)); then
   exec "$build/kova-desktop" "$@"
 fi

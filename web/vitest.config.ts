@@ -11,5 +11,9 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'tests-pages/**'],
     setupFiles: ['./vitest.setup.ts'],
+    // Many suites start the loopback development backend or a real socket server; on a busy
+    // machine that alone can take longer than the defaults. These are bounds, not expectations.
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
   },
 });

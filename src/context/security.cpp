@@ -2,24 +2,24 @@
 
 namespace kova::context {
 
-// The pages load only what the program ships; the workspace talks to the backend over TLS and
-// embeds mini-apps served over TLS. Test builds also reach the loopback stand-ins of the backend
-// and of remote sites.
+// The pages load only what the program ships. They connect only to the backends this build
+// configures (the REST, GraphQL and socket origins of every environment the login screen can
+// switch to, the development backend's loopback origin when that is what is configured), show
+// images and media over TLS or from those backends, and embed mini-apps served over TLS or by
+// those backends. Every build, test builds included, sends
+// the same policy.
 std::string content_security_policy() {
-#ifdef KOVA_TEST_BUILD
-    const std::string loopback = " http://127.0.0.1:* ws://127.0.0.1:*";
-#else
-    const std::string loopback;
-#endif
+    const std::string backends = backend_policy_origins();
+    const std::string extra = backends.empty() ? std::string() : " " + backends;
     return "default-src 'self'; "
            "script-src 'self' 'wasm-unsafe-eval'; "
            "style-src 'self' 'unsafe-inline'; "
-           "img-src 'self' blob: data: https:; "
-           "media-src 'self' blob: data: https:; "
+           "img-src 'self' blob: data: https:" + extra + "; "
+           "media-src 'self' blob: data: https:" + extra + "; "
            "font-src 'self' data:; "
            "worker-src 'self' blob:; "
-           "connect-src 'self' https: wss:" + loopback + "; "
-           "frame-src 'self' https:" + loopback + "; "
+           "connect-src 'self'" + extra + "; "
+           "frame-src 'self' https:" + extra + "; "
            "object-src 'none'; "
            "base-uri 'self'";
 }

@@ -70,13 +70,15 @@ Result<Json> window_flag(const std::string& window, gboolean (*getter)(GtkWindow
     return Json(bool(getter(w)));
 }
 
-Result<Json> toggle_devtools(const std::string& window) {
+// Toggling closes an open inspector; opening leaves it open (and brings it forward), so asking
+// for the details of an error twice never hides them.
+Result<Json> devtools(const std::string& window, bool toggle) {
     WebKitWebView* view = window_host::view_of(window);
     if (view == nullptr) return error("window " + window + " not found");
     if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)))
         return error("developer tools are not enabled for " + window);
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
-    if (webkit_web_inspector_get_web_view(inspector) != nullptr)
+    if (toggle && webkit_web_inspector_get_web_view(inspector) != nullptr)
         webkit_web_inspector_close(inspector);
     else
         webkit_web_inspector_show(inspector);
@@ -171,8 +173,12 @@ const std::map<std::string, Command, std::less<>>& commands() {
              const char* title = gtk_window_get_title(window);
              return Json(title ? title : "");
          }},
+        // {"open": true} opens without toggling: what the page asks for when it wants the details.
         {"plugin:webview|internal_toggle_devtools",
-         [](const Json&, const std::string& w) { return toggle_devtools(w); }},
+         [](const Json& args, const std::string& w) {
+             const bool open = args.is_object() && args.contains("open") && args.at("open") == true;
+             return devtools(w, !open);
+         }},
         {"plugin:menu|new", [](const Json& args, const std::string& w) { return new_menu(args, w); }},
         {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };

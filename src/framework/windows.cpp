@@ -1,5 +1,6 @@
 #include "framework/windows.hpp"
 
+#include "framework/app.hpp"
 #include "framework/main_call.hpp"
 #include "framework/webview.hpp"
 #include "framework/window_host.hpp"
@@ -76,6 +77,37 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
     if (now.width != before.width || now.height != before.height) notify(label, windows::EventKind::Resized);
     if (now.x != before.x || now.y != before.y) notify(label, windows::EventKind::Moved);
     return FALSE;
+}
+
+// Linux has no application menu bar with Quit, Close Window, Minimize and Enter Full Screen; the
+// windows answer the same keys instead, before the page sees them: Ctrl+Q quits, Ctrl+W closes
+// the window as its close button does, Ctrl+M minimises, F11 toggles full screen.
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    const guint key = gdk_keyval_to_lower(event->keyval);
+    GtkWindow* window = GTK_WINDOW(widget);
+    if (modifiers == 0 && key == GDK_KEY_F11) {
+        GdkWindow* gdk = gtk_widget_get_window(widget);
+        if (gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN))
+            gtk_window_unfullscreen(window);
+        else
+            gtk_window_fullscreen(window);
+        return TRUE;
+    }
+    if (modifiers != GDK_CONTROL_MASK) return FALSE;
+    switch (key) {
+        case GDK_KEY_q:
+            app::exit(0);
+            return TRUE;
+        case GDK_KEY_w:
+            gtk_window_close(window);
+            return TRUE;
+        case GDK_KEY_m:
+            gtk_window_iconify(window);
+            return TRUE;
+        default:
+            return FALSE;
+    }
 }
 
 gboolean on_focus_in(GtkWidget* widget, GdkEvent*, gpointer) {
@@ -195,6 +227,7 @@ Status create_window(const WindowDefinition& def) {
     reg.entries[def.label] = entry;
 
     g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), nullptr);
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), nullptr);
     g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), nullptr);
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), nullptr);
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus_out), nullptr);

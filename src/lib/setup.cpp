@@ -7,6 +7,8 @@
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
 #include "native/tray/tray.hpp"
+#include "native/tray/tray_logo.hpp"
+#include "platform/desktop_entry.hpp"
 #include "native/window/window.hpp"
 
 #include <sys/stat.h>
@@ -23,6 +25,22 @@ namespace window = native::window;
 void fit_main_in_background() {
     framework::spawn_task([] {
         if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
+    });
+}
+
+// The windows carry the product icon; it and the desktop entry with its icons (installed or
+// brought up to date) are made in the background, so the first pages load meanwhile.
+void present_to_desktop() {
+    namespace entry = platform::desktop_entry;
+    const auto png = native::tray::tray_logo_png();
+    framework::spawn_task([spec = entry::program_spec(context::package().identifier, context::package().product_name, png)] {
+        if (auto icon = entry::set_window_icon(spec.icon_png); !icon)
+            logging::warn(kTarget, "[desktop-entry] phase=window_icon result=failed error=" + icon.error());
+        auto data_dir = framework::app_data_dir();
+        if (!data_dir) return logging::warn(kTarget, "[desktop-entry] phase=install result=failed error=" + data_dir.error());
+        auto installed = entry::install(spec, data_dir->parent_path());
+        if (!installed) return logging::warn(kTarget, "[desktop-entry] phase=install result=failed error=" + installed.error());
+        logging::info(kTarget, std::string("[desktop-entry] phase=install result=") + (*installed ? "written" : "current"));
     });
 }
 
@@ -56,6 +74,7 @@ Status setup() {
     if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
 
     if (auto tray = native::tray::setup_tray(); !tray) return tray;
+    present_to_desktop();
 
     framework::spawn_task([] { (void)window::show_widget_window(); });
     return ok_status();

@@ -47,12 +47,17 @@ Status create_private_dir(const std::filesystem::path& dir) {
     return ok_status();
 }
 
-// Applies the size rule once, then opens the file for appending, private to the user.
+// Applies the size rule once, then opens the file for appending, private to the user. An
+// oversized file becomes the one previous generation ("<name>.1", replacing an older one) rather
+// than being deleted, so the log of a problem session survives the next start.
 Result<int> open_log_file(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && std::uintmax_t(st.st_size) > kMaxKeptFileBytes &&
-        ::unlink(path.c_str()) != 0)
-        return kova::error(system_error("cannot restart", path));
+    if (::stat(path.c_str(), &st) == 0 && std::uintmax_t(st.st_size) > kMaxKeptFileBytes) {
+        auto previous = path;
+        previous += ".1";
+        if (::rename(path.c_str(), previous.c_str()) != 0) return kova::error(system_error("cannot restart", path));
+        ::chmod(previous.c_str(), 0600);  // like the live file: customer details may be in it
+    }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return kova::error(system_error("cannot open", path));
     if (::fchmod(fd, 0600) != 0) {

@@ -10,9 +10,12 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace kova::platform {
 namespace {
@@ -123,6 +126,43 @@ std::optional<Key> key_from_secret_service(std::string& why) {
     return key;
 }
 
+// How long start-up waits for the Secret Service. A service that D-Bus can start but that does
+// not answer (or that shows a "create keyring" prompt nobody answers) would otherwise hold the
+// first seal or open for D-Bus's 25 s; past this the session stays in memory for this run.
+constexpr std::chrono::milliseconds kSecretServiceWait{3000};
+
+// Asks the Secret Service on a thread of its own and waits at most kSecretServiceWait. A late
+// answer is dropped (a key it stored then serves the next run).
+std::optional<Key> key_from_secret_service_within_wait(std::string& why) {
+    struct Pending {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<Key> key;
+        std::string why;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending] {
+        std::string reason;
+        auto key = key_from_secret_service(reason);
+        std::lock_guard guard(pending->lock);
+        pending->key = key;
+        pending->why = std::move(reason);
+        pending->finished = true;
+        pending->done.notify_all();
+        if (key) OPENSSL_cleanse(key->data(), key->size());
+    }).detach();
+    std::unique_lock wait(pending->lock);
+    if (!pending->done.wait_for(wait, kSecretServiceWait, [&] { return pending->finished; })) {
+        why = "no answer within " + std::to_string(kSecretServiceWait.count()) + " ms";
+        return std::nullopt;
+    }
+    why = pending->why;
+    auto key = pending->key;
+    if (pending->key) OPENSSL_cleanse(pending->key->data(), pending->key->size());
+    return key;
+}
+
 std::mutex& state_lock() {
     static std::mutex lock;
     return lock;
@@ -134,7 +174,7 @@ Result<KeyState> current_key() {
     std::lock_guard guard(state_lock());
     if (!state) {
         std::string why;
-        if (auto key = key_from_secret_service(why)) {
+        if (auto key = key_from_secret_service_within_wait(why)) {
             state = KeyState{*key, true};
         } else if (auto memory = random_key()) {
             logging::warn(kTarget, "phase=load_key secret_service=unavailable key=memory_only reason=" + why);

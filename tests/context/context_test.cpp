@@ -1,8 +1,13 @@
 #include "context/context.hpp"
+#include "context/definitions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -73,10 +78,34 @@ TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
 
 TEST(Context, ServesPagesUnderAContentSecurityPolicy) {
     auto policy = kova::context::build().content_security_policy;
-    for (const char* directive : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
-                                  "img-src 'self' blob: data: https:;", "connect-src 'self' https: wss:"})
+    const std::string backends = kova::context::backend_policy_origins();
+    for (const std::string& directive : std::vector<std::string>{"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "object-src 'none'",
+                                        "img-src 'self' blob: data: https: " + backends + ";",
+                                        "frame-src 'self' https: " + backends + ";"})
         EXPECT_NE(policy.find(directive), std::string::npos) << directive;
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
+}
+
+// The pages reach the configured backends (the development backend this build was given, unless
+// deployment settings name others), each over HTTP and its socket's WebSocket, and nothing else:
+// not every TLS host.
+TEST(Context, ConnectsOnlyToTheConfiguredBackends) {
+    auto policy = kova::context::build().content_security_policy;
+    const std::string backends = kova::context::backend_policy_origins();
+    ASSERT_FALSE(backends.empty());
+    EXPECT_NE(policy.find("connect-src 'self' " + backends + ";"), std::string::npos) << policy;
+    std::istringstream words(backends);
+    std::vector<std::string> origins{std::istream_iterator<std::string>(words), {}};
+    for (const auto& origin : origins) {
+        const auto scheme_end = origin.find("://");
+        ASSERT_NE(scheme_end, std::string::npos) << origin;
+        const std::string scheme = origin.substr(0, scheme_end);
+        const std::string host = origin.substr(scheme_end + 3);
+        EXPECT_FALSE(host.empty()) << origin;
+        const std::map<std::string, std::string> twin{{"http", "ws"}, {"https", "wss"}, {"ws", "http"}, {"wss", "https"}};
+        ASSERT_TRUE(twin.contains(scheme)) << origin;
+        EXPECT_NE(std::find(origins.begin(), origins.end(), twin.at(scheme) + "://" + host), origins.end()) << origin;
+    }
 }
 
 TEST(Context, NamesThePackage) {

@@ -3,6 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
+import { BACKEND_PORT } from './lib/dev_backend.mjs';
 import { recordingOpener } from './lib/opener.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 
@@ -13,7 +14,9 @@ function startSite() {
       res.writeHead(200, { 'Content-Type': 'text/html' });
       res.end('<!doctype html><title>remote</title><p>remote frame</p>');
     });
-    server.listen(0, '127.0.0.1', () => resolve(server));
+    // The one foreign origin the content-security policy lets the page frame is the configured
+    // backend's: the site stands in on that address (no backend runs during these tests).
+    server.listen(BACKEND_PORT, '127.0.0.1', () => resolve(server));
   });
 }
 

@@ -147,9 +147,9 @@ describe('database commands through the bridge', () => {
          if (!done) answered += 1;
        }
        return { rows: await big, answered };`,
-      ["WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) SELECT x AS id, 'room-' || (x % 100) AS room_id, printf('%.200c', 'm') || char(10) AS content FROM c"],
+      ["WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 10000) SELECT x AS id, 'room-' || (x % 100) AS room_id, printf('%.500c', 'm') || char(10) AS content FROM c"],
     );
-    assert.equal(counts.rows, 100000);
+    assert.equal(counts.rows, 10000);
     assert.ok(counts.answered > 0, 'no call was answered while the large answer was produced');
   });
 

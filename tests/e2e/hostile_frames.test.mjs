@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { BACKEND_PORT } from './lib/dev_backend.mjs';
 import { recordingOpener } from './lib/opener.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 
@@ -44,7 +45,9 @@ function startSite() {
         return res.end(page(`<a id="mail" style="${big}" href="mailto:${url.searchParams.get('to')}">mail</a>`));
       res.end(page('<p>remote frame</p>'));
     });
-    server.listen(0, '127.0.0.1', () => resolve(server));
+    // The one foreign origin the content-security policy lets the page frame is the configured
+    // backend's: the site stands in on that address (no backend runs during these tests).
+    server.listen(BACKEND_PORT, '127.0.0.1', () => resolve(server));
   });
 }
 

@@ -152,10 +152,10 @@ describe('window commands', () => {
       assert.deepEqual(
         launcher.lines.map((l) => [l.uri, l.count, l.count_visible]),
         [
-          ['application://KovaDesktop.desktop', 5, true],
-          ['application://KovaDesktop.desktop', 100, true],
-          ['application://KovaDesktop.desktop', 12345, true],
-          ['application://KovaDesktop.desktop', 0, false],
+          ['application://com.kova.desktop.desktop', 5, true],
+          ['application://com.kova.desktop.desktop', 100, true],
+          ['application://com.kova.desktop.desktop', 12345, true],
+          ['application://com.kova.desktop.desktop', 0, false],
         ],
       );
       // Showing the widget hands it the remembered total again.

@@ -1,4 +1,5 @@
 // The proxy against a real HTTP server on loopback.
+#include "framework/executors.hpp"
 #include "http/http_request.hpp"
 #include "lib/dispatcher.hpp"
 #include "loopback_server_support.hpp"
@@ -230,6 +231,8 @@ TEST_F(Exchange, HungRequestsLeaveTheBlockingPoolFree) {
     ASSERT_TRUE(lib::dispatch("open_path", R"({"path":"/tmp"})", {"main"}, [&](Result<Json>) { record("blocking"); }));
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return order.size() == kHung + 1; });
+    lock.unlock();
+    framework::shutdown_executors();  // no pool thread outlives the test
     EXPECT_EQ(order.front(), "blocking");
 }
 

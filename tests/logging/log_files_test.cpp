@@ -56,7 +56,23 @@ TEST_P(SizeRuleAtAttach, KeepsSmallFilesAndRestartsLargerOnes) {
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << name;
         const std::size_t new_bytes = 22 + tail.size();  // "[date][time]" then the tail
         EXPECT_EQ(text.size(), (GetParam().kept ? old.size() : 0) + new_bytes) << name;
+        // A restarted file is kept whole as the previous generation; a kept one leaves none.
+        const auto previous = dir.path() / (std::string(name) + ".1");
+        if (GetParam().kept)
+            EXPECT_FALSE(std::filesystem::exists(previous)) << name;
+        else
+            EXPECT_EQ(read_file(previous), old) << name;
     }
+}
+
+TEST(LogFiles, OnlyOnePreviousGenerationIsKept) {
+    TempDir dir;
+    write_file(dir.path() / "app.log.1", "the run before last\n");
+    write_file(dir.path() / "app.log", std::string(40'001, 'y'));
+    ASSERT_TRUE(attach(dir.path()).ok());
+    EXPECT_EQ(read_file(dir.path() / "app.log.1"), std::string(40'001, 'y'));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "app.log.2"));
+    EXPECT_EQ(mode_of(dir.path() / "app.log.1"), 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SizeRuleAtAttach,

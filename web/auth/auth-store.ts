@@ -89,6 +89,14 @@ const delegatingVault: TokenVault = {
 type Persisted = Pick<AuthFields, 'isAuthenticated' | 'user' | 'token' | 'authContext' | 'tenantContext' | 'lastAccount'>;
 
 /** Merges a stored state over the initial one: never authenticated, last account derived. */
+/**
+ * The remembered login asks the backend with the token this device kept; where none could be kept (no Secret
+ * Service: the token lived in memory only) the account is not offered and the page opens the QR code.
+ */
+export function canOfferRememberedLogin(state: Pick<AuthFields, 'lastAccount' | 'token' | 'authContext'>): boolean {
+  return state.lastAccount !== null && Boolean(state.authContext?.token || state.token);
+}
+
 export function rehydrateFields(stored: Partial<Persisted> | undefined): Partial<AuthFields> {
   const merged = { ...initialFields, ...(stored ?? {}) };
   const lastAccount =

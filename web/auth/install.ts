@@ -25,7 +25,7 @@ import { setLoginServices } from './login-services';
 import { buildQrLoginUrl } from './qr-login-url';
 import type { AuthSession } from './records';
 import { useTenantContextStore } from './tenant-context-store';
-import { memoryOnlyVault, nativeTokenVault } from './token-vault';
+import { memoryOnlyVault, nativeKeepsSessions, nativeTokenVault } from './token-vault';
 
 /** The session the stores hold now, as the repository's tenant and profile calls need it. */
 function sessionFromStore(): AuthSession | null {
@@ -125,6 +125,7 @@ export function installSessionLayer(): SqliteAuthRepository {
     verifyOtp: (r) => repo.verifyOtp(r),
     updateProfile: async (name, file) => repo.updateProfile(name, file, await profileSession(repo)),
     completeLogin,
+    sessionKept: isDesktopShell() ? () => nativeKeepsSessions(invoke) : async () => false,
     qrLoginUrl: qrUrl,
     currentEnvironment: () => appConfig.appEnv,
     switchAppEnvironment: (env: AppEnv) => {

@@ -15,6 +15,8 @@ export interface LoginServices {
   verifyOtp(request: { phone: string; code: string; requestId: string }): Promise<AuthSession>;
   updateProfile(name: string | undefined, file?: File): Promise<AuthSession>;
   completeLogin(session: AuthSession): Promise<void>;
+  /** Whether a sign-in is kept for the next start (false without a Secret Service). */
+  sessionKept(): Promise<boolean>;
   qrLoginUrl(onceToken: string): string;
   currentEnvironment(): AppEnvironment;
   switchAppEnvironment(environment: AppEnvironment): void;

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { nativeTokenVault, SEALED_PREFIX } from './token-vault';
+import { nativeKeepsSessions, nativeTokenVault, SEALED_PREFIX } from './token-vault';
 
 describe('nativeTokenVault', () => {
   it.each([
@@ -17,5 +17,13 @@ describe('nativeTokenVault', () => {
     expect(await vault.open(`${SEALED_PREFIX}v1.abc`)).toBe('tok');
     expect(invoke).toHaveBeenCalledWith('open_secret', { sealed: 'v1.abc' });
     expect(await vault.open('legacy-clear')).toBe('legacy-clear');
+  });
+
+  it.each([
+    ['a lasting key', async () => ({ sealed: 'v1.abc', persistent: true }), true],
+    ['a key in memory only', async () => ({ sealed: 'v1.abc', persistent: false }), false],
+    ['a failing secret store', async () => Promise.reject(new Error('no key')), false],
+  ])('says whether a sign-in is kept: %s', async (_name, answer, kept) => {
+    expect(await nativeKeepsSessions(vi.fn(answer) as never)).toBe(kept);
   });
 });

@@ -28,6 +28,15 @@ export function nativeTokenVault(invoke: Invoke): TokenVault {
   };
 }
 
+/** Whether a token sealed now outlives this run: the shell's key is in the desktop's keyring. */
+export async function nativeKeepsSessions(invoke: Invoke): Promise<boolean> {
+  try {
+    return (await invoke<{ persistent: boolean }>('seal_secret', { plaintext: 'probe' })).persistent;
+  } catch {
+    return false;
+  }
+}
+
 /** Outside the shell there is no key store: tokens stay in memory. */
 export const memoryOnlyVault: TokenVault = {
   seal: async () => null,

@@ -8,6 +8,6 @@ export const desktopShellBridge: ShellBridge = {
   createContextMenu: (items) =>
     createMenu(items.map((entry) => (entry.kind === 'predefined' ? { item: entry.item } : entry))),
   openDevtools: async () => {
-    await currentWindow.toggleDevtools();
+    await currentWindow.openDevtools();
   },
 };

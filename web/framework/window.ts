@@ -29,5 +29,6 @@ export const currentWindow = {
   isResizable: () => invoke<boolean>('plugin:window|is_resizable'),
   scaleFactor: () => invoke<number>('plugin:window|scale_factor'),
   title: () => invoke<string>('plugin:window|title'),
-  toggleDevtools: () => invoke<null>('plugin:webview|internal_toggle_devtools'),
+  /** Opens the inspector, leaving an open one open. */
+  openDevtools: () => invoke<null>('plugin:webview|internal_toggle_devtools', { open: true }),
 };

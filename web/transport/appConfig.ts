@@ -1,4 +1,4 @@
-import { buildSettings, LOOPBACK_BACKEND_ORIGIN, setting, type BuildSettings } from './buildSettings';
+import { buildSettings, loopbackBackendOrigin, setting, type BuildSettings } from './buildSettings';
 
 export const APP_ENVS = ['dev', 'local', 'qa', 'uat', 'prod'] as const;
 export type AppEnv = (typeof APP_ENVS)[number];
@@ -76,11 +76,12 @@ function resolveDataMode(value: string | undefined): DataMode {
 /** The endpoints of one environment from its build settings; absent ones point at the loopback backend. */
 export function envDefaults(env: AppEnv, settings: BuildSettings = buildSettings): EnvDefaults {
   const prefix = `VITE_KOVA_${env.toUpperCase()}_`;
-  const apiBaseUrl = stripTrailingSlashes(setting(settings, `${prefix}API_BASE_URL`) ?? LOOPBACK_BACKEND_ORIGIN);
+  const loopback = loopbackBackendOrigin(settings);
+  const apiBaseUrl = stripTrailingSlashes(setting(settings, `${prefix}API_BASE_URL`) ?? loopback);
   const callback = env === 'local' ? 'kova:/callback' : `${apiBaseUrl}/callback`;
   return {
     apiBaseUrl,
-    bffBaseUrl: setting(settings, `${prefix}BFF_URL`) ?? `${LOOPBACK_BACKEND_ORIGIN}/graphql`,
+    bffBaseUrl: setting(settings, `${prefix}BFF_URL`) ?? `${loopback}/graphql`,
     lineChannelId: setting(settings, `${prefix}LINE_CHANNEL_ID`) ?? '',
     lineRedirectUri: setting(settings, `${prefix}LINE_REDIRECT_URI`) ?? callback,
     socketUrl: `${originOf(apiBaseUrl)}/kova`,

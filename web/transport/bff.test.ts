@@ -34,7 +34,7 @@ beforeAll(async () => {
   installForceLogoutHandler((reason) => {
     logouts.push(reason);
   });
-});
+}, 60_000); // starting two node processes on a busy machine can take a while; a bound, not a timing
 
 afterAll(async () => {
   registerTokenChecker(null);

@@ -26,8 +26,9 @@ export function setting(settings: BuildSettings, name: string): string | undefin
 
 /** Where the development backend listens when no deployment settings are given (another loopback
  *  port lets several checkouts run their backends side by side). */
-export const LOOPBACK_BACKEND_ORIGIN =
-  setting(buildSettings, 'VITE_KOVA_DEV_BACKEND_ORIGIN') ?? 'http://127.0.0.1:8787';
+export function loopbackBackendOrigin(settings: BuildSettings = buildSettings): string {
+  return setting(settings, 'VITE_KOVA_DEV_BACKEND_ORIGIN') ?? 'http://127.0.0.1:8787';
+}
 
 /** The QR-login and invitation key: exactly 16 ASCII characters, else absent. */
 export function qrLoginKey(settings: BuildSettings = buildSettings): string | undefined {

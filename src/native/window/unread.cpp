@@ -61,7 +61,7 @@ Status apply_unread_projection() {
     Status badge = ok_status();
     if (badge_window) {
         const std::optional<std::int64_t> shown = count > 0 ? std::optional<std::int64_t>(count) : std::nullopt;
-        badge = platform::badge::set_count(context::package().product_name + ".desktop", shown);
+        badge = platform::badge::set_count(context::package().identifier + ".desktop", shown);
     }
     return first_failure({badge, tray::update_tray_unread_count(count)});
 }

@@ -8,6 +8,7 @@ const repo = resolve(import.meta.dirname, '../../..');
 // KOVA_DEV_BACKEND_PORT must match the port the build was given (scripts/build.sh).
 const PORT = process.env.KOVA_DEV_BACKEND_PORT || '8787';
 export const BACKEND = `http://127.0.0.1:${PORT}`;
+export const BACKEND_PORT = Number(PORT);
 // The development QR-login key that scripts/build.sh gives a build without deployment settings.
 export const QR_KEY = process.env.VITE_KOVA_QR_LOGIN_KEY ?? 'KovaDevQrLogin16';
 

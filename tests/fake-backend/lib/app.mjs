@@ -83,11 +83,9 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
   const state = createState(scenarios.demo(), 'demo', { seed });
   const persister = stateFile ? persistState(state, stateFile) : null;
   const server = createServer();
-  // Clients keep connections open between requests; a server that closes an idle one first races the client's
-  // next request on it (the request fails with "other side closed"). Idle connections stay open longer than
-  // any client keeps them.
+  // Clients keep connections for reuse; closing idle ones after Node's 5 s default races a slow test's next
+  // request onto a socket the server is closing ("other side closed").
   server.keepAliveTimeout = 65_000;
-  server.headersTimeout = 66_000;
   const backend = { state, schema, server, url: '', port: 0, instanceId, stateFile: stateFile ?? null };
   attachBackend(state, backend);
 

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startFakeBackend } from '../lib/app.mjs';
-import { client, TEST_CODE } from './support.mjs';
+import { client, DOCUMENTS, TEST_CODE } from './support.mjs';
 
 let backend;
 let api;
@@ -121,6 +121,11 @@ test('remembered login with rememberMe set agrees without the phone', async () =
   const login = await api.op('LoginWithAutoKova', { request: { accountId: first.accountId, onceToken: remember.data.onceToken } });
   assert.equal(login.data.loginStatus, 'Agree');
   assertFullLogin(login.data);
+});
+
+test('remembered login needs the token the device kept', async () => {
+  const answer = await api.post('/graphql', { query: DOCUMENTS.CheckRememberMeKova, operationName: 'CheckRememberMeKova' });
+  assert.equal(answer.status, 401);
 });
 
 test('remembered login: another account id is refused and a QR once token is not a remembered one', async () => {

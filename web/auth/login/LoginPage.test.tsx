@@ -17,6 +17,7 @@ function services(patch: Partial<LoginServices> = {}): LoginServices {
     verifyOtp: vi.fn(),
     updateProfile: vi.fn(),
     completeLogin: vi.fn(async () => {}),
+    sessionKept: vi.fn(async () => true),
     qrLoginUrl: (token) => `https://web.example/desktop/login?data=${token}`,
     currentEnvironment: () => 'local',
     switchAppEnvironment: vi.fn(),
@@ -60,7 +61,7 @@ describe('LoginPage', () => {
   it('waits for the button in remembered mode', async () => {
     const s = services();
     setLoginServices(s);
-    useAuthStore.setState({ lastAccount: { accountId: 'acc-1', name: 'amy' } });
+    useAuthStore.setState({ lastAccount: { accountId: 'acc-1', name: 'amy' }, token: 'tok-kept' });
     renderPage();
     expect(screen.getByTestId('remembered-login')).toBeInTheDocument();
     expect(screen.getByText('A')).toBeInTheDocument();
@@ -69,6 +70,15 @@ describe('LoginPage', () => {
     await waitFor(() => expect(screen.getByTestId('remembered-status')).toHaveTextContent('等待手機端確認'));
     fireEvent.click(screen.getByText('切換帳號'));
     await waitFor(() => expect(screen.getByTestId('scan-login')).toBeInTheDocument());
+  });
+
+  it('does not offer the remembered account when its token could not be kept (no keyring)', async () => {
+    const s = services();
+    setLoginServices(s);
+    useAuthStore.setState({ lastAccount: { accountId: 'acc-1', name: 'amy' }, token: null });
+    renderPage();
+    await waitFor(() => expect(screen.getByTestId('login-qr')).toBeInTheDocument());
+    expect(screen.queryByTestId('remembered-login')).toBeNull();
   });
 
   it.each([

@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { toast } from 'sonner';
-import { useAuthStore } from '../auth-store';
+import { canOfferRememberedLogin, useAuthStore } from '../auth-store';
 import { readForceOfflineReason } from '../force-logout';
 import { getLoginServices } from '../login-services';
 import { AuthFlow } from './AuthFlow';
@@ -21,8 +21,8 @@ export function LoginPage() {
   const navigate = useNavigate();
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
   const isLoginInitializing = useAuthStore((s) => s.isLoginInitializing);
-  const lastAccount = useAuthStore((s) => s.lastAccount);
-  const [mode, setMode] = useState<Mode>(() => (useAuthStore.getState().lastAccount ? 'remembered' : 'scan'));
+  const canRemember = useAuthStore(canOfferRememberedLogin);
+  const [mode, setMode] = useState<Mode>(() => (canOfferRememberedLogin(useAuthStore.getState()) ? 'remembered' : 'scan'));
   const [keptError, setKeptError] = useState<KeptError | null>(null);
   const [phoneLoginOn, setPhoneLoginOn] = useState(false);
 
@@ -34,13 +34,24 @@ export function LoginPage() {
     toast.error(showLoginText(t, EXPIRED));
   }, [t]);
 
+  // Signed in on this page (not restored at boot): say once when the sign-in will not outlive a restart.
+  const signedOutAtMount = useRef(!useAuthStore.getState().isAuthenticated);
   useEffect(() => {
-    if (isAuthenticated && !isLoginInitializing) navigate('/', { replace: true });
-  }, [isAuthenticated, isLoginInitializing, navigate]);
+    if (!isAuthenticated || isLoginInitializing) return;
+    if (signedOutAtMount.current) {
+      signedOutAtMount.current = false;
+      void getLoginServices()
+        .sessionKept()
+        .then((kept) => {
+          if (!kept) toast.warning(t('loginPage.sessionNotKept'));
+        });
+    }
+    navigate('/', { replace: true });
+  }, [isAuthenticated, isLoginInitializing, navigate, t]);
 
   useEffect(() => {
-    if (mode === 'remembered' && !lastAccount) setMode('scan');
-  }, [mode, lastAccount]);
+    if (mode === 'remembered' && !canRemember) setMode('scan');
+  }, [mode, canRemember]);
 
   useEffect(() => {
     if (getLoginServices().enablePhoneLogin) return;
