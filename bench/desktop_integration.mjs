@@ -88,9 +88,45 @@ try {
     tray.push((await waitFor(seen('tray', `未讀消息：${round}`), 'the tray signal')).at - start);
   }
 
+  // Unread total pushed from the workspace page → the widget's badge painted (two animation
+  // frames after its text changed, read in the widget page) and the launcher badge signal.
+  await timedInvoke(shell, 'show_widget_window', {});
+  await shell.evaluate(
+    `window.__painted = [];
+     const badge = document.getElementById('float-badge');
+     new MutationObserver(() => {
+       const text = badge.textContent;
+       requestAnimationFrame(() => requestAnimationFrame(() =>
+         window.__painted.push({ text, at: performance.timeOrigin + performance.now() })));
+     }).observe(badge, { childList: true, characterData: true, subtree: true });
+     return true;`,
+  );
+  const painted = [];
+  const launcher = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const count = (round % 98) + 1;
+    const from = signals.lines.length;
+    await shell.useWindow('main');
+    const start = await timedInvoke(shell, 'update_unread_count', { unreadCount: count });
+    const signal = await waitFor(() => {
+      const line = signals.lines.slice(from).find((l) => l.text.startsWith('{') && JSON.parse(l.text).kind === 'badge');
+      return line && JSON.parse(line.text).value === count && JSON.parse(line.text);
+    }, 'the launcher signal');
+    launcher.push(signal.at - start);
+    await shell.useWindow('widget');
+    const mark = await waitFor(async () => {
+      const marks = (await shell.evaluate('return window.__painted;')).value;
+      return marks.find((m) => m.text === String(count) && m.at >= start);
+    }, 'the widget badge painted');
+    painted.push(mark.at - start);
+    await shell.evaluate('window.__painted.length = 0; return true;');
+  }
+
   report('show_main_window → main window mapped', mapped);
   report('update_unread_count → dock badge signal', badge);
   report('update_unread_count → tray menu signal', tray);
+  report('unread push → widget badge painted', painted);
+  report('unread push → launcher badge signal', launcher);
 } finally {
   for (const child of observers) child.kill('SIGTERM');
   watcher?.child.kill('SIGTERM');

@@ -34,6 +34,9 @@ constexpr std::string_view kGranted[] = {
     "window|is_maximizable", "window|is_maximized", "window|is_minimizable", "window|is_minimized",
     "window|is_resizable", "window|is_visible", "window|monitor_from_point", "window|outer_position",
     "window|outer_size", "window|primary_monitor", "window|scale_factor", "window|theme", "window|title",
+    // The widget pages place their own window (a saved position) and, without a compositing
+    // manager, cut it to its round button.
+    "window|set_position", "window|set_shape",
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ std::vector<framework::WindowDefinition> window_definitions() {
     main.min_width = 892;
     main.min_height = 800;
     main.devtools = true;
+    main.autoplay = true;
 
     framework::WindowDefinition widget;
     widget.label = "widget";

@@ -102,6 +102,48 @@ Result<Json> popup_menu(const Json& args, const std::string& window) {
     return Json();
 }
 
+Json rect_json(const windows::Rect& r) { return Json{{"position", point({r.x, r.y})}, {"size", size({r.width, r.height})}}; }
+
+Json monitor_json(const windows::MonitorInfo& m) {
+    Json out = rect_json(m.geometry);
+    out["workArea"] = rect_json(m.work_area);
+    out["scaleFactor"] = m.scale_factor;
+    return out;
+}
+
+Result<Json> set_position(const Json& args, const std::string& window) {
+    auto x = integer_arg(args, "x");
+    auto y = integer_arg(args, "y");
+    for (const auto* value : {&x, &y})
+        if (!*value) return error(value->error());
+    auto moved = windows::set_position(window, {int(*x), int(*y)});
+    if (!moved) return error(moved.error());
+    return Json();
+}
+
+// {"parts": [{x, y, width, height, radius}, ...]}; an empty list gives the whole window back.
+Result<Json> set_shape(const Json& args, const std::string& window) {
+    if (!args.is_object() || !args.contains("parts") || !args["parts"].is_array()) return error("missing or invalid `parts`");
+    std::vector<windows::ShapePart> parts;
+    for (const Json& item : args["parts"]) {
+        windows::ShapePart part;
+        auto x = integer_arg(item, "x");
+        auto y = integer_arg(item, "y");
+        auto w = integer_arg(item, "width");
+        auto h = integer_arg(item, "height");
+        auto r = integer_arg(item, "radius");
+        for (const auto* value : {&x, &y, &w, &h, &r})
+            if (!*value) return error(value->error());
+        constexpr std::int64_t kLimit = 1 << 14;
+        if (*x < 0 || *y < 0 || *w < 0 || *h < 0 || *r < 0 || *x + *w > kLimit || *y + *h > kLimit)
+            return error("shape part outside the window");
+        parts.push_back({int(*x), int(*y), int(*w), int(*h), int(*r)});
+    }
+    auto shaped = windows::set_shape(window, std::move(parts));
+    if (!shaped) return error(shaped.error());
+    return Json();
+}
+
 using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
 
 const std::map<std::string, Command, std::less<>>& commands() {
@@ -160,6 +202,10 @@ const std::map<std::string, Command, std::less<>>& commands() {
         {"plugin:window|is_focused", [](const Json&, const std::string& w) { return as_json(windows::is_focused(w)); }},
         {"plugin:window|is_minimized", [](const Json&, const std::string& w) { return as_json(windows::is_minimized(w)); }},
         {"plugin:window|scale_factor", [](const Json&, const std::string& w) { return as_json(windows::scale_factor(w)); }},
+        {"plugin:window|current_monitor",
+         [](const Json&, const std::string& w) { return as_json(windows::monitor(w), monitor_json); }},
+        {"plugin:window|set_position", [](const Json& args, const std::string& w) { return set_position(args, w); }},
+        {"plugin:window|set_shape", [](const Json& args, const std::string& w) { return set_shape(args, w); }},
         {"plugin:window|is_maximized",
          [](const Json&, const std::string& w) { return window_flag(w, gtk_window_is_maximized); }},
         {"plugin:window|is_decorated",

@@ -298,14 +298,20 @@ WebKitWebView* create(const WindowDefinition& definition) {
 
     // Views created related to the first one share its web process instead of starting their own;
     // they take its web context and automation flag with it.
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", definition.autoplay ? WEBKIT_AUTOPLAY_ALLOW
+                                                                                  : WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND,
+                                                  nullptr);
     WebKitWebView* related = related_anchor();
     auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
                                                         "user-content-manager", content, "settings", settings,
-                                                        nullptr))
+                                                        "website-policies", policies, nullptr))
                          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context::get(),
                                                         "user-content-manager", content, "settings", settings,
+                                                        "website-policies", policies,
                                                         "is-controlled-by-automation", web_context::automation(),
                                                         nullptr));
+    g_object_unref(policies);
     g_object_unref(settings);
     g_object_unref(content);
     std::string signal = "script-message-with-reply-received::" + handler;

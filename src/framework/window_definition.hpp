@@ -23,6 +23,8 @@ struct WindowDefinition {
     bool visible = true;
     bool focus = true;
     bool devtools = false;
+    // Media may start playing without a user gesture (message sounds of a page that is not clicked).
+    bool autoplay = false;
 };
 
 }  // namespace kova::framework

@@ -22,6 +22,7 @@ struct Entry {
     WebKitWebView* view = nullptr;
     Rect last{};  // last configure: inner origin and size
     int last_scale = 1;
+    std::vector<windows::ShapePart> shape;  // empty: the whole window
 };
 
 struct Registry {
@@ -149,6 +150,77 @@ void make_transparent(GtkWidget* window) {
     gtk_widget_set_app_paintable(window, TRUE);
 }
 
+void add_rounded_rect(cairo_t* cr, const windows::ShapePart& p) {
+    const double r = std::clamp(p.radius, 0, std::min(p.width, p.height) / 2);
+    const double x = p.x, y = p.y, w = p.width, h = p.height;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -G_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, G_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, G_PI / 2, G_PI);
+    cairo_arc(cr, x + r, y + r, r, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+}
+
+// The shape as a region: the parts drawn into a one-bit mask.
+cairo_region_t* shape_region(const std::vector<windows::ShapePart>& parts) {
+    int width = 1, height = 1;
+    for (const auto& p : parts) {
+        width = std::max(width, p.x + p.width);
+        height = std::max(height, p.y + p.height);
+    }
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+    cairo_t* cr = cairo_create(mask);
+    for (const auto& p : parts)
+        if (p.width > 0 && p.height > 0) add_rounded_rect(cr, p);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
+    cairo_surface_destroy(mask);
+    return region;
+}
+
+void apply_shape(GtkWidget* widget, const std::vector<windows::ShapePart>& parts) {
+    const bool cut = !parts.empty() && !gdk_screen_is_composited(gtk_widget_get_screen(widget));
+    cairo_region_t* region = cut ? shape_region(parts) : nullptr;
+    gtk_widget_shape_combine_region(widget, region);
+    gtk_widget_input_shape_combine_region(widget, region);
+    if (region) cairo_region_destroy(region);
+}
+
+void on_composited_changed(GdkScreen*, gpointer) {
+    for (auto& [label, entry] : registry().entries) apply_shape(GTK_WIDGET(entry.window), entry.shape);
+}
+
+void watch_compositing(GtkWidget* window) {
+    static bool watching = false;
+    if (std::exchange(watching, true)) return;
+    g_signal_connect(gtk_widget_get_screen(window), "composited-changed", G_CALLBACK(on_composited_changed), nullptr);
+}
+
+bool primary_button_down(GdkDevice* pointer) {
+    GdkModifierType mask{};
+    gdk_device_get_state(pointer, gdk_get_default_root_window(), nullptr, &mask);
+    return (mask & GDK_BUTTON1_MASK) != 0;
+}
+
+// The window manager's move ends with the release of the primary button, which only the pointer
+// state still shows.
+struct DragWatch {
+    GdkDevice* pointer;
+    std::function<void()> on_end;
+};
+
+constexpr guint kDragPollMs = 30;
+
+gboolean poll_drag(gpointer data) {
+    auto* watch = static_cast<DragWatch*>(data);
+    if (primary_button_down(watch->pointer)) return G_SOURCE_CONTINUE;
+    auto on_end = std::move(watch->on_end);
+    delete watch;
+    if (on_end) on_end();
+    return G_SOURCE_REMOVE;
+}
+
 Error no_window(std::string_view label) { return error("window " + std::string(label) + " not found"); }
 
 // Runs `fn(window)` on the main loop for the window with this label.
@@ -213,7 +285,10 @@ Status create_window(const WindowDefinition& def) {
     if (def.min_width || def.min_height)
         apply_min_size(window, windows::Size{def.min_width.value_or(0), def.min_height.value_or(0)});
     if (def.x || def.y) gtk_window_move(window, def.x.value_or(0), def.y.value_or(0));
-    if (def.transparent) make_transparent(widget);
+    if (def.transparent) {
+        make_transparent(widget);
+        watch_compositing(widget);
+    }
 
     WebKitWebView* view = webview::create(def);
     if (!def.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), def.width, def.height);
@@ -403,14 +478,29 @@ Status set_skip_taskbar(std::string_view label, bool skip) {
     });
 }
 
-Status start_drag(std::string_view label) {
-    return with_window_status(label, [](GtkWindow* w) {
+Status start_drag(std::string_view label, std::function<void()> on_end) {
+    return with_window_status(label, [on_end = std::move(on_end)](GtkWindow* w) {
         GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w));
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        if (!primary_button_down(pointer)) {
+            if (on_end) on_end();
+            return;
+        }
         int x = 0, y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         guint32 time = gtk_get_current_event_time();
         gtk_window_begin_move_drag(w, 1, x, y, time ? time : server_time(w));
+        g_timeout_add(kDragPollMs, poll_drag, new DragWatch{pointer, on_end});
+    });
+}
+
+Status set_shape(std::string_view label, std::vector<ShapePart> parts) {
+    return call_on_main_loop([label = std::string(label), parts = std::move(parts)]() -> Status {
+        auto it = registry().entries.find(label);
+        if (it == registry().entries.end()) return no_window(label);
+        it->second.shape = parts;
+        apply_shape(GTK_WIDGET(it->second.window), parts);
+        return ok_status();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kova::framework::windows {
 
@@ -73,8 +74,26 @@ Result<int> scale_factor(std::string_view label);
 Status set_skip_taskbar(std::string_view label, bool skip);
 
 // Starts a window-manager move of the window under the pointer, as if its title bar were
-// dragged with the primary button (used by the frameless widget).
-Status start_drag(std::string_view label);
+// dragged with the primary button (used by the frameless widget). Once the move has begun the
+// window manager holds the pointer and the page never sees the release, so `on_end` (when given)
+// runs on the main loop once the primary button is up again. Without the button held no move
+// starts (the window would stick to the pointer) and `on_end` runs at once.
+Status start_drag(std::string_view label, std::function<void()> on_end = {});
+
+// A part of a window's visible shape: a rectangle with rounded corners (radius 0: square;
+// half the side: a circle). Logical pixels from the window's top-left corner.
+struct ShapePart {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int radius = 0;
+};
+
+// The parts of a transparent window that carry content. Without a compositing manager the
+// transparent pixels of such a window show black, so the window is then cut to these parts (for
+// drawing and for the pointer); with one, the whole window stays. Empty: the whole window.
+Status set_shape(std::string_view label, std::vector<ShapePart> parts);
 
 // Opens the web inspector of the window's web view.
 Status open_devtools(std::string_view label);

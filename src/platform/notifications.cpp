@@ -165,6 +165,7 @@ GVariant* notify_arguments(const Notification& n, const std::string& body) {
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(n.desktop_id.c_str()));
+    if (n.suppress_sound) g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
     return g_variant_new("(susssasa{sv}i)", n.app_name.c_str(), guint32(0), n.desktop_id.c_str(), n.summary.c_str(),
                          body.c_str(), &actions, &hints, gint32(-1));
 }

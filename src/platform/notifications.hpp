@@ -17,6 +17,8 @@ struct Notification {
     std::string body;        // plain text; escaped here when the service reads markup
     std::string action_key;  // the one action ("default" also answers a click on the body)
     std::string action_label;
+    // The program plays its own sound for this notification; the server stays silent.
+    bool suppress_sound = false;
 };
 
 // Called once, on the notification service's own thread, with the key of the action the user

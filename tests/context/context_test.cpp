@@ -57,20 +57,23 @@ TEST(Context, DefinesTheWidgetWindow) {
     EXPECT_TRUE(widget.skip_taskbar);
     EXPECT_TRUE(widget.visible);
     EXPECT_FALSE(widget.devtools);
+    EXPECT_FALSE(widget.autoplay);
+    EXPECT_TRUE(window(context, "main").autoplay);
     EXPECT_EQ(context.windows.size(), 2u);
 }
 
 TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
     auto capability = kova::context::build().capability;
     EXPECT_EQ(capability.identifier, "default");
-    EXPECT_EQ(capability.commands.size(), 97u);
+    EXPECT_EQ(capability.commands.size(), 99u);
     const std::tuple<const char*, const char*, bool> cases[] = {
         {"main", "plugin:event|listen", true},       {"widget", "plugin:event|emit_to", true},
         {"main", "plugin:window|inner_size", true},  {"main", "plugin:app|version", true},
         {"main", "plugin:window|set_size", false},   {"main", "plugin:window|show", false},
         {"main", "plugin:window|close", false},      {"main", "plugin:app|hide", false},
         {"main", "plugin:dialog|save", false},       {"nubo-1", "plugin:event|listen", false},
-        {"widget", "plugin:notification|notify", false},
+        {"widget", "plugin:notification|notify", false}, {"widget", "plugin:window|set_position", true},
+        {"widget", "plugin:window|set_shape", true},
     };
     for (const auto& [label, command, want] : cases)
         EXPECT_EQ(kova::framework::grants(capability, label, command), want) << label << " " << command;

@@ -93,7 +93,8 @@ TEST(NotificationService, NotifyCarriesTheNormalisedPayload) {
     EXPECT_EQ(last["summary"], "<b>Amy</b>");           // the summary is never read as markup
     EXPECT_EQ(last["body"], "a &amp; b &lt; c");         // the service announces body-markup
     EXPECT_EQ(last["actions"], Json::parse(R"(["default","打開"])"));
-    EXPECT_EQ(last["hints"], Json::parse(R"({"desktop-entry":"com.kova.desktop"})"));
+    // The page plays the message sound, so the server is asked to stay silent.
+    EXPECT_EQ(last["hints"], Json::parse(R"({"desktop-entry":"com.kova.desktop","suppress-sound":"1"})"));
     EXPECT_EQ(last["timeout"], -1);
 }
 

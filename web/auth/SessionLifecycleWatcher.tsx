@@ -1,8 +1,8 @@
 // Keeps the session honest while the page lives: checks the token at start, on return to the
 // foreground and when the network comes back, and shows the widget only while someone is signed in.
 import { useEffect } from 'react';
-import { isDesktopShell } from '@/boot/shell';
-import { currentWindowLabel, invoke } from '@/framework';
+import { DesktopWindowBridge, isDesktopShell } from '@/desktop/window-bridge';
+import { currentWindowLabel } from '@/framework';
 import { checkToken } from '@/transport/checkToken';
 import { ensureTokenValid, registerTokenChecker } from '@/transport/tokenGuard';
 import { getSocketSession } from '@/transport/socket/connect-socket';
@@ -23,7 +23,7 @@ export function SessionLifecycleWatcher() {
   useEffect(() => {
     if (!isDesktopShell()) return;
     void currentWindowLabel()
-      .then((label) => label === 'main' && invoke(isAuthenticated ? 'show_widget_window' : 'hide_widget_window'))
+      .then((label) => label === 'main' && (isAuthenticated ? DesktopWindowBridge.showWidget() : DesktopWindowBridge.hideWidget()))
       .catch((error: unknown) => console.warn('[auth] widget visibility failed', error));
   }, [isAuthenticated]);
 

@@ -4,6 +4,7 @@ import { isDesktopShell } from '@/boot/shell';
 import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, openAccountDatabase, setActiveAccountDb } from '@/data/database';
 import { getCurrentTenantId, installSessionViewSource } from '@/data/records/currentContext';
 import { installSessionScopeSource } from '@/data/sync/session-pin';
+import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -112,7 +113,10 @@ export function installSessionLayer(): SqliteAuthRepository {
   setCompleteLoginDeps({
     saveSession: (s) => repo.persistSession(s),
     // The per-account data layer (synchronisation, stores) opens the account's database here.
-    prepareSessionDataLayer: prepareAccountDatabase,
+    prepareSessionDataLayer: async (s) => {
+      await prepareAccountDatabase(s);
+      await syncAccountBadgeUnreadFromSession(s);
+    },
     connectSocket,
     initStickerPackages: async () => {},
   });

@@ -3,7 +3,9 @@
 import type { ComponentType } from 'react';
 import { prepareAccountDatabase, sessionBootSteps } from '@/auth/install';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
+import { useAuthStore } from '@/auth/auth-store';
 import { initDatabase } from '@/data/database';
+import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
 import { appRuntime } from './runtime';
@@ -44,10 +46,9 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the account badge, sticker packages, the update
-// check, CRM synchronisation) do nothing, so the page still boots.
+// Steps whose modules are not part of the page yet (sticker packages, the update check, CRM
+// synchronisation) do nothing, so the page still boots.
 const pendingSteps = {
-  setAccountBadge: () => undefined,
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
@@ -59,6 +60,8 @@ const sessionSteps = {
   // The database of the account the page opens with, its cached rows matching the data mode.
   initDataLayer: () => initDatabase({ dataProfile: appConfig.dataMode }),
   prepareSessionDataLayer: () => prepareAccountDatabase(null),
+  setAccountBadge: () =>
+    syncAccountBadgeUnreadFromSession({ tenant: useAuthStore.getState().tenantContext ?? undefined }).then(() => undefined),
   router: AppRouter,
   SessionLifecycleWatcher,
 } satisfies Partial<BootDependencies>;

@@ -11,6 +11,26 @@ export interface Size {
   height: number;
 }
 
+export interface Rect {
+  position: Position;
+  size: Size;
+}
+
+/** The monitor holding most of the window; `workArea` leaves out panels and docks. */
+export interface Monitor extends Rect {
+  workArea: Rect;
+  scaleFactor: number;
+}
+
+/** A rounded rectangle of the window's content, from its top-left corner. */
+export interface ShapePart {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  radius: number;
+}
+
 export async function currentWindowLabel(): Promise<string> {
   return (await internals()).label;
 }
@@ -28,6 +48,10 @@ export const currentWindow = {
   isDecorated: () => invoke<boolean>('plugin:window|is_decorated'),
   isResizable: () => invoke<boolean>('plugin:window|is_resizable'),
   scaleFactor: () => invoke<number>('plugin:window|scale_factor'),
+  currentMonitor: () => invoke<Monitor>('plugin:window|current_monitor'),
+  setPosition: (position: Position) => invoke<null>('plugin:window|set_position', { x: position.x, y: position.y }),
+  /** Without a compositing manager the window is cut to these parts; empty gives it all back. */
+  setShape: (parts: readonly ShapePart[]) => invoke<null>('plugin:window|set_shape', { parts }),
   title: () => invoke<string>('plugin:window|title'),
   /** Opens the inspector, leaving an open one open. */
   openDevtools: () => invoke<null>('plugin:webview|internal_toggle_devtools', { open: true }),

@@ -29,6 +29,8 @@ Status show_clickable_message_notification(const NormalizedMessageNotification& 
     const auto& package = context::package();
     platform::notifications::Notification request{package.product_name, package.identifier, notification.title,
                                                   notification.body, "default", "打開"};
+    // The page rings the message sound itself (with its own throttle and the user's choice).
+    request.suppress_sound = true;
     auto shown = platform::notifications::show(request, [notification](const std::string& action) {
         if (action == "default" || action == "clicked") emit_message_notification_click(notification);
     });

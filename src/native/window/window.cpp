@@ -8,6 +8,8 @@
 #include "native/window/unread.hpp"
 #include "native/window/window_access.hpp"
 
+#include <future>
+#include <memory>
 #include <string>
 
 namespace kova::native::window {
@@ -131,9 +133,18 @@ Result<bool> get_main_window_taskbar_hidden_state() {
     return !*shown;
 }
 
+// Answers once the window manager's move is over, so the page can record where the widget now
+// is: on X11 the page never sees the button's release after the window manager took the pointer.
 Status start_widget_drag() {
     if (auto built = get_window(kWidget); !built) return built;
-    return fw::start_drag(kWidget);
+    auto ended = std::make_shared<std::promise<void>>();
+    auto done = ended->get_future();
+    if (auto started = fw::start_drag(kWidget, [ended] { ended->set_value(); }); !started) return started;
+    log_info("[window-widget] phase=drag_start");
+    done.wait();
+    if (auto position = outer_position(kWidget))
+        log_info("[window-widget] phase=drag_end outer_position=" + point_text(*position));
+    return ok_status();
 }
 
 Status move_widget_by(std::string_view caller_label, double dx, double dy) {
