@@ -2,7 +2,8 @@
 // auth repository behind the login screens, and the boot steps that restore a session.
 import { isDesktopShell } from '@/boot/shell';
 import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, openAccountDatabase, setActiveAccountDb } from '@/data/database';
-import { installSessionViewSource } from '@/data/records/currentContext';
+import { getCurrentTenantId, installSessionViewSource } from '@/data/records/currentContext';
+import { installSessionScopeSource } from '@/data/sync/session-pin';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
@@ -85,6 +86,12 @@ export function installSessionLayer(): SqliteAuthRepository {
       account: s.authContext?.account ?? null,
     };
   });
+  // Synchronisation runs are pinned to this: account, team and data mode of the session they started in.
+  installSessionScopeSource(() => ({
+    accountId: currentAccountOf(useAuthStore.getState()),
+    tenantId: getCurrentTenantId() || null,
+    dataProfile: appConfig.dataMode,
+  }));
   installForceLogoutHandler(forceLogout);
 
   const session =

@@ -35,11 +35,11 @@ const count = async (operation: string) => (await api.operations(operation)).len
 
 describe('without a service number nothing is asked', () => {
   test.each([
-    ['contacts', () => listContactsWithRefresh(), { clients: [], customers: [], refreshTime: 0 }],
+    ['contacts', () => listContactsWithRefresh(), { clients: [], customers: [], refreshTime: 0, complete: false }],
     ['total', () => listClientTotalCount(), 0],
     ['favourites', () => listFavoriteContacts(), []],
-    ['labels', () => listAvailableLabelsWithRefresh({ refreshTime: 7 }), { items: [], refreshTime: 7 }],
-    ['bindings', () => listLabelBindingsWithRefresh(), { items: [], refreshTime: 0 }],
+    ['labels', () => listAvailableLabelsWithRefresh({ refreshTime: 7 }), { items: [], refreshTime: 7, complete: false }],
+    ['bindings', () => listLabelBindingsWithRefresh(), { items: [], refreshTime: 0, complete: false }],
     ['VIP', () => listVipContacts(), []],
     ['recent', () => listRecentContacts(), []],
     ['favourite page', () => listFavoriteContactsPage(), { items: [], refreshTime: 0, hasNextPage: false, count: 0, totalCount: 0 }],

@@ -58,21 +58,26 @@ interface PagedFetch {
  * Collects every page. The cursor only rises; the loop ends when the backend says there is no more, when a page
  * brings nothing new (no items, or a cursor that did not move) or after the request cap.
  */
-async function fetchAllPages({ operation, request, failure, advance }: PagedFetch): Promise<{ items: unknown[]; refreshTime: number }> {
+async function fetchAllPages({ operation, request, failure, advance }: PagedFetch): Promise<{ items: unknown[]; refreshTime: number; complete: boolean }> {
   let cursor = Math.max(0, finiteNumber(request.refreshTime) ?? 0);
   let pageIndex = finiteNumber(request.pageIndex) ?? 0;
   const items: unknown[] = [];
+  // Complete only when the backend said there is no more: a capped or stalled fetch may miss rows.
+  let complete = false;
   for (let requests = 0; requests < MAX_PAGE_REQUESTS; requests++) {
     const ask = { ...request, ...(advance === 'pageIndex' ? { pageIndex } : { refreshTime: cursor }) };
     const page = await fetchPage(operation, ask, failure);
     items.push(...page.items);
     const before = cursor;
     if (page.refreshTime !== undefined && page.refreshTime > cursor) cursor = page.refreshTime;
-    if (!page.hasNextPage || page.items.length === 0) break;
+    if (!page.hasNextPage || page.items.length === 0) {
+      complete = true;
+      break;
+    }
     if (advance === 'refreshTime' && cursor === before) break;
     pageIndex += 1;
   }
-  return { items, refreshTime: cursor };
+  return { items, refreshTime: cursor, complete };
 }
 
 const enabled = (item: unknown): boolean => isObj(item) && item.status === ENABLED;
@@ -81,13 +86,15 @@ export interface ContactsResult {
   clients: CrmClient[];
   customers: CrmCustomer[];
   refreshTime: number;
+  /** The backend said there is no more; a snapshot that is not complete must not delete what it did not see. */
+  complete: boolean;
 }
 
 export async function listContactsWithRefresh(options: { serviceNumberId?: string; pageIndex?: number; refreshTime?: number } = {}): Promise<ContactsResult> {
   const serviceNumberId = serviceNumberOr(options.serviceNumberId);
   const start = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
-  if (!serviceNumberId) return { clients: [], customers: [], refreshTime: start };
-  const { items, refreshTime } = await fetchAllPages({
+  if (!serviceNumberId) return { clients: [], customers: [], refreshTime: start, complete: false };
+  const { items, refreshTime, complete } = await fetchAllPages({
     operation: crmOperations.serviceNumberContactList,
     request: { serviceNumberId, pageIndex: options.pageIndex ?? 0, pageSize: CONTACT_PAGE_SIZE, refreshTime: start },
     failure: 'ServiceNumberContactList failed',
@@ -98,6 +105,7 @@ export async function listContactsWithRefresh(options: { serviceNumberId?: strin
     clients: contacts.map((c) => mapContactToClient(c, serviceNumberId)),
     customers: contacts.map((c) => mapContactToCustomer(c, serviceNumberId)),
     refreshTime,
+    complete,
   };
 }
 
@@ -130,32 +138,42 @@ export async function listFavoriteContacts(serviceNumberId?: string): Promise<Fa
 export interface RefreshedItems<T> {
   items: T[];
   refreshTime: number;
+  complete: boolean;
 }
 
-export async function listAvailableLabelsWithRefresh(options: { serviceNumberId?: string; refreshTime?: number } = {}): Promise<RefreshedItems<CrmLabel>> {
+/** `includeDeleted`: keep every status, as the synchronisation needs to see deletions. */
+export interface LabelFetchOptions {
+  serviceNumberId?: string;
+  refreshTime?: number;
+  includeDeleted?: boolean;
+}
+
+const keptBy = (options: LabelFetchOptions) => (item: unknown): boolean => (options.includeDeleted ? isObj(item) : enabled(item));
+
+export async function listAvailableLabelsWithRefresh(options: LabelFetchOptions = {}): Promise<RefreshedItems<CrmLabel>> {
   const serviceNumberId = serviceNumberOr(options.serviceNumberId);
   const start = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
-  if (!serviceNumberId) return { items: [], refreshTime: start };
-  const { items, refreshTime } = await fetchAllPages({
+  if (!serviceNumberId) return { items: [], refreshTime: start, complete: false };
+  const { items, refreshTime, complete } = await fetchAllPages({
     operation: crmOperations.labelList,
     request: { serviceNumberId, type: 'ServiceNumber', pageSize: LABEL_PAGE_SIZE, refreshTime: start },
     failure: 'LabelList failed',
     advance: 'refreshTime',
   });
-  return { items: items.filter(enabled).map(mapCrmLabel).filter((l) => l.id && l.name), refreshTime };
+  return { items: items.filter(keptBy(options)).map(mapCrmLabel).filter((l) => l.id && l.name), refreshTime, complete };
 }
 
-export async function listLabelBindingsWithRefresh(options: { serviceNumberId?: string; refreshTime?: number } = {}): Promise<RefreshedItems<LabelBinding>> {
+export async function listLabelBindingsWithRefresh(options: LabelFetchOptions = {}): Promise<RefreshedItems<LabelBinding>> {
   const serviceNumberId = serviceNumberOr(options.serviceNumberId);
   const start = Math.max(0, finiteNumber(options.refreshTime) ?? 0);
-  if (!serviceNumberId) return { items: [], refreshTime: start };
-  const { items, refreshTime } = await fetchAllPages({
+  if (!serviceNumberId) return { items: [], refreshTime: start, complete: false };
+  const { items, refreshTime, complete } = await fetchAllPages({
     operation: crmOperations.labelObjectList,
     request: { serviceNumberId, refreshTime: start },
     failure: 'LabelObjectList failed',
     advance: 'refreshTime',
   });
-  return { items: items.filter(enabled).map(mapLabelBinding).filter((b) => b.id && b.labelId && b.objectId), refreshTime };
+  return { items: items.filter(keptBy(options)).map(mapLabelBinding).filter((b) => b.id && b.labelId && b.objectId), refreshTime, complete };
 }
 
 export async function listVipContacts(options: { serviceNumberId?: string; refreshTime?: number } = {}): Promise<VipContact[]> {

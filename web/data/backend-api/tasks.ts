@@ -23,6 +23,8 @@ export function taskEndTime(dueDate: Date | number | string | null | undefined, 
 export interface TaskListResult {
   items: TaskItem[];
   refreshTime: number;
+  /** The backend said there is no more; a capped or stalled fetch may miss tasks. */
+  complete: boolean;
 }
 
 export async function listTasksWithRefresh(options: { pageSize?: number; refreshTime?: number } = {}): Promise<TaskListResult> {
@@ -31,6 +33,7 @@ export async function listTasksWithRefresh(options: { pageSize?: number; refresh
   let cursor = Math.max(0, sent ?? 0);
   const raw: unknown[] = [];
   const started = Date.now();
+  let complete = false;
   for (let page = 0; page < MAX_PAGE_REQUESTS; page++) {
     const request: Record<string, unknown> = { pageSize };
     if (sent !== undefined) request.refreshTime = sent;
@@ -41,12 +44,13 @@ export async function listTasksWithRefresh(options: { pageSize?: number; refresh
     raw.push(...items);
     const next = finiteNumber(data.refreshTime);
     if (next !== undefined) cursor = Math.max(0, next);
-    if (data.hasNextPage !== true || items.length === 0 || next === undefined) break;
+    complete = data.hasNextPage !== true || items.length === 0;
+    if (complete || next === undefined) break;
     if (sent !== undefined && next <= sent) break;
     if (Date.now() - started >= TASK_LIST_TIME_LIMIT_MS) break;
     sent = next;
   }
-  return { items: raw.map((item, index) => mapBusinessTask(item, index)), refreshTime: cursor };
+  return { items: raw.map((item, index) => mapBusinessTask(item, index)), refreshTime: cursor, complete };
 }
 
 export const listTasks = async (options?: { pageSize?: number; refreshTime?: number }) => (await listTasksWithRefresh(options)).items;

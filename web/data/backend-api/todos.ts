@@ -1,6 +1,7 @@
 // Personal memos (todos): one page of changes, and writes.
 import { todoOperations } from '../../transport/operations';
 import { mapBackendTodo, type TodoItem } from '../records';
+import { isObj, text } from '../records/values';
 import { callOperation, dataObject, finiteNumber, itemsOf, requireSuccess } from './envelope';
 
 export const TODO_PAGE_SIZE = 500;
@@ -8,6 +9,10 @@ export const TODO_PAGE_SIZE = 500;
 export interface TodoListResult {
   items: TodoItem[];
   refreshTime: number;
+  /** Memos deleted since the cursor: the list drops them, the synchronisation removes them. */
+  deletedIds: string[];
+  /** Fewer than a full page came back, so nothing is left behind this page. */
+  complete: boolean;
 }
 
 export async function listTodosWithRefresh(options: { pageSize?: number; refreshTime?: number } = {}): Promise<TodoListResult> {
@@ -15,8 +20,11 @@ export async function listTodosWithRefresh(options: { pageSize?: number; refresh
   const envelope = await callOperation(todoOperations.listTodos, { request });
   requireSuccess(envelope, '取得 Todo 列表失敗');
   const data = dataObject(envelope);
-  const items = itemsOf(data).map(mapBackendTodo).filter((t): t is TodoItem => t !== undefined);
-  return { items, refreshTime: Math.max(0, finiteNumber(data.refreshTime) ?? request.refreshTime) };
+  const raw = itemsOf(data);
+  const items = raw.map(mapBackendTodo).filter((t): t is TodoItem => t !== undefined);
+  const deletedIds = raw.flatMap((item) => (isObj(item) && item.status === 'Delete' && text(item.id) ? [String(item.id)] : []));
+  const complete = data.hasNextPage !== true && raw.length < request.pageSize;
+  return { items, refreshTime: Math.max(0, finiteNumber(data.refreshTime) ?? request.refreshTime), deletedIds, complete };
 }
 
 export const listTodos = async (options?: { pageSize?: number; refreshTime?: number }) => (await listTodosWithRefresh(options)).items;

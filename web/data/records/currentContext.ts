@@ -16,22 +16,32 @@ export interface TenantInfo {
   officialServiceNumberId?: string;
   manageServiceNumberId?: string;
   systemRoomId?: string;
+  accountId?: string;
   bossServiceNumber?: { id?: string; ownerId?: string; memberRoomId?: string; name?: string } | null;
-  employeeInfo?: { id?: string; name?: string } | null;
+  employeeInfo?: { id?: string; name?: string; accountId?: string; personRoomId?: string } | null;
+}
+
+export interface EmployeeView {
+  id?: string;
+  name?: string;
+  avatarId?: string;
+  accountId?: string;
+  personRoomId?: string;
 }
 
 export interface TenantContextView {
   currentTenantId?: string | null;
   tenants?: TenantEntry[];
   currentTenantInfo?: TenantInfo | null;
-  currentEmployee?: { id?: string; name?: string; avatarId?: string } | null;
+  accountId?: string;
+  currentEmployee?: EmployeeView | null;
 }
 
 export interface SessionView {
   tenantContext?: TenantContextView | null;
   authTenantContext?: TenantContextView | null;
-  user?: { id?: string; name?: string } | null;
-  account?: { avatarId?: string; personRoomId?: string } | null;
+  user?: { id?: string; name?: string; tenantId?: string } | null;
+  account?: { id?: string; avatarId?: string; personRoomId?: string } | null;
 }
 
 let reader: () => SessionView = () => ({});
@@ -117,4 +127,32 @@ export function getBasicRoomIds(session: SessionView = view()): string[] {
     fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.memberRoomId) ?? blankless(currentEntry(c)?.bossServiceNumberMemberRoomId)),
   ];
   return [...new Set(ids.filter((id): id is string => !!id))];
+}
+
+/** The tenant context's current employee, else the current tenant info's employee. */
+export function getCurrentEmployee(session: SessionView = view()): EmployeeView | null {
+  return fromContexts(session, (c) => (blankless(c.currentEmployee?.id) ? c.currentEmployee ?? undefined : undefined)) ?? null;
+}
+
+/** The signed-in account: the auth account's id, else the user's. */
+export function getCurrentAccountId(session: SessionView = view()): string | null {
+  return blankless(session.account?.id) ?? blankless(session.user?.id) ?? null;
+}
+
+/** Every id that names the signed-in person in member lists (account, person room, employee). */
+export function getOwnIds(session: SessionView = view()): Set<string> {
+  const ids = [session.account?.id, session.account?.personRoomId, session.user?.id];
+  for (const c of contexts(session)) {
+    ids.push(c.accountId, c.currentEmployee?.id, c.currentEmployee?.accountId, c.currentEmployee?.personRoomId);
+    ids.push(c.currentTenantInfo?.accountId, c.currentTenantInfo?.employeeInfo?.id, c.currentTenantInfo?.employeeInfo?.accountId);
+    ids.push(c.currentTenantInfo?.employeeInfo?.personRoomId);
+  }
+  return new Set(ids.map(blankless).filter((id): id is string => !!id));
+}
+
+/** The memo scope: the account and the current tenant (else the user's tenant); none without both. */
+export function getMemoScope(session: SessionView = view()): { accountId: string; tenantId: string } | null {
+  const accountId = getCurrentAccountId(session);
+  const tenantId = blankless(getCurrentTenantId(session)) ?? blankless(session.user?.tenantId);
+  return accountId && tenantId ? { accountId, tenantId } : null;
 }

@@ -14,8 +14,9 @@ function taskOut(tenant, task) {
   };
 }
 
+// A task is named by its id (its room) or by its business id, as the client's writes name it.
 const liveTask = (tenant, id) => {
-  const task = tenant.tasks[id];
+  const task = tenant.tasks[id] ?? Object.values(tenant.tasks).find((t) => t.businessId === id);
   if (!task) refuse('任務不存在', 'BUSINESS_NOT_FOUND');
   if (task.status === 'Delete') refuse('任務已刪除', 'ALREADY_DELETED');
   return task;

@@ -1,0 +1,161 @@
+// @vitest-environment node
+// The local repositories over a real SQLite file, filled by the synchronisation from the development backend.
+import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
+import { BffTenantRepository } from '../bff/tenant-repository';
+import { sqliteRows } from '../testing/file-db-client';
+import { syncBffToSqlite } from '../sync/sync-engine';
+import { freshDatabase, openSyncKit, SECOND_TEAM_SEAT, type SyncKit } from '../sync/sync-test-kit';
+import { createTaskBackend, crmBackend, todoBackend } from './backend-bindings';
+import { SqliteCrmRepository } from './crm-repository';
+import { SqliteTaskRepository } from './task-repository';
+import { SqliteTodoRepository, SyncedTodoRepository } from './todo-repository';
+
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
+let kit: SyncKit;
+beforeAll(async () => {
+  kit = await openSyncKit();
+});
+afterAll(() => kit.stop());
+beforeEach(async () => {
+  await kit.api.backend.control('reset', {});
+  await freshDatabase(kit);
+  await kit.signIn(DEMO_SEAT);
+});
+
+const tasks = () => new SqliteTaskRepository({ db: kit.db, isRealMode: () => true, backend: createTaskBackend(new BffTenantRepository()) });
+const memoScope = () => ({ accountId: kit.seat.accountId, tenantId: kit.seat.tenantId });
+
+describe('tasks', () => {
+  test('a renamed task keeps its name and its pin through the next synchronisation', async () => {
+    await syncBffToSqlite(kit.db);
+    const repo = tasks();
+    await repo.updateTask('room-task-1', { taskName: '訂單 A1024 退貨（已改名）' });
+    await repo.togglePin('room-task-1');
+    expect((await kit.api.operations('UpdateBusiness')).map((e) => (e.variables as { request: unknown }).request)).toEqual([
+      { id: 'BIZ-0042', name: '訂單 A1024 退貨（已改名）' },
+    ]);
+    await syncBffToSqlite(kit.db);
+    expect(sqliteRows(kit.db.file, 'SELECT task_name, is_pinned FROM tasks')).toEqual([{ task_name: '訂單 A1024 退貨（已改名）', is_pinned: 1 }]);
+    expect((await repo.listTasks()).map((t) => [t.taskName, t.isPinned])).toEqual([['訂單 A1024 退貨（已改名）', true]]);
+  });
+
+  test('a refused rename changes nothing locally', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.api.backend.control('fault', { match: { operationName: 'UpdateBusiness' }, envelope: { success: false, msg: '無權限', code: 'E' }, times: 1 });
+    await expect(tasks().updateTask('room-task-1', { taskName: '不會寫入' })).rejects.toThrow('無權限');
+    expect(sqliteRows(kit.db.file, 'SELECT task_name FROM tasks')).toEqual([{ task_name: '訂單 A1024 退貨' }]);
+  });
+
+  test('someone who is not a member does not see the task in lists or search, but can open it', async () => {
+    await kit.signIn(COLLEAGUE_SEAT);
+    await syncBffToSqlite(kit.db);
+    const repo = tasks();
+    expect(await repo.listTasks()).toEqual([]);
+    expect(await repo.searchTasks('A1024')).toEqual([]);
+    expect((await repo.getTask('room-task-1'))?.taskName).toBe('訂單 A1024 退貨');
+    await kit.signIn(DEMO_SEAT);
+    expect((await repo.searchTasks('A1024')).map((t) => t.id)).toEqual(['room-task-1']);
+  });
+
+  test('search text is matched literally', async () => {
+    await syncBffToSqlite(kit.db);
+    expect(await tasks().searchTasks('%')).toEqual([]);
+    expect(await tasks().searchTasks('_')).toEqual([]);
+  });
+});
+
+describe('memos', () => {
+  test('memos of another tenant or account are never listed or changed', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.db.execute(
+      "INSERT INTO todos (id, title, status, account_id, tenant_id, create_time, update_time) VALUES ('todo-other', '別人的', 'Progress', 'acc-demo-2', 'tenant-demo-1', 1, 1)",
+    );
+    const local = new SqliteTodoRepository(kit.db, memoScope);
+    expect((await local.listTodos()).map((t) => t.id)).toEqual(['todo-1']);
+    expect(await local.getTodoById('todo-other')).toBeNull();
+    await expect(local.completeTodo('todo-other')).rejects.toThrow('未找到待办');
+    await local.deleteTodo('todo-other');
+    expect(sqliteRows(kit.db.file, "SELECT status, delete_time FROM todos WHERE id = 'todo-other'")).toEqual([{ status: 'Progress', delete_time: null }]);
+
+    await kit.signIn(SECOND_TEAM_SEAT);
+    expect(await local.listTodos()).toEqual([]);
+    expect(await local.searchTodos('訂單')).toEqual([]);
+  });
+
+  test('a memo created through the backend is stored with the backend’s id in the current scope', async () => {
+    await syncBffToSqlite(kit.db);
+    const synced = new SyncedTodoRepository(new SqliteTodoRepository(kit.db, memoScope), todoBackend);
+    const created = await synced.createTodo({ content: '打電話給客戶', relatedChatRoomId: 'room-svc-1' });
+    const backendTodos = (await kit.api.backend.control(`workspace?tenantId=tenant-demo-1&kind=todos`)) as Record<string, unknown>;
+    expect(Object.keys(backendTodos)).toContain(created.id);
+    expect(sqliteRows(kit.db.file, `SELECT title, room_id, account_id, tenant_id FROM todos WHERE id = '${created.id}'`)).toEqual([
+      { title: '打電話給客戶', room_id: 'room-svc-1', account_id: 'acc-demo-1', tenant_id: 'tenant-demo-1' },
+    ]);
+    const updated = await synced.updateTodo(created.id, { content: '打電話給客戶（下午）' });
+    expect(updated.content).toBe('打電話給客戶（下午）');
+    expect(updated.relatedChatRoomId).toBe('room-svc-1');
+  });
+
+  test.each([
+    [500, 100],
+    [0, 1],
+    [undefined, 20],
+  ])('search with limit %j returns at most %d memos', async (limit, most) => {
+    const rows = Array.from({ length: 120 }, (_, i) => ({
+      sql: "INSERT INTO todos (id, title, status, account_id, tenant_id, create_time, update_time) VALUES (?, ?, 'Progress', 'acc-demo-1', 'tenant-demo-1', ?, ?)",
+      params: [`t-${i}`, `備忘 ${i}`, i, i],
+    }));
+    await kit.db.executeBatch(rows);
+    const local = new SqliteTodoRepository(kit.db, memoScope);
+    expect((await local.searchTodos('備忘', { limit })).length).toBe(most);
+  });
+});
+
+describe('labels', () => {
+  const crm = () => new SqliteCrmRepository({ db: kit.db, backend: crmBackend, isRealMode: () => true });
+  const labelRows = (names: string[]) =>
+    names.map((name, i) => ({
+      sql: "INSERT INTO labels (id, name, tenant_id, service_number_id, status) VALUES (?, ?, 'tenant-demo-1', 'sn-demo-1', 'Enable')",
+      params: [`local-label-${i}`, name],
+    }));
+
+  test('the 51st label of a scope is refused before any request', async () => {
+    await kit.db.executeBatch(labelRows(Array.from({ length: 50 }, (_, i) => `標籤 ${i}`)));
+    expect(await crm().createLabel({ name: '第五十一個' })).toBeNull();
+    expect(await kit.api.operations('CreateLabel')).toEqual([]);
+  });
+
+  test('"VIP" is refused when "vip " exists, and a new name is created through the backend', async () => {
+    await kit.db.executeBatch(labelRows(['vip ']));
+    const repo = crm();
+    expect(await repo.createLabel({ name: 'VIP' })).toBeNull();
+    expect(await kit.api.operations('CreateLabel')).toEqual([]);
+    const created = await repo.createLabel({ name: '回購客' });
+    expect(created?.name).toBe('回購客');
+    expect(sqliteRows(kit.db.file, `SELECT name, status, tenant_id, service_number_id FROM labels WHERE id = '${created?.id}'`)).toEqual([
+      { name: '回購客', status: 'Enable', tenant_id: 'tenant-demo-1', service_number_id: 'sn-demo-1' },
+    ]);
+  });
+
+  test('a label already on 100 customers is not added to another; the whole request answers false', async () => {
+    await kit.db.executeBatch([
+      ...labelRows(['熱門', '冷門']),
+      ...Array.from({ length: 100 }, (_, i) => ({
+        sql: "INSERT INTO contact_labels (label_id, contact_id, tenant_id, service_number_id, status) VALUES ('local-label-0', ?, 'tenant-demo-1', 'sn-demo-1', 'Enable')",
+        params: [`c-${i}`],
+      })),
+    ]);
+    expect(await crm().addLabelsToCustomer({ contactId: 'contact-1', labelIds: ['local-label-1', 'local-label-0'] })).toBe(false);
+    expect(await kit.api.operations('AddObjectToLabel')).toEqual([]);
+  });
+
+  test('a contact’s description becomes its note and never its last message', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.db.execute("UPDATE clients SET last_message = '最後一句話' WHERE id = 'contact-1'");
+    expect(await crm().updateTenantContact({ id: 'contact-1', alias: '小明', description: '喜歡早上聯絡' })).toBe(true);
+    expect(sqliteRows(kit.db.file, "SELECT alias, last_message FROM clients WHERE id = 'contact-1'")).toEqual([{ alias: '小明', last_message: '最後一句話' }]);
+    expect(sqliteRows(kit.db.file, "SELECT notes, remark_name FROM customers WHERE id = 'contact-1'")).toEqual([{ notes: '喜歡早上聯絡', remark_name: '小明' }]);
+  });
+});

@@ -1,0 +1,23 @@
+// Window events that tell the screens the local data changed under them.
+
+export const DATA_SYNC_COMPLETE_EVENT = 'kova:data-sync-complete';
+export const SIDEBAR_UNREAD_UPDATED_EVENT = 'kova:sidebar-unread-updated';
+
+function dispatch(name: string, detail?: unknown): void {
+  if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
+  window.dispatchEvent(detail === undefined ? new Event(name) : new CustomEvent(name, { detail }));
+}
+
+export function emitDataSyncComplete(): void {
+  dispatch(DATA_SYNC_COMPLETE_EVENT);
+}
+
+export interface SidebarUnreadDetail {
+  tenantId: string;
+  navId: string;
+  unreadCount: number;
+}
+
+export function emitSidebarUnreadUpdated(detail: SidebarUnreadDetail): void {
+  dispatch(SIDEBAR_UNREAD_UPDATED_EVENT, detail);
+}
