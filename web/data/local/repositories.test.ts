@@ -1,11 +1,11 @@
 // @vitest-environment node
 // The local repositories over a real SQLite file, filled by the synchronisation from the development backend.
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
 import { BffTenantRepository } from '../bff/tenant-repository';
 import { sqliteRows } from '../testing/file-db-client';
 import { syncBffToSqlite } from '../sync/sync-engine';
-import { freshDatabase, openSyncKit, SECOND_TEAM_SEAT, type SyncKit } from '../sync/sync-test-kit';
+import { useSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from '../sync/sync-test-kit';
 import { createTaskBackend, crmBackend, todoBackend } from './backend-bindings';
 import { SqliteCrmRepository } from './crm-repository';
 import { SqliteTaskRepository } from './task-repository';
@@ -14,15 +14,7 @@ import { SqliteTodoRepository, SyncedTodoRepository } from './todo-repository';
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-beforeAll(async () => {
-  kit = await openSyncKit();
-});
-afterAll(() => kit.stop());
-beforeEach(async () => {
-  await kit.api.backend.control('reset', {});
-  await freshDatabase(kit);
-  await kit.signIn(DEMO_SEAT);
-});
+useSignedInSyncKit((opened) => (kit = opened));
 
 const tasks = () => new SqliteTaskRepository({ db: kit.db, isRealMode: () => true, backend: createTaskBackend(new BffTenantRepository()) });
 const memoScope = () => ({ accountId: kit.seat.accountId, tenantId: kit.seat.tenantId });

@@ -1,24 +1,15 @@
 // @vitest-environment node
 // LINE-group rooms and the room refresh against the development backend, read back with sqlite3.
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { DEMO_SEAT } from '../backend-api/test-session';
+import { describe, expect, test, vi } from 'vitest';
 import { refreshChatRoomsFromBff } from '../bff/refreshers';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { syncLineGroupRooms } from './line-group-rooms';
-import { freshDatabase, openSyncKit, type SyncKit } from './sync-test-kit';
+import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-beforeAll(async () => {
-  kit = await openSyncKit();
-});
-afterAll(() => kit.stop());
-beforeEach(async () => {
-  await kit.api.backend.control('reset', {});
-  await freshDatabase(kit);
-  await kit.signIn(DEMO_SEAT);
-});
+useSignedInSyncKit((opened) => (kit = opened));
 
 const KEY = 'sync.cursor.chat.lineGroup:tenant-demo-1:sn-demo-1';
 const groupIds = () => sqliteRows<{ id: string }>(kit.db.file, "SELECT id FROM chat_rooms WHERE room_type = 'LINE_GROUP' ORDER BY id").map((r) => r.id);

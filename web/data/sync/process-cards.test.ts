@@ -1,23 +1,14 @@
 // @vitest-environment node
 // The process-card resync against the development backend, read back with sqlite3.
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { DEMO_SEAT } from '../backend-api/test-session';
+import { expect, test, vi } from 'vitest';
 import { sqliteRows } from '../testing/file-db-client';
 import { cardStatus, PROCESS_CARD_PENDING_KEY, PROCESS_CARD_TIME_KEY, resyncProcessCards } from './process-cards';
-import { freshDatabase, openSyncKit, type SyncKit } from './sync-test-kit';
+import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-beforeAll(async () => {
-  kit = await openSyncKit();
-});
-afterAll(() => kit.stop());
-beforeEach(async () => {
-  await kit.api.backend.control('reset', {});
-  await freshDatabase(kit);
-  await kit.signIn(DEMO_SEAT);
-});
+useSignedInSyncKit((opened) => (kit = opened));
 
 function memoryStorage() {
   const items = new Map<string, string>();

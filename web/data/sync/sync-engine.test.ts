@@ -1,25 +1,17 @@
 // @vitest-environment node
 // The synchronisation against the development backend, read back from the account database with sqlite3.
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
 import { createTodo } from '../backend-api/todos';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { requestSessionSync } from './session-sync';
 import { syncBffToSqlite } from './sync-engine';
-import { freshDatabase, openSyncKit, SECOND_TEAM_SEAT, type SyncKit } from './sync-test-kit';
+import { useSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-beforeAll(async () => {
-  kit = await openSyncKit();
-});
-afterAll(() => kit.stop());
-beforeEach(async () => {
-  await kit.api.backend.control('reset', {});
-  await freshDatabase(kit);
-  await kit.signIn(DEMO_SEAT);
-});
+useSignedInSyncKit((opened) => (kit = opened));
 
 const cursor = (key: string) => sqliteValue(kit.db.file, `SELECT value FROM user_config WHERE key = '${key}'`);
 const count = (sql: string) => Number(sqliteValue(kit.db.file, sql));

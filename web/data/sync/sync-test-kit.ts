@@ -3,6 +3,7 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { DEMO_SEAT, openBackendSession, type BackendSession, type Seat } from '../backend-api/test-session';
+import { afterAll, beforeAll, beforeEach } from 'vitest';
 import { FileDbClient } from '../testing/file-db-client';
 import { installSessionScopeSource } from './session-pin';
 
@@ -51,4 +52,20 @@ export async function openSyncKit(): Promise<SyncKit> {
 /** A fresh account database file for each test. */
 export async function freshDatabase(kit: SyncKit): Promise<void> {
   kit.db = await FileDbClient.open(join(mkdtempSync(join(tmpdir(), 'kova-sync-')), 'kova-acc.db'));
+}
+
+/** The hooks of a test file that drives the data layer against the development backend: one kit for
+ *  the file, and before each test a reset backend, a fresh database and the demo seat signed in. */
+export function useSignedInSyncKit(receive: (kit: SyncKit) => void): void {
+  let kit: SyncKit;
+  beforeAll(async () => {
+    kit = await openSyncKit();
+    receive(kit);
+  });
+  afterAll(() => kit.stop());
+  beforeEach(async () => {
+    await kit.api.backend.control('reset', {});
+    await freshDatabase(kit);
+    await kit.signIn(DEMO_SEAT);
+  });
 }
