@@ -4,6 +4,7 @@
 #include "child_process_support.hpp"
 #include "desktop_update/installer.hpp"
 #include "desktop_update/signature.hpp"
+#include "framework/executors.hpp"
 #include "lib/dispatcher.hpp"
 #include "temp_dir_support.hpp"
 
@@ -291,6 +292,7 @@ TEST(UpdateLane, DatabaseAnswersWhileADownloadIsHeld) {
     auto result = download.get();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().rfind("下载安装包失败：", 0), 0u) << result.error();
+    framework::shutdown_executors();  // no pool thread outlives the test
 }
 
 }  // namespace
