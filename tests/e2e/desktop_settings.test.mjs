@@ -103,11 +103,18 @@ describe('desktop settings and the account badge, signed in', () => {
 
   it('previews a sound without a user gesture', async () => {
     // Scripted clicks are no user gesture: the widget, whose view keeps the default policy, may not play.
+    // A document remembers any earlier gesture (a click in an earlier test), so a fresh one is asked.
     await shell.useWindow('widget');
-    const refused = await page(`try { await new Audio('data:audio/wav;base64,UklGRiQAAABXQVZFZm10IBAAAAABAAEARKwAAIhYAQACABAAZGF0YQAAAAA=').play(); return 'played'; }
-      catch (e) { return e.name; }`);
+    let refused;
+    try {
+      await page('location.reload(); return true;');
+      await waitFor(() => page('return document.readyState === "complete" && !!window.__KOVA_INTERNALS__;').catch(() => false), 'the widget page again');
+      refused = await page(`try { await new Audio('data:audio/wav;base64,UklGRiQAAABXQVZFZm10IBAAAAABAAEARKwAAIhYAQACABAAZGF0YQAAAAA=').play(); return 'played'; }
+        catch (e) { return e.name; }`);
+    } finally {
+      await shell.useWindow('main');
+    }
     assert.equal(refused, 'NotAllowedError');
-    await shell.useWindow('main');
     await page(`window.__plays = [];
       const play = HTMLMediaElement.prototype.play;
       HTMLMediaElement.prototype.play = function () {
