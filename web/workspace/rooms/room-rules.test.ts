@@ -60,7 +60,7 @@ describe('scope keys', () => {
   });
 
   it('trace ids carry the time and six base-36 characters', () => {
-    expect(processingTraceId(1700, () => 0.5)).toBe('processing-1700-iiiiii');
+    expect(processingTraceId(1700)).toMatch(/^processing-1700-[0-9a-z]{6}$/);
     expect(processingTraceId()).toMatch(/^processing-\d+-[0-9a-z]{6}$/);
   });
 });

@@ -1,5 +1,6 @@
 // Where a room list's paging stands is remembered per scope (team, service number, and for the
 // processing list the `all`/`mine` choice), so switching between scopes keeps each position.
+import { localId } from '@/data/local/local-ids';
 
 export type ProcessingScope = 'all' | 'mine';
 export type ListFamily = 'robot' | 'done' | 'lineGroup';
@@ -53,8 +54,6 @@ export function readScopeHasMore(byScope: Record<string, boolean>, key: string, 
 }
 
 /** A processing refresh's trace id: "processing-<ms>-<six base-36 characters>". */
-export function processingTraceId(now: number = Date.now(), random: () => number = Math.random): string {
-  let suffix = '';
-  while (suffix.length < 6) suffix += Math.floor(random() * 36).toString(36);
-  return `processing-${now}-${suffix}`;
+export function processingTraceId(now: number = Date.now()): string {
+  return localId('processing-', now);
 }
