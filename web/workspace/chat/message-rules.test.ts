@@ -55,8 +55,8 @@ describe('message merges', () => {
   });
 
   it('a re-keyed message merges with the copy that realtime already delivered, and its status never falls', () => {
-    const held = [msg('l1', { status: 'failed', sender: 'me', text: 'hello' }), msg('s1', { status: 'delivered', sender: 'me', text: '' })];
-    expect(applyAck(held, { clientMsgId: 'l1', serverMsgId: 's1', status: 'sent' })).toEqual([msg('s1', { status: 'delivered', sender: 'me', text: 'hello' })]);
+    const held = [msg('l1', { status: 'failed', sender: 'me', text: 'hello' }), msg('s1', { status: 'sent', sender: 'me', text: '' })];
+    expect(applyAck(held, { clientMsgId: 'l1', serverMsgId: 's1', status: 'sending' })).toEqual([msg('s1', { status: 'sent', sender: 'me', text: 'hello' })]);
   });
 
   const mine = (id: string, patch: Partial<ChatMessage>) => msg(id, { sender: 'me', type: 'image', ...patch });
@@ -129,13 +129,12 @@ describe('session patches', () => {
   it.each([
     ['robot', { sessionStatus: 'RobotActive' }, { status: 'robot_serving', sessionStatus: 'RobotActive', agentId: 'old' }],
     ['agent with id', { sessionStatus: 'AgentActive', agentId: 'a2' }, { status: 'my_serving', agentId: 'a2' }],
-    ['agent cleared', { sessionStatus: 'AgentActive', agentId: null }, { status: 'serving' }],
+    ['agent cleared', { sessionStatus: 'AgentActive', agentId: null }, { status: 'serving', agentId: undefined }],
     ['stop', { sessionStatus: 'AgentStop', serviceStartedAt: null }, { status: 'completed', serviceStartedAt: null }],
     ['customer sets contact', { customerId: 'c9' }, { customerId: 'c9', contactId: 'c9', status: 'new_case' }],
   ] as const)('service check: %s', (_, check, expected) => {
     const after = applyServiceCheck(room('r', { agentId: 'old', serviceRoomCheckData: { lastSession: { sessionId: 's0' } } }), check);
     expect(after).toMatchObject(expected);
-    if (check.sessionStatus === 'AgentActive' && check.agentId === null) expect(after.agentId).toBeUndefined();
   });
 
   it('a service check lays the session over the last one in the check data', () => {
