@@ -129,12 +129,17 @@ describe('session patches', () => {
   it.each([
     ['robot', { sessionStatus: 'RobotActive' }, { status: 'robot_serving', sessionStatus: 'RobotActive', agentId: 'old' }],
     ['agent with id', { sessionStatus: 'AgentActive', agentId: 'a2' }, { status: 'my_serving', agentId: 'a2' }],
-    ['agent cleared', { sessionStatus: 'AgentActive', agentId: null }, { status: 'serving', agentId: undefined }],
     ['stop', { sessionStatus: 'AgentStop', serviceStartedAt: null }, { status: 'completed', serviceStartedAt: null }],
     ['customer sets contact', { customerId: 'c9' }, { customerId: 'c9', contactId: 'c9', status: 'new_case' }],
   ] as const)('service check: %s', (_, check, expected) => {
     const after = applyServiceCheck(room('r', { agentId: 'old', serviceRoomCheckData: { lastSession: { sessionId: 's0' } } }), check);
     expect(after).toMatchObject(expected);
+  });
+
+  it('null clears: an agent session without an agent is only serving', () => {
+    const after = applyServiceCheck(room('r', { agentId: 'old' }), { sessionStatus: 'AgentActive', agentId: null });
+    expect(after.status).toBe('serving');
+    expect(after).not.toHaveProperty('agentId');
   });
 
   it('a service check lays the session over the last one in the check data', () => {
