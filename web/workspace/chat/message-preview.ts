@@ -3,33 +3,7 @@
 // the line. Also: which stored previews are only placeholders that a real one must not give way to.
 import type { ChatMessage } from '@/data/records';
 import { asObject, isObj } from '@/data/content/values';
-
-export const EVENT_NAME_TEXTS: Readonly<Record<string, string>> = {
-  SessionAutoTransfer: '當前客戶已自動分配給客服',
-  SessionMakeTransfer: '客服已強制接手服務',
-  SessionTransfer: '客服已主動接手服務',
-  TransferStart: '有新的服務換手請求',
-  TransferCancel: '已取消換手',
-  TransferComplete: '已完成換手',
-  AgentStart: '客服開始服務',
-  AgentActive: '客服開始服務',
-  DistributeActive: '客服開始服務',
-  AgentStop: '客服結束服務',
-  SessionStart: '客戶進線',
-  Timeout: '服務超時 結束服務',
-  RobotActive: '機器人開始服務',
-  RobotStop: '機器人結束服務',
-  AppointChannelSwitch: '客服已切換對話管道',
-  RoomDismiss: '群組已解散',
-};
-
-export const SYSTEM_MESSAGE_TEXT = '系統消息';
-
-export function eventNameText(eventName: unknown): string {
-  return typeof eventName === 'string' && Object.prototype.hasOwnProperty.call(EVENT_NAME_TEXTS, eventName)
-    ? EVENT_NAME_TEXTS[eventName]!
-    : SYSTEM_MESSAGE_TEXT;
-}
+import { eventDefaultText } from './previews/event-texts';
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &
   Partial<Pick<ChatMessage, 'structuredContent' | 'attachment' | 'template' | 'event' | 'location'>>;
@@ -72,7 +46,7 @@ export function buildMessagePreview(message: PreviewMessage): string {
       return title ? `[卡片] ${title}` : '[卡片]';
     }
     case 'event':
-      return nonBlank(message.event?.text) ?? nonBlank(text) ?? eventNameText(message.event?.eventName);
+      return nonBlank(message.event?.text) ?? nonBlank(text) ?? eventDefaultText(message.event?.eventName);
     case 'location':
       return nonBlank(message.location?.title) ?? nonBlank(message.location?.address) ?? nonBlank(text) ?? '[位置]';
     default:
