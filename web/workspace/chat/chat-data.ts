@@ -33,6 +33,8 @@ export interface ChatFacade {
   subscribeAllRoomMessages(handler: (message: ChatMessage) => void): Unsubscribe;
   subscribeRoomMessages(roomId: string, handler: (message: ChatMessage) => void): Unsubscribe;
   subscribeRoomMessageAcks(roomId: string, handler: (ack: MessageAck) => void): Unsubscribe;
+  /** Every send the backend answered, also one that came after the send had timed out here. */
+  onSendAcknowledged?(listener: (ack: MessageAck & { roomId: string }) => void): Unsubscribe;
   listLocalRoomMessages?(roomId: string, query: MessageQuery): Promise<ChatMessage[]>;
   listRoomMessages(roomId: string, query: MessageQuery): Promise<ChatMessage[]>;
   sendMessage(input: OutgoingMessage): Promise<ChatMessage>;

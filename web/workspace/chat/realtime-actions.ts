@@ -5,7 +5,7 @@ import type { ChatMessage } from '@/data/records';
 import { messageNotifier, type MessageNotifier } from '@/desktop/notify/message-notifier';
 import { chatData, type Unsubscribe } from './chat-data';
 import { withEntry, type ChatStateData, type StoreApi } from './chat-state';
-import { applyAck, mergeMessages } from './message-merge';
+import { applyAck, mergeMessages, type MessageAck } from './message-merge';
 import type { MessageActions } from './message-actions';
 import { applyMessageToLists } from './realtime-rules';
 import { findHeldRoom, targetRoomIdOf } from './session-rules';
@@ -28,6 +28,7 @@ export interface RealtimeActions {
 
 const live = {
   all: null as Unsubscribe | null,
+  sends: null as Unsubscribe | null,
   rooms: new Map<string, Unsubscribe[]>(),
   refCount: 0,
   counted: new Set<string>(),
@@ -39,9 +40,15 @@ function stopRoomSubscriptions(): void {
 }
 
 /** Logout and session reset: every subscription and listener goes, counts return to 0. */
-export function resetRealtime(notifier: MessageNotifier = messageNotifier): void {
+function stopFeeds(): void {
   live.all?.();
   live.all = null;
+  live.sends?.();
+  live.sends = null;
+}
+
+export function resetRealtime(notifier: MessageNotifier = messageNotifier): void {
+  stopFeeds();
   stopRoomSubscriptions();
   live.refCount = 0;
   live.counted.clear();
@@ -103,6 +110,19 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     }
   }
 
+  function applyAckToRoom(roomId: string, ack: MessageAck): void {
+    api.write(currentEpoch(), (s) => {
+      const list = s.messages[roomId];
+      if (!list?.some((m) => m.id === ack.clientMsgId)) return {};
+      const next = applyAck(list, ack);
+      const settled = next.every((m) => m.status !== 'failed');
+      return {
+        messages: withEntry(s.messages, roomId, next),
+        ...(settled ? { rooms: s.rooms.map((r) => (r.id === roomId && r.hasFailed ? { ...r, hasFailed: false } : r)) } : {}),
+      } as Partial<S>;
+    });
+  }
+
   function subscribeRoom(roomId: string): void {
     if (live.rooms.has(roomId)) return;
     const { chat } = chatData();
@@ -113,9 +133,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
         mergeIntoRoom(targetId, message);
         applyToLists(message, targetId);
       }),
-      chat.subscribeRoomMessageAcks(roomId, (ack) => {
-        api.write(currentEpoch(), (s) => ({ messages: withEntry(s.messages, roomId, applyAck(s.messages[roomId] ?? [], ack)) }) as Partial<S>);
-      }),
+      chat.subscribeRoomMessageAcks(roomId, (ack) => applyAckToRoom(roomId, ack)),
     ];
     live.rooms.set(roomId, stops);
   }
@@ -127,7 +145,10 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
 
   const actions: RealtimeActions = {
     ensureRealtime() {
-      if (!live.all) live.all = chatData().chat.subscribeAllRoomMessages(onAnyMessage);
+      const { chat } = chatData();
+      if (!live.all) live.all = chat.subscribeAllRoomMessages(onAnyMessage);
+      // A send answered after it had timed out here turns its failed copy sent, open window or not.
+      if (!live.sends && chat.onSendAcknowledged) live.sends = chat.onSendAcknowledged((ack) => applyAckToRoom(ack.roomId, ack));
       notifier.attach(async ({ roomId, messageId }) => {
         const store = api.get();
         store.openWindow(roomId);
@@ -145,8 +166,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     stopRealtimeSync() {
       live.refCount = Math.max(0, live.refCount - 1);
       if (live.refCount > 0) return;
-      live.all?.();
-      live.all = null;
+      stopFeeds();
       notifier.detach();
     },
 
