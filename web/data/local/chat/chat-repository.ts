@@ -2,8 +2,7 @@
 // the user is signed in (what it answers is stored), and the service actions of a room, remotely first
 // and then locally. The real-time half (socket subscriptions) lives in ChatRealtime.
 import type { OutgoingMessage } from '../../backend-api';
-import { MAX_PAGE_REQUESTS } from '../../backend-api';
-import type { ProcessCardPage, ProcessActionResult } from '../../backend-api/serviceActions';
+import type { ProcessActionResult } from '../../backend-api/serviceActions';
 import type { BffChatRepository } from '../../bff/chat-repository';
 import { interpretMessageContent } from '../../content/interpret';
 import type { DirectoryEntry } from '../../content/types';
@@ -21,12 +20,12 @@ import { isPlaceholderPreview, storedPreviewOf } from './message-preview';
 import { cursorOf, NEWEST_SEQUENCE, SqliteMessageStore, type MessagePageOptions } from './message-store';
 import { eventNameOfContent, resolveDirectories, SESSION_EVENTS } from './people-directory';
 import { normalizeCardStatus, type CardPatch } from './process-card';
+import { applyCardPatch, syncProcessCardPages, type FetchCardPage } from './process-card-sync';
 import { attachMembers, GROUP_ROOM, LINE_GROUP_SORT_KEY, ROOM_PROJECTION, roomsFromRows } from './room-queries';
 import { roomSnapshotStatements } from './room-snapshot';
 import { ServiceNumberDirectory, type DirectorySource } from './service-directory';
 
 const TAG = '[SqliteChatRepository]';
-export const PROCESS_CARD_TIME_KEY = 'chat-process-card-sync-refresh-time';
 /** A send the backend has not answered within this time shows as failed (a later answer still turns it sent). */
 export const SEND_TIMEOUT_MS = 15_000;
 const TRANSFER_NAME_EVENTS = new Set(['TransferStart', 'TransferCancel', 'TransferComplete']);
@@ -603,48 +602,23 @@ export class SqliteChatRepository {
     return this.deps.backend().listTransferReminders(serviceNumberId);
   }
 
-  /** Applies a card change to the stored card, or keeps it for when the card's message arrives. */
-  private async applyCardPatch(roomId: string | undefined, messageId: string, patch: CardPatch): Promise<boolean> {
-    const applied = roomId
-      ? await this.store.updateProcessCardMessageContent(roomId, messageId, patch)
-      : await this.store.updateProcessCardMessageContentByMessageId(messageId, patch);
-    if (!applied) this.store.stashPendingPatch(messageId, patch);
-    return applied;
-  }
-
   async executeProcessCardAction(input: { roomId: string; messageId: string; postbackData: unknown }): Promise<ProcessActionResult> {
     const result = await this.deps.backend().executeProcessCardAction(input);
     const patch: CardPatch = { status: normalizeCardStatus(result.status) ?? result.status, actionTime: result.actionTime, acceptorId: result.acceptorId, displayStatus: result.displayStatus };
     if (typeof result.processCardId === 'string') patch.processCardId = result.processCardId;
     for (const key of Object.keys(patch)) if (patch[key] === undefined) delete patch[key];
-    await this.applyCardPatch(input.roomId, input.messageId, patch);
+    await applyCardPatch(this.store, input.roomId, input.messageId, patch);
     return result;
   }
 
   /** Brings stored handover cards up to date from the card list, page after page; answers the cards applied. */
-  async syncTransferProcessCards(options: { forceResync?: boolean; fetchPage?: (o: { refreshTime: number; pageSize: number }) => Promise<ProcessCardPage> } = {}): Promise<number> {
+  async syncTransferProcessCards(options: { forceResync?: boolean; fetchPage?: FetchCardPage } = {}): Promise<number> {
     if (!this.signedIn()) return 0;
-    const storage = this.deps.storage ?? defaultStorage();
-    const stored = Number(storage?.getItem(PROCESS_CARD_TIME_KEY));
-    let refreshTime = options.forceResync ? 0 : Number.isFinite(stored) && stored > 0 ? stored : 0;
-    const fetchPage = options.fetchPage ?? ((o) => this.deps.backend().processCardPage(o));
-    let applied = 0;
-    for (let request = 0; request < MAX_PAGE_REQUESTS; request += 1) {
-      const page = await fetchPage({ refreshTime, pageSize: 100 });
-      for (const card of page.items) {
-        const messageId = card.messageId?.trim();
-        if (!messageId) continue;
-        const status = normalizeCardStatus(card.bizStatus) ?? 'Start';
-        const patch: CardPatch = { status, processCardId: card.id, actionTime: card.updateTime ?? null };
-        if (status === 'Cancel') patch.displayStatus = '已取消';
-        if (status === 'Complete') patch.displayStatus = '已接手';
-        if (await this.applyCardPatch(card.roomId, messageId, patch)) applied += 1;
-      }
-      const next = typeof page.refreshTime === 'number' && Number.isFinite(page.refreshTime) ? page.refreshTime : null;
-      if (next !== null) storage?.setItem(PROCESS_CARD_TIME_KEY, String(next));
-      if (!page.hasNextPage || page.items.length === 0 || next === null || next <= refreshTime) break;
-      refreshTime = next;
-    }
-    return applied;
+    return syncProcessCardPages({
+      store: this.store,
+      fetchPage: options.fetchPage ?? ((o) => this.deps.backend().processCardPage(o)),
+      storage: this.deps.storage ?? defaultStorage(),
+      forceResync: options.forceResync,
+    });
   }
 }
