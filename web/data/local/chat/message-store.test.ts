@@ -46,8 +46,8 @@ const rows = (sql: string) => sqliteRows(db.file, sql);
 describe('saving', () => {
   test('the same message twice is one row with one attachment', async () => {
     const image = message({ type: 'image', text: '', attachment: { fileId: 'f1', fileUrl: 'https://x/a.png', mimeType: 'image/png', width: 10, height: 20 } });
-    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: true });
-    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: false });
+    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: true, roomKnown: true });
+    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: false, roomKnown: true });
     expect(rows("SELECT count(*) AS n FROM message_attachments WHERE message_id = 'm-1'")).toEqual([{ n: 1 }]);
     expect(rows('SELECT count(*) AS n FROM messages')).toEqual([{ n: 1 }]);
   });

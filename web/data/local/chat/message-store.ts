@@ -54,6 +54,13 @@ const blankToNull = (value: string | undefined): string | null => (value && valu
 export interface SavedIncoming {
   /** True when no row held this message id before. */
   isNew: boolean;
+  /** True when the message's room is in the room list table. */
+  roomKnown: boolean;
+}
+
+export interface SaveOptions {
+  /** Statements that commit in the same transaction (a room preview that depends on which messages were new). */
+  alsoRun?(saved: Map<string, SavedIncoming>): DbStatement[];
 }
 
 export class SqliteMessageStore {
@@ -111,12 +118,12 @@ export class SqliteMessageStore {
   }
 
   /** A message from the backend or the socket: inserted, or merged into the stored copy by the status and card rules. */
-  async saveIncomingMessage(message: ChatMessage): Promise<SavedIncoming> {
-    return (await this.saveIncomingMessages([message])).get(message.id) ?? { isNew: false };
+  async saveIncomingMessage(message: ChatMessage, options: SaveOptions = {}): Promise<SavedIncoming> {
+    return (await this.saveIncomingMessages([message], options)).get(message.id) ?? { isNew: false, roomKnown: false };
   }
 
   /** Several incoming messages with two look-ups and one transaction. */
-  async saveIncomingMessages(messages: ChatMessage[]): Promise<Map<string, SavedIncoming>> {
+  async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
     const out = new Map<string, SavedIncoming>();
     if (messages.length === 0) return out;
     const [storedRows, roomRows] = await Promise.all([
@@ -136,8 +143,9 @@ export class SqliteMessageStore {
       const status = decision.isCard ? decision.status : message.status === 'sending' || message.status === 'failed' ? 'sent' : (message.status as string) || 'sent';
       const values = this.rowValues(message, this.storedTenant(message, rooms.get(message.roomId) ?? null), decision.content, status, now, false);
       statements.push({ sql: MESSAGE_UPSERT, params: [...values, decision.isCard ? 1 : 0] }, ...this.attachmentStatements(message, true));
-      out.set(message.id, { isNew: !before && !out.has(message.id) });
+      out.set(message.id, { isNew: !before && !out.has(message.id), roomKnown: rooms.has(message.roomId) });
     }
+    statements.push(...(options.alsoRun?.(out) ?? []));
     await this.db.executeBatch(statements);
     for (const message of messages) if (this.pending.get(message.id)) this.pending.clear(message.id);
     return out;

@@ -7,6 +7,7 @@ import { asObject, pick, str, textList, type Obj } from '../../../content/values
 import {
   getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId, getOwnIds,
 } from '../../../records/currentContext';
+import type { DbParam, DbStatement } from '../../../db-client';
 import type { ChatMessage, ChatRoom } from '../../../records/types';
 import { emitDataSyncComplete } from '../../../sync/events';
 import { duplicatesAgentStop } from '../agent-stop';
@@ -47,6 +48,30 @@ function emitRoomSnapshots(rooms: ChatRoom[]): void {
 }
 
 const passes = (filter: RoomFilter, roomId: string) => !filter || filter.has(roomId);
+
+/**
+ * The room's preview and unread count after an incoming message: our own message clears the count, the
+ * notice's count is taken as it is, and without one only a message id not seen before adds one. An older
+ * message delivered late never replaces a newer preview.
+ */
+function previewStatement(message: ChatMessage, roomUnread: number | undefined, isNew: boolean): DbStatement {
+  const iso = new Date(message.createdAt).toISOString();
+  let unread = '';
+  const params: DbParam[] = [];
+  if (message.sender === 'me' || message.sender === 'agent') unread = ', unread_count = 0, is_read = 1';
+  else if (roomUnread !== undefined) {
+    unread = ', unread_count = ?, is_read = ?';
+    params.push(Math.max(0, roomUnread), roomUnread === 0 ? 1 : 0);
+  } else if (isNew) unread = ', unread_count = COALESCE(unread_count, 0) + 1, is_read = 0';
+  const newer = "COALESCE(update_time, '') <= ?";
+  return {
+    sql:
+      `UPDATE chat_rooms SET last_message = CASE WHEN ${newer} THEN ? ELSE last_message END, ` +
+      `message_source = CASE WHEN ${newer} THEN ? ELSE message_source END, time = CASE WHEN ${newer} THEN ? ELSE time END, ` +
+      `update_time = CASE WHEN ${newer} THEN ? ELSE update_time END${unread} WHERE id = ?`,
+    params: [iso, storedPreviewOf(message), iso, message.sender, iso, iso, iso, iso, ...params, message.roomId],
+  };
+}
 
 export class ChatRealtime {
   private readonly subscribers = new Set<Subscriber>();
@@ -222,34 +247,16 @@ export class ChatRealtime {
    */
   private async storeIncoming(message: ChatMessage, roomUnread?: number): Promise<boolean> {
     try {
-      const { isNew } = await this.repo.store.saveIncomingMessage(message);
-      await this.updatePreview(message, roomUnread, isNew);
+      const saved = await this.repo.store.saveIncomingMessage(message, {
+        alsoRun: (result) => [previewStatement(message, roomUnread, result.get(message.id)?.isNew ?? false)],
+      });
+      // A room this device has not stored yet (a customer's first message): its backend copy brings the list row.
+      if (!saved.roomKnown) await this.repo.ensureRoomSnapshot(message.roomId);
       return true;
     } catch (error) {
       console.error(`${WARN} 訊息寫入本地失敗 messageId=${message.id} roomId=${message.roomId}`, error);
       return false;
     }
-  }
-
-  private async updatePreview(message: ChatMessage, roomUnread: number | undefined, isNew: boolean): Promise<void> {
-    const iso = new Date(message.createdAt).toISOString();
-    let unread = '';
-    const params: unknown[] = [];
-    if (message.sender === 'me' || message.sender === 'agent') unread = ', unread_count = 0, is_read = 1';
-    else if (roomUnread !== undefined) {
-      unread = ', unread_count = ?, is_read = ?';
-      params.push(Math.max(0, roomUnread), roomUnread === 0 ? 1 : 0);
-    } else if (isNew) unread = ', unread_count = COALESCE(unread_count, 0) + 1, is_read = 0';
-    // An older message delivered late never replaces a newer preview.
-    const newer = "COALESCE(update_time, '') <= ?";
-    const changed = await this.repo.deps.db.execute(
-      `UPDATE chat_rooms SET last_message = CASE WHEN ${newer} THEN ? ELSE last_message END, ` +
-        `message_source = CASE WHEN ${newer} THEN ? ELSE message_source END, time = CASE WHEN ${newer} THEN ? ELSE time END, ` +
-        `update_time = CASE WHEN ${newer} THEN ? ELSE update_time END${unread} WHERE id = ?`,
-      [iso, storedPreviewOf(message), iso, message.sender, iso, iso, iso, iso, ...(params as never[]), message.roomId],
-    );
-    // A room this device has not stored yet (a customer's first message): its backend copy brings the list row.
-    if (changed === 0) await this.repo.ensureRoomSnapshot(message.roomId);
   }
 
   private async onCreate(envelope: SocketEnvelope, filter: RoomFilter): Promise<void> {

@@ -1,0 +1,120 @@
+// Chat data path figures in the real shell against the development backend, through the page's chat
+// repository (the test build's WebDriver hook): a pushed customer message until it is acknowledged and
+// stored (1,000 messages over 50 rooms), and a 100-message page from a 100,000-message database through the
+// bridge, row mapping included. Prints figures; asserts nothing about time.
+// Run: tests/e2e/run.sh bench/chat_data_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
+import { after, before, it } from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
+
+const MESSAGES = 1000;
+const ROOMS = 50;
+const PAGE_CALLS = 40;
+const TENANT = 'tenant-demo-1';
+
+const percentile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const figures = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p95 ${percentile(sorted, 0.95).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms (n=${sorted.length})`;
+};
+
+let backend;
+let shell;
+const home = makeHome();
+const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
+const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 10000', db, statement]).toString().trim();
+const page = async (body, args = []) => {
+  const answer = await shell.evaluate(body, args);
+  if ('rejected' in answer) throw new Error(answer.rejected);
+  return answer.value;
+};
+const repo = 'const repo = await window.__kovaChat.repository();';
+
+before(async () => {
+  backend = await startDevBackend();
+  await control('reset', {});
+  shell = await startShell({ home, keyring: true });
+  await shell.useWindow('main');
+  await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');
+  const onceToken = (await control('phone')).last.qr;
+  await control('phone', { action: 'Agree', onceToken });
+  await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="workspace"]\') !== null;')).value, 'the workspace', 60000);
+  await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
+});
+after(async () => {
+  await shell?.stop();
+  backend?.stop();
+});
+
+it('prints pushed message -> acknowledged and stored', async () => {
+  const rooms = Array.from({ length: ROOMS }, (_, i) => `bench-room-${i}`);
+  sql(`INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ${rooms.map((id) => `('${id}', '${id}', 'new_case', 'SERVICES', '${TENANT}')`).join(', ')};`);
+  await page(`${repo} window.__storedAt = {};
+    const save = repo.store.saveIncomingMessage.bind(repo.store);
+    repo.store.saveIncomingMessage = async (m, ...rest) => { const r = await save(m, ...rest); window.__storedAt[m.id] = performance.timeOrigin + performance.now(); return r; };
+    repo.subscribeAllRoomMessages(() => undefined); return true;`);
+  const envelopeOf = (i, base) => {
+    const roomId = rooms[i % ROOMS];
+    const id = `bench-msg-${i}`;
+    return {
+      id,
+      envelope: {
+        name: 'Kova.Message', code: 'Message', event: 'Create', tenantId: TENANT, sequence: i + 1,
+        content: {
+          roomId, unread: { roomUnreadCount: Math.floor(i / ROOMS) + 1 },
+          message: { id, roomId, tenantId: TENANT, sequence: Math.floor(i / ROOMS) + 1, type: 'Text', sourceType: 'Customer', senderId: `cust-${i % ROOMS}`, senderName: '客戶', content: JSON.stringify({ text: `第 ${i} 則` }), sendTime: base + i },
+        },
+      },
+    };
+  };
+  // One message at a time, as customers write: each is pushed once the one before it is stored.
+  const sentAt = new Map();
+  const ackTimes = [];
+  const base = Date.now();
+  for (let i = 0; i < MESSAGES; i++) {
+    const { id, envelope } = envelopeOf(i, base);
+    sentAt.set(id, Date.now());
+    const pushed = await control('push', { envelope });
+    if (pushed.acknowledged) ackTimes.push(pushed.acks[0].ackMs);
+    await waitFor(async () => await page('return !!window.__storedAt[args[0]];', [id]), 'the message stored');
+  }
+  const storedAt = await page('return window.__storedAt;');
+  const storeTimes = [...sentAt].filter(([id]) => storedAt[id]).map(([id, at]) => storedAt[id] - at);
+  console.log(`pushed -> acknowledged (backend's ack wait): ${figures(ackTimes)}, ${MESSAGES - ackTimes.length} unacknowledged`);
+  console.log(`pushed -> stored with the room's unread count (row committed, page clock): ${figures(storeTimes)}, ${MESSAGES - storeTimes.length} not stored`);
+  // A burst: the next 1,000 pushed back to back; the figure is how fast the queue drains.
+  const burstStart = Date.now();
+  const burst = Array.from({ length: MESSAGES }, (_, k) => envelopeOf(MESSAGES + k, base));
+  for (const { envelope } of burst) await control('push', { envelope });
+  await waitFor(async () => (await page('return Object.keys(window.__storedAt).length;')) >= 2 * MESSAGES, 'the burst stored', 600_000);
+  const lastStored = Math.max(...Object.values(await page('return window.__storedAt;')));
+  console.log(`burst of ${MESSAGES} pushed back to back: all stored ${((lastStored - burstStart) / 1000).toFixed(1)} s after the first push (${(MESSAGES / ((lastStored - burstStart) / 1000)).toFixed(0)} messages/s)`);
+  console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${2 * MESSAGES / ROOMS})`);
+});
+
+it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping', async () => {
+  sql(`WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+    INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source)
+    SELECT 'bm-' || i, 'bench-page-' || (i % 10), '${TENANT}', 'cust-' || (i % 10), '客戶',
+      CASE WHEN (i / 10) % 20 = 0 THEN '{"event":"AgentStart","agentId":"emp-demo-1","content":{"agentId":"emp-demo-1"}}'
+           WHEN (i / 10) % 10 = 1 THEN '{"url":"https://example.com/' || i || '.png","mimeType":"image/png","width":10,"height":10}'
+           ELSE '{"text":"訊息 ' || i || '"}' END,
+      CASE WHEN (i / 10) % 20 = 0 THEN 'event' WHEN (i / 10) % 10 = 1 THEN 'image' ELSE 'text' END,
+      i / 10 + 1, 1700000000000 + i, 'sent', CASE WHEN (i / 10) % 20 = 0 THEN 'system' ELSE 'customer' END FROM n;
+    INSERT INTO message_attachments (message_id, media_type, file_url, width, height)
+      SELECT id, 'image/png', 'https://example.com/' || id || '.png', 10, 10 FROM messages WHERE content_type = 'image' AND id LIKE 'bm-%';`);
+  console.log(`database: ${sql('SELECT count(*) FROM messages')} messages, ${sql('SELECT count(*) FROM message_attachments')} attachments`);
+  const timing = await page(`${repo}
+    const time = async (work) => { const out = []; for (let i = 0; i < ${PAGE_CALLS}; i++) { const t = performance.now(); await work(i); out.push(performance.now() - t); } return out; };
+    await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
+    const newest = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
+    const deep = await time((i) => repo.listLocalRoomMessages('bench-page-' + (i % 10), { pageSize: 100, sequence: 5000 }));
+    const raw = await time(() => repo.deps.db.query("SELECT * FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = 'bench-page-3' AND is_deleted = 0 AND sequence IS NOT NULL ORDER BY sequence DESC LIMIT 100"));
+    const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
+    return { newest, deep, raw, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };`);
+  console.log(`newest page of a 10,000-message room (${timing.count} messages: ${timing.images} images, ${timing.events} event lines): ${figures(timing.newest)}`);
+  console.log(`page below sequence 5000, rooms in turn: ${figures(timing.deep)}`);
+  console.log(`the page's rows alone (db_query, no mapping): ${figures(timing.raw)}`);
+});
