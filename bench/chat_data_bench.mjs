@@ -7,6 +7,7 @@ import { after, before, it } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { pageCall, signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 
 const MESSAGES = 1000;
@@ -25,23 +26,14 @@ let shell;
 const home = makeHome();
 const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
 const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 10000', db, statement]).toString().trim();
-const page = async (body, args = []) => {
-  const answer = await shell.evaluate(body, args);
-  if ('rejected' in answer) throw new Error(answer.rejected);
-  return answer.value;
-};
+const page = (body, args = []) => pageCall(shell)(body, args);
 const repo = 'const repo = await window.__kovaChat.repository();';
 
 before(async () => {
   backend = await startDevBackend();
   await control('reset', {});
   shell = await startShell({ home, keyring: true });
-  await shell.useWindow('main');
-  await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');
-  const onceToken = (await control('phone')).last.qr;
-  await control('phone', { action: 'Agree', onceToken });
-  await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="workspace"]\') !== null;')).value, 'the workspace', 60000);
-  await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
+  await signInByPhone(shell);
 });
 after(async () => {
   await shell?.stop();

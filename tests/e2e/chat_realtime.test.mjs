@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { pageCall, signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -22,11 +23,7 @@ describe('chat data path, signed in', () => {
     const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', db, statement]).toString().trim();
     return out ? JSON.parse(out) : [];
   };
-  const page = async (body, args = []) => {
-    const answer = await shell.evaluate(body, args);
-    if ('rejected' in answer) throw new Error(answer.rejected);
-    return answer.value;
-  };
+  const page = (body, args = []) => pageCall(shell)(body, args);
   const repo = 'const repo = await window.__kovaChat.repository();';
   /** Resolves once the repository handled everything pushed so far. */
   const settled = () => page(`${repo} await repo.realtime.whenIdle(); return true;`);
@@ -42,13 +39,7 @@ describe('chat data path, signed in', () => {
     backend = await startDevBackend();
     await control('reset', {});
     shell = await startShell({ home, keyring: true });
-    await shell.useWindow('main');
-    await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');
-    const onceToken = (await control('phone')).last.qr;
-    await control('phone', { action: 'Scan', onceToken });
-    await control('phone', { action: 'Agree', onceToken });
-    await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="workspace"]\') !== null;')).value, 'the workspace');
-    await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
+    await signInByPhone(shell);
     await page(`${repo} window.__chatSeen = []; repo.subscribeAllRoomMessages((m) => window.__chatSeen.push({ id: m.id, roomId: m.roomId, text: m.text, type: m.type })); return true;`);
     for (const room of ['room-svc-1', 'room-svc-2', 'room-svc-3', 'room-line-group-1']) assert.equal(await openRoom(room), room);
   });

@@ -160,7 +160,22 @@ describe('pages', () => {
     const page = await paged.listRoomMessages('room-1');
     expect(page).toHaveLength(100);
     expect(page.filter((m) => m.attachment?.fileUrl).length).toBe(50);
-    expect(counted.count).toBeLessThanOrEqual(9);
+    // The page with its attachments, the rooms' agents, and every person of every event line.
+    expect(counted.count).toBe(3);
+  });
+
+  test('event lines name the people they mention from the local tables', async () => {
+    await db.executeBatch([
+      { sql: "INSERT INTO tenant_employees (id, tenant_id, account_id, name) VALUES ('emp-9', 'tenant-1', 'acc-9', '小美')", params: [] },
+      { sql: "INSERT INTO room_members (id, room_id, member_id, user_info_name, tenant_id) VALUES ('r:c1', 'room-1', 'c1', '陳先生', 'tenant-1')", params: [] },
+    ]);
+    await store.saveIncomingMessages([
+      message({ id: 'e1', type: 'event', structuredContent: { event: 'AgentStart', agentId: 'acc-9' } }),
+      message({ id: 'e2', sequence: 2, type: 'event', structuredContent: { event: 'RoomMemberAdd', operatorId: 'emp-9', memberIds: 'c1' } }),
+    ]);
+    const [start, added] = await store.listRoomMessages('room-1');
+    expect(start.text).toContain('小美');
+    expect(added.text).toContain('陳先生');
   });
 
   test('oldest first, a cursor pages below it, 2147483647 is the newest page, unsent messages count as newest', async () => {

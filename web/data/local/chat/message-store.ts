@@ -51,6 +51,13 @@ const NOT_RECALLED = "NOT EXISTS (SELECT 1 FROM messages WHERE id = ? AND conten
 
 const blankToNull = (value: string | undefined): string | null => (value && value.trim() ? value : null);
 
+const ATTACHMENT_COLUMNS = ['media_type', 'file_name', 'file_size', 'file_url', 'width', 'height', 'duration', 'extra'];
+
+/** A page row carries its attachment row as JSON text (null without one), so the page needs no second query. */
+const ATTACHMENT_JSON =
+  `(SELECT json_object(${ATTACHMENT_COLUMNS.map((c) => `'${c}', a.${c}`).join(', ')}) FROM message_attachments a ` +
+  'WHERE a.message_id = messages.id ORDER BY a.id LIMIT 1) AS attachment_json';
+
 export interface SavedIncoming {
   /** True when no row held this message id before. */
   isNew: boolean;
@@ -160,7 +167,7 @@ export class SqliteMessageStore {
   private async pageRows(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number): Promise<Row[]> {
     const filter = this.tenantFilter(tenant);
     // The room's (room, sequence) index serves both halves; without it the planner walks the room's whole history.
-    const base = `SELECT ${MESSAGE_COLUMNS}, COALESCE(sequence, send_time) AS page_key FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
+    const base = `SELECT ${MESSAGE_COLUMNS}, COALESCE(sequence, send_time) AS page_key, ${ATTACHMENT_JSON} FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
     const ordered = `SELECT * FROM (${base} AND sequence IS NOT NULL${cursor === null ? '' : ' AND sequence < ?'} ORDER BY sequence DESC, send_time DESC LIMIT ?)`;
     if (cursor !== null) return this.db.query(ordered, [roomId, ...filter.params, cursor, pageSize]);
     const unsent = `SELECT * FROM (${base} AND sequence IS NULL ORDER BY send_time DESC LIMIT ?)`;
@@ -187,14 +194,19 @@ export class SqliteMessageStore {
       await this.db.executeBatch(patched);
       for (const s of patched) this.pending.clear(String(s.params[2]));
     }
-    const ids = JSON.stringify(rows.map((r) => String(r.id)));
-    const attachments = await this.db.query(
-      'SELECT message_id, media_type, file_name, file_size, file_url, width, height, duration, extra FROM message_attachments ' +
-        'WHERE message_id IN (SELECT value FROM json_each(?)) ORDER BY id',
-      [ids],
-    );
     const byMessage = new Map<string, Row>();
-    for (const a of attachments) if (!byMessage.has(String(a.message_id))) byMessage.set(String(a.message_id), a);
+    if (rows.every((r) => 'attachment_json' in r)) {
+      for (const r of rows) {
+        const attachment = typeof r.attachment_json === 'string' ? (JSON.parse(r.attachment_json) as Row) : null;
+        if (attachment) byMessage.set(String(r.id), attachment);
+      }
+    } else {
+      const attachments = await this.db.query(
+        `SELECT message_id, ${ATTACHMENT_COLUMNS.join(', ')} FROM message_attachments WHERE message_id IN (SELECT value FROM json_each(?)) ORDER BY id`,
+        [JSON.stringify(rows.map((r) => String(r.id)))],
+      );
+      for (const a of attachments) if (!byMessage.has(String(a.message_id))) byMessage.set(String(a.message_id), a);
+    }
     const directories = await resolveDirectories(
       this.db,
       tenantId,

@@ -106,29 +106,33 @@ async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[])
   }
   const idList = json(ids);
   const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
-  const [roomMembers, employees, tenantMembers, assistants, contacts] = await Promise.all([
-    db.query(
-      'SELECT room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type FROM room_members ' +
-        `WHERE ${IN('room_id')} AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN).join(' OR ')})`,
-      [roomIds, tenantId, tenantId, idList, idList, idList, idList, idList],
-    ),
-    db.query(
-      `SELECT id, account_id, person_room_id, name FROM tenant_employees WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 ` +
-        `AND (${IN('id')} OR ${IN('account_id')} OR ${IN('person_room_id')})`,
-      [tenantId, tenantId, idList, idList, idList],
-    ),
-    db.query(
-      `SELECT member_id, account_id, user_id, room_id, name FROM tenant_members WHERE ${tenantClause('tenant_id')} ` +
-        `AND (${IN('member_id')} OR ${IN('account_id')} OR ${IN('user_id')})`,
-      [tenantId, tenantId, idList, idList, idList],
-    ),
-    db.query(`SELECT assistant_id, name FROM tenant_assistant_cache WHERE ${tenantClause('tenant_id')} AND ${IN('assistant_id')}`, [tenantId, tenantId, idList]),
-    db.query(
-      'SELECT contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name FROM line_group_contact_relations ' +
-        `WHERE ${IN('contact_id')} OR ${IN('account_id')}`,
-      [idList, idList],
-    ),
-  ]);
+  // The five sources in one statement (one trip over the bridge), each row tagged with its source.
+  const union = await db.query(
+    "SELECT 'member' AS src, room_id AS c1, member_id AS c2, account_id AS c3, open_id AS c4, user_info_id AS c5, user_info_open_id AS c6, user_info_name AS c7, type AS c8 " +
+      `FROM room_members WHERE ${IN('room_id')} AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN).join(' OR ')}) ` +
+      "UNION ALL SELECT 'employee', id, account_id, person_room_id, name, NULL, NULL, NULL, NULL FROM tenant_employees " +
+      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN('id')} OR ${IN('account_id')} OR ${IN('person_room_id')}) ` +
+      "UNION ALL SELECT 'tenantMember', member_id, account_id, user_id, room_id, name, NULL, NULL, NULL FROM tenant_members " +
+      `WHERE ${tenantClause('tenant_id')} AND (${IN('member_id')} OR ${IN('account_id')} OR ${IN('user_id')}) ` +
+      "UNION ALL SELECT 'assistant', assistant_id, name, NULL, NULL, NULL, NULL, NULL, NULL FROM tenant_assistant_cache " +
+      `WHERE ${tenantClause('tenant_id')} AND ${IN('assistant_id')} ` +
+      "UNION ALL SELECT 'contact', contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name, NULL FROM line_group_contact_relations " +
+      `WHERE ${IN('contact_id')} OR ${IN('account_id')}`,
+    [
+      roomIds, tenantId, tenantId, idList, idList, idList, idList, idList,
+      tenantId, tenantId, idList, idList, idList,
+      tenantId, tenantId, idList, idList, idList,
+      tenantId, tenantId, idList,
+      idList, idList,
+    ],
+  );
+  const of = (src: string, columns: string[]): Row[] =>
+    union.filter((r) => r.src === src).map((r) => Object.fromEntries(columns.map((c, i) => [c, r[`c${i + 1}`]])));
+  const roomMembers = of('member', ['room_id', 'member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id', 'user_info_name', 'type']);
+  const employees = of('employee', ['id', 'account_id', 'person_room_id', 'name']);
+  const tenantMembers = of('tenantMember', ['member_id', 'account_id', 'user_id', 'room_id', 'name']);
+  const assistants = of('assistant', ['assistant_id', 'name']);
+  const contacts = of('contact', ['contact_id', 'account_id', 'line_group_id', 'line_group_room_id', 'name', 'alias', 'raw_name']);
   return {
     rooms,
     roomMembers,
