@@ -1,0 +1,22 @@
+// Connects the chat store to the page's data client once the client exists, and leaves the store
+// reachable from the page (the developer console and the shell tests read it there).
+import { getDbClient } from '@/data/database';
+import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
+import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';
+import { useChatStore } from './chat-store';
+
+declare global {
+  interface Window {
+    __kovaChatStore?: typeof useChatStore;
+  }
+}
+
+const pages = backendRoomPages(async (options) => syncLineGroupRooms(await getDbClient(), options));
+
+export function installChatStore(client: () => { chat: ChatFacade; crm: CrmFacade; auth: AuthFacade }): void {
+  installChatData(() => {
+    const { chat, crm, auth } = client();
+    return { chat, crm, auth, pages };
+  });
+  if (typeof window !== 'undefined') window.__kovaChatStore = useChatStore;
+}
