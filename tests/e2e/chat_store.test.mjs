@@ -4,32 +4,12 @@
 // click opening the room; a sound only while the window is visible).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { startNotificationService } from './lib/notification_service.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
 
 const TENANT = 'tenant-demo-1';
-const fakeService = resolve(import.meta.dirname, '../notification/fake_notification_server.py');
-
-function startNotificationService(env) {
-  const child = spawn('/usr/bin/python3', [fakeService], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  const lines = createInterface({ input: child.stdout });
-  const waiting = [];
-  lines.on('line', (line) => waiting.shift()?.(JSON.parse(line)));
-  const next = () => new Promise((r) => waiting.push(r));
-  return {
-    ready: next(),
-    ask(command) {
-      const answer = next();
-      child.stdin.write(JSON.stringify(command) + '\n');
-      return answer;
-    },
-    stop: () => child.kill('SIGTERM'),
-  };
-}
 
 describe('the chat store in the shell', () => {
   let backend;
