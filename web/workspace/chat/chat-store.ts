@@ -20,7 +20,7 @@ export const useChatStore = create<ChatStore>()((set, get) => {
     ...initialChatState(),
     ...realtime,
     ...createRoomListActions(api, { ensureRealtime: () => get().ensureRealtime() }),
-    ...createMessageActions(api),
+    ...createMessageActions(api, (roomId) => get().refreshRoom(roomId)),
   };
 });
 
