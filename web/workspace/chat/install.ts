@@ -1,5 +1,6 @@
-// Connects the chat store to the page's data client once the client exists, and leaves the store
-// reachable from the page (the developer console and the shell tests read it there).
+// Connects the chat store to the page's data client once the client exists. When the page is driven
+// by WebDriver (only the shell's test build allows automation), the end-to-end tests read the store
+// through window.__kovaChatStore; nothing else differs.
 import { getDbClient } from '@/data/database';
 import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
 import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';
@@ -18,5 +19,5 @@ export function installChatStore(client: () => { chat: ChatFacade; crm: CrmFacad
     const { chat, crm, auth } = client();
     return { chat, crm, auth, pages };
   });
-  if (typeof window !== 'undefined') window.__kovaChatStore = useChatStore;
+  if (typeof window !== 'undefined' && typeof navigator !== 'undefined' && navigator.webdriver === true) window.__kovaChatStore = useChatStore;
 }
