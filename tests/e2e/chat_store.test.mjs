@@ -16,11 +16,12 @@ describe('the chat store in the shell', () => {
   let shell;
   let service;
   const page = async (body, args = []) => {
-    const answer = await shell.evaluate(`const store = window.__kovaChatStore; const s = () => store.getState(); ${body}`, args);
+    const answer = await shell.evaluate(`const store = window.__kovaAutomation.chatStore(); const s = () => store.getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);
     return answer.value;
   };
   const roomOf = (id) => page('return s().rooms.find((r) => r.id === args[0]) ?? null;', [id]);
+  // A room keeps a structured message's content as its preview text (the room list makes it readable).
   const mainShown = (shown) => waitFor(() => findWindow(shell.pid, 'KovaDesktop')?.viewable === shown, `main ${shown ? 'shown' : 'hidden'}`);
   const lastNotification = () => service.ask({ cmd: 'last' });
 
@@ -37,7 +38,7 @@ describe('the chat store in the shell', () => {
     await control('phone', { action: 'Agree' });
     await waitFor(() => has('[data-testid="workspace"]'), 'the workspace');
     await waitFor(async () => (await control('sockets')).some((s) => s.login?.accountId === 'acc-demo-1'), 'the socket logged in');
-    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaChatStore;')).value === 'function', 'the chat store');
+    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
     // Counts the message sounds the page starts.
     await page('window.__plays = 0; const play = HTMLMediaElement.prototype.play; HTMLMediaElement.prototype.play = function () { window.__plays += 1; return play.call(this); };');
   });
@@ -59,12 +60,12 @@ describe('the chat store in the shell', () => {
     const before = (await roomOf('room-svc-1')).unreadCount;
     const message = { id: 'dup-msg-1', roomId: 'room-svc-1', type: 'Text', content: JSON.stringify({ text: '再問一次' }), sourceType: 'Customer', senderId: 'contact-1', senderName: '王小明', sendTime: Date.now() };
     await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
-    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage === '再問一次', 'the first delivery');
+    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('再問一次'), 'the first delivery');
     await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
     // Envelopes are handled in order: once a later message shows, the second delivery was handled too.
     const later = { ...message, id: 'dup-msg-2', content: JSON.stringify({ text: '還有這個' }), sendTime: Date.now() };
     await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message: later });
-    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage === '還有這個', 'the later message');
+    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('還有這個'), 'the later message');
     assert.equal((await roomOf('room-svc-1')).unreadCount, before + 2);
   });
 
@@ -101,17 +102,17 @@ describe('the chat store in the shell', () => {
     const before = await lastNotification();
     const plays = await page('return window.__plays;');
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '另一間的新訊息' });
-    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage === '另一間的新訊息', 'the message in the list');
+    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage.includes('另一間的新訊息'), 'the message in the list');
     await waitFor(async () => (await page('return window.__plays;')) === plays + 1, 'one sound');
     // Each message comes after the sound throttle (800 ms) has passed, so a sound that should not
     // play would show in the count; messages are handled in order, so the last one settles the count.
     const pastThrottle = () => new Promise((r) => setTimeout(r, 900));
     await pastThrottle();
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '在看的這間' });
-    await waitFor(async () => (await roomOf('room-svc-2')).lastMessage === '在看的這間', 'the message in the open room');
+    await waitFor(async () => (await roomOf('room-svc-2')).lastMessage.includes('在看的這間'), 'the message in the open room');
     await pastThrottle();
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '又一則' });
-    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage === '又一則', 'the last message in the list');
+    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage.includes('又一則'), 'the last message in the list');
     await waitFor(async () => (await page('return window.__plays;')) >= plays + 2, 'the second sound');
     await pastThrottle();
     assert.equal(await page('return window.__plays;'), plays + 2);
