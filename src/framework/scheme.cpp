@@ -8,6 +8,7 @@
 #include "framework/window_host.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,19 +52,28 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
 }
 
 // Reads at most one byte more than the bound, which is enough for the bound's check to refuse it.
-std::string read_body(WebKitURISchemeRequest* request) {
+std::string read_all(GInputStream* stream) {
     const std::size_t most = json_bounds::Limits{}.max_bytes + 1;
     std::string body;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return body;
-    char chunk[16384];
-    while (body.size() < most) {
-        gssize n = g_input_stream_read(stream, chunk, std::min(sizeof chunk, most - body.size()), nullptr, nullptr);
+    std::size_t size = 0;
+    while (size < most) {
+        if (body.size() - size < 65536) body.resize(std::min(most, std::max<std::size_t>(2 * body.size(), 65536)));
+        gssize n = g_input_stream_read(stream, body.data() + size, body.size() - size, nullptr, nullptr);
         if (n <= 0) break;
-        body.append(chunk, std::size_t(n));
+        size += std::size_t(n);
     }
-    g_object_unref(stream);
+    body.resize(size);
     return body;
+}
+
+// The request body, read where the command runs. WebKit's body stream reads the request's data
+// in place and takes no reference while it does, so another thread may read it; the stream is
+// let go on the GTK thread, which owns the request data it holds on to.
+ipc::Body body_of(WebKitURISchemeRequest* request) {
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (stream == nullptr) return {};
+    auto held = std::shared_ptr<GInputStream>(stream, [](GInputStream* s) { on_main_loop([s] { g_object_unref(s); }); });
+    return ipc::Body::read_later([held] { return read_all(held.get()); });
 }
 
 // A call refused for its key ends here and now: nothing of it is kept, and the page learns
@@ -108,7 +118,7 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
         ipc::report_wrong_key(command);
         return refuse(request);
     }
-    ipc::Call call{command, read_body(request), std::move(key)};
+    ipc::Call call{command, body_of(request), std::move(key)};
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     ipc::Caller caller;
     caller.window = view ? window_host::label_of(view) : std::nullopt;
