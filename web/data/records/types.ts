@@ -134,7 +134,7 @@ export interface ChatMessage {
   template?: TemplateCard;
   templateContent?: Record<string, unknown>;
   event?: { eventName: string; text: string };
-  location?: { title?: string; address?: string };
+  location?: { title?: string; address?: string; latitude?: number; longitude?: number };
   replyToId?: string;
   structuredContent?: unknown;
 }
