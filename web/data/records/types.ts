@@ -64,6 +64,7 @@ export interface ChatRoom {
   messageSource: SenderKind;
   unreadCount: number;
   isRead: boolean;
+  lastReadMessageId?: string;
   isPinned: boolean;
   isMuted: boolean;
   isFavorite: boolean;
@@ -137,6 +138,8 @@ export interface ChatMessage {
   location?: { title?: string; address?: string; latitude?: number; longitude?: number };
   replyToId?: string;
   structuredContent?: unknown;
+  /** The room's unread count as the backend saw it right after this message. */
+  roomUnreadCount?: number;
 }
 
 export type { TemplateAction, TemplateCard };
