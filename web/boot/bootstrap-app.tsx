@@ -3,6 +3,7 @@
 // that any of them can be replaced.
 
 import '@/assets/styles/app.css';
+import '@/data/local/chat/automation-hook';
 import type { ReactElement } from 'react';
 import { flushSync } from 'react-dom';
 import type { Root } from 'react-dom/client';
