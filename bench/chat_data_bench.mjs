@@ -27,7 +27,7 @@ const home = makeHome();
 const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
 const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 10000', db, statement]).toString().trim();
 const page = (body, args = []) => pageCall(shell)(body, args);
-const repo = 'const repo = await window.__kovaChat.repository();';
+const repo = 'const repo = await window.__kovaAutomation.chatRepository();';
 
 before(async () => {
   backend = await startDevBackend();

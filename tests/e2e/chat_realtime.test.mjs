@@ -24,7 +24,7 @@ describe('chat data path, signed in', () => {
     return out ? JSON.parse(out) : [];
   };
   const page = (body, args = []) => pageCall(shell)(body, args);
-  const repo = 'const repo = await window.__kovaChat.repository();';
+  const repo = 'const repo = await window.__kovaAutomation.chatRepository();';
   /** Resolves once the repository handled everything pushed so far. */
   const settled = () => page(`${repo} await repo.realtime.whenIdle(); return true;`);
   // The team's every account gets the push; this shell is signed in as the first.

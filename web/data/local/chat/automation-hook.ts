@@ -1,15 +1,6 @@
-// When the page is driven by WebDriver (the shell's test build started with --automation; a release build
-// never allows automation, so navigator.webdriver is never true there), the end-to-end tests reach the
-// page's chat repository through window.__kovaChat. Nothing else changes: same repository, same policy.
+// The end-to-end tests reach the page's chat repository (the same one the data client uses) while
+// WebDriver controls the page.
+import { registerAutomationHooks } from '@/boot/automation-hooks';
 import { createChatRepositoryAsync } from './create-chat-repository';
-import type { SqliteChatRepository } from './chat-repository';
 
-declare global {
-  interface Window {
-    __kovaChat?: { repository(): Promise<SqliteChatRepository> };
-  }
-}
-
-if (typeof window !== 'undefined' && typeof navigator !== 'undefined' && navigator.webdriver === true) {
-  window.__kovaChat = { repository: () => createChatRepositoryAsync() };
-}
+registerAutomationHooks({ chatRepository: () => createChatRepositoryAsync() });
