@@ -7,7 +7,7 @@ import { notifySessionReset } from './session-reset';
 export interface CompleteLoginDeps {
   saveSession(session: AuthSession): Promise<void>;
   prepareSessionDataLayer(session: AuthSession): Promise<void>;
-  connectSocket(): Promise<boolean>;
+  connectSocket(options: { freshLogin: boolean }): Promise<boolean>;
   initStickerPackages(): Promise<void>;
 }
 
@@ -18,10 +18,20 @@ export function setCompleteLoginDeps(next: CompleteLoginDeps): void {
   deps = next;
 }
 
+/**
+ * A login is fresh unless it signs the page's remembered account in again (a restart, a team switch): only
+ * then is what the server kept offline for this device already behind the full synchronisation.
+ */
+export function isFreshLogin(rememberedAccountId: string | null | undefined, session: AuthSession): boolean {
+  const accountId = session.auth?.account.id ?? session.user.id;
+  return !rememberedAccountId || rememberedAccountId !== accountId;
+}
+
 export async function completeLogin(session: AuthSession): Promise<void> {
   if (!deps) throw new Error('completeLogin is not wired to the data layer');
   const filled = withDefaultContexts(session);
   const store = useAuthStore.getState();
+  const fresh = isFreshLogin(store.lastAccount?.accountId, filled);
   store.setLoginInitializing(true);
   try {
     notifySessionReset();
@@ -29,7 +39,7 @@ export async function completeLogin(session: AuthSession): Promise<void> {
     useAuthStore.getState().setSession(filled);
     window.dispatchEvent(new Event('kova:identity-projections-updated'));
     await deps.prepareSessionDataLayer(filled);
-    await deps.connectSocket();
+    await deps.connectSocket({ freshLogin: fresh });
     await deps.initStickerPackages().catch((error) => console.warn('[auth] sticker packages failed', error));
   } finally {
     useAuthStore.getState().setLoginInitializing(false);

@@ -34,7 +34,15 @@ export function getSocketSession(): SocketSessionApi | null {
   return deps?.session ?? null;
 }
 
-export async function connectSocket(): Promise<boolean> {
+export interface ConnectSocketOptions {
+  /**
+   * Set by a fresh login only: the data layer was just synchronised in full, so the next recovery only
+   * empties the offline queue. Boot and reconnects never set it, so nothing kept offline is lost to them.
+   */
+  freshLogin?: boolean;
+}
+
+export async function connectSocket(options: ConnectSocketOptions = {}): Promise<boolean> {
   if (!deps) return false;
   const state = useAuthStore.getState();
   const tenantId = state.tenantContext?.currentTenantId?.trim() ?? '';
@@ -56,7 +64,7 @@ export async function connectSocket(): Promise<boolean> {
     hooks.initDomainSync?.();
   }
   const deviceData = await deps.getDeviceData();
-  hooks.armNextRecoveryAsCleanOnly?.();
+  if (options.freshLogin) hooks.armNextRecoveryAsCleanOnly?.();
   deps.session.connectAuthenticated({
     forceNew: true,
     auth: { key, appToken: '', tokenId: token, deviceData },

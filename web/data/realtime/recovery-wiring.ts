@@ -1,0 +1,56 @@
+// The recovery coordinator's ties to the data layer: who is signed in, the offline queue of the backend,
+// the four domain refreshes and the record rows in the account database.
+import { authApi } from '@/auth/auth-api';
+import { useAuthStore } from '@/auth/auth-store';
+import { createOfflineReplayer } from '@/transport/socket/offline-replay';
+import { installSocketRecovery, type RecoveryContext, type RecoveryRecords } from '@/transport/socket/recovery';
+import type { SocketSessionApi } from '@/transport/socket/socket-session';
+import { refreshChatRoomsFromBff, refreshCrmFromBff, refreshTasksFromBff, refreshTodosFromBff } from '../bff/refreshers';
+import { activeDbClient, type DbClient } from '../database';
+import { emitDataSyncComplete } from '../sync/events';
+import { pinDbClient } from '../sync/session-pin';
+
+export function recoveryContext(): RecoveryContext | null {
+  const s = useAuthStore.getState();
+  const account = s.authContext?.account;
+  const onlineId = (account?.onlineId || account?.id || '').trim();
+  const tenantId = s.tenantContext?.currentTenantId?.trim() ?? '';
+  if (!s.isAuthenticated || !s.token?.trim() || !onlineId || !tenantId) return null;
+  return { onlineId, tenantId };
+}
+
+/** Rows written to the database of the session the run started in; a changed session refuses them. */
+export function recoveryRecords(base: DbClient): RecoveryRecords {
+  const db = pinDbClient(base);
+  return {
+    async setMetadata(entity, lastSyncAt, version) {
+      await db.execute('INSERT OR REPLACE INTO sync_metadata (entity, last_sync_at, last_sync_version) VALUES (?, ?, ?)', [entity, lastSyncAt, version]);
+    },
+    async addQueueRow(entity, entityId, payload) {
+      await db.execute(
+        "INSERT INTO sync_queue (entity, entity_id, operation, payload, created_at, synced_at, retry_count) VALUES (?, ?, 'retry', ?, ?, NULL, 0)",
+        [entity, entityId, JSON.stringify(payload), Date.now()],
+      );
+    },
+  };
+}
+
+export function installRecovery(session: SocketSessionApi): void {
+  const db = activeDbClient;
+  installSocketRecovery({
+    getContext: recoveryContext,
+    replayer: createOfflineReplayer({
+      listOfflineMessages: (request) => authApi.offlineMessageList(request),
+      cleanOfflineMessages: (request) => authApi.offlineMessageClean(request),
+      dispatchEnvelope: (envelope) => session.replayEnvelope(envelope),
+    }),
+    refreshes: () => [
+      { entity: 'chat-room-refresh', run: () => refreshChatRoomsFromBff(db) },
+      { entity: 'task-refresh', run: () => refreshTasksFromBff(db) },
+      { entity: 'todo-refresh', run: () => refreshTodosFromBff(db) },
+      { entity: 'crm-refresh', run: () => refreshCrmFromBff(db) },
+    ],
+    openRecords: () => recoveryRecords(db),
+    dispatchComplete: emitDataSyncComplete,
+  });
+}
