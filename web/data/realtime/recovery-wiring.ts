@@ -3,12 +3,12 @@
 import { authApi } from '@/auth/auth-api';
 import { useAuthStore } from '@/auth/auth-store';
 import { createOfflineReplayer } from '@/transport/socket/offline-replay';
-import { installSocketRecovery, type RecoveryContext, type RecoveryRecords } from '@/transport/socket/recovery';
+import { installSocketRecovery, type RecoveryContext } from '@/transport/socket/recovery';
 import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { refreshChatRoomsFromBff, refreshCrmFromBff, refreshTasksFromBff, refreshTodosFromBff } from '../bff/refreshers';
-import { activeDbClient, type DbClient } from '../database';
+import { activeDbClient } from '../database';
 import { emitDataSyncComplete } from '../sync/events';
-import { pinDbClient } from '../sync/session-pin';
+import { recoveryRecords } from './recovery-records';
 
 export function recoveryContext(): RecoveryContext | null {
   const s = useAuthStore.getState();
@@ -17,22 +17,6 @@ export function recoveryContext(): RecoveryContext | null {
   const tenantId = s.tenantContext?.currentTenantId?.trim() ?? '';
   if (!s.isAuthenticated || !s.token?.trim() || !onlineId || !tenantId) return null;
   return { onlineId, tenantId };
-}
-
-/** Rows written to the database of the session the run started in; a changed session refuses them. */
-export function recoveryRecords(base: DbClient): RecoveryRecords {
-  const db = pinDbClient(base);
-  return {
-    async setMetadata(entity, lastSyncAt, version) {
-      await db.execute('INSERT OR REPLACE INTO sync_metadata (entity, last_sync_at, last_sync_version) VALUES (?, ?, ?)', [entity, lastSyncAt, version]);
-    },
-    async addQueueRow(entity, entityId, payload) {
-      await db.execute(
-        "INSERT INTO sync_queue (entity, entity_id, operation, payload, created_at, synced_at, retry_count) VALUES (?, ?, 'retry', ?, ?, NULL, 0)",
-        [entity, entityId, JSON.stringify(payload), Date.now()],
-      );
-    },
-  };
 }
 
 export function installRecovery(session: SocketSessionApi): void {
