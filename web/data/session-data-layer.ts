@@ -10,9 +10,16 @@ import { accountDbClient, ensureDataProfile, getDbClient, setActiveAccountDb, ty
 import { traced } from './perf-trace';
 import { emitDataSyncComplete } from './sync/events';
 import { resyncProcessCards } from './sync/process-cards';
+import { currentSessionScope, scopeKey } from './sync/session-pin';
 import { requestSessionSync } from './sync/session-sync';
 
-const running = new Map<string, Promise<void>>();
+interface Running {
+  sync: Promise<void>;
+  /** The session scope the run is pinned to; a run of a scope that moved on stops without writing. */
+  scope: string;
+}
+
+const running = new Map<string, Running>();
 
 const trimmed = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
 
@@ -21,10 +28,6 @@ export function sessionSyncKey(session: Pick<AuthSession, 'auth' | 'user' | 'ten
   const account = trimmed(session.auth?.account.id) || trimmed(session.user?.id) || 'anonymous';
   const tenant = trimmed(session.tenant?.currentTenantId) || trimmed(session.user?.tenantId) || 'no-tenant';
   return `${account}:${tenant}`;
-}
-
-export function isSessionSyncRunningFor(key: string): boolean {
-  return running.has(key);
 }
 
 /** The process cards follow the synchronisation: their messages may have arrived with it. */
@@ -39,8 +42,9 @@ function resyncCards(db: DbClient): Promise<unknown> {
  * "kova:data-sync-complete" after the task step and at the end.
  */
 export function startSessionSync(key: string, db: DbClient): Promise<void> {
+  const scope = scopeKey(currentSessionScope());
   const existing = running.get(key);
-  if (existing) return existing;
+  if (existing && existing.scope === scope) return existing.sync;
   const sync = traced('prepareSessionDataLayer.syncBffToSqlite', () => requestSessionSync(db, { onTasksSynced: emitDataSyncComplete }))
     .then(async () => {
       await resyncCards(db);
@@ -51,9 +55,9 @@ export function startSessionSync(key: string, db: DbClient): Promise<void> {
       console.error('[DataClient] 登入後背景同步失敗:', error);
     })
     .finally(() => {
-      if (running.get(key) === sync) running.delete(key);
+      if (running.get(key)?.sync === sync) running.delete(key);
     });
-  running.set(key, sync);
+  running.set(key, { sync, scope });
   return sync;
 }
 
