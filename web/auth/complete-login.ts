@@ -7,7 +7,12 @@ import { notifySessionReset } from './session-reset';
 export interface CompleteLoginDeps {
   saveSession(session: AuthSession): Promise<void>;
   prepareSessionDataLayer(session: AuthSession): Promise<void>;
-  connectSocket(options: { freshLogin: boolean }): Promise<boolean>;
+  connectSocket(): Promise<boolean>;
+  /**
+   * The next socket recovery only empties the offline queue: a fresh login synchronises everything anew.
+   * Armed before the session is applied, so whichever recovery the sign-in starts first is that one.
+   */
+  armNextRecoveryAsCleanOnly(): void;
   initStickerPackages(): Promise<void>;
 }
 
@@ -19,8 +24,8 @@ export function setCompleteLoginDeps(next: CompleteLoginDeps): void {
 }
 
 /**
- * A login is fresh unless it signs the page's remembered account in again (a restart, a team switch): only
- * then is what the server kept offline for this device already behind the full synchronisation.
+ * A login is fresh unless it signs the page's remembered account in again (after a restart, or a team
+ * switch): what the service kept offline for a remembered account is replayed, never dropped unseen.
  */
 export function isFreshLogin(rememberedAccountId: string | null | undefined, session: AuthSession): boolean {
   const accountId = session.auth?.account.id ?? session.user.id;
@@ -34,12 +39,13 @@ export async function completeLogin(session: AuthSession): Promise<void> {
   const fresh = isFreshLogin(store.lastAccount?.accountId, filled);
   store.setLoginInitializing(true);
   try {
+    if (fresh) deps.armNextRecoveryAsCleanOnly();
     notifySessionReset();
     await deps.saveSession(filled);
     useAuthStore.getState().setSession(filled);
     window.dispatchEvent(new Event('kova:identity-projections-updated'));
     await deps.prepareSessionDataLayer(filled);
-    await deps.connectSocket({ freshLogin: fresh });
+    await deps.connectSocket();
     await deps.initStickerPackages().catch((error) => console.warn('[auth] sticker packages failed', error));
   } finally {
     useAuthStore.getState().setLoginInitializing(false);

@@ -13,6 +13,7 @@ import { checkToken } from '@/transport/checkToken';
 import { getDefaultDeviceData } from '@/transport/deviceData';
 import { installForceLogoutHandler } from '@/transport/tokenGuard';
 import { connectSocket, getSocketSession, setConnectSocketDeps } from '@/transport/socket/connect-socket';
+import { armNextSocketRecoveryAsCleanOnly } from '@/transport/socket/recovery';
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
 import { authApi } from './auth-api';
@@ -108,6 +109,7 @@ export function installSessionLayer(): SqliteAuthRepository {
     saveSession: (s) => repo.persistSession(s),
     prepareSessionDataLayer,
     connectSocket,
+    armNextRecoveryAsCleanOnly: armNextSocketRecoveryAsCleanOnly,
     initStickerPackages: async () => {},
   });
   setLoginServices({

@@ -10,7 +10,6 @@ import { setSocketRecoveryStarter } from '@/auth/SessionLifecycleWatcher';
 import { appConfig } from '@/transport/appConfig';
 import { getSocketSession, setSocketSessionHooks } from '@/transport/socket/connect-socket';
 import {
-  armNextSocketRecoveryAsCleanOnly,
   resetSocketRecoveryCoordinator,
   subscribeRecoveryToConnection,
   triggerSocketRecovery,
@@ -200,7 +199,6 @@ function installRealtime(): void {
   setSocketSessionHooks({
     initDomainSync: () => initDomainSync(session),
     initRecoveryCoordinator: () => void subscribeRecoveryToConnection(session),
-    armNextRecoveryAsCleanOnly: armNextSocketRecoveryAsCleanOnly,
   });
   setForceLogoutHooks({ resetRecovery: resetSocketRecoveryCoordinator });
   setSocketRecoveryStarter((reason, { force }) => {

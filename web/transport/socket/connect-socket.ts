@@ -7,7 +7,6 @@ import { SOCKET_FORCE_OFFLINE, type SocketSessionApi } from './socket-session';
 export interface SocketSessionHooks {
   initDomainSync?: () => void;
   initRecoveryCoordinator?: () => void;
-  armNextRecoveryAsCleanOnly?: () => void;
 }
 
 export interface ConnectSocketDeps {
@@ -34,15 +33,7 @@ export function getSocketSession(): SocketSessionApi | null {
   return deps?.session ?? null;
 }
 
-export interface ConnectSocketOptions {
-  /**
-   * Set by a fresh login only: the data layer was just synchronised in full, so the next recovery only
-   * empties the offline queue. Boot and reconnects never set it, so nothing kept offline is lost to them.
-   */
-  freshLogin?: boolean;
-}
-
-export async function connectSocket(options: ConnectSocketOptions = {}): Promise<boolean> {
+export async function connectSocket(): Promise<boolean> {
   if (!deps) return false;
   const state = useAuthStore.getState();
   const tenantId = state.tenantContext?.currentTenantId?.trim() ?? '';
@@ -64,7 +55,6 @@ export async function connectSocket(options: ConnectSocketOptions = {}): Promise
     hooks.initDomainSync?.();
   }
   const deviceData = await deps.getDeviceData();
-  if (options.freshLogin) hooks.armNextRecoveryAsCleanOnly?.();
   deps.session.connectAuthenticated({
     forceNew: true,
     auth: { key, appToken: '', tokenId: token, deviceData },
