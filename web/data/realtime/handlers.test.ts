@@ -93,6 +93,8 @@ describe('memo handler', () => {
     expect(sqliteRows(kit.db.file, 'SELECT id, title, status, create_time, update_time, room_id FROM todos')).toEqual([
       { id: 't-9', title: '寄出發票', status: 'Done', create_time: 5, update_time: 99, room_id: 'room-svc-2' },
     ]);
+    await session.replayEnvelope(notice('ToDo', 'Update', { todo: { id: 't-9', title: '寄出發票（改）' } }));
+    expect(sqliteRows(kit.db.file, 'SELECT title, status FROM todos')).toEqual([{ title: '寄出發票（改）', status: 'Done' }]);
     await session.replayEnvelope(notice('ToDo', 'Delete', { id: 't-9' }));
     expect(await local.getTodoById('t-9')).toBeNull();
   });

@@ -37,7 +37,8 @@ export function todoFromNotice(event: string, notice: Obj, local: TodoItem | nul
     content: title || local?.content || '',
     createdAt: dateOf(finiteOf(notice.createTime)) ?? local?.createdAt ?? now,
     updatedAt: dateOf(finiteOf(notice.updateTime)) ?? now,
-    status: event === 'Complete' || status === 'Done' ? 'completed' : 'pending',
+    // A notice that carries no status leaves the stored one: handlers never invent a status.
+    status: event === 'Complete' || status === 'Done' ? 'completed' : status ? 'pending' : (local?.status ?? 'pending'),
   };
   const reminderTime = dateOf(finiteOf(notice.remindTime)) ?? local?.reminderTime;
   const relatedChatRoomId = optionalText(notice.roomId) ?? local?.relatedChatRoomId;
