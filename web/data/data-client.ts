@@ -137,6 +137,8 @@ export function initializeDataClient(): Promise<DataClient> {
 
 export const dataClient: DataClient = new Proxy({} as DataClient, {
   get(_target, member) {
+    // Symbols are how the runtime inspects an object (printing, iteration), never a member of the facade.
+    if (typeof member === 'symbol') return undefined;
     if (!created) {
       throw new Error(`[DataClient] 未初始化。請確保在 main 中調用了 initializeDataClient()。\n嘗試訪問: dataClient.${String(member)}`);
     }
