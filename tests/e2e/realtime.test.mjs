@@ -24,7 +24,8 @@ describe('real-time data, recovery and offline replay', () => {
   const queue = () => control(`offline?accountId=${ACCOUNT}`);
   const loggedIn = async (tenantId) => (await control('sockets')).some((s) => s.login?.accountId === ACCOUNT && s.login.tenantId === tenantId);
   const memo = (event, id, title) => control('push-kind', { kind: 'todo', tenantId: TEAM, to: ACCOUNT, event, todo: { id, title, status: event === 'Complete' ? 'Done' : 'Progress' } });
-  const requests = async (operationName, since) => (await control('requests')).filter((e) => e.seq > since && e.operationName === operationName);
+  const requests = async (operationName, since) =>
+    (await control('requests')).filter((e) => e.seq > since && e.kind === 'graphql' && e.operationName === operationName);
   const lastSeq = async () => Math.max(0, ...(await control('requests')).map((e) => e.seq));
 
   async function open() {

@@ -238,7 +238,8 @@ test('an envelope failure set through the control API answers once, then the wor
 test('an account removed from a team leaves its relations, and the account hears it even while offline', async () => {
   const { body } = await api.control('remove-employee', { tenantId: DEMO_TENANT, accountId: 'acc-demo-1' });
   assert.deepEqual([body.envelope.code, body.envelope.event, body.envelope.content.employeeId], ['Employee', 'Delete', 'emp-demo-1']);
-  const relations = await op('TenantRelations', {});
+  // The account's own calls still answer while its requests name the team it was removed from.
+  const relations = await op('TenantRelations', {}, { tenantId: DEMO_TENANT });
   assert.deepEqual(relations.data.map((t) => t.id), ['tenant-demo-2']);
   const queued = await api.get('/__control/offline?accountId=acc-demo-1');
   assert.deepEqual(queued.map((item) => JSON.parse(item.data).code), ['Employee']);
