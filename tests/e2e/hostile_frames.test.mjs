@@ -212,6 +212,8 @@ describe('a hostile frame in the main window', () => {
       name: '5,000 small calls with a wrong key',
       async run() {
         await enterFrame('/frame.html');
+        // The earlier attack may have spent this second's line budget; start on a fresh one.
+        await new Promise((resolve) => setTimeout(resolve, 1100));
         const linesBefore = shell.output.split('\n').filter((l) => l.includes('wrong invoke key')).length;
         const refused = await shell.evaluate(`
           let refused = 0;
@@ -224,9 +226,9 @@ describe('a hostile frame in the main window', () => {
           }
           return refused;`);
         assert.equal(refused.value, 5000);
-        const lines = shell.output.split('\n').filter((l) => l.includes('wrong invoke key'));
-        assert.ok(lines.length - linesBefore < 200, `${lines.length - linesBefore} lines for 5,000 calls`);
-        assert.ok(lines.some((l) => l.includes('dropped a call of x\\x0ay')), 'the name is escaped');
+        const wrongKeyLines = () => shell.output.split('\n').filter((l) => l.includes('wrong invoke key'));
+        await waitFor(() => wrongKeyLines().some((l) => l.includes('dropped a call of x\\x0ay')), 'the escaped name in the shell output');
+        assert.ok(wrongKeyLines().length - linesBefore < 200, `${wrongKeyLines().length - linesBefore} lines for 5,000 calls`);
       },
     },
     {

@@ -4,6 +4,7 @@ import { crmBackendApi, type CrmBackendApi } from '../backend-api';
 import { mapContactToClient, mapContactToCustomer, type ContactDetail, type ContactInfo, type CrmClient, type CrmCustomer, type CrmLabel, type CustomerCard } from '../records';
 
 const noop = (): void => undefined;
+type DetailCache = Map<string, Promise<ContactDetail | null>>;
 const later = (a?: Date, b?: Date): Date | undefined => (!a ? b : !b ? a : a.getTime() >= b.getTime() ? a : b);
 const earlier = (a: Date, b: Date): Date => (a.getTime() <= b.getTime() ? a : b);
 
@@ -36,16 +37,21 @@ export class BffCrmRepository {
     this.client = { ...crmBackendApi, ...client };
   }
 
-  /** One client from its contact detail (fetched once per id), else from the list's contact info. */
-  private async clientsFrom(entries: Array<{ clientId?: string; contactInfo?: ContactInfo; patch: Partial<CrmClient> }>): Promise<CrmClient[]> {
-    const ids = [...new Set(entries.map((e) => e.clientId).filter((id): id is string => !!id))];
-    const details = new Map<string, ContactDetail | null>(
-      await Promise.all(ids.map(async (id) => [id, await this.client.getTenantContactDetail(id).catch(() => null)] as const)),
-    );
+  /**
+   * One client from its contact detail, else from the list's contact info. `details` is shared by the lists one
+   * merge reads, so each contact's detail is fetched once.
+   */
+  private async clientsFrom(
+    entries: Array<{ clientId?: string; contactInfo?: ContactInfo; patch: Partial<CrmClient> }>,
+    details: DetailCache = new Map(),
+  ): Promise<CrmClient[]> {
+    for (const e of entries) {
+      if (e.clientId && !details.has(e.clientId)) details.set(e.clientId, this.client.getTenantContactDetail(e.clientId).catch(() => null));
+    }
     const out: CrmClient[] = [];
     for (const e of entries) {
       if (!e.clientId) continue;
-      const detail = details.get(e.clientId);
+      const detail = await details.get(e.clientId);
       const source = detail ? { ...detail, createTime: detail.createTime?.getTime(), updateTime: detail.updateTime?.getTime() } : e.contactInfo;
       if (!source) continue;
       out.push({ ...mapContactToClient(source), ...e.patch, id: e.clientId });
@@ -53,7 +59,7 @@ export class BffCrmRepository {
     return out;
   }
 
-  async listFavoriteClients(): Promise<{ items: CrmClient[]; totalCount: number }> {
+  async listFavoriteClients(details?: DetailCache): Promise<{ items: CrmClient[]; totalCount: number }> {
     const favorites = await this.client.listFavoriteContacts();
     const items = await this.clientsFrom(
       favorites.map((f) => ({
@@ -61,13 +67,14 @@ export class BffCrmRepository {
         contactInfo: f.contactInfo,
         patch: { favorites: [{ userId: f.userId ?? '', serviceNumberId: f.serviceNumberId ?? '', clientId: f.clientId ?? '', createdAt: new Date(f.createdAt ?? 0) }] },
       })),
+      details,
     );
     return { items, totalCount: items.length };
   }
 
-  async listVipClients(): Promise<{ items: CrmClient[]; totalCount: number }> {
+  async listVipClients(details?: DetailCache): Promise<{ items: CrmClient[]; totalCount: number }> {
     const vips = await this.client.listVipContacts();
-    const items = await this.clientsFrom(vips.map((v) => ({ clientId: v.clientId, contactInfo: v.contactInfo, patch: { isVIP: true, manuallyMarked: true } })));
+    const items = await this.clientsFrom(vips.map((v) => ({ clientId: v.clientId, contactInfo: v.contactInfo, patch: { isVIP: true, manuallyMarked: true } })), details);
     return { items, totalCount: items.length };
   }
 
@@ -79,15 +86,15 @@ export class BffCrmRepository {
     return { customerIds, totalCount: customerIds.length, labelId: labels[0] ?? null };
   }
 
-  async listRecentClients(): Promise<{ items: CrmClient[]; totalCount: number }> {
+  async listRecentClients(details?: DetailCache): Promise<{ items: CrmClient[]; totalCount: number }> {
     const recent = await this.client.listRecentContacts();
     const items = (
-      await this.clientsFrom(recent.map((r) => ({ clientId: r.clientId, contactInfo: r.contactInfo, patch: { isFollowingOnly: true, ...(r.joinedAt ? { joinedAt: new Date(r.joinedAt) } : {}) } })))
+      await this.clientsFrom(recent.map((r) => ({ clientId: r.clientId, contactInfo: r.contactInfo, patch: { isFollowingOnly: true, ...(r.joinedAt ? { joinedAt: new Date(r.joinedAt) } : {}) } })), details)
     ).sort((a, b) => b.joinedAt.getTime() - a.joinedAt.getTime());
     return { items, totalCount: items.length };
   }
 
-  async listActiveClients(): Promise<{ items: CrmClient[]; totalCount: number }> {
+  async listActiveClients(details?: DetailCache): Promise<{ items: CrmClient[]; totalCount: number }> {
     const active = await this.client.listActiveContacts();
     const items = (
       await this.clientsFrom(
@@ -95,13 +102,20 @@ export class BffCrmRepository {
           const at = a.lastInteractionAt ? new Date(a.lastInteractionAt) : undefined;
           return { clientId: a.clientId, contactInfo: a.contactInfo, patch: at ? { lastIncomingAt: at, lastInteraction: at } : {} };
         }),
+        details,
       )
     ).sort((a, b) => (b.lastIncomingAt ?? b.lastInteraction).getTime() - (a.lastIncomingAt ?? a.lastInteraction).getTime());
     return { items, totalCount: items.length };
   }
 
   async listClients(): Promise<CrmClient[]> {
-    const lists = await Promise.all([this.listFavoriteClients(), this.listVipClients(), this.listRecentClients(), this.listActiveClients()]);
+    const details: DetailCache = new Map();
+    const lists = await Promise.all([
+      this.listFavoriteClients(details),
+      this.listVipClients(details),
+      this.listRecentClients(details),
+      this.listActiveClients(details),
+    ]);
     const byId = new Map<string, CrmClient>();
     for (const list of lists) for (const c of list.items) byId.set(c.id, byId.has(c.id) ? mergeClients(byId.get(c.id) as CrmClient, c) : c);
     return [...byId.values()].sort((a, b) => b.lastInteraction.getTime() - a.lastInteraction.getTime());

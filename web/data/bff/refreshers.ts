@@ -6,7 +6,7 @@ import { tenantServiceUnreadCount } from '../backend-api/team-members';
 import type { DbClient, DbStatement } from '../db-client';
 import type { ChatRoom } from '../records';
 import { chatRoomStatements } from '../sync/chat-room-statements';
-import { syncFavoriteContactsToSqlite, writeCrmSnapshot } from '../sync/crm-sync';
+import { writeCrmSnapshot } from '../sync/crm-sync';
 import { withDomainLock } from '../sync/domain-locks';
 import { stopQuietlyOnSessionChange } from '../sync/session-pin';
 import { employeeStatement, storedOwnerDirectory } from '../sync/steps/employees';
@@ -183,8 +183,7 @@ export async function refreshCrmFromBff(db: DbClient, sources?: SyncSources): Pr
     stopQuietlyOnSessionChange('[CRM]', async () => {
       console.groupCollapsed?.('[CRM][Sync] refreshCrmFromBff');
       try {
-        const written = await writeCrmSnapshot(run);
-        await syncFavoriteContactsToSqlite(run, { forceResync: true });
+        const written = await writeCrmSnapshot(run, { addListedClients: true, forceFavorites: true });
         console.info(`[Sync] CRM refreshed: ${written?.clients ?? 0} clients, ${written?.customers ?? 0} customers`);
       } catch (error) {
         console.error('[Sync] CRM refresh failed:', error);

@@ -6,6 +6,7 @@ import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
 import { getCurrentServiceNumberId, type ContactDetail, type CrmClient, type CrmCustomer, type CrmLabel, type CustomerCard, type FavoriteRelation, type LineGroupContact, type VipContact } from '../records';
 import { notifyClientChanges, subscribeClientChanges } from '../sync/crm-changes';
 import { CONFIG_UPSERT, cursorKeys, readCursor, readConfigText } from '../sync/cursors';
+import { pinDbClient } from '../sync/session-pin';
 import { labelStatement } from '../sync/steps/crm-statements';
 import { clientFromRow, customerFromRow, labelFromRow, lineGroupContactFromRow, parseList, type FavoriteEntry } from './crm-rows';
 
@@ -302,25 +303,35 @@ export class SqliteCrmRepository {
     const group = input.lineGroupId;
     if (!sn || !group) return [];
     const key = cursorKeys.lineGroupContacts(sn, group);
-    const held = await this.db.queryOne<{ n: number }>('SELECT COUNT(*) AS n FROM line_group_contact_relations WHERE service_number_id = ? AND line_group_id = ?', [sn, group]);
-    let time = (held?.n ?? 0) > 0 ? await readCursor(this.db, key) : 0;
-    const fromZero = time === 0;
-    let cleared = false;
-    let last = time;
+    const db = pinDbClient(this.db);
+    const held = await db.queryOne<{ n: number }>('SELECT COUNT(*) AS n FROM line_group_contact_relations WHERE service_number_id = ? AND line_group_id = ?', [sn, group]);
+    let time = (held?.n ?? 0) > 0 ? await readCursor(db, key) : 0;
+    // A run from 0 replaces the group's relations, so it writes once, after the last page: the old relations
+    // go only when the whole list came back (a capped or stalled run adds and updates only).
+    const full = time === 0;
+    const gathered: LineGroupContact[] = [];
+    let complete = false;
+    const cursorRow = (refreshTime: number, now: number): DbStatement => ({ sql: CONFIG_UPSERT, params: [key, String(Math.max(0, Math.floor(refreshTime))), now] });
     for (let pages = 0; pages < MAX_LINE_GROUP_PAGES; pages++) {
       const page = await this.deps.backend.listLineGroupContactsWithRefresh({ serviceNumberId: sn, lineGroupId: group, refreshTime: time });
-      const statements: DbStatement[] = [];
-      if (fromZero && !cleared) {
-        statements.push({ sql: 'DELETE FROM line_group_contact_relations WHERE service_number_id = ? AND line_group_id = ?', params: [sn, group] });
-        cleared = true;
-      }
+      db.assertCurrent();
       const now = Date.now();
-      for (const item of page.items) statements.push(lineGroupStatement(item, sn, group, now));
-      last = page.refreshTime;
-      statements.push({ sql: CONFIG_UPSERT, params: [key, String(Math.max(0, Math.floor(last))), now] });
-      await this.db.executeBatch(statements);
-      if (!page.hasNextPage || page.refreshTime <= time) break;
+      if (full) gathered.push(...page.items);
+      else await db.executeBatch([...page.items.map((item) => lineGroupStatement(item, sn, group, now)), cursorRow(page.refreshTime, now)]);
+      const stalled = page.refreshTime <= time;
       time = page.refreshTime;
+      if (!page.hasNextPage || stalled) {
+        complete = !page.hasNextPage;
+        break;
+      }
+    }
+    if (full) {
+      const now = Date.now();
+      await db.executeBatch([
+        ...(complete ? [{ sql: 'DELETE FROM line_group_contact_relations WHERE service_number_id = ? AND line_group_id = ?', params: [sn, group] }] : []),
+        ...gathered.map((item) => lineGroupStatement(item, sn, group, now)),
+        cursorRow(time, now),
+      ]);
     }
     notifyClientChanges();
     return this.listLineGroupContacts(input);

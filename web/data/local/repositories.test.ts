@@ -151,3 +151,35 @@ describe('labels', () => {
     expect(sqliteRows(kit.db.file, "SELECT notes, remark_name FROM customers WHERE id = 'contact-1'")).toEqual([{ notes: '喜歡早上聯絡', remark_name: '小明' }]);
   });
 });
+
+describe('LINE-group contacts', () => {
+  const crm = () => new SqliteCrmRepository({ db: kit.db, backend: crmBackend, isRealMode: () => true });
+  const group = { serviceNumberId: 'sn-demo-1', lineGroupId: 'room-line-group-1' };
+  const relations = () => sqliteRows<{ id: string }>(kit.db.file, 'SELECT contact_id AS id FROM line_group_contact_relations ORDER BY contact_id').map((r) => r.id);
+  const staleRelation = () =>
+    kit.db.execute(
+      "INSERT INTO line_group_contact_relations (service_number_id, line_group_id, contact_id, status) VALUES ('sn-demo-1', 'room-line-group-1', 'contact-9', 'Enable')",
+    );
+
+  test('a group whose stored relations are gone starts from 0 despite its cursor, and the whole list replaces the old relations', async () => {
+    await kit.db.execute("INSERT INTO user_config (key, value) VALUES ('line_group_contact_refresh::sn-demo-1::room-line-group-1', '999999999999999')");
+    expect((await crm().refreshLineGroupContacts(group)).map((c) => c.contactId)).toEqual(['contact-1']);
+    expect((await kit.api.operations('LineGroupContactList')).map((e) => (e.variables as { request: { refreshTime: number } }).request.refreshTime)).toEqual([0]);
+    await staleRelation();
+    await kit.db.execute("DELETE FROM user_config WHERE key LIKE 'line_group_contact_refresh::%'");
+    await crm().refreshLineGroupContacts(group);
+    expect(relations()).toEqual(['contact-1']);
+  });
+
+  test('a run from 0 that never reaches the end keeps the relations it did not see', async () => {
+    await staleRelation();
+    const endless = {
+      success: true, msg: '',
+      data: { items: [{ id: 'lgc-x', serviceNumberId: 'sn-demo-1', lineGroupId: 'room-line-group-1', contactId: 'contact-2', status: 'Enable' }], hasNextPage: true, refreshTime: 0 },
+    };
+    await kit.api.backend.control('answer', { operationName: 'LineGroupContactList', answer: endless });
+    await crm().refreshLineGroupContacts(group);
+    expect(relations()).toEqual(['contact-2', 'contact-9']);
+  });
+});
+

@@ -15,6 +15,7 @@ import {
 import { emitSidebarUnreadUpdated } from '../sync/events';
 import { failureText, succeeded, type BackendResult } from './backend-envelope';
 import { localId } from './local-ids';
+import { epochMs, TASK_MEMBER_UPSERT, TASK_ROW_COLUMNS, taskRowValues } from './task-rows';
 import {
   bareAssistantId,
   isActiveMemberStatus,
@@ -104,16 +105,6 @@ export interface TaskRepositoryDeps {
 
 type Row = Record<string, unknown>;
 
-const TASK_COLUMNS = [
-  'id', 'task_number', 'task_name', 'description', 'status', 'due_date', 'business_id', 'customer_id', 'customer_room_id',
-  'related_chat_room_id', 'task_room_id', 'is_pinned', 'is_urgent', 'created_at', 'last_update_time', 'completed_at', 'last_message',
-  'last_message_raw', 'unread_count', 'customer_name', 'customer_avatar', 'owner_id', 'owner_name', 'owner_avatar', 'updated_at',
-];
-
-const MEMBER_UPSERT =
-  'INSERT OR REPLACE INTO task_members (task_id, member_id, member_name, member_avatar, member_status, role) VALUES (?, ?, ?, ?, ?, ?)';
-
-const ms = (date: Date | null | undefined): number | null => (date instanceof Date && !Number.isNaN(date.getTime()) ? date.getTime() : null);
 const trimmedText = (value: unknown): string | undefined => (typeof value === 'string' && value.trim() ? value.trim() : undefined);
 
 function memberOf(row: Row): TaskMember {
@@ -254,36 +245,10 @@ export class SqliteTaskRepository {
   }
 
   private insertStatement(task: TaskItem, input: Partial<CreateTaskInput> = {}): DbStatement {
-    const values: Record<string, unknown> = {
-      id: task.id,
-      task_number: task.taskNumber,
-      task_name: task.taskName,
-      description: task.description || input.description || '',
-      status: task.status,
-      due_date: ms(task.dueDate) ?? ms(input.dueDate),
-      business_id: task.businessId || task.id,
-      customer_id: task.customerId ?? input.customerId ?? null,
-      customer_room_id: task.customerRoomId ?? input.customerRoomId ?? null,
-      related_chat_room_id: task.relatedChatRoomId ?? input.relatedChatRoomId ?? null,
-      task_room_id: task.taskRoomId || `task-room-${task.id}`,
-      is_pinned: task.isPinned ? 1 : 0,
-      is_urgent: task.isUrgent ? 1 : 0,
-      created_at: task.createdAt.getTime(),
-      last_update_time: task.lastUpdateTime.getTime(),
-      completed_at: ms(task.completedAt),
-      last_message: task.lastMessage ?? null,
-      last_message_raw: task.lastMessageRaw ?? null,
-      unread_count: task.unreadCount ?? 0,
-      customer_name: task.customerName ?? input.customerName ?? null,
-      customer_avatar: task.customerAvatar ?? input.customerAvatar ?? null,
-      owner_id: task.ownerId ?? null,
-      owner_name: task.ownerName ?? null,
-      owner_avatar: task.ownerAvatar ?? null,
-      updated_at: task.lastUpdateTime.getTime(),
-    };
+    const values = taskRowValues(task, task.lastUpdateTime.getTime(), input);
     return {
-      sql: `INSERT INTO tasks (${TASK_COLUMNS.join(', ')}) VALUES (${TASK_COLUMNS.map(() => '?').join(', ')})`,
-      params: TASK_COLUMNS.map((c) => values[c] as string | number | null),
+      sql: `INSERT INTO tasks (${TASK_ROW_COLUMNS.join(', ')}) VALUES (${TASK_ROW_COLUMNS.map(() => '?').join(', ')})`,
+      params: TASK_ROW_COLUMNS.map((c) => values[c]),
     };
   }
 
@@ -292,7 +257,7 @@ export class SqliteTaskRepository {
     const employee = getCurrentEmployee();
     if (!employee?.id) return [];
     const name = employee.name?.trim() || '目前成員';
-    return [{ sql: MEMBER_UPSERT, params: [taskId, employee.id, name, employee.avatarId ?? null, null, 'owner'] }];
+    return [{ sql: TASK_MEMBER_UPSERT, params: [taskId, employee.id, name, employee.avatarId ?? null, null, 'owner'] }];
   }
 
   async createTask(input: CreateTaskInput): Promise<TaskItem> {
@@ -361,10 +326,10 @@ export class SqliteTaskRepository {
     };
     if (patch.taskName !== undefined) put('task_name', patch.taskName);
     if (patch.description !== undefined) put('description', patch.description);
-    if (patch.dueDate !== undefined) put('due_date', ms(patch.dueDate));
+    if (patch.dueDate !== undefined) put('due_date', epochMs(patch.dueDate));
     if (patch.status !== undefined) put('status', patch.status);
     if (patch.isPinned !== undefined) put('is_pinned', patch.isPinned ? 1 : 0);
-    if (patch.completedAt !== undefined) put('completed_at', ms(patch.completedAt));
+    if (patch.completedAt !== undefined) put('completed_at', epochMs(patch.completedAt));
     if (patch.customerId !== undefined) put('customer_id', patch.customerId);
     if (patch.customerRoomId !== undefined) put('customer_room_id', patch.customerRoomId);
     if (patch.relatedChatRoomId !== undefined) put('related_chat_room_id', patch.relatedChatRoomId);
@@ -551,13 +516,13 @@ export class SqliteTaskRepository {
       const id = isAssistantType(m.type) ? withAssistantPrefix(trimmedText(m.accountId) ?? m.memberId) : m.memberId;
       seen.add(id);
       const role = ownerId && (m.memberId === ownerId || m.accountId === ownerId) ? 'owner' : 'member';
-      statements.push({ sql: MEMBER_UPSERT, params: [taskId, id, m.name?.trim() || '-', m.avatarId ?? null, m.status ?? null, role] });
+      statements.push({ sql: TASK_MEMBER_UPSERT, params: [taskId, id, m.name?.trim() || '-', m.avatarId ?? null, m.status ?? null, role] });
     }
     const stored = await this.db.query('SELECT * FROM task_members WHERE task_id = ?', [taskId]);
     for (const row of stored) {
       const id = String(row.member_id);
       if (seen.has(id) || row.role === 'owner' || id === ownerId) continue;
-      statements.push({ sql: MEMBER_UPSERT, params: [taskId, id, row.member_name as string, (row.member_avatar as string) ?? null, 'Delete', 'member'] });
+      statements.push({ sql: TASK_MEMBER_UPSERT, params: [taskId, id, row.member_name as string, (row.member_avatar as string) ?? null, 'Delete', 'member'] });
     }
     if (statements.length > 0) await this.db.executeBatch(statements);
   }
@@ -589,7 +554,7 @@ export class SqliteTaskRepository {
       }
     }
     const statements = members.map((m) => ({
-      sql: MEMBER_UPSERT,
+      sql: TASK_MEMBER_UPSERT,
       params: [taskId, m.id, m.name?.trim() || '-', m.avatar ?? null, m.status ?? null, m.role ?? 'member'],
     }));
     if (statements.length > 0) await this.db.executeBatch(statements);

@@ -19,6 +19,7 @@ import {
   vipStatement,
   type ClientLocalState,
 } from './steps/crm-statements';
+import { listedClientStatements, unlistedContacts, type Listed } from './steps/crm-listed-clients';
 import { startSyncRun, type SyncRun, type SyncSources } from './sync-run';
 
 interface CrmScope {
@@ -195,11 +196,18 @@ async function allVipBindings(run: SyncRun, serviceNumberId: string): Promise<{ 
   return { items, complete: false };
 }
 
+export interface CrmSnapshotOptions {
+  /** Also store the VIP, 24-hour and active contacts that the contact list did not bring (the full refresh does). */
+  addListedClients?: boolean;
+  /** Favourites from 0 instead of their stored cursor. */
+  forceFavorites?: boolean;
+}
+
 /**
- * The service number's customers rewritten from the backend. What is deleted first is only the service
- * number's rows of a list that came back whole; a capped list only adds and updates.
+ * The service number's customers rewritten from the backend, then its favourites. What is deleted first is only
+ * the service number's rows of a list that came back whole; a capped list only adds and updates.
  */
-export async function writeCrmSnapshot(run: SyncRun): Promise<{ clients: number; customers: number } | null> {
+export async function writeCrmSnapshot(run: SyncRun, options: CrmSnapshotOptions = {}): Promise<{ clients: number; customers: number } | null> {
   const scope = crmScope(run);
   if (!scope) return null;
   const sn = scope.serviceNumberId;
@@ -256,6 +264,10 @@ export async function writeCrmSnapshot(run: SyncRun): Promise<{ clients: number;
       params: [a.lastInteractionAt ?? now, a.lastInteractionAt ?? now, a.clientId, sn],
     });
   }
+  const known = new Set(contacts.clients.map((c) => c.id));
+  const unlisted = options.addListedClients ? unlistedContacts({ vips: vips.items, recent, active }, known) : new Map<string, Listed>();
+  statements.push(...listedClientStatements(unlisted, sn, kept, now));
+  for (const id of unlisted.keys()) known.add(id);
   for (const customer of contacts.customers) statements.push(customerStatement(customer, sn, now));
   for (const client of contacts.clients) {
     const customer = customersById.get(client.id);
@@ -271,7 +283,6 @@ export async function writeCrmSnapshot(run: SyncRun): Promise<{ clients: number;
       ),
     );
   }
-  const known = new Set(contacts.clients.map((c) => c.id));
   for (const binding of bindings.items) {
     const id = binding.objectId;
     if (!id || known.has(id)) continue;
@@ -285,9 +296,9 @@ export async function writeCrmSnapshot(run: SyncRun): Promise<{ clients: number;
     });
   }
   await run.db.executeBatch(statements);
-  await syncFavoriteContactsToSqlite(run);
+  await syncFavoriteContactsToSqlite(run, { forceResync: options.forceFavorites });
   notifyClientChanges();
-  return { clients: contacts.clients.length, customers: contacts.customers.length };
+  return { clients: contacts.clients.length + unlisted.size, customers: contacts.customers.length + unlisted.size };
 }
 
 /** The four incremental CRM steps, in order, each on its own cursor; a failing step leaves the next ones to run. */

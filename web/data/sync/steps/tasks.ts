@@ -5,18 +5,13 @@
 import type { DbStatement } from '../../db-client';
 import { interpretMessageContent, type TaskItem } from '../../records';
 import type { TeamRoomMember } from '../../bff/tenant-repository';
-import { isAssistantType } from '../../local/task-rules';
-import { withAssistantPrefix } from '../../local/task-rules';
+import { isAssistantType, withAssistantPrefix } from '../../local/task-rules';
+import { TASK_MEMBER_UPSERT, TASK_ROW_COLUMNS, taskRowValues } from '../../local/task-rows';
 import { configStatement, cursorKeys, cursorStatement, readConfigText, readCursor, TASKS_TENANT_MARKER } from '../cursors';
 import { addToDirectory, type OwnerDirectory, type SyncRun } from '../sync-run';
 import { employeeStatement } from './employees';
 
-const TASK_COLUMNS = [
-  'id', 'task_number', 'task_name', 'description', 'status', 'due_date', 'business_id', 'customer_id', 'customer_room_id',
-  'related_chat_room_id', 'task_room_id', 'is_pinned', 'is_urgent', 'created_at', 'last_update_time', 'completed_at', 'last_message',
-  'last_message_raw', 'unread_count', 'customer_name', 'customer_avatar', 'owner_id', 'owner_name', 'owner_avatar', 'updated_at',
-  'synced_at', 'is_deleted',
-];
+const TASK_COLUMNS = [...TASK_ROW_COLUMNS, 'synced_at', 'is_deleted'] as const;
 
 // The stored pin wins over the backend's (which has none).
 const TASK_UPSERT =
@@ -24,11 +19,6 @@ const TASK_UPSERT =
   TASK_COLUMNS.filter((c) => c !== 'id' && c !== 'is_pinned')
     .map((c) => `${c} = excluded.${c}`)
     .join(', ');
-
-const MEMBER_UPSERT =
-  'INSERT OR REPLACE INTO task_members (task_id, member_id, member_name, member_avatar, member_status, role) VALUES (?, ?, ?, ?, ?, ?)';
-
-const ms = (date: Date | undefined): number | null => (date instanceof Date && !Number.isNaN(date.getTime()) ? date.getTime() : null);
 
 /** The kept members of a task, the owner added when missing (task member rules; ids of assistants prefixed). */
 export function taskMemberStatements(task: TaskItem, members: TeamRoomMember[], directory: OwnerDirectory): DbStatement[] {
@@ -45,12 +35,12 @@ export function taskMemberStatements(task: TaskItem, members: TeamRoomMember[], 
     const own = m.name || m.avatarId;
     const name = (own ? m.name : known?.name) || '-';
     const avatar = (own ? m.avatarId : known?.avatarId) ?? null;
-    statements.push({ sql: MEMBER_UPSERT, params: [task.id, id, name, avatar, m.status ?? null, isOwner ? 'owner' : 'member'] });
+    statements.push({ sql: TASK_MEMBER_UPSERT, params: [task.id, id, name, avatar, m.status ?? null, isOwner ? 'owner' : 'member'] });
   }
   if (task.ownerId && !ownerListed && !seen.has(task.ownerId)) {
     const known = directory.get(task.ownerId);
     statements.push({
-      sql: MEMBER_UPSERT,
+      sql: TASK_MEMBER_UPSERT,
       params: [task.id, task.ownerId, known?.name || task.ownerName || '-', known?.avatarId ?? task.ownerAvatar ?? null, 'Enable', 'owner'],
     });
   }
@@ -59,35 +49,8 @@ export function taskMemberStatements(task: TaskItem, members: TeamRoomMember[], 
 
 export function taskStatements(task: TaskItem, directory: OwnerDirectory, pinned: boolean, now: number): DbStatement[] {
   const owner = task.ownerId ? directory.get(task.ownerId) : undefined;
-  const values: Record<string, string | number | null> = {
-    id: task.id,
-    task_number: task.taskNumber,
-    task_name: task.taskName,
-    description: task.description ?? '',
-    status: task.status,
-    due_date: ms(task.dueDate),
-    business_id: task.businessId || task.id,
-    customer_id: task.customerId ?? null,
-    customer_room_id: task.customerRoomId ?? null,
-    related_chat_room_id: task.relatedChatRoomId ?? task.customerRoomId ?? null,
-    task_room_id: task.taskRoomId || `task-room-${task.id}`,
-    is_pinned: pinned ? 1 : 0,
-    is_urgent: task.isUrgent ? 1 : 0,
-    created_at: task.createdAt.getTime(),
-    last_update_time: task.lastUpdateTime.getTime(),
-    completed_at: ms(task.completedAt),
-    last_message: task.lastMessage ?? null,
-    last_message_raw: task.lastMessageRaw ?? null,
-    unread_count: task.unreadCount ?? 0,
-    customer_name: task.customerName ?? null,
-    customer_avatar: task.customerAvatar ?? null,
-    owner_id: task.ownerId ?? null,
-    owner_name: owner?.name ?? task.ownerName ?? null,
-    owner_avatar: owner?.avatarId ?? task.ownerAvatar ?? null,
-    updated_at: now,
-    synced_at: now,
-    is_deleted: 0,
-  };
+  const named = { ...task, isPinned: pinned, ownerName: owner?.name ?? task.ownerName, ownerAvatar: owner?.avatarId ?? task.ownerAvatar };
+  const values = { ...taskRowValues(named, now), synced_at: now, is_deleted: 0 };
   return [{ sql: TASK_UPSERT, params: TASK_COLUMNS.map((c) => values[c]) }];
 }
 
