@@ -1,6 +1,6 @@
 // Real-time data in the shell against the development backend: what the service kept while the page was offline
 // (transport dropped, program closed) is replayed once and in order and the queue emptied; a fresh sign-in only
-// empties it; a failing refresh is recorded; boot and the remembered sign-in share one synchronisation; and the
+// empties it; a failing refresh is recorded; a restart and the remembered sign-in synchronise once; and the
 // signed-in account removed from its team moves to the next team, or back to the login page.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -67,23 +67,19 @@ describe('real-time data, recovery and offline replay', () => {
     assert.equal(sqlite("SELECT count(*) FROM todos WHERE id = 'memo-offline'"), '1');
   });
 
-  it('a restart does not discard the queue: boot and the remembered sign-in share one synchronisation, then the queue is replayed', async () => {
+  it('a restart does not discard the queue: the remembered sign-in replays it, and one synchronisation runs', async () => {
     await shell.stop({ keepHome: true });
     await memo('Add', 'memo-while-closed', '關閉時的備忘');
     const since = await lastSeq();
-    // The synchronisation boot starts waits here until released, so the sign-in happens while it runs.
-    await control('hold', { operationName: 'TenantEmployeeList' });
     await open();
     await waitFor(() => has('[data-testid="remembered-login"]'), 'the remembered login');
-    await waitFor(async () => (await requests('TenantEmployeeList', since)).length === 1, 'the boot synchronisation running');
     await shell.session.click('[data-testid="remembered-login"] button');
     await waitFor(async () => (await control('phone')).last.remember, 'the remembered once token');
     await control('phone', { kind: 'remember', action: 'Agree' });
     await waitFor(() => has('[data-testid="workspace"]'), 'the workspace');
     await waitFor(async () => (await queue()).length === 0, 'the queue replayed and emptied');
     await waitFor(() => sqlite("SELECT title FROM todos WHERE id = 'memo-while-closed'") === '關閉時的備忘', 'the kept notice handled');
-    await control('release', { operationName: 'TenantEmployeeList' });
-    // The cards are resynchronised once the synchronisation ended; a second one would have asked for the employees by then.
+    // The cards are resynchronised once the synchronisation ended.
     await waitFor(async () => (await requests('ProcessCardList', since)).length >= 1, 'the synchronisation finished');
     assert.equal((await requests('TenantEmployeeList', since)).length, 1);
   });

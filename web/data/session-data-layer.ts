@@ -1,6 +1,6 @@
 // A session's data layer after boot and after every login: the account's database made active and its
-// cached rows checked against the data mode, then (data mode real, with a token) the backend data
-// synchronised into it in the background, once per account and team at a time.
+// cached rows checked against the data mode, then (data mode real, signed in with a token) the backend
+// data synchronised into it in the background, once per account and team at a time.
 import type { AuthSession } from '@/auth/records';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
@@ -69,6 +69,8 @@ export async function prepareSessionDataLayer(session: AuthSession): Promise<voi
   const db = await traced('prepareSessionDataLayer.getDbClient', () => getDbClient());
   await traced('prepareSessionDataLayer.ensureDataProfile', () => ensureDataProfile(accountDbClient(accountId), appConfig.dataMode));
   const token = trimmed(session.auth?.token) || trimmed(session.token);
-  if (appConfig.dataMode !== 'real' || !token) return;
+  // A page load is never signed in: boot opens the remembered account's database, and its synchronisation
+  // starts with the sign-in that follows (boot and sign-in would otherwise fetch the same data twice).
+  if (appConfig.dataMode !== 'real' || !token || !readAuthSnapshot().isAuthenticated) return;
   void startSessionSync(sessionSyncKey(session), db);
 }
