@@ -63,8 +63,9 @@ const sessionSteps = {
   initDataLayer: () => initializeDataClient().then(() => undefined),
   // Boot hands over the session it read from the account database (the full record, not only its token).
   prepareSessionDataLayer: (session) => prepareSessionDataLayer(session as AuthSession),
-  // Only the backend has changes to bring in; the other data modes keep what the page wrote.
-  syncCrmData: () => (appConfig.dataMode === 'real' ? syncCrmData(activeDbClient) : undefined),
+  // Only the backend has changes to bring in, and only for a signed-in session (a page load is never signed
+  // in; the sign-in's synchronisation brings the customers then).
+  syncCrmData: () => (appConfig.dataMode === 'real' && useAuthStore.getState().isAuthenticated ? syncCrmData(activeDbClient) : undefined),
   setAccountBadge: () =>
     syncAccountBadgeUnreadFromSession({ tenant: useAuthStore.getState().tenantContext ?? undefined }).then(() => undefined),
   router: AppRouter,
