@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
-import { processTree } from './lib/process_memory.mjs';
+import { processTree, treeTotals } from './lib/process_memory.mjs';
 
 const ACCOUNT = 'acc-demo-1';
 const MESSAGES = Number(process.env.KOVA_BENCH_MESSAGES ?? 1000);
@@ -63,7 +63,7 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
   console.log(`phone agrees -> all ${MESSAGES} stored and queue empty: ${(stored - agreed).toFixed(0)} ms`);
 
   const tree = processTree(shell.pid);
-  const sum = (field) => tree.reduce((total, p) => total + p[field], 0);
-  console.log(`memory after the replay, all processes: USS ${mib(sum('uss'))}, PSS ${mib(sum('pss'))}, RSS ${mib(sum('rss'))}`);
+  const total = treeTotals(tree);
+  console.log(`memory after the replay, all processes: USS ${mib(total.uss)}, PSS ${mib(total.pss)}, RSS ${mib(total.rss)}`);
   for (const p of tree) console.log(`  ${p.name} (${p.pid}): USS ${mib(p.uss)}, PSS ${mib(p.pss)}, RSS ${mib(p.rss)}`);
 });

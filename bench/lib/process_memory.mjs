@@ -1,4 +1,4 @@
-// Memory of a program and the processes below it (web, network processes), from /proc.
+// Memory of a program and every process below it (web, network processes), from /proc.
 import { readFileSync, readdirSync } from 'node:fs';
 
 function children(pid) {
@@ -40,4 +40,9 @@ export function processTree(pid) {
   };
   visit(pid);
   return rows;
+}
+
+/** Sums of a process tree's rows, in KiB. */
+export function treeTotals(rows) {
+  return rows.reduce((t, r) => ({ uss: t.uss + r.uss, pss: t.pss + r.pss, rss: t.rss + r.rss }), { uss: 0, pss: 0, rss: 0 });
 }

@@ -12,7 +12,10 @@ import { getBasicRoomIds, getBossServiceNumberOwnerId, getCurrentActor, getCurre
 import { mapChatRoomRow } from '../../records/rowMappers';
 import type { ChatMessage, ChatRoom } from '../../records/types';
 import { asObject, pick, str } from '../../content/values';
+import type { SocketEnvelope } from '@/transport/socket/envelope';
+import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { localId } from '../local-ids';
+import { ChatRealtime, type AckCallback, type MessageCallback } from './realtime/chat-realtime';
 import { duplicatesAgentStop, reopensFinishedCard } from './agent-stop';
 import { isPlaceholderPreview, storedPreviewOf } from './message-preview';
 import { cursorOf, NEWEST_SEQUENCE, SqliteMessageStore, type MessagePageOptions } from './message-store';
@@ -76,6 +79,9 @@ export interface ChatRepositoryDeps {
   /** The favourite projection user: the auth user's id, else its account id. */
   favoriteUser?(): string;
   sendTimeoutMs?: number;
+  /** The page's socket session, for the real-time half. */
+  socket?(): SocketSessionApi | null;
+  applyTenantUnread?(tenantId: string, count: number): Promise<void>;
 }
 
 function defaultStorage(): KeyValueStorage | undefined {
@@ -98,6 +104,29 @@ export class SqliteChatRepository {
 
   protected get db(): DbClient {
     return this.deps.db;
+  }
+
+  private realtimeHalf: ChatRealtime | null = null;
+
+  get realtime(): ChatRealtime {
+    this.realtimeHalf ??= new ChatRealtime(this, { socket: this.deps.socket ?? (() => null), applyTenantUnread: this.deps.applyTenantUnread });
+    return this.realtimeHalf;
+  }
+
+  subscribeRoomMessages(roomId: string, callback: MessageCallback): () => void {
+    return this.realtime.subscribeRoomMessages(roomId, callback);
+  }
+
+  subscribeRoomMessageAcks(roomId: string, callback: AckCallback): () => void {
+    return this.realtime.subscribeRoomMessageAcks(roomId, callback);
+  }
+
+  subscribeAllRoomMessages(callback: MessageCallback): () => void {
+    return this.realtime.subscribeAllRoomMessages(callback);
+  }
+
+  handleSocketEnvelope(envelope: SocketEnvelope, roomFilter?: Set<string>): Promise<void> {
+    return this.realtime.handleSocketEnvelope(envelope, roomFilter);
   }
 
   private signedIn(): boolean {
@@ -221,7 +250,7 @@ export class SqliteChatRepository {
     });
   }
 
-  private async localRoom(roomId: string): Promise<ChatRoom | null> {
+  async getLocalRoom(roomId: string): Promise<ChatRoom | null> {
     const rooms = await this.projected('cr.id = ?', [roomId], '');
     return rooms[0] ?? null;
   }
@@ -241,12 +270,12 @@ export class SqliteChatRepository {
   }
 
   async getRoomById(roomId: string, options: { refresh?: boolean } = {}): Promise<ChatRoom | null> {
-    const local = await this.localRoom(roomId);
+    const local = await this.getLocalRoom(roomId);
     const hasMembers = (room: ChatRoom | null) => (room?.members?.length ?? 0) > 0;
     if (hasMembers(local) && !options.refresh) return local;
     const snapshot = await this.ensureRoomSnapshot(roomId);
     if (!snapshot) return local;
-    const again = await this.localRoom(roomId);
+    const again = await this.getLocalRoom(roomId);
     if (options.refresh && hasMembers(snapshot)) return { ...(again ?? snapshot), members: snapshot.members };
     if (hasMembers(again) || !hasMembers(snapshot)) return again ?? snapshot;
     return { ...(again ?? snapshot), members: snapshot.members };
@@ -364,7 +393,7 @@ export class SqliteChatRepository {
     await this.db.execute('UPDATE chat_rooms SET last_message = ? WHERE id = ?', [latest ? storedPreviewOf(latest) : '', roomId]);
   }
 
-  private async refreshFailedFlag(roomId: string): Promise<void> {
+  async refreshFailedFlag(roomId: string): Promise<void> {
     await this.db.execute(
       "UPDATE chat_rooms SET has_failed = EXISTS (SELECT 1 FROM messages WHERE room_id = ? AND status = 'failed' AND is_deleted = 0) WHERE id = ?",
       [roomId, roomId],
