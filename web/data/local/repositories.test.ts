@@ -1,6 +1,7 @@
 // @vitest-environment node
 // The local repositories over a real SQLite file, filled by the synchronisation from the development backend.
 import { describe, expect, test, vi } from 'vitest';
+import { notifySessionReset } from '@/auth/session-reset';
 import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
 import { BffTenantRepository } from '../bff/tenant-repository';
 import { sqliteRows } from '../testing/file-db-client';
@@ -284,5 +285,20 @@ describe('tenant, search history and mini-apps', () => {
     const items = await new NuboRuntimeRepository().listRuntimeItems();
     expect(items.map((i) => ({ id: i.id, name: i.name, title: i.title, url: i.url }))).toEqual(expected);
     expect((await kit.api.operations('NuboListOne')).map((e) => e.variables)).toEqual([{ supportDevice: 'Desktop' }]);
+  });
+});
+
+describe('session reset', () => {
+  test('the customer repository and the team profile forget what they remembered of the last session', async () => {
+    const repo = new SqliteCrmRepository({ db: kit.db, backend: crmBackend, isRealMode: () => true });
+    const team = new BffTenantRepository();
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId(), (await team.getCurrentEmployeeProfile())?.id]).toEqual(['acc-demo-1', 'sn-demo-1', 'emp-demo-1']);
+    // The next session's account, on a screen without a service number yet: until the reset the old values stay.
+    await kit.signIn(COLLEAGUE_SEAT);
+    await kit.api.signIn(COLLEAGUE_SEAT, '');
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId()]).toEqual(['acc-demo-1', 'sn-demo-1']);
+    notifySessionReset();
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId(), (await team.getCurrentEmployeeProfile())?.id]).toEqual(['acc-demo-2', '', 'emp-demo-2']);
+    expect(await kit.api.operations('EmployeeProfile')).toHaveLength(1);
   });
 });
