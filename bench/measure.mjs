@@ -3,11 +3,12 @@
 // and RSS of all processes on the login page, no-op round trip; then the shell's database figures
 // through the bridge against the native ones of db_bench in the same run. Run through bench/run.sh.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 import { bridgeDbScripts } from './lib/bridge_db.mjs';
+import { processTree } from './lib/process_memory.mjs';
 
 const CALLS = 5000;
 const RUNS = Number(process.env.KOVA_BENCH_RUNS ?? 3);
@@ -18,47 +19,6 @@ const programs = {
   shell: { binary: process.env.KOVA_SHELL },
   bare: { binary: process.env.KOVA_BARE },
 };
-
-function children(pid) {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) out.push(Number(entry));
-    } catch {
-      // the process ended while we looked
-    }
-  }
-  return out;
-}
-
-// USS (private pages), PSS and RSS in KiB of one process, from its smaps_rollup.
-function memoryOf(pid) {
-  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-  const field = (name) => Number((rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm')) ?? [, 0])[1]);
-  return { uss: field('Private_Clean') + field('Private_Dirty'), pss: field('Pss'), rss: field('Rss') };
-}
-
-function processName(pid) {
-  return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-}
-
-// The program and every process below it (web, network processes), each with its memory.
-function processTree(pid) {
-  const rows = [];
-  const visit = (p) => {
-    try {
-      rows.push({ pid: p, name: processName(p), ...memoryOf(p) });
-    } catch {
-      return;
-    }
-    for (const child of children(p)) visit(child);
-  };
-  visit(pid);
-  return rows;
-}
 
 function strippedSize(binary) {
   const copy = join(tmpdir(), `kova-bench-size-${process.pid}`);

@@ -64,6 +64,8 @@ TEST_F(Migrations, BringAnEarlyFileToTheCurrentShapeWithoutLosingRows) {
          "l1|ct1|1\nl2|ct1|1\n"},
         {"SELECT id, name, type, contact_id FROM rooms;", "room1|Lobby|group|\n"},
         {"SELECT id, content, tenant_id, sequence FROM messages ORDER BY id;", "msg1|first||\nmsg2|second||\n"},
+        // The page index needs the sequence column the migrations add first.
+        {"SELECT tbl_name FROM sqlite_master WHERE name = 'idx_messages_room_sequence';", "messages\n"},
         {"SELECT id, name FROM customers; SELECT id, name FROM contacts;", "cu1|Amy\nct1|Amy\n"},
         {"SELECT name FROM sqlite_master WHERE name IN ('memos', 'team_conversations', 'team_messages', "
          "'auth_accounts_v2', 'idx_memos_status', 'idx_team_conversations_updated', 'idx_auth_sessions_user');",

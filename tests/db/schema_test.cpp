@@ -17,12 +17,12 @@ protected:
     std::filesystem::path file_ = home_.root() / "script.db";
 };
 
-TEST_F(SchemaScript, CreatesThirtyEightTablesAndFortyIndexesAndIsIdempotent) {
+TEST_F(SchemaScript, CreatesThirtyEightTablesAndFortyOneIndexesAndIsIdempotent) {
     const std::string script(schema_sql());
     sqlite_cli(file_, script);
     const std::string once = sqlite_cli(file_, ".schema");
     EXPECT_EQ(sqlite_cli(file_, "SELECT type, count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' GROUP BY type;"),
-              "index|40\ntable|38\n");
+              "index|41\ntable|38\n");
     EXPECT_EQ(sqlite_cli(file_, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%WHERE%';"),
               "idx_sync_queue_pending\n");
     EXPECT_EQ(sqlite_cli(file_, "SELECT count(*) FROM pragma_table_info('chat_rooms') WHERE name = 'has_failed';"), "1\n");

@@ -3,9 +3,11 @@
 // that any of them can be replaced.
 
 import '@/assets/styles/app.css';
+import '@/data/local/chat/automation-hook';
 import type { ReactElement } from 'react';
 import { flushSync } from 'react-dom';
 import type { Root } from 'react-dom/client';
+import { underAutomation } from './automation-hooks';
 import { AppProviders } from './app-providers';
 import { defaultBootDependencies, type BootDependencies } from './dependencies';
 import { errorText } from './error-text';
@@ -57,6 +59,8 @@ function startBackgroundWork(deps: BootDependencies, authenticated: boolean): vo
 /** Resolves once the first screen (router or failure screen) is rendered. */
 export async function bootstrapApp(root: Root, deps: BootDependencies = defaultBootDependencies): Promise<void> {
   deps.initAppRuntime();
+  // Only a page driven by WebDriver loads the hooks; everyone else never fetches their code.
+  if (underAutomation()) void import('@/workspace/chat/automation').then((m) => m.installChatAutomationHooks());
   show(root, <LoadingScreen message={BOOT_LOADING_MESSAGE} />);
 
   let authenticated: boolean;

@@ -83,3 +83,30 @@ it('shows a PDF in a sandboxed frame of its own address', async () => {
   assert.equal(await page.textContent('[data-testid="media-preview-dialog"] h2'), '合約.pdf');
   await page.close();
 });
+
+it('hands a file it cannot preview to the desktop shell', async () => {
+  // A stand-in of the shell's page channel that records the commands it is given.
+  const shellDouble = () => {
+    window.opened = [];
+    window.__KOVA_INTERNALS__ = {
+      label: 'main',
+      invoke: async (command, args) => {
+        window.opened.push([command, args]);
+        return null;
+      },
+      addHandler: () => 0,
+      removeHandler: () => undefined,
+    };
+  };
+  const page = await pages.open('/tests-pages/fixtures/media.html', { initScript: shellDouble });
+  await page.route(`${pages.origin}/api/base/attachment/v1/file/download/redirect/url/**`, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: 'https://files.kova.example/a.zip' }),
+  );
+  await page.waitForFunction(() => window.media !== undefined);
+  await page.evaluate(() => window.media.downloadFile('zip-1', '資料.zip', 'application/zip'));
+  const opens = () => page.evaluate(() => window.opened.filter(([command]) => command === 'open_path'));
+  await page.waitForFunction(() => window.opened.some(([command]) => command === 'open_path'));
+  assert.deepEqual(await opens(), [['open_path', { path: 'https://files.kova.example/a.zip' }]]);
+  assert.equal(await page.$('[data-testid="media-preview-dialog"]'), null);
+  await page.close();
+});

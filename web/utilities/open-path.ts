@@ -1,5 +1,6 @@
-// Opening a file or address with the system: the shell's opener (which accepts only web, mail
-// and phone addresses and existing files), and outside the shell a new browsing context.
+// Opening a file or address with the system (the shell's opener accepts only web, mail and phone
+// addresses and existing files; outside the shell a new browsing context) and sharing a text
+// through the shell's clipboard.
 import { isDesktopShell } from '@/boot/shell';
 import { invoke } from '@/framework';
 
@@ -8,14 +9,18 @@ export interface OpenResult {
   error?: string;
 }
 
-export async function openPath(path: string): Promise<OpenResult> {
+async function run(command: string, args: Record<string, unknown>): Promise<OpenResult> {
   if (!isDesktopShell()) return { ok: false, error: 'native bridge missing' };
   try {
-    await invoke('open_path', { path });
+    await invoke(command, args);
     return { ok: true };
   } catch (error) {
     return { ok: false, error: error instanceof Error ? error.message : String(error) };
   }
+}
+
+export function openPath(path: string): Promise<OpenResult> {
+  return run('open_path', { path });
 }
 
 /** The shell's opener first; when it fails or there is no shell, a new browsing context without opener. */
@@ -30,4 +35,9 @@ export async function openExternally(url: string): Promise<OpenResult> {
   } catch (error) {
     return { ok: false, error: error instanceof Error ? error.message : String(error) };
   }
+}
+
+/** Puts a shared text on the system clipboard through the shell (title and text on two lines). */
+export function shareText(title: string, text: string): Promise<OpenResult> {
+  return run('share_text', { title, text });
 }

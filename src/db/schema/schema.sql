@@ -471,6 +471,8 @@ CREATE TABLE IF NOT EXISTS messages (
   is_deleted INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS idx_messages_room_time ON messages(room_id, send_time);
+-- 按序号翻页（房间内最新的消息在前）
+CREATE INDEX IF NOT EXISTS idx_messages_room_sequence ON messages(room_id, sequence);
 CREATE INDEX IF NOT EXISTS idx_messages_tenant_room_time ON messages(tenant_id, room_id, send_time);
 CREATE INDEX IF NOT EXISTS idx_messages_thread_time ON messages(thread_id, send_time);
 CREATE INDEX IF NOT EXISTS idx_messages_sender_time ON messages(sender_id, send_time);

@@ -66,6 +66,7 @@ export class BffChatRepository {
   markRoomAsRead = (roomId: string) => this.need('readMessage')(roomId);
   listTransferReminders = (serviceNumberId: string) => this.need('transferList')(serviceNumberId);
   executeProcessCardAction = (input: { postbackData: unknown }) => this.need('executeProcessAction')(input.postbackData);
+  processCardPage = (options: { refreshTime?: number; pageSize?: number }) => this.need('processCardList')(options);
   sendMessage = (message: OutgoingMessage) => this.need('sendMessage')(message);
 
   forwardMessage(input: { roomId: string; messageId: string; fallbackInput?: OutgoingMessage }): Promise<ChatMessage> {

@@ -41,7 +41,8 @@ function contentText(raw: unknown, parsed: Obj | undefined): string {
   return typeof raw === 'string' ? raw : '';
 }
 
-function attachmentOf(type: MessageType, content: Obj): Attachment {
+/** The attachment a media message's JSON content describes, under the usual alternative keys. */
+export function attachmentOf(type: MessageType, content: Obj): Attachment {
   const out: Attachment = {};
   const put = <K extends keyof Attachment>(key: K, value: Attachment[K] | undefined) => {
     if (value !== undefined) out[key] = value;

@@ -64,6 +64,7 @@ export interface ChatRoom {
   messageSource: SenderKind;
   unreadCount: number;
   isRead: boolean;
+  lastReadMessageId?: string;
   isPinned: boolean;
   isMuted: boolean;
   isFavorite: boolean;
@@ -134,9 +135,11 @@ export interface ChatMessage {
   template?: TemplateCard;
   templateContent?: Record<string, unknown>;
   event?: { eventName: string; text: string };
-  location?: { title?: string; address?: string };
+  location?: { title?: string; address?: string; latitude?: number; longitude?: number };
   replyToId?: string;
   structuredContent?: unknown;
+  /** The room's unread count as the backend saw it right after this message. */
+  roomUnreadCount?: number;
 }
 
 export type { TemplateAction, TemplateCard };

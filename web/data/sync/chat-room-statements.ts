@@ -101,11 +101,17 @@ function chatRoomParams(room: ChatRoom, now: number): DbParam[] {
   return CHAT_ROOM_COLUMNS.map((c) => values[c]);
 }
 
+const LEGACY_ROOM_COLUMNS = [
+  'id', 'create_time', 'update_time', 'unread_count', 'name', 'type', 'tenant_id', 'owner_id', 'avatar_id', 'status', 'last_message',
+  'is_mute', 'service_number_id', 'is_transfer', 'transfer_reason', 'session_status', 'session_id', 'agent_id', 'business_id',
+  'business_name', 'business_status', 'business_description', 'main_room_id', 'member_count', 'contact_id', 'synced_at', 'updated_at',
+] as const;
+
+// An upsert of the columns a room carries: what the legacy table holds beyond them (member ids, weight,
+// business times) stays as it was.
 const LEGACY_ROOM_UPSERT =
-  'INSERT OR REPLACE INTO rooms (id, create_time, update_time, unread_count, name, type, tenant_id, owner_id, avatar_id, status, ' +
-  'last_message, is_mute, service_number_id, is_transfer, transfer_reason, session_status, session_id, agent_id, business_id, ' +
-  'business_name, business_status, business_description, main_room_id, member_count, contact_id, synced_at, updated_at) ' +
-  'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
+  `INSERT INTO rooms (${LEGACY_ROOM_COLUMNS.join(', ')}) VALUES (${LEGACY_ROOM_COLUMNS.map(() => '?').join(', ')}) ` +
+  `ON CONFLICT(id) DO UPDATE SET ${LEGACY_ROOM_COLUMNS.filter((c) => c !== 'id').map((c) => `${c} = excluded.${c}`).join(', ')}`;
 
 function legacyRoomParams(room: ChatRoom, now: number): DbParam[] {
   const created = epochMs(room.time);

@@ -82,14 +82,14 @@ describe('in-page schema compared with the native schema', () => {
 
   it('differs in indexes only as declared', () => {
     const native = cli(INDEXES);
-    expect(native).toHaveLength(40);
+    expect(native).toHaveLength(41);
     const omitted = new Set<string>(IN_PAGE_SCHEMA_DIFFERENCES.omittedIndexes);
     const expected = [
       ...native.filter((i) => !omitted.has(String(i.name))),
       ...IN_PAGE_SCHEMA_DIFFERENCES.addedIndexes.map((i) => ({ name: i.name, tbl_name: i.table })),
     ].sort((a, b) => String(a.name).localeCompare(String(b.name)));
     expect(inPage(INDEXES)).toEqual(expected);
-    expect(expected).toHaveLength(39);
+    expect(expected).toHaveLength(40);
   });
 
   it.each(IN_PAGE_SCHEMA.indexes.map((i) => i.name).filter((n) => n !== 'idx_auth_sessions_user'))(

@@ -1,6 +1,5 @@
 // What the callers of the message texts know about the people around a message. The texts read no
 // store: the chat window, the room list and the task cards pass what they hold.
-import type { RoomType } from '@/data/records/types';
 
 /** The `chat` namespace's translation function (or any function of the same shape). */
 export type Translate = (key: string, options?: Record<string, unknown>) => string;
@@ -36,8 +35,8 @@ export interface MessageTextContext {
 }
 
 export interface BubbleContext extends MessageTextContext {
-  /** The room's canonical type (aliases already mapped by the room model). */
-  roomType?: RoomType;
+  /** The room's type; an older alias is mapped to its canonical type. */
+  roomType?: string;
   roomName?: string;
   roomAvatar?: string;
   roomAvatarBg?: string;

@@ -55,12 +55,21 @@ function retractLine(message: Obj, content: Obj | undefined, context: MessageTex
   return actor ? `${actor}:已收回訊息` : '已收回訊息';
 }
 
+// Derived once per member map: a room list asks for it for every event line it previews.
+const contactsOfMembers = new WeakMap<object, Record<string, { name?: string }>>();
+
+function contactsOf(members: NonNullable<MessageTextContext['memberInfoMap']>): Record<string, { name?: string }> {
+  let contacts = contactsOfMembers.get(members);
+  if (!contacts) {
+    contacts = Object.fromEntries(Object.entries(members).filter(([, m]) => !/assist/i.test(m?.type ?? '')));
+    contactsOfMembers.set(members, contacts);
+  }
+  return contacts;
+}
+
 /** The interpreter's context: without contacts, the room's non-assistant members stand in for them. */
 export function interpretContextOf(context: MessageTextContext, extra: InterpretContext = {}): InterpretContext {
-  let contactInfoMap = context.contactInfoMap;
-  if (!contactInfoMap && context.memberInfoMap) {
-    contactInfoMap = Object.fromEntries(Object.entries(context.memberInfoMap).filter(([, m]) => !/assist/i.test(m?.type ?? '')));
-  }
+  const contactInfoMap = context.contactInfoMap ?? (context.memberInfoMap ? contactsOf(context.memberInfoMap) : undefined);
   return {
     currentUserId: context.currentUserId,
     currentUserName: context.currentUserName,

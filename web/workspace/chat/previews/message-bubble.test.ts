@@ -91,3 +91,8 @@ describe('member events', () => {
     expect(memberEventActor({ structuredContent: { eventName: 'RoomMemberDelete', data: { memberId: 'm', operatorId: 'o' } } })).toBe('o');
   });
 });
+
+it('maps an older room type alias first', () => {
+  const bubble = toMessageBubble(message({ sender: 'customer', senderId: 'u1' }), { roomType: 'task_room', currentUserId: 'u1' });
+  expect(bubble.direction).toBe('right');
+});

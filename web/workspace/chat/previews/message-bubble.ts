@@ -3,6 +3,7 @@ import logo from '@/assets/logo/kova-mark.svg';
 import { interpretMessageContent, type TemplateAction, type TemplateCard } from '@/data/content';
 import { asObject, firstStr, str } from '@/data/content/values';
 import type { ChatMessage } from '@/data/records/types';
+import { canonicalRoomType } from '../room-model';
 import type { BubbleContext } from './context';
 import { eventDefaultText, usableEventText } from './event-texts';
 import { interpretContextOf } from './event-preview';
@@ -290,7 +291,8 @@ function kindFields(message: BubbleSource, kind: string, context: BubbleContext)
   }
 }
 
-export function toMessageBubble(message: BubbleSource, context: BubbleContext = {}): MessageBubble {
+export function toMessageBubble(message: BubbleSource, given: BubbleContext = {}): MessageBubble {
+  const context = { ...given, roomType: canonicalRoomType(given.roomType) };
   const hidden = isHidden(message, context);
   const eventName = messageEventName(message) ?? '';
   let kind: string = message.type;

@@ -1,0 +1,221 @@
+// @vitest-environment node
+// The message store over a real SQLite file (read back with sqlite3): saving, the status and card rules,
+// pages per tenant, and the row mapping.
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { DbClient, DbParam } from '../../db-client';
+import { installSessionViewSource } from '../../records/currentContext';
+import type { ChatMessage } from '../../records/types';
+import { FileDbClient, sqliteRows } from '../../testing/file-db-client';
+import { getMessageDisplayText, isPlaceholderPreview } from './message-preview';
+import { linksIn } from './message-search';
+import { NEWEST_SEQUENCE, SqliteMessageStore } from './message-store';
+import { PENDING_PATCH_KEY, PendingCardPatches } from './process-card';
+
+let db: FileDbClient;
+let store: SqliteMessageStore;
+let storage: Map<string, string>;
+
+function memoryStorage() {
+  storage = new Map();
+  return { getItem: (k: string) => storage.get(k) ?? null, setItem: (k: string, v: string) => void storage.set(k, v), removeItem: (k: string) => void storage.delete(k) };
+}
+
+const asTenant = (tenantId: string | null) =>
+  installSessionViewSource(() => ({ tenantContext: tenantId ? { currentTenantId: tenantId, tenants: [{ id: tenantId }] } : null }));
+
+beforeEach(async () => {
+  db = await FileDbClient.open(join(mkdtempSync(join(tmpdir(), 'kova-msg-')), 'kova-acc.db'));
+  store = new SqliteMessageStore(db, { pending: new PendingCardPatches(memoryStorage()) });
+  asTenant('tenant-1');
+  await db.executeBatch([
+    { sql: "INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ('room-1', 'Amy', 'serving', 'SERVICES', 'tenant-1')", params: [] },
+    { sql: "INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ('room-me', '我', 'my_chat_room', 'PERSON', 'tenant-1')", params: [] },
+  ]);
+});
+afterEach(() => installSessionViewSource(null));
+
+const message = (over: Partial<ChatMessage> = {}): ChatMessage => ({
+  id: 'm-1', roomId: 'room-1', sender: 'customer', type: 'text', text: '您好', createdAt: 1_700_000_000_000, status: 'sent', sequence: 1, ...over,
+});
+
+const rows = (sql: string) => sqliteRows(db.file, sql);
+
+describe('saving', () => {
+  test('the same message twice is one row with one attachment', async () => {
+    const image = message({ type: 'image', text: '', attachment: { fileId: 'f1', fileUrl: 'https://x/a.png', mimeType: 'image/png', width: 10, height: 20 } });
+    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: true });
+    expect(await store.saveIncomingMessage(image)).toEqual({ isNew: false });
+    expect(rows("SELECT count(*) AS n FROM message_attachments WHERE message_id = 'm-1'")).toEqual([{ n: 1 }]);
+    expect(rows('SELECT count(*) AS n FROM messages')).toEqual([{ n: 1 }]);
+  });
+
+  test.each([
+    ['read', 'sent', 'read'],
+    ['delivered', 'sent', 'delivered'],
+    ['sending', 'sent', 'sent'],
+    ['failed', 'sent', 'failed'],
+  ])('a stored %s message delivered again as %s stays %s', async (stored, incoming, expected) => {
+    await store.saveIncomingMessage(message());
+    await db.execute('UPDATE messages SET status = ?', [stored]);
+    await store.saveIncomingMessage(message({ status: incoming as ChatMessage['status'] }));
+    expect(rows('SELECT status FROM messages')).toEqual([{ status: expected }]);
+  });
+
+  test('a re-delivery never un-deletes or un-recalls, nor brings the recalled attachment back', async () => {
+    const file = message({ id: 'm-file', type: 'file', attachment: { fileName: 'a.pdf', fileUrl: 'https://x/a.pdf' } });
+    await store.saveIncomingMessages([message(), file]);
+    await store.deleteMessageLocally('room-1', 'm-1');
+    await store.recallMessage('room-1', 'm-file');
+    await store.saveIncomingMessages([message(), file]);
+    expect(rows('SELECT id, is_deleted, content, content_type FROM messages ORDER BY id')).toEqual([
+      { id: 'm-1', is_deleted: 1, content: '您好', content_type: 'text' },
+      { id: 'm-file', is_deleted: 0, content: '已收回', content_type: 'recall' },
+    ]);
+    expect(rows('SELECT count(*) AS n FROM message_attachments')).toEqual([{ n: 0 }]);
+  });
+
+  test('status only rises; a timeout may fail only a sending message; the acknowledgement lifts failed', async () => {
+    await store.saveOutgoingMessage(message({ id: 'c-1', sender: 'me', status: 'sending', sequence: undefined }));
+    await store.updateMessageStatus('c-1', 'failed');
+    await store.updateMessageStatus('c-1', 'sent');
+    expect(rows("SELECT status FROM messages WHERE id = 'c-1'")).toEqual([{ status: 'failed' }]);
+    await store.acknowledgeMessage('c-1');
+    await store.updateMessageStatus('c-1', 'failed');
+    await store.updateMessageStatus('c-1', 'sending');
+    expect(rows("SELECT status FROM messages WHERE id = 'c-1'")).toEqual([{ status: 'sent' }]);
+    await store.markRoomMessagesRead('room-1');
+    expect(rows("SELECT status FROM messages WHERE id = 'c-1'")).toEqual([{ status: 'read' }]);
+  });
+
+  test('marking a room read leaves sending and failed messages alone', async () => {
+    await store.saveOutgoingMessage(message({ id: 'c-1', sender: 'me', status: 'sending', sequence: undefined }));
+    await store.saveOutgoingMessage(message({ id: 'c-2', sender: 'me', status: 'failed', sequence: undefined }));
+    await store.markRoomMessagesRead('room-1');
+    expect(rows('SELECT id, status FROM messages ORDER BY id')).toEqual([{ id: 'c-1', status: 'sending' }, { id: 'c-2', status: 'failed' }]);
+  });
+
+  test('the tenant of a personal room is null; of another room the message tenant, else the room tenant', async () => {
+    await store.saveIncomingMessages([
+      message({ id: 'p', roomId: 'room-me', tenantId: 'tenant-9' }),
+      message({ id: 'a', tenantId: ' tenant-9 ' }),
+      message({ id: 'b' }),
+      message({ id: 'c', roomId: 'room-unknown' }),
+    ]);
+    expect(rows('SELECT id, tenant_id FROM messages ORDER BY id')).toEqual([
+      { id: 'a', tenant_id: 'tenant-9' }, { id: 'b', tenant_id: 'tenant-1' }, { id: 'c', tenant_id: 'tenant-1' }, { id: 'p', tenant_id: null },
+    ]);
+  });
+});
+
+describe('process cards', () => {
+  const card = (state: Record<string, unknown>) => JSON.stringify({ type: 'Process', text: JSON.stringify({ event: 'TransferStart', ...state }) });
+
+  test('a finished card is not reopened by a copy that says Start', async () => {
+    await store.saveIncomingMessage(message({ type: 'template', structuredContent: card({ status: 'Start' }) }));
+    expect(await store.updateProcessCardMessageContent('room-1', 'm-1', { status: 'Make', displayStatus: '已接手', processCardId: 'card-1' })).toBe(true);
+    await store.saveIncomingMessage(message({ type: 'template', structuredContent: card({ status: 'Start', reason: 'x' }) }));
+    const [row] = rows("SELECT status, content FROM messages WHERE id = 'm-1'") as Array<{ status: string; content: string }>;
+    expect(row.status).toBe('Complete');
+    expect(JSON.parse(JSON.parse(row.content).text)).toMatchObject({ status: 'Make', displayStatus: '已接手', processCardId: 'card-1', reason: 'x' });
+    const [shown] = await store.listRoomMessages('room-1');
+    expect(shown.template?.statusBadge).toEqual({ text: '已接手', tone: 'success' });
+  });
+
+  test('a patch for a card not stored yet waits and is applied when the card arrives', async () => {
+    expect(await store.updateProcessCardMessageContentByMessageId('m-1', { status: 'Cancel' })).toBe(false);
+    store.stashPendingPatch(' m-1 ', { status: 'Cancel', displayStatus: '已取消' });
+    expect(JSON.parse(storage.get(PENDING_PATCH_KEY) ?? '{}')).toEqual({ 'm-1': { status: 'Cancel', displayStatus: '已取消' } });
+    await store.saveIncomingMessage(message({ type: 'template', structuredContent: card({ status: 'Start' }) }));
+    expect(rows('SELECT status FROM messages')).toEqual([{ status: 'Cancel' }]);
+    expect(storage.has(PENDING_PATCH_KEY)).toBe(false);
+  });
+});
+
+/** Counts the statements a client runs (reads and writes). */
+function counting(inner: DbClient): DbClient & { count: number } {
+  const counter = {
+    count: 0,
+    execute: (sql: string, params?: DbParam[]) => (counter.count++, inner.execute(sql, params)),
+    query: <T extends Record<string, unknown>>(sql: string, params?: DbParam[]) => (counter.count++, inner.query<T>(sql, params)),
+    queryOne: <T extends Record<string, unknown>>(sql: string, params?: DbParam[]) => (counter.count++, inner.queryOne<T>(sql, params)),
+    executeBatch: (statements: Parameters<DbClient['executeBatch']>[0]) => (counter.count++, inner.executeBatch(statements)),
+  };
+  return counter;
+}
+
+describe('pages', () => {
+  const many = (count: number, over: (i: number) => Partial<ChatMessage> = () => ({})) =>
+    Array.from({ length: count }, (_, i) => message({ id: `m-${i + 1}`, sequence: i + 1, createdAt: 1_700_000_000_000 + i, ...over(i) }));
+
+  test('a page costs the same few statements whatever it holds', async () => {
+    const event = (i: number) => JSON.stringify({ event: 'AgentStart', agentId: `emp-${i}`, content: { agentId: `emp-${i}` } });
+    await store.saveIncomingMessages(
+      many(100, (i) => (i % 2 ? { type: 'image', attachment: { fileUrl: `https://x/${i}.png`, mimeType: 'image/png' } } : { type: 'event', structuredContent: event(i) })),
+    );
+    const counted = counting(db);
+    const paged = new SqliteMessageStore(counted, { pending: new PendingCardPatches(memoryStorage()) });
+    const page = await paged.listRoomMessages('room-1');
+    expect(page).toHaveLength(100);
+    expect(page.filter((m) => m.attachment?.fileUrl).length).toBe(50);
+    expect(counted.count).toBeLessThanOrEqual(9);
+  });
+
+  test('oldest first, a cursor pages below it, 2147483647 is the newest page, unsent messages count as newest', async () => {
+    await store.saveIncomingMessages(many(5));
+    await store.saveOutgoingMessage(message({ id: 'local', sequence: undefined, status: 'sending', sender: 'me', createdAt: 1_600_000_000_000 }));
+    expect((await store.listRoomMessages('room-1', { pageSize: 3 })).map((m) => m.id)).toEqual(['m-4', 'm-5', 'local']);
+    expect((await store.listRoomMessages('room-1', { pageSize: 3, sequence: NEWEST_SEQUENCE })).map((m) => m.id)).toEqual(['m-4', 'm-5', 'local']);
+    expect((await store.listRoomMessages('room-1', { pageSize: 3, sequence: 4 })).map((m) => m.id)).toEqual(['m-1', 'm-2', 'm-3']);
+  });
+
+  test('with a current tenant, rooms whose messages have no tenant are still listed; other tenants are not', async () => {
+    await store.saveIncomingMessages(many(2));
+    await db.execute("UPDATE messages SET tenant_id = NULL WHERE id = 'm-1'");
+    expect((await store.listRoomMessages('room-1')).map((m) => m.id)).toEqual(['m-2']);
+    await db.execute("UPDATE messages SET tenant_id = 'tenant-2' WHERE id = 'm-2'");
+    expect((await store.listRoomMessages('room-1')).map((m) => m.id)).toEqual(['m-1']);
+    asTenant('tenant-2');
+    expect((await store.listRoomMessages('room-1')).map((m) => m.id)).toEqual(['m-2']);
+  });
+
+  test.each([
+    ['text', '{"fileUrl":"https://x/a.gif"}', null, 'image', ''],
+    ['Text', 'hello', { file_name: 'clip.mp4', media_type: 'video/mp4' }, 'video', 'hello'],
+    ['text', 'note', { file_name: 'a.pdf', media_type: 'application/pdf' }, 'file', 'note'],
+    ['audio', '{"url":"https://x/v.m4a","duration":3}', null, 'voice', ''],
+    ['recall', '已收回', null, 'recall', '已收回'],
+    ['weird', 'x', null, 'event', 'x'],
+    ['text', '{"text":"hi","quickReply":{"items":[{"type":"action"}]}}', null, 'text', 'hi'],
+  ])('a %s row %j with attachment %j is shown as %s', async (contentType, content, attachment, type, textValue) => {
+    await db.execute("INSERT INTO messages (id, room_id, tenant_id, content, content_type, sequence, send_time) VALUES ('r', 'room-1', 'tenant-1', ?, ?, 1, 1)", [content, contentType]);
+    if (attachment) await db.execute("INSERT INTO message_attachments (message_id, media_type, file_name) VALUES ('r', ?, ?)", [attachment.media_type, attachment.file_name]);
+    const [shown] = await store.listRoomMessages('room-1');
+    expect([shown.type, shown.text]).toEqual([type, textValue]);
+    if (type === 'event' && contentType === 'weird') expect(shown.event?.eventName).toBe('unsupported:weird');
+  });
+});
+
+describe('texts', () => {
+  test.each([
+    [{ type: 'image', text: 'x' }, '[圖片]'],
+    [{ type: 'file', text: '', attachment: { fileName: 'a.pdf' } }, '[文件] a.pdf'],
+    [{ type: 'template', text: '', template: { title: '訂單' } }, '[卡片] 訂單'],
+    [{ type: 'template', text: '' }, '[卡片]'],
+    [{ type: 'event', text: 'raw', event: { eventName: 'AgentStart', text: '客服已接手' } }, '客服已接手'],
+    [{ type: 'location', text: '', location: { address: '台北' } }, '[位置] 台北'],
+    [{ type: 'location', text: '' }, '[位置]'],
+  ] as const)('%j previews as %s', (m, expected) => expect(getMessageDisplayText(m as unknown as ChatMessage)).toBe(expected));
+
+  test.each([
+    ['[系統消息]', true],
+    ['{"content":"{\\"text\\":\\"System message\\"}"}', true],
+    ['你好', false],
+  ])('%s is a placeholder: %s', (value, expected) => expect(isPlaceholderPreview(value)).toBe(expected));
+
+  test('a link at the end of a sentence ends before the bracket and the stop', () => {
+    expect(linksIn('看這裡 (https://example.com/a?b=1). 還有 https://example.com/a?b=1，')).toEqual([{ url: 'https://example.com/a?b=1', index: 5 }]);
+  });
+});

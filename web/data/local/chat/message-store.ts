@@ -1,0 +1,332 @@
+// The local message store: every chat message this device holds, saved from the backend, the socket and
+// the user's own sends, and served back page by page as ChatMessage records.
+import type { DirectoryEntry } from '../../content/types';
+import type { DbClient, DbStatement } from '../../db-client';
+import { getBossServiceNumberOwnerId, getCurrentActor, getCurrentTenantId } from '../../records/currentContext';
+import type { ChatMessage } from '../../records/types';
+import { text } from '../../records/values';
+import { getMessageDisplayText } from './message-preview';
+import {
+  ATTACHMENT_INSERT, attachmentValues, extraOf, incomingContentOf, MESSAGE_COLUMNS, messageFromRow, type Row, type RowContext,
+} from './message-rows';
+import { rankSql } from './message-status';
+import { listRoomFilterItems, searchAttachments, searchMessages, type RoomFilterItem, type RoomFilterOptions } from './message-search';
+import { resolveDirectories } from './people-directory';
+import { cardStatusOf, incomingCardDecision, mergeCardPatch, normalizeCardStatus, PendingCardPatches, type CardPatch } from './process-card';
+
+const TAG = '[SqliteMessageStore]';
+/** "Below this" means from the newest message. */
+export const NEWEST_SEQUENCE = 2147483647;
+const DEFAULT_PAGE_SIZE = 100;
+const PERSONAL_ROOMS = new Set(['PERSON', 'ACCOUNT_PERSON']);
+
+export interface MessagePageOptions {
+  pageSize?: number;
+  sequence?: number | null;
+  localOnly?: boolean;
+}
+
+export const cursorOf = (sequence: number | null | undefined): number | null =>
+  typeof sequence === 'number' && Number.isFinite(sequence) && sequence !== NEWEST_SEQUENCE ? sequence : null;
+
+const MESSAGE_UPSERT =
+  'INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source, flags, ' +
+  'created_at, extra, reply_to_id, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT(id) DO UPDATE SET ' +
+  'room_id = excluded.room_id, tenant_id = excluded.tenant_id, sender_id = excluded.sender_id, sender_name = excluded.sender_name, ' +
+  // A recalled message stays recalled whatever copy of it comes again.
+  "content = CASE WHEN messages.content_type = 'recall' THEN messages.content ELSE excluded.content END, " +
+  "extra = CASE WHEN messages.content_type = 'recall' THEN messages.extra ELSE excluded.extra END, " +
+  "content_type = CASE WHEN messages.content_type = 'recall' THEN messages.content_type ELSE excluded.content_type END, " +
+  'sequence = COALESCE(excluded.sequence, messages.sequence), send_time = excluded.send_time, ' +
+  // Cards take the status their rules chose; everything else only rises, and a failed send stays failed.
+  "status = CASE WHEN ? = 1 THEN excluded.status WHEN messages.status = 'failed' THEN messages.status " +
+  `WHEN ${rankSql('excluded.status')} >= ${rankSql('messages.status')} THEN excluded.status ELSE messages.status END, ` +
+  'source = excluded.source, flags = excluded.flags, reply_to_id = COALESCE(excluded.reply_to_id, messages.reply_to_id)';
+
+const MESSAGE_INSERT =
+  'INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source, flags, ' +
+  'created_at, extra, reply_to_id, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)';
+
+const NOT_RECALLED = "NOT EXISTS (SELECT 1 FROM messages WHERE id = ? AND content_type = 'recall')";
+
+const blankToNull = (value: string | undefined): string | null => (value && value.trim() ? value : null);
+
+export interface SavedIncoming {
+  /** True when no row held this message id before. */
+  isNew: boolean;
+}
+
+export class SqliteMessageStore {
+  readonly pending: PendingCardPatches;
+
+  constructor(
+    private readonly db: DbClient,
+    options: { pending?: PendingCardPatches } = {},
+  ) {
+    this.pending = options.pending ?? new PendingCardPatches();
+  }
+
+  private rowContext(): RowContext {
+    const actor = getCurrentActor();
+    return { currentUserId: actor.id || undefined, currentUserName: actor.name || undefined, bossServiceNumberOwnerId: getBossServiceNumberOwnerId() };
+  }
+
+  private storedTenant(message: ChatMessage, room: Row | null): string | null {
+    const current = getCurrentTenantId() || null;
+    const own = text(message.tenantId)?.trim() ?? null;
+    if (!room) return own ?? current;
+    if (PERSONAL_ROOMS.has(String(room.room_type))) return null;
+    return own ?? text(room.room_tenant_id) ?? current;
+  }
+
+  private rowValues(message: ChatMessage, tenantId: string | null, content: string, status: string, createdAt: number, outgoing: boolean) {
+    return [
+      message.id, message.roomId, tenantId, blankToNull(message.senderId), blankToNull(message.senderName), content, message.type,
+      typeof message.sequence === 'number' && Number.isFinite(message.sequence) ? message.sequence : null, message.createdAt, status,
+      message.sender, message.flag === undefined || message.flag === '' ? null : String(message.flag), createdAt, extraOf(message),
+      outgoing ? blankToNull(message.replyToId) : null,
+    ];
+  }
+
+  private attachmentStatements(message: ChatMessage, guardRecall: boolean): DbStatement[] {
+    const values = attachmentValues(message);
+    if (!values) return [];
+    if (!guardRecall) return [{ sql: ATTACHMENT_INSERT, params: [message.id, ...values] }];
+    // One row per message: a copy that comes again replaces it, never adds a second.
+    return [
+      { sql: `DELETE FROM message_attachments WHERE message_id = ? AND ${NOT_RECALLED}`, params: [message.id, message.id] },
+      {
+        sql: `${ATTACHMENT_INSERT.replace(/ VALUES \(.*\)$/, '')} SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE ${NOT_RECALLED}`,
+        params: [message.id, ...values, message.id],
+      },
+    ];
+  }
+
+  /** A message this user sends: a new row (an existing id is an error), then its attachment. */
+  async saveOutgoingMessage(message: ChatMessage): Promise<void> {
+    const room = await this.db.queryOne('SELECT room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id = ?', [message.roomId]);
+    const tenantId = this.storedTenant(message, room);
+    const values = this.rowValues(message, tenantId, message.text, message.status || 'sending', message.createdAt, true);
+    await this.db.executeBatch([{ sql: MESSAGE_INSERT, params: values }, ...this.attachmentStatements(message, false)]);
+  }
+
+  /** A message from the backend or the socket: inserted, or merged into the stored copy by the status and card rules. */
+  async saveIncomingMessage(message: ChatMessage): Promise<SavedIncoming> {
+    return (await this.saveIncomingMessages([message])).get(message.id) ?? { isNew: false };
+  }
+
+  /** Several incoming messages with two look-ups and one transaction. */
+  async saveIncomingMessages(messages: ChatMessage[]): Promise<Map<string, SavedIncoming>> {
+    const out = new Map<string, SavedIncoming>();
+    if (messages.length === 0) return out;
+    const [storedRows, roomRows] = await Promise.all([
+      this.db.query('SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(messages.map((m) => m.id))]),
+      this.db.query('SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [
+        JSON.stringify([...new Set(messages.map((m) => m.roomId))]),
+      ]),
+    ]);
+    const stored = new Map(storedRows.map((r) => [String(r.id), r]));
+    const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
+    const statements: DbStatement[] = [];
+    const now = Date.now();
+    for (const message of messages) {
+      const before = stored.get(message.id) ?? null;
+      const content = this.pending.apply(message.id, incomingContentOf(message));
+      const decision = incomingCardDecision(before, content);
+      const status = decision.isCard ? decision.status : message.status === 'sending' || message.status === 'failed' ? 'sent' : (message.status as string) || 'sent';
+      const values = this.rowValues(message, this.storedTenant(message, rooms.get(message.roomId) ?? null), decision.content, status, now, false);
+      statements.push({ sql: MESSAGE_UPSERT, params: [...values, decision.isCard ? 1 : 0] }, ...this.attachmentStatements(message, true));
+      out.set(message.id, { isNew: !before && !out.has(message.id) });
+    }
+    await this.db.executeBatch(statements);
+    for (const message of messages) if (this.pending.get(message.id)) this.pending.clear(message.id);
+    return out;
+  }
+
+  private tenantFilter(tenant: string | null | 'legacy'): { sql: string; params: string[] } {
+    if (tenant === 'legacy') return { sql: 'tenant_id IS NULL', params: [] };
+    return tenant ? { sql: 'tenant_id = ?', params: [tenant] } : { sql: '1 = 1', params: [] };
+  }
+
+  /** One page: unsent local messages (no sequence yet) count as the newest, then the stored ones by sequence. */
+  private async pageRows(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number): Promise<Row[]> {
+    const filter = this.tenantFilter(tenant);
+    // The room's (room, sequence) index serves both halves; without it the planner walks the room's whole history.
+    const base = `SELECT ${MESSAGE_COLUMNS}, COALESCE(sequence, send_time) AS page_key FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
+    const ordered = `SELECT * FROM (${base} AND sequence IS NOT NULL${cursor === null ? '' : ' AND sequence < ?'} ORDER BY sequence DESC, send_time DESC LIMIT ?)`;
+    if (cursor !== null) return this.db.query(ordered, [roomId, ...filter.params, cursor, pageSize]);
+    const unsent = `SELECT * FROM (${base} AND sequence IS NULL ORDER BY send_time DESC LIMIT ?)`;
+    return this.db.query(`${unsent} UNION ALL ${ordered} ORDER BY page_key DESC LIMIT ?`, [
+      roomId, ...filter.params, pageSize, roomId, ...filter.params, pageSize, pageSize,
+    ]);
+  }
+
+  /** Maps stored rows (any order) to messages with one attachment query and one directory lookup for all of them. */
+  async mapRows(rows: Row[], tenantId: string | null): Promise<ChatMessage[]> {
+    if (rows.length === 0) return [];
+    const patched: DbStatement[] = [];
+    for (const row of rows) {
+      const id = String(row.id);
+      if (!this.pending.get(id) || typeof row.content !== 'string') continue;
+      const content = this.pending.apply(id, row.content);
+      if (content !== row.content) {
+        row.content = content;
+        patched.push({ sql: 'UPDATE messages SET content = ?, status = ? WHERE id = ?', params: [content, cardStatusOf(content) ?? String(row.status ?? 'sent'), id] });
+        row.status = cardStatusOf(content) ?? row.status;
+      }
+    }
+    if (patched.length) {
+      await this.db.executeBatch(patched);
+      for (const s of patched) this.pending.clear(String(s.params[2]));
+    }
+    const ids = JSON.stringify(rows.map((r) => String(r.id)));
+    const attachments = await this.db.query(
+      'SELECT message_id, media_type, file_name, file_size, file_url, width, height, duration, extra FROM message_attachments ' +
+        'WHERE message_id IN (SELECT value FROM json_each(?)) ORDER BY id',
+      [ids],
+    );
+    const byMessage = new Map<string, Row>();
+    for (const a of attachments) if (!byMessage.has(String(a.message_id))) byMessage.set(String(a.message_id), a);
+    const directories = await resolveDirectories(
+      this.db,
+      tenantId,
+      rows.map((r) => ({ key: String(r.id), roomId: String(r.room_id), senderId: text(r.sender_id), content: r.content })),
+    );
+    const context = this.rowContext();
+    return rows.map((row) => messageFromRow(row, byMessage.get(String(row.id)), directories.get(String(row.id)) ?? ([] as DirectoryEntry[]), context));
+  }
+
+  async listRoomMessages(roomId: string, options: MessagePageOptions = {}): Promise<ChatMessage[]> {
+    const pageSize = Math.max(1, Math.trunc(options.pageSize ?? DEFAULT_PAGE_SIZE));
+    const cursor = cursorOf(options.sequence);
+    const tenantId = getCurrentTenantId() || null;
+    console.info(TAG, 'list room messages query start', { roomId, tenantId, pageSize, cursor });
+    let rows = await this.pageRows(roomId, tenantId, cursor, pageSize);
+    if (rows.length === 0 && tenantId) {
+      rows = await this.pageRows(roomId, 'legacy', cursor, pageSize);
+      if (rows.length) console.info(TAG, 'list room messages legacy null tenant fallback', { roomId, count: rows.length });
+    }
+    rows.reverse();
+    const messages = await this.mapRows(rows, tenantId);
+    console.info(TAG, 'list room messages query result', {
+      roomId, tenantId, pageSize, cursor, count: messages.length,
+      first: messages[0] ? { id: messages[0].id, sequence: messages[0].sequence } : null,
+      last: messages.at(-1) ? { id: messages.at(-1)?.id, sequence: messages.at(-1)?.sequence } : null,
+    });
+    return messages;
+  }
+
+  async loadLatestRoomMessage(roomId: string): Promise<ChatMessage | null> {
+    const tenantId = getCurrentTenantId() || null;
+    const filter = this.tenantFilter(tenantId);
+    const row = await this.db.queryOne(
+      `SELECT ${MESSAGE_COLUMNS} FROM messages WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql} ORDER BY send_time DESC LIMIT 1`,
+      [roomId, ...filter.params],
+    );
+    if (!row) return null;
+    const [message] = await this.mapRows([row], tenantId);
+    delete message.sequence;
+    return message;
+  }
+
+  async getLatestMessageSequenceByRoomIds(roomIds: string[]): Promise<Record<string, number>> {
+    const ids = [...new Set(roomIds.filter((id) => typeof id === 'string' && id))];
+    if (ids.length === 0) return {};
+    const filter = this.tenantFilter(getCurrentTenantId() || null);
+    const rows = await this.db.query(
+      `SELECT room_id, MAX(sequence) AS sequence FROM messages WHERE room_id IN (SELECT value FROM json_each(?)) AND is_deleted = 0 AND ${filter.sql} GROUP BY room_id`,
+      [JSON.stringify(ids), ...filter.params],
+    );
+    return Object.fromEntries(rows.map((r) => [String(r.room_id), Number(r.sequence) || 0]));
+  }
+
+  async deleteMessageLocally(roomId: string, messageId: string): Promise<void> {
+    await this.db.execute('UPDATE messages SET is_deleted = 1 WHERE id = ? AND room_id = ?', [messageId, roomId]);
+  }
+
+  async recallMessage(roomId: string, messageId: string): Promise<void> {
+    await this.db.executeBatch([
+      { sql: "UPDATE messages SET content = '已收回', content_type = 'recall', extra = NULL WHERE id = ? AND room_id = ?", params: [messageId, roomId] },
+      { sql: "DELETE FROM message_attachments WHERE message_id = ? AND EXISTS (SELECT 1 FROM messages WHERE id = ? AND content_type = 'recall')", params: [messageId, messageId] },
+    ]);
+  }
+
+  /** Sets a delivery status when it is higher than the stored one; a failed send is left alone. */
+  async updateMessageStatus(messageId: string, status: string): Promise<void> {
+    if (status === 'failed') {
+      await this.db.execute("UPDATE messages SET status = 'failed' WHERE id = ? AND status = 'sending'", [messageId]);
+      return;
+    }
+    await this.db.execute(`UPDATE messages SET status = ? WHERE id = ? AND status <> 'failed' AND ${rankSql('?')} > ${rankSql('status')}`, [status, messageId, status]);
+  }
+
+  /** The backend took the message with this client id: a sending or failed row becomes sent (or the given higher status). */
+  async acknowledgeMessage(messageId: string, status = 'sent'): Promise<void> {
+    const next = status === 'failed' || status === 'sending' ? 'sent' : status;
+    await this.db.execute(
+      `UPDATE messages SET status = ? WHERE id = ? AND (status = 'failed' OR ${rankSql('?')} > ${rankSql('status')})`,
+      [next, messageId, next],
+    );
+  }
+
+  /** A resend leaves failed for sending. */
+  async markResending(messageId: string): Promise<void> {
+    await this.db.execute("UPDATE messages SET status = 'sending' WHERE id = ? AND status = 'failed'", [messageId]);
+  }
+
+  /** Delivered messages of the room become read; sending, failed and card rows keep their status. */
+  async markRoomMessagesRead(roomId: string): Promise<void> {
+    await this.db.execute("UPDATE messages SET status = 'read' WHERE room_id = ? AND status IN ('sent', 'delivered')", [roomId]);
+  }
+
+  /**
+   * The other side received the room's messages up to `upToSequence`: a sending row the backend already
+   * numbered becomes sent. Rows without a sequence are this device's unacknowledged sends and stay as they are.
+   */
+  async markRoomMessagesReceived(roomId: string, upToSequence?: number): Promise<void> {
+    if (typeof upToSequence !== 'number' || !(upToSequence > 0)) return;
+    await this.db.execute("UPDATE messages SET status = 'sent' WHERE room_id = ? AND status = 'sending' AND sequence IS NOT NULL AND sequence <= ?", [roomId, upToSequence]);
+  }
+
+  async updateProcessCardMessageContent(roomId: string, messageId: string, patch: CardPatch): Promise<boolean> {
+    const row = await this.db.queryOne('SELECT content FROM messages WHERE id = ? AND room_id = ?', [messageId, roomId]);
+    if (!row) return false;
+    const merged = mergeCardPatch(this.pending.apply(messageId, String(row.content ?? '')), patch);
+    if (merged === null) return false;
+    const status = normalizeCardStatus(patch.status) ?? cardStatusOf(merged) ?? 'sent';
+    await this.db.execute('UPDATE messages SET content = ?, status = ? WHERE id = ? AND room_id = ?', [merged, status, messageId, roomId]);
+    this.pending.clear(messageId);
+    return true;
+  }
+
+  async updateProcessCardMessageContentByMessageId(messageId: string, patch: CardPatch): Promise<boolean> {
+    const row = await this.db.queryOne('SELECT room_id FROM messages WHERE id = ?', [messageId]);
+    return row ? this.updateProcessCardMessageContent(String(row.room_id), messageId, patch) : false;
+  }
+
+  stashPendingPatch(messageId: string, patch: CardPatch): void {
+    this.pending.stash(messageId, patch);
+  }
+
+  applyPendingPatch(messageId: string, content: string): string {
+    return this.pending.apply(messageId, content);
+  }
+
+  clearPendingPatch(messageId: string): void {
+    this.pending.clear(messageId);
+  }
+
+  getMessageDisplayText = getMessageDisplayText;
+
+  listRoomFilterItems(roomId: string, options: RoomFilterOptions): Promise<RoomFilterItem[]> {
+    return listRoomFilterItems(this.db, roomId, options);
+  }
+
+  searchMessages(keyword: string) {
+    return searchMessages(this.db, keyword, (rows) => this.mapRows(rows, getCurrentTenantId() || null));
+  }
+
+  searchAttachments(keyword: string) {
+    return searchAttachments(this.db, keyword);
+  }
+}

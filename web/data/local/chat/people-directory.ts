@@ -1,0 +1,203 @@
+// The people an event line may name (members added or removed, the agent who started or stopped a
+// service, the sponsor of a handover), looked up for a whole page of messages at once: a handful of
+// queries per page whatever its length, never a query per message.
+import { isAssistantId } from '../../content/names';
+import type { DirectoryEntry } from '../../content/types';
+import { asObject, pick, str, textList, type Obj } from '../../content/values';
+import type { DbClient } from '../../db-client';
+import type { Row } from './message-rows';
+
+const MEMBER_EVENTS = new Set(['RoomMemberAdd', 'RoomMemberDelete', 'RoomMemberExit']);
+export const SESSION_EVENTS = new Set([
+  'AgentStart', 'AgentStop', 'SessionAutoTransfer', 'SessionMakeTransfer', 'SessionTransfer', 'TransferStart', 'TransferComplete',
+  ...MEMBER_EVENTS,
+]);
+const TRANSFER_EVENTS = new Set(['SessionAutoTransfer', 'SessionMakeTransfer', 'SessionTransfer', 'TransferStart', 'TransferComplete']);
+
+/** The event a stored content names: its event, the inner content's event or status, else its status. */
+export function eventNameOfContent(content: unknown): string | undefined {
+  const outer = asObject(content);
+  if (!outer) return undefined;
+  const inner = asObject(outer.content) ?? {};
+  return pick([outer], ['event']) ?? pick([inner], ['event', 'status']) ?? pick([outer], ['status']);
+}
+
+interface Need {
+  key: string;
+  roomId: string;
+  member: boolean;
+  transfer: boolean;
+  /** Ids in lookup order with the role they play. */
+  ids: Array<{ id: string; target: boolean }>;
+  fallbackId?: string;
+}
+
+const idsOf = (sources: Obj[], keys: string[]): string[] => {
+  const out: string[] = [];
+  for (const key of keys) for (const source of sources) {
+    const id = str(source[key]);
+    if (id) out.push(id);
+  }
+  return out;
+};
+
+export interface DirectoryInput {
+  key: string;
+  roomId: string;
+  senderId?: string;
+  content: unknown;
+}
+
+/** What a message needs looked up, or null when its content names no person event. */
+export function directoryNeedOf(input: DirectoryInput): Need | null {
+  const outer = asObject(input.content);
+  const event = outer ? eventNameOfContent(outer) : undefined;
+  if (!outer || !event || !SESSION_EVENTS.has(event)) return null;
+  const inner = asObject(outer.content) ?? {};
+  const sources = [inner, outer];
+  if (MEMBER_EVENTS.has(event)) {
+    const memberIds = [...textList(inner.memberIds), ...textList(outer.memberIds)];
+    const actorKeys = event === 'RoomMemberAdd' ? ['operatorId', 'inviteId', 'memberId'] : event === 'RoomMemberDelete' && memberIds.length ? ['operatorId', 'memberId'] : ['operatorId'];
+    const targets = memberIds.length ? memberIds : idsOf(sources, ['memberId']);
+    return {
+      key: input.key, roomId: input.roomId, member: true, transfer: false,
+      ids: [...idsOf(sources, actorKeys).map((id) => ({ id, target: false })), ...targets.map((id) => ({ id, target: true }))],
+    };
+  }
+  const candidates = [
+    ...(input.senderId ? [input.senderId] : []),
+    ...idsOf(sources, ['agentId', 'acceptorId', 'sponsorId', 'operatorId', 'inviteId', 'memberId']),
+    ...textList(inner.memberIds), ...textList(outer.memberIds),
+  ];
+  return {
+    key: input.key, roomId: input.roomId, member: false, transfer: TRANSFER_EVENTS.has(event),
+    ids: candidates.map((id) => ({ id, target: false })), fallbackId: input.senderId ?? idsOf(sources, ['agentId'])[0],
+  };
+}
+
+const twin = (id: string): string | undefined =>
+  id.startsWith('Asst_') ? `Assst_${id.slice(5)}` : id.startsWith('Assst_') ? `Asst_${id.slice(6)}` : undefined;
+
+const json = (values: Iterable<string>): string => JSON.stringify([...new Set(values)]);
+const IN = (column: string) => `${column} IN (SELECT value FROM json_each(?))`;
+
+interface Lookups {
+  rooms: Map<string, Row>;
+  roomMembers: Row[];
+  employees: Row[];
+  tenantMembers: Row[];
+  assistants: Map<string, string>;
+  contacts: Row[];
+}
+
+async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[]): Promise<Lookups> {
+  const roomIds = json(needs.map((n) => n.roomId));
+  const roomRows = await db.query(`SELECT id, agent_id, agent_name FROM chat_rooms WHERE ${IN('id')}`, [roomIds]);
+  const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
+  const ids = new Set<string>();
+  for (const need of needs) {
+    for (const { id } of need.ids) ids.add(id);
+    const agent = need.transfer ? str(rooms.get(need.roomId)?.agent_id) : undefined;
+    if (agent) ids.add(agent);
+  }
+  for (const id of [...ids]) {
+    const other = twin(id);
+    if (other) ids.add(other);
+  }
+  const idList = json(ids);
+  const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
+  const [roomMembers, employees, tenantMembers, assistants, contacts] = await Promise.all([
+    db.query(
+      'SELECT room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type FROM room_members ' +
+        `WHERE ${IN('room_id')} AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN).join(' OR ')})`,
+      [roomIds, tenantId, tenantId, idList, idList, idList, idList, idList],
+    ),
+    db.query(
+      `SELECT id, account_id, person_room_id, name FROM tenant_employees WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 ` +
+        `AND (${IN('id')} OR ${IN('account_id')} OR ${IN('person_room_id')})`,
+      [tenantId, tenantId, idList, idList, idList],
+    ),
+    db.query(
+      `SELECT member_id, account_id, user_id, room_id, name FROM tenant_members WHERE ${tenantClause('tenant_id')} ` +
+        `AND (${IN('member_id')} OR ${IN('account_id')} OR ${IN('user_id')})`,
+      [tenantId, tenantId, idList, idList, idList],
+    ),
+    db.query(`SELECT assistant_id, name FROM tenant_assistant_cache WHERE ${tenantClause('tenant_id')} AND ${IN('assistant_id')}`, [tenantId, tenantId, idList]),
+    db.query(
+      'SELECT contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name FROM line_group_contact_relations ' +
+        `WHERE ${IN('contact_id')} OR ${IN('account_id')}`,
+      [idList, idList],
+    ),
+  ]);
+  return {
+    rooms,
+    roomMembers,
+    employees,
+    tenantMembers,
+    assistants: new Map(assistants.filter((a) => str(a.name)).map((a) => [String(a.assistant_id), String(a.name)])),
+    contacts,
+  };
+}
+
+const matches = (row: Row, id: string, columns: string[]) => columns.some((c) => row[c] === id);
+
+function assistantName(lookups: Lookups, id: string): string | undefined {
+  return lookups.assistants.get(id) ?? lookups.assistants.get(twin(id) ?? '');
+}
+
+function entryFor(lookups: Lookups, need: Need, id: string, target: boolean): DirectoryEntry | undefined {
+  const member = lookups.roomMembers.find(
+    (m) => m.room_id === need.roomId && matches(m, id, ['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id']),
+  );
+  const memberType = (str(member?.type) ?? '').toLowerCase().replace(/[_\s-]/g, '');
+  if (isAssistantId(id) || memberType === 'assistant') {
+    const name = assistantName(lookups, id);
+    return name ? { id, name } : undefined;
+  }
+  const employee = lookups.employees.find((e) => matches(e, id, ['id', 'account_id', 'person_room_id']));
+  const employeeEntry = employee && str(employee.name)
+    ? { id: String(employee.id), accountId: str(employee.account_id), personRoomId: str(employee.person_room_id), name: String(employee.name) }
+    : undefined;
+  const tenantMember = lookups.tenantMembers.find((t) => matches(t, id, ['member_id', 'account_id', 'user_id']));
+  const contact = target || memberType === 'user' || !member
+    ? lookups.contacts.find((c) => matches(c, id, ['contact_id', 'account_id']))
+    : undefined;
+  const contactName = contact ? (str(contact.name) ?? str(contact.alias) ?? str(contact.raw_name)) : undefined;
+  const memberName = str(member?.user_info_name);
+  const tenantMemberName = str(tenantMember?.name);
+  if (!need.member && employeeEntry) return { ...employeeEntry, id };
+  const name = (target && memberType === 'user' ? contactName : undefined) ?? memberName ?? tenantMemberName ?? employeeEntry?.name ?? assistantName(lookups, id) ?? (target || !member ? contactName : undefined);
+  if (!name) return undefined;
+  return { id, accountId: str(member?.account_id) ?? str(tenantMember?.account_id) ?? employeeEntry?.accountId, name };
+}
+
+function directoryOf(lookups: Lookups, need: Need): DirectoryEntry[] {
+  const seen = new Set<string>();
+  const out: DirectoryEntry[] = [];
+  const ids = [...need.ids];
+  const agent = need.transfer ? str(lookups.rooms.get(need.roomId)?.agent_id) : undefined;
+  if (agent) ids.push({ id: agent, target: false });
+  for (const { id, target } of ids) {
+    if (seen.has(id)) continue;
+    const entry = entryFor(lookups, need, id, target);
+    if (!entry) continue;
+    const keys = [entry.id, entry.accountId, entry.personRoomId].filter((k): k is string => !!k);
+    const all = keys.flatMap((k) => [k, twin(k)].filter((v): v is string => !!v));
+    if (all.some((k) => seen.has(k))) continue;
+    all.forEach((k) => seen.add(k));
+    out.push(Object.fromEntries(Object.entries(entry).filter(([, v]) => v !== undefined)) as DirectoryEntry);
+  }
+  const agentName = str(lookups.rooms.get(need.roomId)?.agent_name);
+  if (out.length === 0 && !need.member && agentName && need.fallbackId) out.push({ id: need.fallbackId, name: agentName });
+  return out;
+}
+
+/** Directory per input key; inputs without a person event get none (and cost no query). */
+export async function resolveDirectories(db: DbClient, tenantId: string | null, inputs: DirectoryInput[]): Promise<Map<string, DirectoryEntry[]>> {
+  const needs = inputs.map(directoryNeedOf).filter((n): n is Need => n !== null);
+  const out = new Map<string, DirectoryEntry[]>();
+  if (needs.length === 0) return out;
+  const lookups = await loadLookups(db, tenantId, needs);
+  for (const need of needs) out.set(need.key, directoryOf(lookups, need));
+  return out;
+}

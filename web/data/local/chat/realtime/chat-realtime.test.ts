@@ -1,0 +1,220 @@
+// @vitest-environment node
+// Pushed envelopes through the page's socket session into a real SQLite file: one listener for every
+// subscription, acknowledged once, stored once, unread counts and service state as the notices say.
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { LocalSocketSession } from '@/transport/socket/socket-session';
+import type { SocketEnvelope } from '@/transport/socket/envelope';
+import { installSessionViewSource } from '../../../records/currentContext';
+import type { ChatMessage } from '../../../records/types';
+import { FileDbClient, sqliteRows } from '../../../testing/file-db-client';
+import { SqliteChatRepository } from '../chat-repository';
+import { SqliteMessageStore } from '../message-store';
+import { PendingCardPatches } from '../process-card';
+import { blankServiceCard } from './notice-messages';
+import { stateFromSessionNotice } from './session-state';
+import { unreadCountsOf } from './unread-block';
+
+let db: FileDbClient;
+let socket: LocalSocketSession;
+let repo: SqliteChatRepository;
+let acks: unknown[];
+let tenantUnread: Array<[string, number]>;
+
+const memory = () => {
+  const items = new Map<string, string>();
+  return { getItem: (k: string) => items.get(k) ?? null, setItem: (k: string, v: string) => void items.set(k, v), removeItem: (k: string) => void items.delete(k) };
+};
+
+beforeEach(async () => {
+  db = await FileDbClient.open(join(mkdtempSync(join(tmpdir(), 'kova-rt-')), 'kova-acc.db'));
+  installSessionViewSource(() => ({
+    tenantContext: { currentTenantId: 't1', tenants: [{ id: 't1' }], currentEmployee: { id: 'emp-me', name: '我' }, currentTenantInfo: { bossServiceNumber: { id: 'sn-1' } } },
+    account: { id: 'acc-me' },
+  }));
+  socket = new LocalSocketSession();
+  acks = [];
+  tenantUnread = [];
+  repo = new SqliteChatRepository({
+    db, isSignedIn: () => false, backend: () => { throw new Error('no backend in this test'); }, directorySource: () => null,
+    store: new SqliteMessageStore(db, { pending: new PendingCardPatches(memory()) }), storage: memory(), socket: () => socket,
+    applyTenantUnread: async (tenantId, count) => void tenantUnread.push([tenantId, count]),
+  });
+  await db.executeBatch([
+    { sql: "INSERT INTO chat_rooms (id, name, status, room_type, tenant_id, unread_count, is_read) VALUES ('r1', 'Amy', 'new_case', 'SERVICES', 't1', 2, 0)", params: [] },
+    { sql: "INSERT INTO room_members (id, room_id, member_id, last_read_sequence) VALUES ('r1:cust', 'r1', 'cust', 5)", params: [] },
+  ]);
+});
+afterEach(() => installSessionViewSource(null));
+
+function push(envelope: Omit<SocketEnvelope, 'callback'>): Promise<void> {
+  socket.replayEnvelope({ ...envelope, callback: (ack) => acks.push(ack) });
+  return repo.realtime.whenIdle();
+}
+
+const create = (id: string, over: Record<string, unknown> = {}, unread?: Record<string, unknown>) => ({
+  name: 'Kova.Message', code: 'Message', event: 'Create', tenantId: 't1',
+  content: { roomId: 'r1', message: { id, roomId: 'r1', type: 'Text', sourceType: 'Customer', senderId: 'cust', content: '{"text":"hi"}', sendTime: 1_700_000_000_000, sequence: 6, ...over }, ...(unread ? { unread } : {}) },
+});
+
+const rows = (sql: string) => sqliteRows(db.file, sql);
+
+describe('new messages', () => {
+  test('one listener serves every subscription; each envelope is acknowledged once and its message stored once', async () => {
+    const global: string[] = [];
+    const room: string[] = [];
+    const stopAll = repo.subscribeAllRoomMessages((m) => global.push(m.id));
+    const stopRoom = repo.subscribeRoomMessages('r1', (m) => room.push(m.id));
+    await push(create('m1', {}, { roomUnreadCount: 3 }));
+    expect(acks).toEqual([{ name: 'Kova.Message', ack: true, action: 'received' }]);
+    expect([global, room]).toEqual([['m1'], ['m1']]);
+    expect(rows("SELECT unread_count, is_read FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: 3, is_read: 0 }]);
+    stopAll();
+    stopRoom();
+    await push(create('m2'));
+    expect(global).toEqual(['m1']);
+    expect(rows('SELECT count(*) AS n FROM messages')).toEqual([{ n: 1 }]);
+  });
+
+  test.each([
+    ['a count of 3', { roomUnreadCount: 3 }, 'Customer', 'cust', 3, 0],
+    ['no count: one more', undefined, 'Customer', 'cust', 3, 0],
+    ['our own message', { roomUnreadCount: 4 }, 'Agent', 'emp-me', 0, 1],
+    ['a count of 0', { roomUnreadCount: 0 }, 'Customer', 'cust', 0, 1],
+  ])('%s sets the room unread count', async (_, unread, sourceType, senderId, count, isRead) => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    await push(create('m1', { sourceType, senderId }, unread as Record<string, unknown> | undefined));
+    expect(rows("SELECT unread_count, is_read FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: count, is_read: isRead }]);
+  });
+
+  test('the same message again adds no unread and no second row; another tenant is acknowledged and ignored', async () => {
+    const seen: string[] = [];
+    repo.subscribeAllRoomMessages((m) => seen.push(m.id));
+    await push(create('m1'));
+    await push(create('m1'));
+    await push({ ...create('m-other'), tenantId: 't2' });
+    expect(acks).toHaveLength(3);
+    expect(rows("SELECT unread_count FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: 3 }]);
+    expect(rows('SELECT id FROM messages')).toEqual([{ id: 'm1' }]);
+    expect(seen).not.toContain('m-other');
+  });
+
+  test('a notice without a message id gets the same derived id when it comes again', async () => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    await push(create(undefined as unknown as string));
+    await push(create(undefined as unknown as string));
+    expect(rows('SELECT count(*) AS n FROM messages')).toEqual([{ n: 1 }]);
+  });
+
+  test('a formal agent-stop line and the same AgentStop event within a minute show one line', async () => {
+    await repo.store.saveIncomingMessage({
+      id: 'session-AgentStop-1', roomId: 'r1', sender: 'system', type: 'event', text: '服務已結束', createdAt: 1_700_000_000_000, status: 'sent',
+      event: { eventName: 'AgentStop', text: '服務已結束' }, structuredContent: { event: 'AgentStop' },
+    });
+    const seen: ChatMessage[] = [];
+    repo.subscribeAllRoomMessages((m) => seen.push(m));
+    const stop = (id: string, sendTime: number) => create(id, { type: 'Event', sourceType: 'System', content: JSON.stringify({ event: 'AgentStop', text: '服務已結束 服務時長 3 分鐘' }), sendTime });
+    await push(stop('e1', 1_700_000_030_000));
+    await push(stop('e2', 1_700_000_100_000));
+    expect(seen.map((m) => m.id)).toEqual(['e2']);
+  });
+
+  test('a failing local write is logged with the message id and later envelopes are still handled', async () => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    await db.execute("CREATE TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    const errors: string[] = [];
+    const original = console.error;
+    console.error = (...args: unknown[]) => void errors.push(String(args[0]));
+    try {
+      await push(create('bad'));
+      await push(create('good'));
+    } finally {
+      console.error = original;
+    }
+    expect(errors.some((e) => e.includes('messageId=bad'))).toBe(true);
+    expect(rows('SELECT id FROM messages')).toEqual([{ id: 'good' }]);
+  });
+
+  test('the tenant total of the unread block reaches the session', async () => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    await push(create('m1', {}, { roomUnreadCount: 1, serviceUnreadCount: 4, lineGroupUnreadCount: { 'sn-1': 2, 'sn-9': 7 }, systemUnReadCount: 1 }));
+    expect(tenantUnread).toEqual([['t1', 7]]);
+  });
+});
+
+describe('notices', () => {
+  beforeEach(() => void repo.subscribeAllRoomMessages(() => undefined));
+
+  test('a read by the customer marks our messages read but keeps our unread count; our own read clears it; sequences never go back', async () => {
+    await repo.store.saveIncomingMessage({ id: 'mine', roomId: 'r1', sender: 'me', type: 'text', text: 'x', createdAt: 1, status: 'sent', sequence: 4 });
+    await push({ name: 'Kova.Notice', code: 'Message', event: 'Read', tenantId: 't1', content: { roomId: 'r1', memberId: 'cust', lastReadSequence: 3 } });
+    expect(rows("SELECT last_read_sequence FROM room_members WHERE id = 'r1:cust'")).toEqual([{ last_read_sequence: 5 }]);
+    expect(rows("SELECT unread_count FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: 2 }]);
+    expect(rows("SELECT status FROM messages WHERE id = 'mine'")).toEqual([{ status: 'read' }]);
+    await push({ name: 'Kova.Notice', code: 'Message', event: 'Read', tenantId: 't1', content: { roomId: 'r1', memberId: 'emp-me', lastReadSequence: 9 } });
+    expect(rows("SELECT unread_count, is_read FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: 0, is_read: 1 }]);
+  });
+
+  test('a dismissal deletes the room and shows one line, however often it comes', async () => {
+    const seen: string[] = [];
+    repo.subscribeRoomMessages('r1', (m) => seen.push(m.text));
+    const dismiss = { name: 'Kova.Notice', code: 'Room', event: 'Dismiss', tenantId: 't1', content: { roomId: 'r1' } };
+    await push(dismiss);
+    await push(dismiss);
+    expect(seen).toEqual(['群組已解散', '群組已解散']);
+    expect(rows("SELECT status FROM chat_rooms WHERE id = 'r1'")).toEqual([{ status: 'Delete' }]);
+    expect(rows("SELECT count(*) AS n FROM messages WHERE room_id = 'r1'")).toEqual([{ n: 1 }]);
+  });
+
+  test('a retract notice recalls without a line; a retract message adds the line', async () => {
+    await push(create('m1'));
+    await push({ name: 'Kova.Notice', code: 'Message', event: 'Retract', tenantId: 't1', content: { roomId: 'r1', message: { retractMessageId: 'm1' } } });
+    expect(rows('SELECT id, content_type FROM messages')).toEqual([{ id: 'm1', content_type: 'recall' }]);
+    await push({ name: 'Kova.Message', code: 'Message', event: 'Retract', tenantId: 't1', content: { roomId: 'r1', message: { id: 'retract-r1-m1', retractMessageId: 'm1', retractorId: 'cust' } } });
+    await push(create('m1'));
+    expect(rows('SELECT id, content_type FROM messages ORDER BY id')).toEqual([{ id: 'm1', content_type: 'recall' }, { id: 'retract-r1-m1', content_type: 'event' }]);
+  });
+
+  test('a session notice moves the service state', async () => {
+    await push({ name: 'Kova.Notice', code: 'Session', event: 'AgentStart', tenantId: 't1', content: { roomId: 'r1', status: 'AgentStart', agentId: 'emp-2', agentName: '王同事', serviceTime: 5 } });
+    expect(rows("SELECT status, session_status, agent_id, agent_name, service_started_at FROM chat_rooms WHERE id = 'r1'")).toEqual([
+      { status: 'serving', session_status: 'AgentActive', agent_id: 'emp-2', agent_name: '王同事', service_started_at: 5 },
+    ]);
+  });
+});
+
+describe('rules', () => {
+  test.each([
+    ['service count of the team room', { serviceUnreadCount: { 'sn-1': 6 }, roomUnreadCount: 1 }, 'SERVICE_MEMBER', { room: 6, tenant: 6 }],
+    ['named badge count', { badgeUnreadCount: 9, roomUnreadCount: -2 }, 'SERVICES', { room: 0, tenant: 9 }],
+    ['sum of the rest', { lineGroupUnreadCount: undefined, roomUnreadCount: 2 }, 'SERVICES', { room: 2, tenant: 2 }],
+    ['nothing', {}, 'SERVICES', {}],
+  ])('unread block: %s', (_, unread, roomType, expected) => expect(unreadCountsOf({ unread }, { roomType, serviceNumberId: 'sn-1' })).toEqual(expected));
+
+  test.each([
+    ['TransferStart', { sponsorId: 's', reason: '下班' }, { sessionStatus: 'AgentActive', agentId: null, sponsorId: 's', isTransfer: true, transferReason: '下班' }],
+    ['TransferCancel', {}, { sponsorId: null, isTransfer: false, transferReason: null }],
+    ['Timeout', {}, { status: 'completed', sessionStatus: 'Timeout', agentId: null, agentName: null, serviceStartedAt: null }],
+    ['DistributeActive', { sessionId: 's1' }, { status: 'serving', sessionStatus: 'DistributeActive', sessionId: 's1', agentId: null, agentName: null, serviceStartedAt: null }],
+  ])('session notice %s', (status, fields, patch) => {
+    expect(stateFromSessionNotice({ roomId: 'r1', status, ...fields }, { event: status }, () => undefined)?.patch).toEqual(patch);
+  });
+
+  const card = (title: string, actions: string[]): ChatMessage => ({
+    id: 'c', roomId: 'r1', sender: 'customer', type: 'template', text: title, createdAt: 1, status: 'sent',
+    template: { title, actions: actions.map((text, i) => ({ id: `a${i}`, text })) }, structuredContent: { type: 'buttons' },
+  });
+  test.each([
+    ['拔幫', [], 'SERVICES', 'system'],
+    ['開始服務', ['Start', 'Cancel'], 'SERVICES', 'system'],
+    ['其他卡片', ['complete'], 'SERVICES', 'system'],
+    ['開始服務', ['Start'], 'LINE_GROUP', 'template'],
+    ['訂單', ['查看', 'Start'], 'SERVICES', 'template'],
+  ])('card %s with %j in a %s room is %s', (title, actions, roomType, type) => {
+    const out = blankServiceCard(card(title, actions), roomType);
+    expect(out.type).toBe(type);
+    if (type === 'system') expect([out.text, out.template, out.structuredContent]).toEqual(['', undefined, undefined]);
+  });
+});

@@ -1,0 +1,202 @@
+// Messages as they arrive: the all-rooms feed (room lists, unread, the alert decision), one message
+// and one acknowledgement subscription per open window, and the reference count that keeps the feed
+// alive while any screen wants it. A message id raises a room's unread count at most once.
+import type { ChatMessage } from '@/data/records';
+import { messageNotifier, type MessageNotifier } from '@/desktop/notify/message-notifier';
+import { chatData, type Unsubscribe } from './chat-data';
+import { withEntry, type ChatStateData, type StoreApi } from './chat-state';
+import { applyAck, mergeMessages, type MessageAck } from './message-merge';
+import type { MessageActions } from './message-actions';
+import { applyMessageToLists } from './realtime-rules';
+import { findHeldRoom, targetRoomIdOf } from './session-rules';
+import { currentEpoch, isOwnId } from './session-view';
+import type { RoomListActions } from '../rooms/room-list-actions';
+
+const TAG = '[ChatStore]';
+const MAX_OPEN_WINDOWS = 4;
+const COUNTED_LIMIT = 5000;
+
+export interface RealtimeActions {
+  startRealtimeSync(): void;
+  stopRealtimeSync(): void;
+  /** Subscribes the feed (and the alert listeners) unless already subscribed. */
+  ensureRealtime(): void;
+  openWindow(roomId: string): void;
+  closeWindow(roomId: string): void;
+  setActiveWindow(roomId: string | null): void;
+}
+
+const live = {
+  all: null as Unsubscribe | null,
+  sends: null as Unsubscribe | null,
+  rooms: new Map<string, Unsubscribe[]>(),
+  refCount: 0,
+  counted: new Set<string>(),
+};
+
+function stopRoomSubscriptions(): void {
+  for (const stops of live.rooms.values()) for (const stop of stops) stop();
+  live.rooms.clear();
+}
+
+/** Logout and session reset: every subscription and listener goes, counts return to 0. */
+function stopFeeds(): void {
+  live.all?.();
+  live.all = null;
+  live.sends?.();
+  live.sends = null;
+}
+
+export function resetRealtime(notifier: MessageNotifier = messageNotifier): void {
+  stopFeeds();
+  stopRoomSubscriptions();
+  live.refCount = 0;
+  live.counted.clear();
+  notifier.reset();
+}
+
+/** Whether this message id may still raise an unread count (and remembers that it did). */
+function firstDelivery(id: string): boolean {
+  if (live.counted.has(id)) return false;
+  live.counted.add(id);
+  if (live.counted.size > COUNTED_LIMIT) live.counted.delete(live.counted.values().next().value!);
+  return true;
+}
+
+const ROOM_FALLBACK_NAMES = new Set(['未知客戶']);
+
+export function createRealtimeActions<S extends ChatStateData & RealtimeActions & MessageActions & RoomListActions>(
+  api: StoreApi<S>,
+  notifier: MessageNotifier = messageNotifier,
+): RealtimeActions {
+  function needsRefresh(roomId: string): boolean {
+    const room = findHeldRoom(api.get(), roomId);
+    if (!room) return true;
+    const name = room.name?.trim() ?? '';
+    return room.hydrationStatus === 'loading' || room.hydrationStatus === 'failed' || !name || name === room.id ||
+      ROOM_FALLBACK_NAMES.has(name) || (!room.avatar && !room.contactId && !room.customerId);
+  }
+
+  function applyToLists(message: ChatMessage, targetId: string, options: { patchOnly?: boolean } = {}) {
+    const epoch = currentEpoch();
+    // Only a full application may raise the unread count; a session-only pass leaves the id for it.
+    const countUnread = options.patchOnly ? false : firstDelivery(message.id);
+    api.write(epoch, (s) => applyMessageToLists(s, targetId, { ...message, roomId: targetId }, {
+      active: s.activeWindowId === targetId, countUnread, isMe: isOwnId,
+    }, options) as Partial<S>);
+  }
+
+  function mergeIntoRoom(targetId: string, message: ChatMessage) {
+    api.write(currentEpoch(), (s) => ({ messages: withEntry(s.messages, targetId, mergeMessages(s.messages[targetId] ?? [], [{ ...message, roomId: targetId }])) }) as Partial<S>);
+  }
+
+  function onAnyMessage(message: ChatMessage): void {
+    try {
+      const before = api.get();
+      const decision = notifier.decide(message, before.activeWindowId);
+      const ownRoomOpen = before.openWindows.includes(message.roomId);
+      const targetId = targetRoomIdOf(message.roomId, before, before.openWindows);
+      const refresh = needsRefresh(targetId);
+      if (ownRoomOpen) {
+        applyToLists(message, targetId, { patchOnly: true });
+      } else {
+        applyToLists(message, targetId);
+        if (before.openWindows.includes(targetId)) mergeIntoRoom(targetId, message);
+      }
+      void notifier.deliver(message, decision);
+      if (refresh) void api.get().refreshRoom(targetId);
+    } catch (error) {
+      console.warn(TAG, 'error handle realtime message', { messageId: message?.id, error });
+    }
+  }
+
+  function applyAckToRoom(roomId: string, ack: MessageAck): void {
+    api.write(currentEpoch(), (s) => {
+      const list = s.messages[roomId];
+      if (!list?.some((m) => m.id === ack.clientMsgId)) return {};
+      const next = applyAck(list, ack);
+      const settled = next.every((m) => m.status !== 'failed');
+      return {
+        messages: withEntry(s.messages, roomId, next),
+        ...(settled ? { rooms: s.rooms.map((r) => (r.id === roomId && r.hasFailed ? { ...r, hasFailed: false } : r)) } : {}),
+      } as Partial<S>;
+    });
+  }
+
+  function subscribeRoom(roomId: string): void {
+    if (live.rooms.has(roomId)) return;
+    const { chat } = chatData();
+    const stops = [
+      chat.subscribeRoomMessages(roomId, (message) => {
+        const s = api.get();
+        const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
+        mergeIntoRoom(targetId, message);
+        applyToLists(message, targetId);
+      }),
+      chat.subscribeRoomMessageAcks(roomId, (ack) => applyAckToRoom(roomId, ack)),
+    ];
+    live.rooms.set(roomId, stops);
+  }
+
+  function unsubscribeRoom(roomId: string): void {
+    for (const stop of live.rooms.get(roomId) ?? []) stop();
+    live.rooms.delete(roomId);
+  }
+
+  const actions: RealtimeActions = {
+    ensureRealtime() {
+      const { chat } = chatData();
+      if (!live.all) live.all = chat.subscribeAllRoomMessages(onAnyMessage);
+      // A send answered after it had timed out here turns its failed copy sent, open window or not.
+      if (!live.sends && chat.onSendAcknowledged) live.sends = chat.onSendAcknowledged((ack) => applyAckToRoom(ack.roomId, ack));
+      notifier.attach(async ({ roomId, messageId }) => {
+        const store = api.get();
+        store.openWindow(roomId);
+        await store.loadRoomMessages(roomId, { force: true });
+        store.setActiveWindow(roomId);
+        if (messageId) store.setHighlightedMessage(roomId, messageId);
+      });
+    },
+
+    startRealtimeSync() {
+      live.refCount += 1;
+      actions.ensureRealtime();
+    },
+
+    stopRealtimeSync() {
+      live.refCount = Math.max(0, live.refCount - 1);
+      if (live.refCount > 0) return;
+      stopFeeds();
+      notifier.detach();
+    },
+
+    openWindow(roomId) {
+      const s = api.get();
+      if (!s.openWindows.includes(roomId)) {
+        const opened = [...s.openWindows, roomId];
+        const dropped = opened.length > MAX_OPEN_WINDOWS ? opened.slice(0, opened.length - MAX_OPEN_WINDOWS) : [];
+        const kept = opened.slice(-MAX_OPEN_WINDOWS);
+        api.write(currentEpoch(), { openWindows: kept } as Partial<S>);
+        dropped.forEach(unsubscribeRoom);
+      }
+      subscribeRoom(roomId);
+    },
+
+    closeWindow(roomId) {
+      unsubscribeRoom(roomId);
+      api.write(currentEpoch(), (s) => {
+        const openWindows = s.openWindows.filter((id) => id !== roomId);
+        return {
+          openWindows,
+          activeWindowId: s.activeWindowId === roomId ? openWindows[0] ?? null : s.activeWindowId,
+          highlightedMessageByRoom: withEntry(s.highlightedMessageByRoom, roomId, null),
+        } as Partial<S>;
+      });
+    },
+
+    setActiveWindow(roomId) {
+      api.write(currentEpoch(), { activeWindowId: roomId } as Partial<S>);
+    },
+  };
+  return actions;
+}
