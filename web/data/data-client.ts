@@ -198,6 +198,9 @@ function installRealtime(): void {
   if (!session) return;
   realtimeInstalled = true;
   installRecovery(session);
+  // The handlers listen from the start: a recovery may begin (the watcher's start-up trigger) before the
+  // socket's first authenticated connect, and what it replays must find them.
+  initDomainSync(session);
   setSocketSessionHooks({
     initDomainSync: () => initDomainSync(session),
     initRecoveryCoordinator: () => void subscribeRecoveryToConnection(session),
