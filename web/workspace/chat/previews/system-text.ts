@@ -98,11 +98,16 @@ function bySuffix(text: string, t: Translate): string | undefined {
   return undefined;
 }
 
+// Every member and service line holds one of these words; most customer texts hold none and skip
+// the patterns (a room list localises thousands of previews at once).
+const SYSTEM_WORDS = /聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散/;
+
 export function localizeSystemText(text: string | null | undefined, t?: Translate): string {
   const value = (text ?? '').trim();
   if (!value || !t) return text ?? '';
   const placeholder = localizePlaceholder(value, t);
   if (placeholder !== undefined) return placeholder;
+  if (!SYSTEM_WORDS.test(value)) return text ?? '';
   for (const [pattern, render] of [...MEMBER_RULES, ...SERVICE_RULES]) {
     const match = pattern.exec(value);
     if (match) return render(match, t);
