@@ -1,6 +1,7 @@
 // Local database figures: the batch the message sync writes, a large query turned into the
 // bridge's JSON answer, a page of messages, and opening a large current file.
 #include "db/commands/commands.hpp"
+#include "framework/ipc.hpp"
 #include "framework/paths.hpp"
 
 #include <benchmark/benchmark.h>
@@ -74,6 +75,22 @@ void BM_BatchInsert10kMessagesAnd10kAttachments(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BatchInsert10kMessagesAnd10kAttachments)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shell's own part of the batch through the bridge before the first row is written: the
+// request body the page sends, read into the statements.
+void BM_BatchBodyToStatements(benchmark::State& state) {
+    Json statements = Json::array();
+    for (auto& s : message_batch("p-", 10000)) statements.push_back({{"sql", s.sql}, {"params", s.params}});
+    const std::string body = Json{{"statements", statements}}.dump();
+    for (auto _ : state) {
+        auto args = kova::framework::ipc::parse_arguments("db_execute_batch", body);
+        if (!args.ok()) throw std::runtime_error(args.error());
+        auto read = read_batch_statements((*args)["statements"]);
+        if (!read.ok() || read->size() != 20000) throw std::runtime_error("unexpected statements");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_BatchBodyToStatements)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reference for the figure above: the same rows through SQLite's C interface with prepared
 // statements and plain bound values, no JSON and no pool, on a file of the same schema.

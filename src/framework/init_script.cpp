@@ -1,5 +1,6 @@
 #include "framework/init_script.hpp"
 
+#include "framework/answer_packing.hpp"
 #include "framework/result.hpp"
 
 namespace kova::framework::init_script {
@@ -32,18 +33,26 @@ constexpr std::string_view kTemplate = R"JS((() => {
       const detail = JSON.stringify({ id, command, args: JSON.stringify(args) });
       document.dispatchEvent(new CustomEvent(__REQUEST_EVENT__, { detail }));
     });
+  // Large answers may come deflated (the header says so) when this page can inflate them.
+  const headers = { 'Content-Type': 'application/json', 'Kova-Invoke-Key': key };
+  if (typeof DecompressionStream === 'function') headers[__ACCEPT_PACKED__] = __PACKED_FORMAT__;
+  const readAnswer = (response) => {
+    const format = response.headers.get(__PACKED__);
+    if (!format) return response.json();
+    return new Response(response.body.pipeThrough(new DecompressionStream(format))).json();
+  };
   const viaScheme = async (command, args) => {
     let response;
     try {
       response = await fetch('kova://localhost/__kova_ipc__/' + encodeURIComponent(command), {
         method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'Kova-Invoke-Key': key },
+        headers,
         body: JSON.stringify(args),
       });
     } catch (_) {
       return viaMessage(command, args);
     }
-    if (response.ok) return response.json();
+    if (response.ok) return readAnswer(response);
     throw await response.text();
   };
   const invoke = (command, args = {}, options = {}) =>
@@ -110,6 +119,9 @@ void replace_events(std::string& script) {
 std::string build(std::string_view invoke_key, std::string_view window_label) {
     std::string script(kTemplate);
     replace(script, "__KEY__", invoke_key);
+    replace(script, "__ACCEPT_PACKED__", answer_packing::kAcceptHeader);
+    replace(script, "__PACKED__", answer_packing::kPackedHeader);
+    replace(script, "__PACKED_FORMAT__", answer_packing::kFormat);
     replace(script, "__LABEL__", window_label);
     replace_events(script);
     return script;

@@ -106,7 +106,7 @@ bool handle(Call call, const Caller& caller, Answer answer) {
             answer(not_allowed(call.command));
             return true;
         }
-        auto args = parse_arguments(call.command, call.body);
+        auto args = parse_arguments(call.command, call.body.text());
         if (!args) {
             answer(Error{args.error()});
             return true;

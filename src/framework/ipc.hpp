@@ -14,14 +14,40 @@ namespace kova::framework::ipc {
 // Delivers the one answer of a call; may be called from any thread.
 using Answer = std::function<void(Result<Json>)>;
 
+// A call's argument object as JSON text. The scheme transport leaves a request's body where
+// WebKit keeps it and reads it where the command runs: a batch of several megabytes is then not
+// copied on the GTK thread while other calls wait there. Text already at hand is kept as it is.
+class Body {
+public:
+    Body(std::string text = {}) : text_(std::move(text)) {}
+    Body(const char* text) : text_(text) {}
+    static Body read_later(std::function<std::string()> read) {
+        Body body;
+        body.read_ = std::move(read);
+        return body;
+    }
+    // The text, read on the first call (on the calling thread).
+    const std::string& text() {
+        if (read_) {
+            text_ = read_();
+            read_ = nullptr;
+        }
+        return text_;
+    }
+
+private:
+    std::string text_;
+    std::function<std::string()> read_;
+};
+
 // The program's commands: takes the call and returns true when it knows the name. `body` is the
-// call's argument text, still unparsed: the handler reads it with parse_arguments where the
-// command runs, so a large body is never parsed on the GTK thread.
-using CommandHandler = std::function<bool(const std::string& name, std::string body, const std::string& window, Answer)>;
+// call's argument text, still unread and unparsed: the handler reads it with parse_arguments
+// where the command runs, so a large body is neither copied nor parsed on the GTK thread.
+using CommandHandler = std::function<bool(const std::string& name, Body body, const std::string& window, Answer)>;
 
 struct Call {
     std::string command;
-    std::string body;  // the argument object as JSON text
+    Body body;  // the argument object as JSON text
     std::string key;
 };
 

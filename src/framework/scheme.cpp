@@ -1,5 +1,6 @@
 #include "framework/scheme.hpp"
 
+#include "framework/answer_packing.hpp"
 #include "framework/executors.hpp"
 #include "framework/init_script.hpp"
 #include "framework/ipc.hpp"
@@ -7,6 +8,7 @@
 #include "framework/window_host.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +26,10 @@ Content& content() {
     return value;
 }
 
+using Headers = std::vector<std::pair<std::string_view, std::string>>;
+
 void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
-            const std::string& policy = {}) {
+            const Headers& headers = {}) {
     // The stream reads the text where it lies: a large answer is not copied on the GTK thread.
     auto* owned = new std::string(std::move(body));
     GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
@@ -35,10 +39,11 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
     if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
-    if (!policy.empty()) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
-        webkit_uri_scheme_response_set_http_headers(response, headers);
+    if (!headers.empty()) {
+        SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : headers)
+            soup_message_headers_append(soup_headers, std::string(name).c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, soup_headers);
     }
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -47,19 +52,28 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
 }
 
 // Reads at most one byte more than the bound, which is enough for the bound's check to refuse it.
-std::string read_body(WebKitURISchemeRequest* request) {
+std::string read_all(GInputStream* stream) {
     const std::size_t most = json_bounds::Limits{}.max_bytes + 1;
     std::string body;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return body;
-    char chunk[16384];
-    while (body.size() < most) {
-        gssize n = g_input_stream_read(stream, chunk, std::min(sizeof chunk, most - body.size()), nullptr, nullptr);
+    std::size_t size = 0;
+    while (size < most) {
+        if (body.size() - size < 65536) body.resize(std::min(most, std::max<std::size_t>(2 * body.size(), 65536)));
+        gssize n = g_input_stream_read(stream, body.data() + size, body.size() - size, nullptr, nullptr);
         if (n <= 0) break;
-        body.append(chunk, std::size_t(n));
+        size += std::size_t(n);
     }
-    g_object_unref(stream);
+    body.resize(size);
     return body;
+}
+
+// The request body, read where the command runs. WebKit's body stream reads the request's data
+// in place and takes no reference while it does, so another thread may read it; the stream is
+// let go on the GTK thread, which owns the request data it holds on to.
+ipc::Body body_of(WebKitURISchemeRequest* request) {
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (stream == nullptr) return {};
+    auto held = std::shared_ptr<GInputStream>(stream, [](GInputStream* s) { on_main_loop([s] { g_object_unref(s); }); });
+    return ipc::Body::read_later([held] { return read_all(held.get()); });
 }
 
 // A call refused for its key ends here and now: nothing of it is kept, and the page learns
@@ -89,7 +103,9 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
     auto bytes = assets::decompress(*asset);
     if (!bytes) return finish(request, 500, "text/plain", bytes.error());
     std::string type(assets::mime_type(asset->path));
-    finish(request, 200, type.c_str(), std::move(*bytes), type == "text/html" ? content().policy : std::string());
+    Headers headers;
+    if (type == "text/html" && !content().policy.empty()) headers.emplace_back("Content-Security-Policy", content().policy);
+    finish(request, 200, type.c_str(), std::move(*bytes), headers);
 }
 
 void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
@@ -102,7 +118,7 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
         ipc::report_wrong_key(command);
         return refuse(request);
     }
-    ipc::Call call{command, read_body(request), std::move(key)};
+    ipc::Call call{command, body_of(request), std::move(key)};
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     ipc::Caller caller;
     caller.window = view ? window_host::label_of(view) : std::nullopt;
@@ -110,14 +126,24 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
     caller.app_origin_top_frame =
         view && is_app_uri(webkit_web_view_get_uri(view)) && (origin.empty() || origin == kOrigin);
 
+    std::string packing = header(request, std::string(answer_packing::kAcceptHeader).c_str());
+
     g_object_ref(request);
-    bool accepted = ipc::handle(std::move(call), caller, [request](Result<Json> result) {
-        // The answer's text is made on the thread that answers; the GTK thread only hands it over.
+    bool accepted = ipc::handle(std::move(call), caller, [request, packing = std::move(packing)](Result<Json> result) {
+        // The answer's text, deflated when large, is made on the thread that answers; the GTK
+        // thread only hands it over.
         const bool ok = result.ok();
         std::string text = ok ? result->dump() : result.error();
-        on_main_loop([request, ok, text = std::move(text)]() mutable {
+        Headers headers;
+        if (ok) {
+            if (auto packed = answer_packing::pack(text, packing)) {
+                text = std::move(*packed);
+                headers.emplace_back(answer_packing::kPackedHeader, std::string(answer_packing::kFormat));
+            }
+        }
+        on_main_loop([request, ok, text = std::move(text), headers = std::move(headers)]() mutable {
             if (ok)
-                finish(request, 200, "application/json", std::move(text));
+                finish(request, 200, "application/json", std::move(text), headers);
             else
                 finish(request, 400, "text/plain; charset=utf-8", std::move(text));
             g_object_unref(request);

@@ -64,7 +64,7 @@ bool wants_automation(int argc, char** argv) {
     return false;
 }
 
-bool dispatch_command(const std::string& name, std::string body, const std::string& window, framework::ipc::Answer answer) {
+bool dispatch_command(const std::string& name, framework::ipc::Body body, const std::string& window, framework::ipc::Answer answer) {
     return dispatch(name, std::move(body), Caller{window}, std::move(answer));
 }
 

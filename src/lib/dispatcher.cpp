@@ -271,11 +271,11 @@ Result<Json> run_command(std::string_view name, const Json& args, const Caller& 
     return run_found(*command, args, caller);
 }
 
-bool dispatch(std::string_view name, std::string body, Caller caller, Reply reply) {
+bool dispatch(std::string_view name, framework::ipc::Body body, Caller caller, Reply reply) {
     const Command* command = find_command(name);
     if (command == nullptr) return false;
-    auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)] {
-        auto args = framework::ipc::parse_arguments(command->name, body);
+    auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)]() mutable {
+        auto args = framework::ipc::parse_arguments(command->name, body.text());
         reply(args ? run_found(*command, *args, caller) : Result<Json>(Error{args.error()}));
     };
     switch (command->lane) {

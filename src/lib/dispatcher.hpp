@@ -2,6 +2,7 @@
 // The program's command table: the 34 named commands and the secret store's two, with their
 // argument reading, their lane and their body. The framework's bridge hands every accepted page
 // call to dispatch().
+#include "framework/ipc.hpp"
 #include "framework/result.hpp"
 
 #include <functional>
@@ -31,8 +32,8 @@ enum class Lane {
 
 // Takes the call when `name` is exactly one of the table's names; returns false (and leaves `reply`
 // untouched) otherwise, so the bridge answers "Command <name> not found".
-// `body` is the argument object's JSON text; it is parsed inside the command's lane.
-bool dispatch(std::string_view name, std::string body, Caller caller, Reply reply);
+// `body` is the argument object's JSON text; it is read and parsed inside the command's lane.
+bool dispatch(std::string_view name, framework::ipc::Body body, Caller caller, Reply reply);
 
 // The lane of a known command, for the bridge's diagnostics and for tests.
 std::optional<Lane> command_lane(std::string_view name);

@@ -96,6 +96,23 @@ describe('database commands through the bridge', () => {
     assert.deepEqual(new Map(readBack), new Map(texts.map(([name, , stored]) => [name, stored])));
   });
 
+  // Large answers travel deflated; every text must still come back as it was stored.
+  it('a large answer reaches the page whole, every text as stored', async () => {
+    const rows = await page(
+      `const rows = await new KovaDb.NativeDbClient(window.__KOVA_INTERNALS__.invoke).query(
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) " +
+         "SELECT c.x AS x, t.name AS name, t.v AS v FROM c, texts t WHERE t.form = 'client' ORDER BY c.x, t.name");
+       return { count: rows.length, bytes: JSON.stringify(rows).length, differing: rows.filter((r) => r.v !== args[0][r.name]).length,
+                last: rows[rows.length - 1] };`,
+      [Object.fromEntries(texts.map(([name, , stored]) => [name, stored]))],
+    );
+    assert.equal(rows.count, 1000 * texts.length);
+    assert.ok(rows.bytes > 64 * 1024, `an answer of ${rows.bytes} bytes is too small to be packed`);
+    assert.equal(rows.differing, 0);
+    const lastName = texts.map(([name]) => name).sort().at(-1);
+    assert.deepEqual(rows.last, { x: 1000, name: lastName, v: texts.find(([name]) => name === lastName)[2] });
+  });
+
   it('a read of the client issued after its un-awaited write sees the write', async () => {
     const seen = await page(
       `const client = new KovaDb.NativeDbClient(window.__KOVA_INTERNALS__.invoke);

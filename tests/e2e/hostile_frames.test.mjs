@@ -88,12 +88,27 @@ describe('a hostile frame in the main window', () => {
     }
   }
 
+  async function markerOfPage() {
+    try {
+      return (await shell.evaluate('return window.__marker ?? null;')).value;
+    } catch {
+      return undefined;
+    }
+  }
+
   // The main window shows the application's page with its bridge; `kept` says the page was never
   // left at all (a page that was left comes back, but afresh).
   async function assertMainWindowIntact({ kept = true } = {}) {
     await shell.session.switchToFrame(null);
     assert.ok(shell.isRunning(), 'the shell is running');
-    if (!kept) await waitFor(() => bridgeAnswers(), 'the page back with its bridge');
+    if (!kept) {
+      // A refused departure is either stopped before the page is left or committed and answered
+      // with a fresh page; which one depends on timing. Give the fresh page time to come, or its
+      // late reload would pull the frame from under the next attack.
+      await waitFor(async () => (await bridgeAnswers()) && (await markerOfPage()) === null, 'a fresh page', 10000)
+        .catch(() => {});
+      await waitFor(() => bridgeAnswers(), 'the page back with its bridge');
+    }
     const where = await shell.evaluate('return location.origin + location.pathname;');
     assert.equal(where.value, 'kova://localhost/index.html');
     assert.deepEqual(await shell.invoke('plugin:app|version'), { value: '1.0.4' });

@@ -19,9 +19,9 @@ using kova::Json;
 void configure() {
     kova::framework::page_commands::set_app_info({"KovaDesktop", "1.0.4"});
     ipc::configure({"default", {"main", "widget"}, {"plugin:app|name", "plugin:tray|new"}},
-                   [](const std::string& name, std::string body, const std::string& window, ipc::Answer answer) {
+                   [](const std::string& name, ipc::Body body, const std::string& window, ipc::Answer answer) {
                        if (name != "known") return false;
-                       auto args = ipc::parse_arguments(name, body);
+                       auto args = ipc::parse_arguments(name, body.text());
                        answer(args ? kova::Result<Json>(Json("ran for " + window)) : kova::Result<Json>(kova::Error{args.error()}));
                        return true;
                    });

@@ -81,7 +81,8 @@ describe('socket session against a socket.io server', () => {
     const states: ConnectionState[] = [];
     session.subscribeConnectionState((c) => states.push(c.current));
     authenticated(session);
-    await until(() => session.getConnectionState() === 'connected');
+    // The login reaches the server a moment after the client calls itself connected.
+    await until(() => session.getConnectionState() === 'connected' && seen[0]?.logins.length === 1);
     seen[0].socket.conn.close();
     await until(() => seen.length === 2 && seen[1].logins.length === 1);
     expect(seen[1].logins[0]).toEqual(seen[0].logins[0]);
