@@ -136,6 +136,21 @@ describe('room lists', () => {
     expect(store().doneRefreshTimeCursor).toBe(0);
   });
 
+  it.each([
+    ['favourite on', 'toggleFavorite', { roomType: 'SERVICES', contactId: ' c1 ', isFavorite: false }, ['addFavoriteClient', { clientId: 'c1' }], { isFavorite: true }],
+    ['favourite off by the owner id', 'toggleFavorite', { roomType: 'SERVICES', ownerId: 'o1', isFavorite: true }, ['removeFavoriteClient', 'o1'], { isFavorite: false }],
+    ['VIP on', 'toggleVip', { roomType: 'SERVICES', customerId: 'c2' }, ['bindVipClient', { clientId: 'c2' }], { isVip: true }],
+    ['not a service room', 'toggleFavorite', { roomType: 'GROUP' as never, contactId: 'c1' }, null, { isFavorite: false }],
+  ] as const)('%s', async (_, action, patch, call, flags) => {
+    const made: unknown[] = [];
+    const record = (name: string) => async (arg: unknown) => { made.push([name, arg]); };
+    scripted.data.crm = { addFavoriteClient: record('addFavoriteClient'), removeFavoriteClient: record('removeFavoriteClient'), bindVipClient: record('bindVipClient'), unbindVipClient: record('unbindVipClient') };
+    useChatStore.setState({ rooms: [roomOf('r1', patch as never)] });
+    await store()[action]('r1');
+    expect(made).toEqual(call ? [call] : []);
+    expect(room('r1')).toMatchObject(flags);
+  });
+
   it('a scope re-initialisation keeps the open rooms, their messages and the active window', async () => {
     scripted.script.myRooms = [roomOf('r1'), roomOf('r2')];
     await store().loadRooms({ silent: true });
