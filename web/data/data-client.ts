@@ -21,6 +21,8 @@ import { BffTodoRepository } from './bff/task-todo-repositories';
 import { refreshCrmFromBff, refreshTenantFromBff } from './bff/refreshers';
 import { activeDbClient, initDatabase, type DbClient } from './database';
 import { createTaskBackend, crmBackend, todoBackend } from './local/backend-bindings';
+import type { SqliteChatRepository } from './local/chat/chat-repository';
+import { createChatRepositoryAsync } from './local/chat/create-chat-repository';
 import { SqliteCrmRepository } from './local/crm-repository';
 import { emptyNuboCatalog, NuboRuntimeRepository, type NuboCatalog } from './local/nubo-runtime-repository';
 import { SearchHistoryRepository } from './local/search-history-repository';
@@ -40,6 +42,7 @@ import { stopQuietlyOnSessionChange } from './sync/session-pin';
 
 export interface DataClient {
   auth: SqliteAuthRepository;
+  chat: SqliteChatRepository;
   tasks: SqliteTaskRepository;
   todos: SqliteTodoRepository | SyncedTodoRepository;
   crm: SqliteCrmRepository;
@@ -82,6 +85,7 @@ async function createParts(): Promise<Parts> {
   const real = isReal();
   const tenantBackend = real ? new BffTenantRepository() : null;
   const auth = installSessionLayer();
+  const chat = await createChatRepositoryAsync();
   const tasks = new SqliteTaskRepository({ db, isRealMode: isReal, backend: createTaskBackend(tenantBackend ?? new BffTenantRepository()) });
   const localTodos = new SqliteTodoRepository(db);
   const todos = real ? new SyncedTodoRepository(localTodos, todoBackend) : localTodos;
@@ -90,7 +94,7 @@ async function createParts(): Promise<Parts> {
   const tenant = new SqliteTenantRepository(db, tenantBackend as unknown as TenantBackend | null, () => appConfig.dataMode);
   const search = new SearchHistoryRepository(db);
   const nubo = real ? new NuboRuntimeRepository() : emptyNuboCatalog;
-  return { members: { auth, tasks, todos, crm, tenant, search, nubo }, localTodos, tenantBackend };
+  return { members: { auth, chat, tasks, todos, crm, tenant, search, nubo }, localTodos, tenantBackend };
 }
 
 async function create(): Promise<DataClient> {
