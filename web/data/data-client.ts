@@ -21,8 +21,6 @@ import { BffTodoRepository } from './bff/task-todo-repositories';
 import { refreshCrmFromBff, refreshTenantFromBff } from './bff/refreshers';
 import { activeDbClient, initDatabase, type DbClient } from './database';
 import { createTaskBackend, crmBackend, todoBackend } from './local/backend-bindings';
-import type { SqliteChatRepository } from './local/chat/chat-repository';
-import { createChatRepositoryAsync } from './local/chat/create-chat-repository';
 import { SqliteCrmRepository } from './local/crm-repository';
 import { emptyNuboCatalog, NuboRuntimeRepository, type NuboCatalog } from './local/nubo-runtime-repository';
 import { SearchHistoryRepository } from './local/search-history-repository';
