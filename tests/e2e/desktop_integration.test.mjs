@@ -2,32 +2,12 @@
 // notification service on the shell's session bus, keys pressed with xdotool.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
+import { join } from 'node:path';
+import { startNotificationService } from './lib/notification_service.mjs';
 import { startShell, waitFor, shellBinary } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
-
-const fakeService = resolve(import.meta.dirname, '../notification/fake_notification_server.py');
-
-// The stand-in service: one JSON command per line in, one JSON answer per line out.
-function startNotificationService(env) {
-  const child = spawn('/usr/bin/python3', [fakeService], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  const lines = createInterface({ input: child.stdout });
-  const waiting = [];
-  lines.on('line', (line) => waiting.shift()?.(JSON.parse(line)));
-  const next = () => new Promise((r) => waiting.push(r));
-  return {
-    ready: next(),
-    ask(command) {
-      const answer = next();
-      child.stdin.write(JSON.stringify(command) + '\n');
-      return answer;
-    },
-    stop: () => child.kill('SIGTERM'),
-  };
-}
 
 describe('desktop integration', () => {
   let shell;

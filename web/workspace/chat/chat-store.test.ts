@@ -85,6 +85,15 @@ describe('room lists', () => {
     expect(console.warn).toHaveBeenCalledWith('[ChatStore]', 'error stale robot room overwrite', expect.objectContaining({ roomIds: ['r1'] }));
   });
 
+  it('a snapshot event moves the room to the list it now belongs in', async () => {
+    scripted.script.myRooms = [roomOf('r1')];
+    await store().loadRooms({ silent: true });
+    window.dispatchEvent(new CustomEvent('kova:chat-room-snapshots-updated', { detail: { rooms: [roomOf('r1', { sessionStatus: 'RobotActive' }), 'junk', { id: 7 }] } }));
+    expect(store().robotRooms.map((r) => r.id)).toEqual(['r1']);
+    expect(store().rooms).toEqual([]);
+    expect(store().roomSnapshotsById.r1?.sessionStatus).toBe('RobotActive');
+  });
+
   it('a scope re-initialisation keeps the open rooms, their messages and the active window', async () => {
     scripted.script.myRooms = [roomOf('r1'), roomOf('r2')];
     await store().loadRooms({ silent: true });

@@ -2,6 +2,7 @@
 // realtime feed with the message alerts. It reaches data only through the data client; everything it
 // holds goes when the session ends.
 import { create } from 'zustand';
+import type { ChatRoom } from '@/data/records';
 import { onSessionReset } from '@/auth/session-reset';
 import { messageNotifier } from '@/desktop/notify/message-notifier';
 import { initialChatState, makeStoreApi, type ChatStateData } from './chat-state';
@@ -19,7 +20,7 @@ export const useChatStore = create<ChatStore>()((set, get) => {
     ...initialChatState(),
     ...realtime,
     ...createRoomListActions(api, { ensureRealtime: () => get().ensureRealtime() }),
-    ...createMessageActions(api),
+    ...createMessageActions(api, (roomId) => get().refreshRoom(roomId)),
   };
 });
 
@@ -32,5 +33,17 @@ export function resetChatStore(): void {
 }
 
 onSessionReset(resetChatStore);
+
+/** The data layer announces full copies of rooms it learnt about (read receipts, merges, dismissals). */
+export const CHAT_ROOM_SNAPSHOTS_UPDATED = 'kova:chat-room-snapshots-updated';
+
+if (typeof window !== 'undefined') {
+  window.addEventListener(CHAT_ROOM_SNAPSHOTS_UPDATED, (event) => {
+    const rooms: unknown = (event as CustomEvent<{ rooms?: unknown }>).detail?.rooms;
+    if (!Array.isArray(rooms)) return;
+    const valid = rooms.filter((room): room is ChatRoom => typeof room === 'object' && room !== null && typeof (room as { id?: unknown }).id === 'string');
+    if (valid.length) useChatStore.getState().upsertRoomSnapshot(valid);
+  });
+}
 
 export { TakeoverConfirmationRequiredError } from './message-actions';

@@ -68,7 +68,7 @@ const finite = (value: unknown): value is number => typeof value === 'number' &&
 const iso = (ms: number) => new Date(ms).toISOString();
 const blank = (value: unknown) => typeof value !== 'string' || value.trim() === '';
 
-export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>): MessageActions {
+export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>, refreshRoom: (roomId: string) => Promise<void>): MessageActions {
   const held = (roomId: string) => api.get().messages[roomId] ?? [];
 
   const mapRooms = (s: S, roomId: string, patch: (room: ChatRoom) => ChatRoom) => ({
@@ -280,6 +280,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
         ...(input.replyToId ? { replyToId: input.replyToId } : {}), ...(input.event ? { event: input.event } : {}),
       };
       const handover = !!input.event && HANDOVER_EVENTS.includes(input.event.eventName);
+      const unknownRoom = !api.get().rooms.some((r) => r.id === roomId);
       api.write(epoch, (s) => {
         const rooms = s.rooms.some((r) => r.id === roomId) ? s.rooms : [...s.rooms, createPlaceholderRoom(roomId)];
         return {
@@ -287,6 +288,8 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
           messages: withEntry(s.messages, roomId, mergeMessages(s.messages[roomId] ?? [], [local])),
         } as Partial<S>;
       });
+      // A room the store did not hold shows as a placeholder until it is fetched.
+      if (unknownRoom) void refreshRoom(roomId);
       // The local id goes with the request, so a send the backend already took is never taken twice.
       const sending = chatData().chat.sendMessage({
         roomId, type: local.type, text: local.text, id: local.id, ...(local.attachment ? { attachment: local.attachment } : {}),

@@ -84,13 +84,13 @@ export function mergeRemotePage(held: readonly ChatMessage[], page: readonly Cha
 export interface MessageAck {
   clientMsgId: string;
   serverMsgId?: string | null;
-  status: ChatMessage['status'];
+  status: string;
 }
 
 // A status only rises; `failed` is left only for a real answer (a later acknowledgement of the same send).
 const RANK: Record<string, number> = { sending: 0, failed: 0, sent: 1, delivered: 2, read: 3 };
-const risen = (held: ChatMessage['status'], incoming: ChatMessage['status']): ChatMessage['status'] =>
-  (RANK[incoming] ?? 0) >= (RANK[held] ?? 0) ? incoming : held;
+const risen = (held: ChatMessage['status'], incoming: string): ChatMessage['status'] =>
+  incoming in RANK && RANK[incoming]! >= (RANK[held] ?? 0) ? (incoming as ChatMessage['status']) : held;
 
 /** An acknowledgement: the local message takes the server id (merged with a copy already held under it) and the status. */
 export function applyAck(messages: readonly ChatMessage[], ack: MessageAck): ChatMessage[] {
@@ -100,7 +100,7 @@ export function applyAck(messages: readonly ChatMessage[], ack: MessageAck): Cha
   if (!serverId || serverId === ack.clientMsgId) {
     return messages.map((m) => (m.id === ack.clientMsgId ? { ...m, status: risen(m.status, ack.status) } : m));
   }
-  const rekeyed: ChatMessage = { ...local, id: serverId, status: ack.status };
+  const rekeyed: ChatMessage = { ...local, id: serverId, status: risen(local.status, ack.status) };
   const server = messages.find((m) => m.id === serverId);
   const merged = server ? { ...mergeMessage(rekeyed, server), status: risen(server.status, ack.status) } : rekeyed;
   return sortMessages([...messages.filter((m) => m.id !== ack.clientMsgId && m.id !== serverId), merged]);

@@ -49,6 +49,7 @@ describe('message merges', () => {
     ['an answer under the same id only updates the status', { clientMsgId: 'l1', serverMsgId: 'l1', status: 'sent' }, [['l1', 'sent']]],
     ['a blank server id only updates the status', { clientMsgId: 'l1', serverMsgId: ' ', status: 'sent' }, [['l1', 'sent']]],
     ['a new server id re-keys the message', { clientMsgId: 'l1', serverMsgId: 's1', status: 'sent' }, [['s1', 'sent']]],
+    ['a status it does not know changes nothing', { clientMsgId: 'l1', serverMsgId: null, status: 'weird' }, [['l1', 'sending']]],
   ] as const)('acknowledgement: %s', (_, ack, expected) => {
     const after = applyAck([msg('l1', { status: 'sending', sender: 'me' })], ack);
     expect(after.map((m) => [m.id, m.status])).toEqual(expected);

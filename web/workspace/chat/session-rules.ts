@@ -1,7 +1,7 @@
 // How a room's service session follows the messages and checks that arrive: the patch an event
 // message carries, a service check laid over a room, and the room-list effect of one message.
 import type { ChatMessage, ChatRoom, ServiceRoomCheckData } from '@/data/records';
-import { asObject, pick, type Obj } from '@/data/content/values';
+import { asObject, pick, timeOf, type Obj } from '@/data/content/values';
 import { personName } from '@/data/content/names';
 import { buildMessagePreview } from './message-preview';
 import { isGroupRoom, isServiceRoom, messageSourceOf } from './room-model';
@@ -64,7 +64,8 @@ export interface ServiceCheck {
   agentId?: string | null;
   sessionId?: string | null;
   customerId?: string | null;
-  serviceStartedAt?: number | null;
+  /** Milliseconds, or a numeric or date text, as the backend sends it. */
+  serviceStartedAt?: unknown;
   serviceTime?: unknown;
   isTransfer?: boolean | null;
   transferReason?: string | null;
@@ -85,7 +86,8 @@ export function applyServiceCheck(room: ChatRoom, check: ServiceCheck): ChatRoom
     set('customerId', check.customerId);
     set('contactId', check.customerId);
   }
-  if (has(check, 'serviceStartedAt')) next.serviceStartedAt = check.serviceStartedAt ?? null;
+  const startedAt = check.serviceStartedAt === null ? null : timeOf(check.serviceStartedAt) ?? null;
+  if (has(check, 'serviceStartedAt')) next.serviceStartedAt = startedAt;
   if (has(check, 'sessionStatus')) {
     if (check.sessionStatus === 'RobotActive') next.status = 'robot_serving';
     else if (check.sessionStatus === 'AgentStop') next.status = 'completed';
@@ -99,7 +101,7 @@ export function applyServiceCheck(room: ChatRoom, check: ServiceCheck): ChatRoom
       ...(has(check, 'sessionId') ? { sessionId: check.sessionId ?? undefined } : {}),
       ...(has(check, 'customerId') ? { customerId: check.customerId ?? undefined } : {}),
       ...(has(check, 'agentId') ? { agentId: check.agentId ?? undefined } : {}),
-      ...(has(check, 'serviceStartedAt') ? { startTime: check.serviceStartedAt } : {}),
+      ...(has(check, 'serviceStartedAt') ? { startTime: startedAt } : {}),
       ...(has(check, 'serviceTime') ? { serviceTime: check.serviceTime } : {}),
       ...(has(check, 'sessionStatus') ? { status: check.sessionStatus ?? undefined } : {}),
     });

@@ -182,6 +182,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
     const epoch = currentEpoch();
     const { chat } = chatData();
     const heldBefore = api.get().rooms.length > 0;
+    const previousGroups = api.get().lineGroupRooms.length;
     if (!heldBefore) api.write(epoch, { status: 'loading' } as Partial<S>);
     hooks.ensureRealtime();
     try {
@@ -207,7 +208,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       }) as Partial<S>);
       if (!landed) return;
       console.info('[LineGroupRooms][loadRooms-local]', {
-        source: options.source, repositoryCount: groupRooms.length, previousCount: 0, projectedCount: api.get().lineGroupRooms.length,
+        source: options.source, repositoryCount: groupRooms.length, previousCount: previousGroups, projectedCount: api.get().lineGroupRooms.length,
         totalCount: total, hasMore: groups.hasMore, repositoryRoomIds: roomsForLog(groupRooms), projectedRoomIds: roomsForLog(api.get().lineGroupRooms),
       });
       void prefetch(api.get().rooms).catch((error: unknown) => console.warn(TAG, 'error prefetch room messages', error));

@@ -10,15 +10,25 @@ const timeOf = (value: unknown): number => {
   return Number.isNaN(parsed) ? 0 : parsed;
 };
 
+// Rooms are replaced, never changed in place, so a room's parsed time can be kept with it: a list
+// of thousands is re-sorted on every incoming message.
+const parsedTimes = new WeakMap<object, number>();
+
 /** A room's time for sorting: `updateTime`, else `time`; missing or unparsable counts as 0. */
 export function roomTime(room: Pick<ChatRoom, 'updateTime' | 'time'>): number {
-  return timeOf(room.updateTime) || timeOf(room.time);
+  const cached = parsedTimes.get(room);
+  if (cached !== undefined) return cached;
+  const time = timeOf(room.updateTime) || timeOf(room.time);
+  parsedTimes.set(room, time);
+  return time;
 }
 
 /** Newest first, stable. */
 export function sortRooms(rooms: readonly ChatRoom[]): ChatRoom[] {
+  const times = rooms.map(roomTime);
+  if (times.every((time, i) => i === 0 || times[i - 1]! >= time)) return [...rooms];
   return rooms
-    .map((room, index) => ({ room, index, time: roomTime(room) }))
+    .map((room, index) => ({ room, index, time: times[index]! }))
     .sort((a, b) => b.time - a.time || a.index - b.index)
     .map(({ room }) => room);
 }

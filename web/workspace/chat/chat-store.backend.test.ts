@@ -1,0 +1,58 @@
+// @vitest-environment node
+// The chat store against the development backend: the room pages it pages through, and an answer that
+// arrives after the session ended.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { notifySessionReset } from '@/auth/session-reset';
+import { BffChatRepository } from '@/data/bff/chat-repository';
+import { useBackendSession, type BackendSession } from '@/data/backend-api/test-session';
+import { backendRoomPages, installChatData, type ChatFacade } from './chat-data';
+import { resetChatStore, useChatStore } from './chat-store';
+
+const session = useBackendSession();
+let api: BackendSession;
+const store = () => useChatStore.getState();
+
+beforeEach(() => {
+  api = session();
+  const backend = new BffChatRepository();
+  installChatData(() => ({
+    chat: backend as unknown as ChatFacade,
+    crm: {} as never,
+    auth: {},
+    pages: backendRoomPages(async () => undefined),
+  }));
+  resetChatStore();
+});
+afterEach(async () => {
+  await api.backend.control('release', { operationName: 'WeightSyncRoomList' });
+  resetChatStore();
+  installChatData(null);
+});
+
+describe('the chat store against the development backend', () => {
+  it('a refresh brings the seed rooms with the scope keys and cursors of the team', async () => {
+    await store().refreshFromServer();
+    const ids = store().rooms.map((r) => r.id);
+    expect(ids).toEqual(expect.arrayContaining(['room-person-1', 'room-system-1', 'room-team-1']));
+    expect(store()).toMatchObject({
+      status: 'success',
+      processingScopeKey: 'processing:tenant-demo-1:sn-demo-1:all:all',
+      robotScopeKey: 'robot:tenant-demo-1:sn-demo-1',
+      doneScopeKey: 'done:tenant-demo-1:sn-demo-1',
+    });
+    const [request] = await api.operations('WeightSyncRoomList');
+    expect(request?.variables).toMatchObject({ request: expect.objectContaining({ weight: 0 }) });
+  });
+
+  it('a processing page held past a logout lands nowhere: the store stays empty', async () => {
+    await api.backend.control('hold', { operationName: 'WeightSyncRoomList' });
+    const refreshing = store().refreshProcessingFromServer({ scope: 'all' });
+    await expect.poll(async () => (await api.operations('WeightSyncRoomList')).length).toBe(1);
+    notifySessionReset();
+    await api.backend.control('release', { operationName: 'WeightSyncRoomList' });
+    await refreshing.catch(() => undefined);
+    expect(store().rooms).toEqual([]);
+    expect(store().processingScopeKey).toBeNull();
+    expect(store().status).toBe('idle');
+  });
+});

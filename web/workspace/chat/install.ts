@@ -1,0 +1,18 @@
+// Connects the chat store to the page's data client once the client exists. When the page is driven
+// by WebDriver (only the shell's test build allows automation), the end-to-end tests reach the store
+// through the automation hook `chatStore`; nothing else differs.
+import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { getDbClient } from '@/data/database';
+import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
+import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';
+import { useChatStore } from './chat-store';
+
+const pages = backendRoomPages(async (options) => syncLineGroupRooms(await getDbClient(), options));
+
+export function installChatStore(client: () => { chat: ChatFacade; crm: CrmFacade; auth: AuthFacade }): void {
+  installChatData(() => {
+    const { chat, crm, auth } = client();
+    return { chat, crm, auth, pages };
+  });
+  registerAutomationHooks({ chatStore: () => useChatStore });
+}
