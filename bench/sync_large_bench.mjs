@@ -18,7 +18,7 @@ const repo = resolve(import.meta.dirname, '..');
 const web = resolve(repo, 'web');
 const SEAT = {
   accountId: 'acc-demo-1', tenantId: 'tenant-demo-1', employeeId: 'emp-demo-1', name: '示範客服', serviceNumberId: 'sn-demo-1',
-  memberRoomId: 'room-team-1', systemRoomId: 'room-system-1',
+  memberRoomId: 'room-team-1', systemRoomId: 'room-system-1', personRoomId: 'room-person-1',
 };
 const RUN_LIMIT_MS = 15 * 60_000;
 
@@ -73,10 +73,10 @@ it('prints the figures of a first full and a 1% incremental synchronisation', as
   const { first, second } = outcome.figures;
   console.log(
     `first full run: ${first.wallMs.toFixed(0)} ms, ${first.rows} rows, ${((first.rows * 1000) / first.wallMs).toFixed(0)} rows/s, ` +
-      `longest main-thread stretch ${first.longestTaskMs.toFixed(0)} ms`,
+      `longest main-thread stretch ${first.longestBlockMs.toFixed(0)} ms`,
   );
   console.log(
     `incremental run (${second.changed.tasks} tasks, ${second.changed.memos} memos, ${second.changed.contacts} customers changed): ` +
-      `${second.wallMs.toFixed(0)} ms, longest main-thread stretch ${second.longestTaskMs.toFixed(0)} ms`,
+      `${second.wallMs.toFixed(0)} ms, longest main-thread stretch ${second.longestBlockMs.toFixed(0)} ms`,
   );
 });

@@ -6,17 +6,9 @@ import { checkToken } from '../../transport/checkToken';
 import { startFakeBackend, type FakeBackend, type LoggedRequest } from '../../transport/testing/fakeBackend';
 import { installForceLogoutHandler, registerTokenChecker } from '../../transport/tokenGuard';
 import { installSessionViewSource } from '../records';
+import { seatSessionView, type Seat } from '../testing/seat-session';
 
-export interface Seat {
-  accountId: string;
-  tenantId: string;
-  employeeId: string;
-  name: string;
-  serviceNumberId: string;
-  personRoomId: string;
-  systemRoomId: string;
-  memberRoomId: string;
-}
+export type { Seat };
 
 export const DEMO_SEAT: Seat = {
   accountId: 'acc-demo-1', tenantId: 'tenant-demo-1', employeeId: 'emp-demo-1', name: '示範客服', serviceNumberId: 'sn-demo-1',
@@ -52,19 +44,7 @@ export async function openBackendSession(): Promise<BackendSession> {
       since = Math.max(0, ...(await backend.requests()).map((e) => e.seq));
       installForceLogoutHandler((reason) => void session.logouts.push(reason));
       installAuthSnapshotSource(() => ({ isAuthenticated: true, token, currentTenantId: seat.tenantId }));
-      installSessionViewSource(() => ({
-        tenantContext: {
-          currentTenantId: seat.tenantId,
-          tenants: [{ id: seat.tenantId, systemRoomId: seat.systemRoomId }],
-          currentTenantInfo: {
-            systemRoomId: seat.systemRoomId,
-            bossServiceNumber: serviceNumberId ? { id: serviceNumberId, memberRoomId: seat.memberRoomId, ownerId: DEMO_SEAT.accountId } : null,
-            employeeInfo: { id: seat.employeeId, name: seat.name },
-          },
-          currentEmployee: { id: seat.employeeId, name: seat.name },
-        },
-        account: { personRoomId: seat.personRoomId },
-      }));
+      installSessionViewSource(() => seatSessionView(seat, serviceNumberId, DEMO_SEAT.accountId));
       return token;
     },
     async operations(name) {

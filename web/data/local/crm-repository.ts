@@ -205,10 +205,12 @@ export class SqliteCrmRepository {
   }
 
   async addFavoriteClient(input: { clientId: string; serviceNumberId?: string }): Promise<void> {
+    // Written where the call began: a session that changed meanwhile gets nothing of this call.
+    const db = pinDbClient(this.db);
     const sn = input.serviceNumberId || (await this.getServiceNumberId());
     const favorite = await this.deps.backend.addFavoriteContact(input.clientId, sn);
     if (!favorite) return;
-    await this.db.execute('INSERT OR REPLACE INTO client_favorites (user_id, service_number_id, client_id, favorite_id, created_at) VALUES (?, ?, ?, ?, ?)', [
+    await db.execute('INSERT OR REPLACE INTO client_favorites (user_id, service_number_id, client_id, favorite_id, created_at) VALUES (?, ?, ?, ?, ?)', [
       favorite.userId ?? (await this.getCurrentUserId()),
       favorite.serviceNumberId ?? sn,
       favorite.clientId ?? input.clientId,
@@ -219,6 +221,7 @@ export class SqliteCrmRepository {
   }
 
   async removeFavoriteClient(clientId: string, options: { favoriteId?: string; roomId?: string } = {}): Promise<void> {
+    const db = pinDbClient(this.db);
     const sn = await this.getServiceNumberId();
     console.groupCollapsed?.('[CRM][FavoriteRemove][SQLiteRepository]');
     try {
@@ -229,7 +232,7 @@ export class SqliteCrmRepository {
         console.info('backend refused the removal; nothing changed locally');
         return;
       }
-      await this.db.execute('DELETE FROM client_favorites WHERE user_id = ? AND service_number_id = ? AND client_id = ?', [await this.getCurrentUserId(), sn, clientId]);
+      await db.execute('DELETE FROM client_favorites WHERE user_id = ? AND service_number_id = ? AND client_id = ?', [await this.getCurrentUserId(), sn, clientId]);
       console.info('local favourite deleted');
       notifyClientChanges();
     } finally {
@@ -390,6 +393,7 @@ export class SqliteCrmRepository {
 
   /** Null without asking the backend when the scope is full (50 labels) or the name exists (ignoring case and blanks). */
   async createLabel(input: { name: string; description?: string; color?: string } & LabelScopeInput): Promise<CrmLabel | null> {
+    const db = pinDbClient(this.db);
     const scope = await this.labelScope(input);
     const name = input.name.trim();
     if (!name) return null;
@@ -398,11 +402,12 @@ export class SqliteCrmRepository {
     const created = await this.deps.backend.createLabel({ name, description: input.description, color: input.color, serviceNumberId: scope.serviceNumberId });
     if (!created) return null;
     const label: CrmLabel = { ...created, status: created.status ?? 'Enable', tenantId: created.tenantId || scope.tenantId, serviceNumberId: created.serviceNumberId ?? scope.serviceNumberId };
-    await this.db.executeBatch([labelStatement(label, scope.tenantId || null, scope.serviceNumberId, Date.now())]);
+    await db.executeBatch([labelStatement(label, scope.tenantId || null, scope.serviceNumberId, Date.now())]);
     return label;
   }
 
   async updateLabel(input: { id: string; name: string; description?: string; color?: string } & LabelScopeInput): Promise<CrmLabel | null> {
+    const db = pinDbClient(this.db);
     const name = input.name.trim();
     if (!input.id || !name) return null;
     const scope = await this.labelScope(input);
@@ -417,7 +422,7 @@ export class SqliteCrmRepository {
     const color = input.color ?? (stored.color as string | null) ?? undefined;
     if (!(await this.deps.backend.updateLabel({ labelId: input.id, name, description: description ?? '', color }))) return null;
     const now = Date.now();
-    await this.db.execute('UPDATE labels SET name = ?, description = ?, color = ?, status = COALESCE(status, \'Enable\'), update_time = ?, updated_at = ?, synced_at = ? WHERE id = ?', [
+    await db.execute('UPDATE labels SET name = ?, description = ?, color = ?, status = COALESCE(status, \'Enable\'), update_time = ?, updated_at = ?, synced_at = ? WHERE id = ?', [
       name,
       description,
       color ?? null,
@@ -432,6 +437,7 @@ export class SqliteCrmRepository {
 
   /** False without asking the backend when one of the labels already has 100 customers. */
   async addLabelsToCustomer(input: { contactId: string; labelIds: string[] } & LabelScopeInput): Promise<boolean> {
+    const db = pinDbClient(this.db);
     const scope = await this.labelScope(input);
     for (const labelId of input.labelIds) {
       if ((await this.getLabelUsageCount(labelId, scope)) >= MAX_BINDINGS_PER_LABEL) return false;
@@ -440,7 +446,7 @@ export class SqliteCrmRepository {
     const now = Date.now();
     const tenant = scope.tenantId || null;
     const sn = scope.serviceNumberId || null;
-    await this.db.executeBatch(
+    await db.executeBatch(
       input.labelIds.flatMap((labelId) => [
         { sql: 'DELETE FROM contact_labels WHERE label_id = ? AND contact_id = ? AND tenant_id IS ? AND service_number_id IS ?', params: [labelId, input.contactId, tenant, sn] },
         {
@@ -454,9 +460,10 @@ export class SqliteCrmRepository {
   }
 
   async deleteLabel(input: { labelId: string } & LabelScopeInput): Promise<boolean> {
+    const db = pinDbClient(this.db);
     if (!(await this.deps.backend.deleteLabel(input.labelId))) return false;
     const s = await this.labelScope(input);
-    await this.db.executeBatch([
+    await db.executeBatch([
       { sql: 'DELETE FROM contact_labels WHERE label_id = ? AND tenant_id IS ? AND service_number_id IS ?', params: [input.labelId, s.tenantId || null, s.serviceNumberId || null] },
       { sql: 'DELETE FROM labels WHERE id = ? AND tenant_id IS ? AND service_number_id IS ?', params: [input.labelId, s.tenantId || null, s.serviceNumberId || null] },
     ]);
@@ -464,9 +471,10 @@ export class SqliteCrmRepository {
   }
 
   async removeLabelFromCustomer(input: { contactId: string; labelId: string } & LabelScopeInput): Promise<boolean> {
+    const db = pinDbClient(this.db);
     if (!(await this.deps.backend.removeLabelFromCustomer(input.contactId, input.labelId))) return false;
     const s = await this.labelScope(input);
-    await this.db.execute('DELETE FROM contact_labels WHERE label_id = ? AND contact_id = ? AND tenant_id IS ? AND service_number_id IS ?', [
+    await db.execute('DELETE FROM contact_labels WHERE label_id = ? AND contact_id = ? AND tenant_id IS ? AND service_number_id IS ?', [
       input.labelId,
       input.contactId,
       s.tenantId || null,
@@ -534,6 +542,7 @@ export class SqliteCrmRepository {
    * (which stays the last conversation line).
    */
   async updateTenantContact(input: { id: string; alias?: string; description?: string }): Promise<boolean> {
+    const db = pinDbClient(this.db);
     const id = input.id?.trim();
     if (!id) return false;
     if (!(await this.deps.backend.updateTenantContact({ id, alias: input.alias, description: input.description }))) return false;
@@ -552,7 +561,7 @@ export class SqliteCrmRepository {
         { sql: 'UPDATE contacts SET alias = ?, updated_at = ? WHERE id = ?', params: [input.alias, now, id] },
       );
     }
-    await this.db.executeBatch(statements);
+    await db.executeBatch(statements);
     notifyClientChanges();
     return true;
   }

@@ -1,6 +1,7 @@
 // @vitest-environment node
 // The local repositories over a real SQLite file, filled by the synchronisation from the development backend.
 import { describe, expect, test, vi } from 'vitest';
+import { notifySessionReset } from '@/auth/session-reset';
 import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
 import { BffTenantRepository } from '../bff/tenant-repository';
 import { sqliteRows } from '../testing/file-db-client';
@@ -10,6 +11,10 @@ import { createTaskBackend, crmBackend, todoBackend } from './backend-bindings';
 import { SqliteCrmRepository } from './crm-repository';
 import { SqliteTaskRepository } from './task-repository';
 import { SqliteTodoRepository, SyncedTodoRepository } from './todo-repository';
+import { isSessionChanged } from '../sync/session-pin';
+import { NuboRuntimeRepository } from './nubo-runtime-repository';
+import { SearchHistoryRepository } from './search-history-repository';
+import { SqliteTenantRepository } from './tenant-repository';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
@@ -18,6 +23,7 @@ useSignedInSyncKit((opened) => (kit = opened));
 
 const tasks = () => new SqliteTaskRepository({ db: kit.db, isRealMode: () => true, backend: createTaskBackend(new BffTenantRepository()) });
 const memoScope = () => ({ accountId: kit.seat.accountId, tenantId: kit.seat.tenantId });
+const waitForOperation = (operation: string) => vi.waitFor(async () => expect((await kit.api.operations(operation)).length).toBeGreaterThan(0), { timeout: 20_000 });
 
 describe('tasks', () => {
   test('a renamed task keeps its name and its pin through the next synchronisation', async () => {
@@ -183,3 +189,116 @@ describe('LINE-group contacts', () => {
   });
 });
 
+
+describe('a call that outlives its session', () => {
+  test('a memo whose backend answer arrives after a team switch is stored nowhere', async () => {
+    const synced = new SyncedTodoRepository(new SqliteTodoRepository(kit.db, memoScope), todoBackend);
+    await kit.api.backend.control('hold', { operationName: 'CreateTodo' });
+    const created = synced.createTodo({ content: '換團隊前建立' });
+    await waitForOperation('CreateTodo');
+    await kit.signIn(SECOND_TEAM_SEAT);
+    await kit.api.backend.control('release', { operationName: 'CreateTodo' });
+    await expect(created).rejects.toSatisfy(isSessionChanged);
+    expect(sqliteRows(kit.db.file, "SELECT id FROM todos WHERE title = '換團隊前建立'")).toEqual([]);
+  });
+
+  test('a member privilege confirmed after a team switch changes no member of the new team', async () => {
+    const now = Date.now();
+    await kit.db.executeBatch(
+      ['tenant-demo-1', 'tenant-demo-2'].map((tenant) => ({
+        sql: "INSERT INTO tenant_members (member_id, tenant_id, room_id, service_number_id, privilege, type, create_time, update_time, deleted) VALUES ('emp-x', ?, 'sn-x', 'sn-x', 'Common', 'User', ?, ?, 0)",
+        params: [tenant, now, now],
+      })),
+    );
+    let answer!: (value: unknown) => void;
+    const backend = { setMemberPrivilege: () => new Promise((resolve) => (answer = resolve)) } as unknown as ConstructorParameters<typeof SqliteTenantRepository>[1];
+    const pending = new SqliteTenantRepository(kit.db, backend).setMemberPrivilege({ serviceNumberId: 'sn-x', memberId: 'emp-x', privilege: 'Manager' });
+    await vi.waitFor(() => expect(answer).toBeTypeOf('function'), { timeout: 20_000 });
+    await kit.signIn(SECOND_TEAM_SEAT);
+    answer({ success: true, msg: null, data: true });
+    await expect(pending).rejects.toSatisfy(isSessionChanged);
+    expect(sqliteRows(kit.db.file, "SELECT tenant_id, privilege FROM tenant_members WHERE member_id = 'emp-x' ORDER BY tenant_id")).toEqual([
+      { tenant_id: 'tenant-demo-1', privilege: 'Common' },
+      { tenant_id: 'tenant-demo-2', privilege: 'Common' },
+    ]);
+  });
+});
+
+describe('tenant, search history and mini-apps', () => {
+  const tenant = () => new SqliteTenantRepository(kit.db, new BffTenantRepository() as unknown as ConstructorParameters<typeof SqliteTenantRepository>[1]);
+
+  test('service number members: the employees at once and a background fill, then the stored members', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.db.execute('DELETE FROM tenant_members');
+    const repo = tenant();
+    expect((await repo.listServiceNumberMembers('sn-demo-1')).map((m) => m.memberId).sort()).toEqual(['emp-demo-1', 'emp-demo-2']);
+    await vi.waitFor(() => expect(sqliteRows(kit.db.file, "SELECT COUNT(*) AS n FROM tenant_members WHERE service_number_id = 'sn-demo-1'")).toEqual([{ n: 2 }]), { timeout: 20_000 });
+    const asked = (await kit.api.operations('ServiceNumberMemberList')).length;
+    expect((await repo.listServiceNumberMembers('sn-demo-1')).map((m) => m.name).sort()).toEqual(['王同事', '示範客服']);
+    expect((await kit.api.operations('ServiceNumberMemberList')).length).toBe(asked);
+  });
+
+  test('a background fill whose backend list omits the current employee changes nothing', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.db.execute('DELETE FROM tenant_members');
+    const others = { success: true, msg: '', data: { items: [{ id: 'x', memberId: 'emp-other', accountId: 'acc-other', status: 'Enable', type: 'User' }], hasNextPage: false, refreshTime: 1 } };
+    await kit.api.backend.control('answer', { operationName: 'ServiceNumberMemberList', answer: others });
+    const warn = vi.spyOn(console, 'warn');
+    await tenant().listServiceNumberMembers('sn-demo-1');
+    await vi.waitFor(() => expect(warn).toHaveBeenCalledWith('skip service member preheat because remote snapshot omits local employees'), { timeout: 20_000 });
+    warn.mockRestore();
+    expect(sqliteRows(kit.db.file, 'SELECT COUNT(*) AS n FROM tenant_members')).toEqual([{ n: 0 }]);
+  });
+
+  test('an assistant member of a room is shown with the name the assistant cache holds', async () => {
+    await syncBffToSqlite(kit.db);
+    await kit.db.execute(
+      "INSERT INTO room_members (id, member_id, type, room_id, account_id, tenant_id, status, service_number_id) VALUES ('room-team-1:asst-1', 'asst-1', 'Assistant', 'room-team-1', 'asst-1', 'tenant-demo-1', 'Enable', 'sn-demo-1')",
+    );
+    await kit.db.execute(
+      "INSERT INTO tenant_assistant_cache (tenant_id, service_number_id, assistant_id, name, update_time) VALUES ('tenant-demo-1', 'sn-demo-1', 'asst-1', '快取中的助手', 1)",
+    );
+    const members = await tenant().listMembers('room-team-1');
+    expect(members.find((m) => m.memberId === 'asst-1')?.name).toBe('快取中的助手');
+  });
+
+  test('searching the same words twice keeps one entry, at the later time', async () => {
+    const history = new SearchHistoryRepository(kit.db);
+    const first = await history.addHistory('abc');
+    await history.addHistory('xyz');
+    const again = await history.addHistory('abc');
+    expect(again.id).not.toBe(first.id);
+    expect((await history.getHistory()).map((e) => e.keyword)).toEqual(['abc', 'xyz']);
+    expect((await history.getHistory(1)).map((e) => e.id)).toEqual([again.id]);
+    await history.deleteHistory(again.id);
+    expect((await history.getHistory()).map((e) => e.keyword)).toEqual(['xyz']);
+    await history.clearHistory();
+    expect(await history.getHistory()).toEqual([]);
+  });
+
+  test.each([
+    ['a desktop app', { id: 'app-1', name: ' 訂單 ', supportDevice: 'Desktop', endPointUrl: 'https://apps.example/1' }, [{ id: 'app-1', name: '訂單', title: '訂單', url: 'https://apps.example/1' }]],
+    ['an app for the web', { id: 'app-2', name: '網頁', supportDevice: 'Web' }, []],
+    ['an entry without id', { name: '沒有 id', supportDevice: 'Desktop' }, []],
+  ])('the mini-app catalogue holds %s only when it is a desktop app with an id', async (_name, data, expected) => {
+    await kit.api.backend.control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } });
+    const items = await new NuboRuntimeRepository().listRuntimeItems();
+    expect(items.map((i) => ({ id: i.id, name: i.name, title: i.title, url: i.url }))).toEqual(expected);
+    expect((await kit.api.operations('NuboListOne')).map((e) => e.variables)).toEqual([{ supportDevice: 'Desktop' }]);
+  });
+});
+
+describe('session reset', () => {
+  test('the customer repository and the team profile forget what they remembered of the last session', async () => {
+    const repo = new SqliteCrmRepository({ db: kit.db, backend: crmBackend, isRealMode: () => true });
+    const team = new BffTenantRepository();
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId(), (await team.getCurrentEmployeeProfile())?.id]).toEqual(['acc-demo-1', 'sn-demo-1', 'emp-demo-1']);
+    // The next session's account, on a screen without a service number yet: until the reset the old values stay.
+    await kit.signIn(COLLEAGUE_SEAT);
+    await kit.api.signIn(COLLEAGUE_SEAT, '');
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId()]).toEqual(['acc-demo-1', 'sn-demo-1']);
+    notifySessionReset();
+    expect([await repo.getCurrentUserId(), await repo.getServiceNumberId(), (await team.getCurrentEmployeeProfile())?.id]).toEqual(['acc-demo-2', '', 'emp-demo-2']);
+    expect(await kit.api.operations('EmployeeProfile')).toHaveLength(1);
+  });
+});

@@ -13,6 +13,7 @@ import {
   type TaskMessage,
 } from '../records';
 import { emitSidebarUnreadUpdated } from '../sync/events';
+import { pinDbClient } from '../sync/session-pin';
 import { failureText, succeeded, type BackendResult } from './backend-envelope';
 import { localId } from './local-ids';
 import { epochMs, TASK_MEMBER_UPSERT, TASK_ROW_COLUMNS, taskRowValues } from './task-rows';
@@ -173,7 +174,19 @@ export function taskMessageStatement(taskId: string, message: TaskMessage): DbSt
 }
 
 export class SqliteTaskRepository {
-  constructor(private readonly deps: TaskRepositoryDeps) {}
+  constructor(
+    private readonly deps: TaskRepositoryDeps,
+    private readonly pinned = false,
+  ) {}
+
+  /**
+   * This repository for one call that writes after a backend answer: its statements go to the database of the
+   * session the call began in, and are refused once that session changed (a late answer never lands in
+   * another account's or team's rows).
+   */
+  private forCall(): SqliteTaskRepository {
+    return new SqliteTaskRepository({ ...this.deps, db: pinDbClient(this.deps.db) }, true);
+  }
 
   private get db(): DbClient {
     return this.deps.db;
@@ -261,6 +274,7 @@ export class SqliteTaskRepository {
   }
 
   async createTask(input: CreateTaskInput): Promise<TaskItem> {
+    if (!this.pinned) return this.forCall().createTask(input);
     const remote = this.remote();
     const relatedRoom = input.relatedChatRoomId ?? input.customerRoomId;
     let task: TaskItem;
@@ -311,6 +325,7 @@ export class SqliteTaskRepository {
   }
 
   async updateTask(id: string, patch: TaskPatch): Promise<TaskItem> {
+    if (!this.pinned) return this.forCall().updateTask(id, patch);
     const task = await this.requireTask(id);
     const remote = this.remote();
     // Pinning is this device's own state (the backend keeps no pin); everything else is the backend's.
@@ -343,6 +358,7 @@ export class SqliteTaskRepository {
   }
 
   async completeTask(id: string): Promise<TaskItem> {
+    if (!this.pinned) return this.forCall().completeTask(id);
     const task = await this.requireTask(id);
     const remote = this.remote();
     if (remote) await remote.completeTask(await this.businessIdOf(task, '完成'));
@@ -367,6 +383,7 @@ export class SqliteTaskRepository {
   }
 
   async deleteTask(id: string): Promise<void> {
+    if (!this.pinned) return this.forCall().deleteTask(id);
     const task = await this.requireTask(id);
     const remote = this.remote();
     if (remote) await remote.deleteTask(await this.businessIdOf(task, '歸檔任務'));
@@ -375,6 +392,7 @@ export class SqliteTaskRepository {
   }
 
   async markTaskAsRead(id: string): Promise<void> {
+    if (!this.pinned) return this.forCall().markTaskAsRead(id);
     const task = await this.getTask(id);
     if (!task || task.unreadCount <= 0) return;
     const remote = this.remote();
@@ -439,6 +457,7 @@ export class SqliteTaskRepository {
     taskId: string,
     options: { page?: number; pageSize?: number } = {},
   ): Promise<{ messages: TaskMessage[]; total: number; hasMore: boolean }> {
+    if (!this.pinned) return this.forCall().listMessages(taskId, options);
     const page = Math.max(1, options.page ?? 1);
     const pageSize = Math.max(1, options.pageSize ?? 20);
     const offset = (page - 1) * pageSize;
@@ -459,6 +478,7 @@ export class SqliteTaskRepository {
   }
 
   async sendMessage(input: SendTaskMessageInput): Promise<TaskMessage> {
+    if (!this.pinned) return this.forCall().sendMessage(input);
     const remote = this.remote();
     if (remote) {
       const task = await this.getTask(input.taskId);
@@ -533,6 +553,7 @@ export class SqliteTaskRepository {
   }
 
   async addMembers(taskId: string, members: TaskMemberInput[]): Promise<TaskMember[]> {
+    if (!this.pinned) return this.forCall().addMembers(taskId, members);
     const task = await this.requireTask(taskId);
     const remote = this.remote();
     const roomId = task.taskRoomId;
@@ -564,6 +585,7 @@ export class SqliteTaskRepository {
   }
 
   async removeMember(taskId: string, memberId: string): Promise<TaskMember[]> {
+    if (!this.pinned) return this.forCall().removeMember(taskId, memberId);
     const task = await this.requireTask(taskId);
     if (getOwnIds().has(memberId) || getOwnIds().has(bareAssistantId(memberId))) throw new Error('不能刪除自己');
     const member = (task.members ?? []).find((m) => m.id === memberId);
@@ -590,6 +612,7 @@ export class SqliteTaskRepository {
   }
 
   async transferOwner(taskId: string, memberId: string): Promise<TaskMember[]> {
+    if (!this.pinned) return this.forCall().transferOwner(taskId, memberId);
     const task = await this.requireTask(taskId);
     const target = (task.members ?? []).find((m) => m.id === memberId);
     if (!target || target.role === 'owner' || isAssistantId(memberId) || !isActiveMemberStatus(target.status)) {

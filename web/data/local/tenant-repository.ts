@@ -5,6 +5,7 @@ import type { BffTenantRepository, TeamRoomMember } from '../bff/tenant-reposito
 import type { DbClient } from '../db-client';
 import type { BusinessAccount, ServiceNumberMember, TenantConversation, TenantEmployee } from '../records';
 import { readConfigText } from '../sync/cursors';
+import { pinDbClient } from '../sync/session-pin';
 import { emitDataSyncComplete } from '../sync/events';
 import { serviceMemberStatements } from '../sync/steps/tenant';
 import { isAssistantType } from './task-rules';
@@ -220,15 +221,16 @@ export class SqliteTenantRepository {
     const key = `${tenantId}\u0000${serviceNumberId}`;
     if (!this.backend || this.memberFills.has(key)) return;
     this.memberFills.add(key);
+    const db = pinDbClient(this.db);
     try {
       const members = await this.backend.listServiceNumberMembers(serviceNumberId);
       if (members.length === 0) return;
-      const own = accountId ? await this.db.queryOne('SELECT id FROM tenant_employees WHERE tenant_id = ? AND account_id = ? AND is_deleted = 0', [tenantId, accountId]) : null;
+      const own = accountId ? await db.queryOne('SELECT id FROM tenant_employees WHERE tenant_id = ? AND account_id = ? AND is_deleted = 0', [tenantId, accountId]) : null;
       if (own && !members.some((m) => m.memberId === own.id || m.accountId === accountId)) {
         console.warn('skip service member preheat because remote snapshot omits local employees');
         return;
       }
-      await this.db.executeBatch(serviceMemberStatements(tenantId, serviceNumberId, serviceNumberId, members, Date.now()));
+      await db.executeBatch(serviceMemberStatements(tenantId, serviceNumberId, serviceNumberId, members, Date.now()));
       emitDataSyncComplete();
     } catch (error) {
       console.warn('preheat service members failed', error);
@@ -237,11 +239,14 @@ export class SqliteTenantRepository {
     }
   }
 
+  // The follow-ups below write to the tenant and database of the session the call began in (read before the
+  // backend is asked): a team switch while the backend answers must not change the new team's rows.
   async setMemberPrivilege(request: { serviceNumberId: string; memberId: string; privilege: string }): Promise<unknown> {
-    const result = (await this.call('setMemberPrivilege', request)) as MembershipResult;
+    const db = pinDbClient(this.db);
     const { tenantId } = await this.currentTenant();
+    const result = (await this.call('setMemberPrivilege', request)) as MembershipResult;
     if (accepted(result) && tenantId) {
-      await this.db.execute('UPDATE tenant_members SET privilege = ?, update_time = ? WHERE tenant_id = ? AND service_number_id = ? AND member_id = ?', [
+      await db.execute('UPDATE tenant_members SET privilege = ?, update_time = ? WHERE tenant_id = ? AND service_number_id = ? AND member_id = ?', [
         request.privilege, Date.now(), tenantId, request.serviceNumberId, request.memberId,
       ]);
     }
@@ -249,10 +254,11 @@ export class SqliteTenantRepository {
   }
 
   async deleteMembers(request: { serviceNumberId: string; memberIds: string[] }): Promise<unknown> {
-    const result = (await this.call('deleteMembers', request)) as MembershipResult;
+    const db = pinDbClient(this.db);
     const { tenantId } = await this.currentTenant();
+    const result = (await this.call('deleteMembers', request)) as MembershipResult;
     if (accepted(result) && tenantId && request.memberIds.length > 0) {
-      await this.db.execute(
+      await db.execute(
         `UPDATE tenant_members SET deleted = 1, update_time = ? WHERE tenant_id = ? AND service_number_id = ? AND member_id IN (${request.memberIds.map(() => '?').join(', ')})`,
         [Date.now(), tenantId, request.serviceNumberId, ...request.memberIds],
       );
@@ -261,24 +267,27 @@ export class SqliteTenantRepository {
   }
 
   async bindAssistantToRoom(request: { roomId: string; assistantIds: string[] }): Promise<unknown> {
+    const db = pinDbClient(this.db);
+    const { tenantId } = await this.currentTenant();
     const result = (await this.call('bindAssistantToRoom', request)) as MembershipResult;
-    if (accepted(result)) await this.refreshRoomMembers(request.roomId);
+    if (accepted(result)) await this.refreshRoomMembers(db, tenantId, request.roomId);
     return result;
   }
 
   async unbindAssistantFromRoom(request: { roomId: string; assistantIds: string[] }): Promise<unknown> {
+    const db = pinDbClient(this.db);
+    const { tenantId } = await this.currentTenant();
     const result = (await this.call('unbindAssistantFromRoom', request)) as MembershipResult;
-    if (accepted(result)) await this.refreshRoomMembers(request.roomId);
+    if (accepted(result)) await this.refreshRoomMembers(db, tenantId, request.roomId);
     return result;
   }
 
   /** The room's member snapshot again from the backend, in one batch. */
-  private async refreshRoomMembers(roomId: string): Promise<void> {
-    const { tenantId } = await this.currentTenant();
+  private async refreshRoomMembers(db: DbClient, tenantId: string | null, roomId: string): Promise<void> {
     if (!roomId || !this.backend || !tenantId) return;
     const members = await this.backend.listMembers(roomId);
     const now = Date.now();
-    await this.db.executeBatch([
+    await db.executeBatch([
       { sql: 'DELETE FROM room_members WHERE tenant_id = ? AND room_id = ?', params: [tenantId, roomId] },
       ...members.map((m) => ({
         sql:

@@ -3,6 +3,7 @@
 import type { DbClient } from '../db-client';
 import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
 import { getMemoScope, mapTodoRow, type TodoItem } from '../records';
+import { pinDbClient } from '../sync/session-pin';
 import { localId } from './local-ids';
 
 export interface CreateTodoInput {
@@ -41,6 +42,12 @@ export class SqliteTodoRepository {
     private readonly db: DbClient,
     private readonly scopeOf: () => MemoScope | null = () => getMemoScope(),
   ) {}
+
+  /** This repository for one call: the scope fixed as it is now, statements refused once the session changed. */
+  forCall(): SqliteTodoRepository {
+    const scope = this.scopeOf();
+    return new SqliteTodoRepository(pinDbClient(this.db), () => scope);
+  }
 
   private requireScope(): MemoScope {
     const scope = this.scopeOf();
@@ -196,6 +203,7 @@ export class SyncedTodoRepository {
   getTodoById = (id: string): Promise<TodoItem | null> => this.local.getTodoById(id);
 
   async createTodo(input: CreateTodoInput): Promise<TodoItem> {
+    const local = this.local.forCall();
     const answer = await this.backend.createTodo(input);
     const merged: TodoItem = {
       ...answer,
@@ -205,11 +213,12 @@ export class SyncedTodoRepository {
       relatedClientId: answer.relatedClientId ?? input.relatedClientId,
       relatedTaskId: answer.relatedTaskId ?? input.relatedTaskId,
     };
-    return this.local.upsertTodo(withoutUndefined(merged));
+    return local.upsertTodo(withoutUndefined(merged));
   }
 
   async updateTodo(id: string, patch: TodoPatch): Promise<TodoItem> {
-    const stored = await this.local.getTodoById(id);
+    const local = this.local.forCall();
+    const stored = await local.getTodoById(id);
     const wanted = stored ? overlay(stored, patch) : null;
     const answer = await this.backend.updateTodo(id, {
       content: wanted?.content ?? patch.content ?? '',
@@ -218,20 +227,22 @@ export class SyncedTodoRepository {
       status: wanted?.status ?? patch.status,
     });
     const base = wanted ?? answer;
-    return this.local.upsertTodo(withoutUndefined({ ...base, ...keepPresent(answer, base), id }));
+    return local.upsertTodo(withoutUndefined({ ...base, ...keepPresent(answer, base), id }));
   }
 
   async deleteTodo(id: string): Promise<void> {
-    const stored = await this.local.getTodoById(id);
+    const local = this.local.forCall();
+    const stored = await local.getTodoById(id);
     await this.backend.deleteTodo(id, stored?.relatedChatRoomId ?? null);
-    await this.local.deleteTodo(id);
+    await local.deleteTodo(id);
   }
 
   async completeTodo(id: string): Promise<TodoItem> {
-    const stored = await this.local.getTodoById(id);
+    const local = this.local.forCall();
+    const stored = await local.getTodoById(id);
     const answer = await this.backend.completeTodo(id);
     const base = stored ?? answer;
-    return this.local.upsertTodo({ ...base, status: 'completed', updatedAt: answer.updatedAt ?? new Date() });
+    return local.upsertTodo({ ...base, status: 'completed', updatedAt: answer.updatedAt ?? new Date() });
   }
 }
 

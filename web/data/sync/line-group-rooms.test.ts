@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { refreshChatRoomsFromBff } from '../bff/refreshers';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { syncLineGroupRooms } from './line-group-rooms';
-import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
+import { SECOND_TEAM_SEAT, useSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
@@ -31,6 +31,17 @@ describe('LINE-group rooms', () => {
     await kit.api.backend.control('answer', { operationName: 'LineGroupList', answer: empty });
     expect(await syncLineGroupRooms(kit.db)).toEqual({ syncedCount: 0, finalRefreshTime: 0, pages: 1 });
     expect(sqliteRows(kit.db.file, `SELECT value FROM user_config WHERE key = '${KEY}'`)).toEqual([]);
+  });
+
+  test('a team switch while a page is on its way ends the run quietly, with nothing written', async () => {
+    await kit.api.backend.control('hold', { operationName: 'LineGroupList' });
+    const run = syncLineGroupRooms(kit.db);
+    await vi.waitFor(async () => expect((await kit.api.operations('LineGroupList')).length).toBe(1), { timeout: 20_000 });
+    await kit.signIn(SECOND_TEAM_SEAT);
+    await kit.api.backend.control('release', { operationName: 'LineGroupList' });
+    expect(await run).toEqual({ syncedCount: 0, finalRefreshTime: 0, pages: 0 });
+    expect(groupIds()).toEqual([]);
+    expect(sqliteRows(kit.db.file, "SELECT key FROM user_config WHERE key LIKE 'sync.cursor.chat.lineGroup%'")).toEqual([]);
   });
 
   test('a room refresh keeps the group rooms and a room’s draft flag, and empties the legacy rooms', async () => {

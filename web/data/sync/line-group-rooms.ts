@@ -7,7 +7,7 @@ import { chatRoomStatements } from './chat-room-statements';
 import { cursorKeys, cursorStatement, readCursor } from './cursors';
 import { withDomainLock } from './domain-locks';
 import { emitDataSyncComplete } from './events';
-import { currentSessionScope, pinDbClient } from './session-pin';
+import { currentSessionScope, pinDbClient, stopQuietlyOnSessionChange } from './session-pin';
 
 const MAX_LINE_GROUP_PAGES = 100;
 const GROUP_TYPES = "LOWER(REPLACE(room_type, '_', '')) IN ('group', 'linegroup', 'discuss')";
@@ -24,8 +24,11 @@ export interface LineGroupSyncOptions {
   fetchPage?(options: { pageSize: number; refreshTime: number }): Promise<RoomListResult>;
 }
 
+/** A run that the session outlived stops without writing and reports nothing synced. */
+const STOPPED: LineGroupSyncResult = { syncedCount: 0, finalRefreshTime: 0, pages: 0 };
+
 export function syncLineGroupRooms(db: DbClient, options: LineGroupSyncOptions = {}): Promise<LineGroupSyncResult> {
-  return withDomainLock('lineGroupRooms', () => runLineGroupSync(db, options));
+  return withDomainLock('lineGroupRooms', async () => (await stopQuietlyOnSessionChange('[LineGroupSync]', () => runLineGroupSync(db, options))) ?? STOPPED);
 }
 
 async function runLineGroupSync(db: DbClient, options: LineGroupSyncOptions): Promise<LineGroupSyncResult> {

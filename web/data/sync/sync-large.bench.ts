@@ -12,34 +12,9 @@ import { updateTask } from '../backend-api/tasks';
 import { listTodos, updateTodo } from '../backend-api/todos';
 import { DEMO_SEAT, openBackendSession } from '../backend-api/test-session';
 import { FileDbClient } from '../testing/file-db-client';
+import { countSyncedRows, timedWithLongestBlock } from '../testing/sync-figures';
 import { installSessionScopeSource } from './session-pin';
 import { syncBffToSqlite } from './sync-engine';
-
-const COUNTED = ['tasks', 'task_members', 'todos', 'clients', 'customers', 'contacts', 'labels', 'contact_labels', 'tenant_employees', 'user_config'];
-
-async function rows(db: FileDbClient): Promise<number> {
-  let total = 0;
-  for (const table of COUNTED) total += ((await db.queryOne<{ n: number }>(`SELECT COUNT(*) AS n FROM ${table}`))?.n ?? 0);
-  return total;
-}
-
-/** The longest gap between 5 ms timer ticks while `work` runs: how long the loop was blocked at most. */
-async function timed(work: () => Promise<void>): Promise<{ wallMs: number; longestBlockMs: number }> {
-  let last = performance.now();
-  let longest = 0;
-  const timer = setInterval(() => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last - 5);
-    last = now;
-  }, 5);
-  const start = performance.now();
-  try {
-    await work();
-  } finally {
-    clearInterval(timer);
-  }
-  return { wallMs: performance.now() - start, longestBlockMs: Math.max(0, longest) };
-}
 
 describe('synchronisation of a large team', () => {
   bench(
@@ -51,8 +26,8 @@ describe('synchronisation of a large team', () => {
         await api.signIn(DEMO_SEAT);
         installSessionScopeSource(() => ({ accountId: DEMO_SEAT.accountId, tenantId: DEMO_SEAT.tenantId, dataProfile: 'real' }));
         const db = await FileDbClient.open(join(mkdtempSync(join(tmpdir(), 'kova-bench-')), 'kova-acc.db'), { saveEachWrite: false });
-        const first = await timed(() => syncBffToSqlite(db));
-        const firstRows = await rows(db);
+        const first = await timedWithLongestBlock(() => syncBffToSqlite(db));
+        const firstRows = await countSyncedRows(db);
         console.info(`[bench] first run: ${first.wallMs.toFixed(0)} ms, ${firstRows} rows, ${((firstRows * 1000) / first.wallMs).toFixed(0)} rows/s, longest block ${first.longestBlockMs.toFixed(0)} ms`);
 
         const taskIds = (await db.query<{ business_id: string }>('SELECT business_id FROM tasks ORDER BY id LIMIT 20')).map((r) => r.business_id);
@@ -60,7 +35,7 @@ describe('synchronisation of a large team', () => {
         for (const todo of (await listTodos()).slice(0, 5)) await updateTodo(todo.id, { content: `${todo.content}（改）` });
         const contactIds = (await db.query<{ id: string }>('SELECT id FROM clients ORDER BY id LIMIT 50')).map((r) => r.id);
         for (const id of contactIds) await updateTenantContact({ id, alias: `別名 ${id}` });
-        const second = await timed(() => syncBffToSqlite(db));
+        const second = await timedWithLongestBlock(() => syncBffToSqlite(db));
         console.info(`[bench] incremental run (${taskIds.length} tasks, 5 memos, ${contactIds.length} contacts changed): ${second.wallMs.toFixed(0)} ms, longest block ${second.longestBlockMs.toFixed(0)} ms`);
       } finally {
         installSessionScopeSource(null);

@@ -1,0 +1,64 @@
+// @vitest-environment node
+// The incremental customer steps against the development backend, read back with sqlite3.
+import { describe, expect, test, vi } from 'vitest';
+import { addFavoriteContact } from '../backend-api/crm';
+import { sqliteRows } from '../testing/file-db-client';
+import { subscribeClientChanges } from './crm-changes';
+import { syncCrmData } from './crm-sync';
+import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
+
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
+let kit: SyncKit;
+useSignedInSyncKit((opened) => (kit = opened));
+
+const FAVORITE_KEY = 'crm.favorite.refreshTime.tenant-demo-1.sn-demo-1.acc-demo-1';
+const cursorRows = () => sqliteRows<{ key: string }>(kit.db.file, "SELECT key FROM user_config WHERE key LIKE 'crm.%' ORDER BY key").map((r) => r.key);
+const asked = async (operation: string) => (await kit.api.operations(operation)).map((e) => (e.variables as { request: { refreshTime?: number } }).request.refreshTime);
+
+describe('incremental customer steps', () => {
+  test('the first run writes the four cursors; the next sends them, and listeners hear once of the step that wrote', async () => {
+    await syncCrmData(kit.db);
+    expect(cursorRows()).toEqual([
+      FAVORITE_KEY,
+      'crm.labelBinding.refreshTime.tenant-demo-1.sn-demo-1',
+      'crm.labelCatalog.refreshTime.tenant-demo-1.sn-demo-1',
+      'crm.vip.refreshTime.tenant-demo-1.sn-demo-1',
+    ]);
+    await addFavoriteContact('contact-3');
+    await kit.api.signIn(kit.seat);
+    const heard = vi.fn();
+    const stop = subscribeClientChanges(heard);
+    try {
+      await syncCrmData(kit.db);
+    } finally {
+      stop();
+    }
+    expect(sqliteRows(kit.db.file, 'SELECT user_id, client_id FROM client_favorites')).toEqual([{ user_id: 'acc-demo-1', client_id: 'contact-3' }]);
+    expect(heard).toHaveBeenCalledTimes(1);
+    const stored = Number(sqliteRows<{ value: string }>(kit.db.file, `SELECT value FROM user_config WHERE key = '${FAVORITE_KEY}'`)[0]?.value);
+    expect(stored).toBeGreaterThan(0);
+    await kit.api.signIn(kit.seat);
+    await syncCrmData(kit.db);
+    expect(await asked('FavoriteList')).toEqual([stored]);
+  });
+
+  test('a favourites cursor without a stored favourite of the user starts again from 0', async () => {
+    await kit.db.execute(`INSERT INTO user_config (key, value) VALUES ('${FAVORITE_KEY}', '999999999999999')`);
+    await syncCrmData(kit.db);
+    expect(await asked('FavoriteList')).toEqual([0]);
+  });
+
+  test('without a current service number nothing is asked and nobody is told', async () => {
+    await kit.api.signIn(kit.seat, '');
+    const heard = vi.fn();
+    const stop = subscribeClientChanges(heard);
+    try {
+      await syncCrmData(kit.db);
+    } finally {
+      stop();
+    }
+    expect(await kit.api.operations()).toEqual([]);
+    expect(heard).not.toHaveBeenCalled();
+  });
+});
