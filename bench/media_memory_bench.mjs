@@ -15,6 +15,7 @@ let shell;
 const page = async (body, args = []) => (await shell.evaluate(body, args)).value;
 const settle = () => new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
 const mib = (kib) => (kib / 1024).toFixed(1);
+const signed = (kib) => `${kib >= 0 ? '+' : ''}${mib(kib)}`;
 const line = (label, rows) => {
   const t = treeTotals(rows);
   console.log(`${label.padEnd(34)} USS ${mib(t.uss)} MiB  PSS ${mib(t.pss)} MiB  RSS ${mib(t.rss)} MiB  (${rows.length} processes)`);
@@ -26,6 +27,8 @@ before(async () => {
   await shell.useWindow('main');
   await waitFor(() => page('return document.querySelector(\'[data-testid="login-page"]\') !== null;'), 'the login page');
   await waitFor(() => page('return typeof window.__kovaAutomation?.showCachedPictures === "function";'), 'the automation hook');
+  // Encoding and showing 500 pictures takes longer than a script may run by default.
+  await shell.session.setTimeouts({ script: 600_000 });
 });
 after(() => shell?.stop());
 
@@ -43,5 +46,5 @@ it('prints page memory around 500 pictures', { timeout: 600_000 }, async () => {
   await waitFor(() => !(findWindow(shell.pid, 'KovaDesktop')?.viewable ?? true), 'the main window hidden');
   await settle();
   const closed = line('main window closed', processTree(shell.pid));
-  console.log(`growth with pictures: PSS +${mib(withPictures.pss - idle.pss)} MiB; after closing: PSS +${mib(closed.pss - idle.pss)} MiB over the login page`);
+  console.log(`against the login page: PSS ${signed(withPictures.pss - idle.pss)} MiB with the pictures, ${signed(closed.pss - idle.pss)} MiB after closing the window`);
 });

@@ -40,6 +40,9 @@ export default defineConfig({
     emptyOutDir: true,
     assetsDir: 'assets',
     target: 'es2022',
+    // The application script is loaded once from the packed assets, after the spinner shows (no network
+    // in between); it is expected to grow to a few MB as the workspace fills in.
+    chunkSizeWarningLimit: 4096,
     rollupOptions: {
       input: {
         index: resolve(here, 'index.html'),

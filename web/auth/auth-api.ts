@@ -185,16 +185,20 @@ export const authApi = {
       ? null
       : (envelope.data as Record<string, unknown>);
   },
-  listTenantRelations: () => read<unknown[]>(tenantOperations.tenantRelations, []),
+  /** `tenantId` names the team the request is made in (the one being moved to, while leaving another). */
+  listTenantRelations: (tenantId?: string) =>
+    read<unknown[]>(tenantOperations.tenantRelations, [], tenantId ? { 'x-tenant-id': tenantId } : undefined),
   getEmployeeProfile: (tenantId?: string, as?: SessionCredentials) =>
     read<Record<string, unknown> | null>(tenantOperations.employeeProfile, null, {
       ...(tenantId ? { 'x-tenant-id': tenantId } : {}),
       ...credentialHeaders(as && { ...as, tenantId: tenantId ?? as.tenantId }),
     }),
+  // Asked in the name of the team being moved to: the current one may be a team the account was just removed from.
   switchTenant: (tenantId: string) =>
     call<Record<string, unknown>>(tenantOperations.switchTenant, { tenantId }, {
       fallback: '切换团队失败：服务端未返回团队资料',
       requireData: true,
+      headers: { 'x-tenant-id': tenantId },
     }),
 };
 

@@ -104,8 +104,8 @@ export class BffAuthRepository implements AuthSource {
     });
   }
 
-  async listTenantRelations(): Promise<TenantRelation[]> {
-    const list = await this.api.listTenantRelations();
+  async listTenantRelations(inTenantId?: string): Promise<TenantRelation[]> {
+    const list = await this.api.listTenantRelations(inTenantId);
     return (Array.isArray(list) ? list : []).map((raw) => mapRelation((raw ?? {}) as Raw));
   }
 
@@ -118,7 +118,7 @@ export class BffAuthRepository implements AuthSource {
     if (!current?.auth || !current.token) throw new Error('当前无有效登录态，无法切换团队');
     const switched = mapRelation(await this.api.switchTenant(tenantId));
     const [relations, profile] = await Promise.all([
-      this.listTenantRelations().catch(() => current.tenant?.tenants ?? []),
+      this.listTenantRelations(tenantId).catch(() => current.tenant?.tenants ?? []),
       this.api.getEmployeeProfile(tenantId).catch(() => null),
     ]);
     const merged = relations.some((r) => r.id === switched.id)

@@ -8,6 +8,11 @@ export interface CompleteLoginDeps {
   saveSession(session: AuthSession): Promise<void>;
   prepareSessionDataLayer(session: AuthSession): Promise<void>;
   connectSocket(): Promise<boolean>;
+  /**
+   * The next socket recovery only empties the offline queue: a fresh login synchronises everything anew.
+   * Armed before the session is applied, so whichever recovery the sign-in starts first is that one.
+   */
+  armNextRecoveryAsCleanOnly(): void;
   initStickerPackages(): Promise<void>;
 }
 
@@ -18,12 +23,23 @@ export function setCompleteLoginDeps(next: CompleteLoginDeps): void {
   deps = next;
 }
 
+/**
+ * A login is fresh unless it signs the page's remembered account in again (after a restart, or a team
+ * switch): what the service kept offline for a remembered account is replayed, never dropped unseen.
+ */
+export function isFreshLogin(rememberedAccountId: string | null | undefined, session: AuthSession): boolean {
+  const accountId = session.auth?.account.id ?? session.user.id;
+  return !rememberedAccountId || rememberedAccountId !== accountId;
+}
+
 export async function completeLogin(session: AuthSession): Promise<void> {
   if (!deps) throw new Error('completeLogin is not wired to the data layer');
   const filled = withDefaultContexts(session);
   const store = useAuthStore.getState();
+  const fresh = isFreshLogin(store.lastAccount?.accountId, filled);
   store.setLoginInitializing(true);
   try {
+    if (fresh) deps.armNextRecoveryAsCleanOnly();
     notifySessionReset();
     await deps.saveSession(filled);
     useAuthStore.getState().setSession(filled);

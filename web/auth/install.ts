@@ -1,10 +1,10 @@
 // Wires the session layer into the page: token vault, transport hooks, the socket session, the
 // auth repository behind the login screens, and the boot steps that restore a session.
 import { isDesktopShell } from '@/boot/shell';
-import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, openAccountDatabase, setActiveAccountDb } from '@/data/database';
+import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, setActiveAccountDb } from '@/data/database';
 import { getCurrentTenantId, installSessionViewSource } from '@/data/records/currentContext';
 import { installSessionScopeSource } from '@/data/sync/session-pin';
-import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
+import { prepareSessionDataLayer } from '@/data/session-data-layer';
 import { invoke } from '@/framework';
 import { appConfig, writeAppEnvOverride, type AppEnv } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
@@ -13,6 +13,7 @@ import { checkToken } from '@/transport/checkToken';
 import { getDefaultDeviceData } from '@/transport/deviceData';
 import { installForceLogoutHandler } from '@/transport/tokenGuard';
 import { connectSocket, getSocketSession, setConnectSocketDeps } from '@/transport/socket/connect-socket';
+import { armNextSocketRecoveryAsCleanOnly } from '@/transport/socket/recovery';
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
 import { authApi } from './auth-api';
@@ -53,12 +54,6 @@ async function profileSession(repo: SqliteAuthRepository): Promise<AuthSession |
   const s = useAuthStore.getState();
   if (!s.tempToken) return sessionFromStore();
   return s.user?.id ? repo.getRegistrationSession(s.user.id, s.tempToken) : null;
-}
-
-/** The signed-in account's database, opened under the configured data mode. */
-export function prepareAccountDatabase(session: Pick<AuthSession, 'auth' | 'user'> | null): Promise<void> {
-  const accountId = session ? (session.auth?.account.id ?? session.user.id) : currentAccountOf(useAuthStore.getState());
-  return openAccountDatabase(accountId, appConfig.dataMode);
 }
 
 let repository: SqliteAuthRepository | null = null;
@@ -112,12 +107,9 @@ export function installSessionLayer(): SqliteAuthRepository {
   const repo = repository;
   setCompleteLoginDeps({
     saveSession: (s) => repo.persistSession(s),
-    // The per-account data layer (synchronisation, stores) opens the account's database here.
-    prepareSessionDataLayer: async (s) => {
-      await prepareAccountDatabase(s);
-      await syncAccountBadgeUnreadFromSession(s);
-    },
+    prepareSessionDataLayer,
     connectSocket,
+    armNextRecoveryAsCleanOnly: armNextSocketRecoveryAsCleanOnly,
     initStickerPackages: async () => {},
   });
   setLoginServices({

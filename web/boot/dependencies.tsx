@@ -1,10 +1,14 @@
 // The boot's dependency record: every step by name, replaceable one by one.
 
 import type { ComponentType } from 'react';
-import { prepareAccountDatabase, sessionBootSteps } from '@/auth/install';
+import { sessionBootSteps } from '@/auth/install';
+import type { AuthSession } from '@/auth/records';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
 import { useAuthStore } from '@/auth/auth-store';
-import { initDatabase } from '@/data/database';
+import { activeDbClient } from '@/data/database';
+import { initializeDataClient } from '@/data/data-client';
+import { prepareSessionDataLayer } from '@/data/session-data-layer';
+import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
@@ -46,20 +50,22 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (sticker packages, the update check, CRM
-// synchronisation) do nothing, so the page still boots.
+// Steps whose modules are not part of the page yet (sticker packages, the update check) do nothing, so
+// the page still boots.
 const pendingSteps = {
   loadStickerPackages: () => [],
   preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
-  syncCrmData: () => undefined,
 } satisfies Partial<BootDependencies>;
 
 const sessionSteps = {
   ...sessionBootSteps,
-  // The database of the account the page opens with, its cached rows matching the data mode.
-  initDataLayer: () => initDatabase({ dataProfile: appConfig.dataMode }),
-  prepareSessionDataLayer: () => prepareAccountDatabase(null),
+  initDataLayer: () => initializeDataClient().then(() => undefined),
+  // Boot hands over the session it read from the account database (the full record, not only its token).
+  prepareSessionDataLayer: (session) => prepareSessionDataLayer(session as AuthSession),
+  // Only the backend has changes to bring in, and only for a signed-in session (a page load is never signed
+  // in; the sign-in's synchronisation brings the customers then).
+  syncCrmData: () => (appConfig.dataMode === 'real' && useAuthStore.getState().isAuthenticated ? syncCrmData(activeDbClient) : undefined),
   setAccountBadge: () =>
     syncAccountBadgeUnreadFromSession({ tenant: useAuthStore.getState().tenantContext ?? undefined }).then(() => undefined),
   router: AppRouter,

@@ -2,7 +2,7 @@
 
 import { isDesktopShell } from '@/boot/shell';
 import { invoke } from '@/framework';
-import { ensureDataProfile, type DataProfile } from './data-profile';
+import type { DbClient } from './db-client';
 import { createDbSelection } from './selection';
 import { createWasmClient } from './wasm/load-wasm-client';
 
@@ -32,11 +32,6 @@ const selection = createDbSelection({
 
 export const { getDbClient, accountDbClient, setActiveAccountDb, initDatabase } = selection;
 
-/**
- * Opens the signed-in account's database and empties its cached rows when they were written under
- * another data mode.
- */
-export async function openAccountDatabase(accountId: string | null, mode: DataProfile): Promise<void> {
-  await setActiveAccountDb(accountId);
-  await ensureDataProfile(accountDbClient(accountId), mode);
-}
+/** The client that follows the signed-in account: every request goes to the database active at that moment. */
+export const activeDbClient: DbClient = selection.activeClient;
+

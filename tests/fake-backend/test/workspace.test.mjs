@@ -234,3 +234,15 @@ test('an envelope failure set through the control API answers once, then the wor
   assert.deepEqual((await op('TenantRelations', {})).success, false);
   assert.deepEqual((await op('TenantRelations', {})).success, true);
 });
+
+test('an account removed from a team leaves its relations, and the account hears it even while offline', async () => {
+  const { body } = await api.control('remove-employee', { tenantId: DEMO_TENANT, accountId: 'acc-demo-1' });
+  assert.deepEqual([body.envelope.code, body.envelope.event, body.envelope.content.employeeId], ['Employee', 'Delete', 'emp-demo-1']);
+  const relations = await op('TenantRelations', {}, { tenantId: 'tenant-demo-2' });
+  assert.deepEqual(relations.data.map((t) => t.id), ['tenant-demo-2']);
+  const refused = await op('TenantRelations', {}, { tenantId: DEMO_TENANT });
+  assert.deepEqual([refused.success, refused.msg], [false, '不是此團隊的成員']);
+  const queued = await api.get('/__control/offline?accountId=acc-demo-1');
+  assert.deepEqual(queued.map((item) => JSON.parse(item.data).code), ['Employee']);
+  assert.equal((await api.control('remove-employee', { tenantId: DEMO_TENANT, accountId: 'acc-demo-1' })).status, 400);
+});

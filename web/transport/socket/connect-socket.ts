@@ -7,7 +7,6 @@ import { SOCKET_FORCE_OFFLINE, type SocketSessionApi } from './socket-session';
 export interface SocketSessionHooks {
   initDomainSync?: () => void;
   initRecoveryCoordinator?: () => void;
-  armNextRecoveryAsCleanOnly?: () => void;
 }
 
 export interface ConnectSocketDeps {
@@ -56,7 +55,6 @@ export async function connectSocket(): Promise<boolean> {
     hooks.initDomainSync?.();
   }
   const deviceData = await deps.getDeviceData();
-  hooks.armNextRecoveryAsCleanOnly?.();
   deps.session.connectAuthenticated({
     forceNew: true,
     auth: { key, appToken: '', tokenId: token, deviceData },

@@ -30,7 +30,8 @@ export interface AuthenticatedOptions {
   forceNew?: boolean;
 }
 
-type Handler = (...args: unknown[]) => void;
+/** A handler may answer a promise: replay waits for it before the next envelope. */
+type Handler = (...args: unknown[]) => unknown;
 type StateListener = (change: ConnectionStateChange) => void;
 
 /** What every session variant offers: the network one and the local substitute. */
@@ -44,7 +45,8 @@ export interface SocketSessionApi {
   on(event: string, handler: Handler): void;
   off(event: string, handler: Handler): void;
   emit(event: string, ...args: unknown[]): void;
-  replayEnvelope(envelope: SocketEnvelope): void;
+  /** Delivers locally as if pushed; resolves once every handler finished with it. */
+  replayEnvelope(envelope: SocketEnvelope): Promise<void>;
 }
 
 export const SOCKET_MESSAGE = 'socket:message';
@@ -100,8 +102,8 @@ abstract class SessionBase implements SocketSessionApi {
     this.handlers.get(event)?.delete(handler);
   }
 
-  replayEnvelope(envelope: SocketEnvelope): void {
-    this.deliver(envelope);
+  replayEnvelope(envelope: SocketEnvelope): Promise<void> {
+    return this.deliver(envelope);
   }
 
   protected emitLogin(): void {
@@ -113,19 +115,25 @@ abstract class SessionBase implements SocketSessionApi {
     });
   }
 
-  protected fire(event: string, ...args: unknown[]): void {
+  /** Calls every handler in order; answers when the asynchronous ones settled (their failures are logged). */
+  protected fire(event: string, ...args: unknown[]): Promise<void> {
+    const pending: Promise<unknown>[] = [];
+    const failed = (error: unknown) => console.error('[Socket] handler failed', event, error);
     for (const handler of [...(this.handlers.get(event) ?? [])]) {
       try {
-        handler(...args);
+        const result = handler(...args);
+        if (result instanceof Promise) pending.push(result.catch(failed));
       } catch (error) {
-        console.error('[Socket] handler failed', event, error);
+        failed(error);
       }
     }
+    return pending.length === 0 ? Promise.resolve() : Promise.all(pending).then(() => undefined);
   }
 
-  protected deliver(envelope: SocketEnvelope): void {
-    this.fire(SOCKET_MESSAGE, envelope);
-    if (isForceOffline(envelope)) this.fire(SOCKET_FORCE_OFFLINE, envelope);
+  protected deliver(envelope: SocketEnvelope): Promise<void> {
+    const handled = [this.fire(SOCKET_MESSAGE, envelope)];
+    if (isForceOffline(envelope)) handled.push(this.fire(SOCKET_FORCE_OFFLINE, envelope));
+    return Promise.all(handled).then(() => undefined);
   }
 
   protected setState(current: ConnectionState, extra: { reason?: string; attempt?: number } = {}): void {
@@ -224,7 +232,7 @@ export class SocketSession extends SessionBase {
     socket.io.on('reconnect_error', (error) => this.setState('error', { reason: errorReason(error, 'reconnect_error') }));
     socket.on('message', (data: unknown, ack?: (ack: EnvelopeAck) => void) => {
       const envelope = parseEnvelope(data, typeof ack === 'function' ? ack : undefined);
-      if (envelope) this.deliver(envelope);
+      if (envelope) void this.deliver(envelope);
     });
     for (const [event, set] of this.handlers) {
       if (LOCAL_EVENTS.has(event)) continue;
@@ -242,14 +250,14 @@ export class LocalSocketSession extends SessionBase {
     this.setState('connecting');
     this.connected = true;
     this.setState('connected');
-    this.fire('connect');
+    void this.fire('connect');
   }
 
   disconnect(): void {
     if (!this.connected) return;
     this.connected = false;
     this.setState('disconnected', { reason: 'mock_disconnect' });
-    this.fire('disconnect', 'mock_disconnect');
+    void this.fire('disconnect', 'mock_disconnect');
   }
 
   override manualReconnect(): void {
@@ -260,8 +268,8 @@ export class LocalSocketSession extends SessionBase {
 
   emit(event: string, ...args: unknown[]): void {
     const payload = args[0] as { roomId?: string } | undefined;
-    if (event === 'auth:login') this.fire('auth:ok');
-    else if (event === 'chat:room:join') this.fire('chat:room:joined', { roomId: payload?.roomId });
-    else if (event === 'chat:room:leave') this.fire('chat:room:left', { roomId: payload?.roomId });
+    if (event === 'auth:login') void this.fire('auth:ok');
+    else if (event === 'chat:room:join') void this.fire('chat:room:joined', { roomId: payload?.roomId });
+    else if (event === 'chat:room:leave') void this.fire('chat:room:left', { roomId: payload?.roomId });
   }
 }

@@ -7,9 +7,9 @@ import { crmHandlers } from './crm.mjs';
 import { customerWrites } from './customer.mjs';
 import { envelopes } from './envelopes.mjs';
 import { peopleHandlers } from './people.mjs';
-import { pushToAccounts, pushToTenant } from './push.mjs';
+import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
 import { SEEDS } from './seed.mjs';
-import { employeeOf } from './store.mjs';
+import { employeeOf, nextMark } from './store.mjs';
 import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
@@ -77,6 +77,24 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const employee = tenant && employeeOf(tenant, body.accountId);
       if (!room || !employee) return bad('tenantId, roomId and accountId of an employee of that team required');
       return { json: { envelope: serveAs(state, tenant, room, { accountId: employee.accountId, name: employee.name }, 'SessionMakeTransfer'), room } };
+    }
+    case 'POST remove-employee': {
+      // An administrator removes an account from a team: it leaves the team's lists and relations, and the team
+      // and the account itself hear the Employee Delete notice.
+      const tenant = ws.tenants[body.tenantId];
+      const account = ws.accounts[body.accountId];
+      const employee = tenant && employeeOf(tenant, body.accountId);
+      if (!employee || !account) return bad('tenantId and accountId of an employee of that team required');
+      const mark = nextMark(ws);
+      Object.assign(employee, { status: 'Delete', updateTime: mark });
+      for (const members of Object.values(tenant.serviceMembers)) {
+        for (const m of members) if (m.memberId === employee.id) Object.assign(m, { status: 'Delete', updateTime: mark });
+      }
+      const told = [...accountsOfTenant(ws, tenant.id), account.id];
+      account.tenantIds = account.tenantIds.filter((id) => id !== tenant.id);
+      if (account.lastTenantId === tenant.id) account.lastTenantId = account.tenantIds[0] ?? null;
+      const envelope = envelopes.employee({ tenantId: tenant.id, event: 'Delete', accountId: account.id, employeeId: employee.id });
+      return { json: { envelope, reports: await pushToAccounts(state, told, envelope, body) } };
     }
     case 'POST push-kind': {
       const make = PUSH_KINDS[body.kind];

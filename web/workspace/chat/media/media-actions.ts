@@ -33,52 +33,50 @@ export async function openFileAddress(url: string, feedback: ActionFeedback, fai
   return result.ok;
 }
 
-export function downloadFileBubble(file: FileBubbleMedia, feedback: ActionFeedback): DownloadTask {
+/**
+ * A queued task that resolves the media's address (its direct address, else its own) and then
+ * `open`s it; without any address the bubble's invalid-link text is shown.
+ */
+function queueAddressTask(
+  type: 'file' | 'video',
+  media: FileBubbleMedia,
+  feedback: ActionFeedback,
+  invalid: { key: string; error: string },
+  open: (address: string) => Promise<unknown>,
+): DownloadTask {
   let address: string | null = null;
-  const kind = previewKindOf(file.mimeType, file.fileName || file.fileUrl);
   return queued(
     useDownloadQueue.getState().add({
-      key: downloadTaskKey('file', { fileId: file.fileId, url: file.fileUrl, messageId: file.messageId, fileName: file.fileName }),
-      fileName: file.fileName,
-      fileSizeBytes: file.fileSizeBytes,
+      key: downloadTaskKey(type, { fileId: media.fileId, url: media.fileUrl, messageId: media.messageId, fileName: media.fileName }),
+      fileName: media.fileName,
+      fileSizeBytes: media.fileSizeBytes,
       async download() {
-        address = await addressForOpening(file.fileId, file.fileUrl);
+        address = await addressForOpening(media.fileId, media.fileUrl);
         if (!address) {
-          feedback.notify(feedback.t('media.invalidFileLink'));
-          throw new Error('文件链接无效');
+          feedback.notify(feedback.t(invalid.key));
+          throw new Error(invalid.error);
         }
       },
       async open() {
-        if (!address) return;
-        if (kind) {
-          usePreviewStore.getState().open({ id: file.fileId ?? file.messageId ?? address, name: file.fileName ?? '', url: address, type: kind, fileId: file.fileId });
-          return;
-        }
-        await openFileAddress(address, feedback);
+        if (address) await open(address);
       },
     }),
     feedback,
   );
 }
 
+/** A file bubble: pictures, video, audio and PDF in the preview dialog, anything else to the system. */
+export function downloadFileBubble(file: FileBubbleMedia, feedback: ActionFeedback): DownloadTask {
+  const kind = previewKindOf(file.mimeType, file.fileName || file.fileUrl);
+  return queueAddressTask('file', file, feedback, { key: 'media.invalidFileLink', error: '文件链接无效' }, async (address) => {
+    if (!kind) return openFileAddress(address, feedback);
+    usePreviewStore.getState().open({ id: file.fileId ?? file.messageId ?? address, name: file.fileName ?? '', url: address, type: kind, fileId: file.fileId });
+  });
+}
+
+/** A video bubble: opened with the system. */
 export function openVideoBubble(video: FileBubbleMedia, feedback: ActionFeedback): DownloadTask {
-  let address: string | null = null;
-  return queued(
-    useDownloadQueue.getState().add({
-      key: downloadTaskKey('video', { fileId: video.fileId, url: video.fileUrl, messageId: video.messageId, fileName: video.fileName }),
-      fileName: video.fileName,
-      fileSizeBytes: video.fileSizeBytes,
-      async download() {
-        address = await addressForOpening(video.fileId, video.fileUrl);
-        if (!address) {
-          feedback.notify(feedback.t('media.invalidVideoLink'));
-          throw new Error('视频链接无效');
-        }
-      },
-      async open() {
-        if (address) await openFileAddress(address, feedback, 'media.downloadVideoFailed');
-      },
-    }),
-    feedback,
+  return queueAddressTask('video', video, feedback, { key: 'media.invalidVideoLink', error: '视频链接无效' }, (address) =>
+    openFileAddress(address, feedback, 'media.downloadVideoFailed'),
   );
 }

@@ -98,11 +98,42 @@ function bySuffix(text: string, t: Translate): string | undefined {
   return undefined;
 }
 
-export function localizeSystemText(text: string | null | undefined, t?: Translate): string {
+// Every member and service line holds one of these words; most customer texts hold none and skip
+// the patterns (a room list localises thousands of previews at once).
+const SYSTEM_WORDS = /聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散/;
+
+// A translation costs far more than the patterns around it, and a room list asks for the same few
+// texts thousands of times. Answers are kept per translation function: a language change comes
+// with a new function (react-i18next makes one on every change), so nothing outlives its language.
+const MEMO_LIMIT = 512;
+const memos = new WeakMap<Translate, Map<string, string>>();
+
+function memoized(t: Translate): Translate {
+  let memo = memos.get(t);
+  if (!memo) {
+    memo = new Map();
+    memos.set(t, memo);
+  }
+  const cache = memo;
+  return (key, options) => {
+    const id = options ? `${key}\u0000${JSON.stringify(options)}` : key;
+    let text = cache.get(id);
+    if (text === undefined) {
+      text = t(key, options);
+      if (cache.size >= MEMO_LIMIT) cache.clear();
+      cache.set(id, text);
+    }
+    return text;
+  };
+}
+
+export function localizeSystemText(text: string | null | undefined, given?: Translate): string {
   const value = (text ?? '').trim();
-  if (!value || !t) return text ?? '';
+  if (!value || !given) return text ?? '';
+  const t = memoized(given);
   const placeholder = localizePlaceholder(value, t);
   if (placeholder !== undefined) return placeholder;
+  if (!SYSTEM_WORDS.test(value)) return text ?? '';
   for (const [pattern, render] of [...MEMBER_RULES, ...SERVICE_RULES]) {
     const match = pattern.exec(value);
     if (match) return render(match, t);

@@ -1,0 +1,127 @@
+// What the backend kept while the client was offline: its per-account queue is read page by page, each
+// item rebuilt into an envelope and delivered as if it had been pushed now, in the order the items were
+// created. A page is dropped from the queue only after its envelopes were handled, and only up to the
+// mark the server gave for it, so nothing that arrived meanwhile is dropped unseen.
+import type { SocketEnvelope } from './envelope';
+
+export interface OfflineQueueItem {
+  id?: unknown;
+  createTime?: unknown;
+  sequence?: unknown;
+  data?: unknown;
+}
+
+export interface OfflineQueuePage {
+  items?: OfflineQueueItem[];
+  hasNextPage?: boolean;
+  refreshTime?: unknown;
+}
+
+export interface OfflineReplayDeps {
+  listOfflineMessages(request: { key: string; refreshTime: number }): Promise<OfflineQueuePage>;
+  cleanOfflineMessages(request: { key: string; refreshTime: number }): Promise<unknown>;
+  /** Delivers one envelope; resolves once its handlers finished. */
+  dispatchEnvelope(envelope: SocketEnvelope): Promise<void>;
+}
+
+export interface ReplayResult {
+  handledCount: number;
+  lastRefreshTime: number;
+}
+
+const finite = (value: unknown): number | undefined => (typeof value === 'number' && Number.isFinite(value) ? value : undefined);
+const nonEmptyText = (value: unknown): value is string => typeof value === 'string' && value !== '';
+
+/** Oldest first; items created at the same time in sequence order. Missing values count as 0. */
+export function sortOfflineItems<T extends OfflineQueueItem>(items: readonly T[]): T[] {
+  return [...items].sort(
+    (a, b) => (finite(a.createTime) ?? 0) - (finite(b.createTime) ?? 0) || (finite(a.sequence) ?? 0) - (finite(b.sequence) ?? 0),
+  );
+}
+
+/** The item's id, or what identifies the same push delivered twice without one. */
+export function offlineItemKey(item: OfflineQueueItem, envelope: Pick<SocketEnvelope, 'name' | 'code' | 'event' | 'sequence'>): string {
+  if (nonEmptyText(item.id)) return item.id;
+  const part = (value: unknown) => (value === undefined || value === null ? '' : String(value));
+  return [envelope.name, envelope.code, envelope.event, part(envelope.sequence), part(finite(item.createTime))].join(':');
+}
+
+/** The envelope an item holds; null when its data names no family, subject or action. Throws on data that is not JSON. */
+export function envelopeOfItem(item: OfflineQueueItem): SocketEnvelope | null {
+  const parsed: unknown = typeof item.data === 'string' ? JSON.parse(item.data) : item.data;
+  if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return null;
+  const data = parsed as Record<string, unknown>;
+  if (!nonEmptyText(data.name) || !nonEmptyText(data.code) || !nonEmptyText(data.event)) return null;
+  const envelope: SocketEnvelope = {
+    name: data.name,
+    code: data.code,
+    event: data.event,
+    content: 'content' in data ? data.content : data.data,
+    isOff: true,
+  };
+  const sequence = finite(data.sequence) ?? finite(item.sequence);
+  if (sequence !== undefined) envelope.sequence = sequence;
+  if (typeof data.tenantId === 'string') envelope.tenantId = data.tenantId;
+  const eventTime = finite(item.createTime);
+  if (eventTime !== undefined) envelope.eventTime = eventTime;
+  return envelope;
+}
+
+// Like every paged read of the service, at most 20 requests per run; what is left waits for the next run.
+const MAX_PAGES = 20;
+
+export function createOfflineReplayer(deps: OfflineReplayDeps) {
+  /**
+   * Walks the queue from the start. `deliver` gets each page's items in order; the page is then cleaned up
+   * to its mark. Ends when the server has no next page or its mark stops advancing.
+   */
+  async function walk(onlineId: string, deliver: (items: OfflineQueueItem[]) => Promise<void>): Promise<number> {
+    let mark = 0;
+    let lastMark = 0;
+    for (let pages = 0; pages < MAX_PAGES; pages += 1) {
+      const page = await deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
+      await deliver(sortOfflineItems(page.items ?? []));
+      const pageMark = finite(page.refreshTime) ?? mark;
+      if (pageMark > 0) {
+        await deps.cleanOfflineMessages({ key: onlineId, refreshTime: pageMark });
+        lastMark = pageMark;
+      }
+      if (!page.hasNextPage || pageMark <= mark) break;
+      mark = pageMark;
+    }
+    return lastMark;
+  }
+
+  return {
+    /** Delivers what the queue holds for this tenant (items of other tenants are skipped, and cleaned with their page). */
+    async replay(onlineId: string, tenantId: string): Promise<ReplayResult> {
+      const seen = new Set<string>();
+      let handledCount = 0;
+      const lastRefreshTime = await walk(onlineId, async (items) => {
+        for (const item of items) {
+          let envelope: SocketEnvelope | null;
+          try {
+            envelope = envelopeOfItem(item);
+          } catch (error) {
+            console.error('[Realtime]', 'error parse offline replay item', { id: item.id, error });
+            continue;
+          }
+          if (!envelope) continue;
+          if (envelope.tenantId && envelope.tenantId !== tenantId) continue;
+          const key = offlineItemKey(item, envelope);
+          if (seen.has(key)) continue;
+          seen.add(key);
+          await deps.dispatchEnvelope(envelope);
+          handledCount += 1;
+        }
+      });
+      return { handledCount, lastRefreshTime };
+    },
+    /** Empties the queue up to the newest mark the server answers, delivering nothing. */
+    cleanOnly(onlineId: string): Promise<number> {
+      return walk(onlineId, async () => undefined);
+    },
+  };
+}
+
+export type OfflineReplayer = ReturnType<typeof createOfflineReplayer>;
