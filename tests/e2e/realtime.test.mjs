@@ -67,6 +67,20 @@ describe('real-time data, recovery and offline replay', () => {
     assert.equal(sqlite("SELECT count(*) FROM todos WHERE id = 'memo-offline'"), '1');
   });
 
+  it('customer messages written while the transport was down are stored once, in order, and the queue is emptied', async () => {
+    await waitFor(() => loggedIn(TEAM), 'the socket logged in');
+    await control('drop', { accountId: ACCOUNT });
+    const texts = ['離線一', '離線二', '離線三'];
+    for (const text of texts) await control('customer-writes', { tenantId: TEAM, roomId: 'room-svc-1', text });
+    assert.equal((await queue()).length, texts.length);
+    await waitFor(async () => (await queue()).length === 0, 'the queue emptied after the reconnect');
+    const stored = () => sqlite("SELECT group_concat(content, '|') FROM (SELECT content FROM messages WHERE room_id = 'room-svc-1' AND content LIKE '%離線%' ORDER BY send_time, sequence)");
+    await waitFor(() => texts.every((t) => stored().includes(t)), 'the messages stored');
+    const order = texts.map((t) => stored().indexOf(t));
+    assert.deepEqual([...order].sort((a, b) => a - b), order);
+    assert.equal(sqlite("SELECT count(*) FROM messages WHERE room_id = 'room-svc-1' AND content LIKE '%離線%'"), String(texts.length));
+  });
+
   it('a restart does not discard the queue: the remembered sign-in replays it, and one synchronisation runs', async () => {
     await shell.stop({ keepHome: true });
     await memo('Add', 'memo-while-closed', '關閉時的備忘');

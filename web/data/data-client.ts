@@ -27,8 +27,9 @@ import { SearchHistoryRepository } from './local/search-history-repository';
 import { SqliteTaskRepository } from './local/task-repository';
 import { SqliteTenantRepository, type TenantBackend } from './local/tenant-repository';
 import { SqliteTodoRepository, SyncedTodoRepository } from './local/todo-repository';
+import type { SqliteChatRepository } from './local/chat/chat-repository';
+import { createChatRepositoryAsync } from './local/chat/create-chat-repository';
 import { createCrmHandler } from './realtime/crm-handler';
-import type { DomainHandler } from './realtime/domain-handler';
 import { installRecovery } from './realtime/recovery-wiring';
 import { createTenantHandler } from './realtime/tenant-handler';
 import { createTodoHandler } from './realtime/todo-handler';
@@ -40,6 +41,7 @@ import { stopQuietlyOnSessionChange } from './sync/session-pin';
 
 export interface DataClient {
   auth: SqliteAuthRepository;
+  chat: SqliteChatRepository;
   tasks: SqliteTaskRepository;
   todos: SqliteTodoRepository | SyncedTodoRepository;
   crm: SqliteCrmRepository;
@@ -82,6 +84,7 @@ async function createParts(): Promise<Parts> {
   const real = isReal();
   const tenantBackend = real ? new BffTenantRepository() : null;
   const auth = installSessionLayer();
+  const chat = await createChatRepositoryAsync();
   const tasks = new SqliteTaskRepository({ db, isRealMode: isReal, backend: createTaskBackend(tenantBackend ?? new BffTenantRepository()) });
   const localTodos = new SqliteTodoRepository(db);
   const todos = real ? new SyncedTodoRepository(localTodos, todoBackend) : localTodos;
@@ -90,7 +93,7 @@ async function createParts(): Promise<Parts> {
   const tenant = new SqliteTenantRepository(db, tenantBackend as unknown as TenantBackend | null, () => appConfig.dataMode);
   const search = new SearchHistoryRepository(db);
   const nubo = real ? new NuboRuntimeRepository() : emptyNuboCatalog;
-  return { members: { auth, tasks, todos, crm, tenant, search, nubo }, localTodos, tenantBackend };
+  return { members: { auth, chat, tasks, todos, crm, tenant, search, nubo }, localTodos, tenantBackend };
 }
 
 async function create(): Promise<DataClient> {
@@ -148,21 +151,28 @@ export const dataClient: DataClient = new Proxy({} as DataClient, {
 
 const startedHandlers = new Set<string>();
 
-function startHandler(name: string, make: () => DomainHandler): void {
+function startHandler(name: string, start: () => unknown): void {
   if (startedHandlers.has(name)) return;
   try {
-    make().start();
+    start();
     startedHandlers.add(name);
   } catch (error) {
     console.error('[DataClient] socket handler failed to start', name, error);
   }
 }
 
-/** The CRM, tenant and memo socket handlers, each started at most once per page lifetime. */
+/**
+ * The CRM, tenant and memo socket handlers, each started at most once per page lifetime; and the chat
+ * repository's handling of every room, so pushed and replayed messages are stored whichever screen is open.
+ */
 export function initDomainSync(session: SocketSessionApi | null = getSocketSession()): void {
   if (!session) return;
   const parts = created;
-  startHandler('crm', () => createCrmHandler({ db: activeDbClient, session, repository: parts?.members.crm }));
+  startHandler('chat', () => {
+    if (!parts) throw new Error('[DataClient] 未初始化');
+    parts.members.chat.subscribeAllRoomMessages(() => undefined);
+  });
+  startHandler('crm', () => createCrmHandler({ db: activeDbClient, session, repository: parts?.members.crm }).start());
   startHandler('tenant', () =>
     createTenantHandler({
       db: activeDbClient,
@@ -181,11 +191,11 @@ export function initDomainSync(session: SocketSessionApi | null = getSocketSessi
       members: parts?.tenantBackend ?? new BffTenantRepository(),
       completeLogin,
       endSession: () => forceLogout(),
-    }),
+    }).start(),
   );
   startHandler('todo', () => {
     if (!parts) throw new Error('[DataClient] 未初始化');
-    return createTodoHandler({ session, local: parts.localTodos, backend: new BffTodoRepository() });
+    createTodoHandler({ session, local: parts.localTodos, backend: new BffTodoRepository() }).start();
   });
 }
 

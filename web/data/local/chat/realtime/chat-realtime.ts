@@ -62,11 +62,12 @@ export class ChatRealtime {
 
   // ---- subscriptions
 
-  private readonly onEnvelope = (envelope: unknown): void => {
+  /** Answers when the envelope was handled, so an offline replay cleans its page only afterwards. */
+  private readonly onEnvelope = (envelope: unknown): Promise<void> => {
     const taken = envelope as SocketEnvelope;
     acknowledge(taken);
     const filter = this.roomFilter();
-    this.enqueue('envelope', () => this.handleSocketEnvelope(taken, filter));
+    return this.enqueue('envelope', () => this.handleSocketEnvelope(taken, filter));
   };
 
   private readonly onChatMessage = (payload: unknown): void => {
@@ -79,8 +80,9 @@ export class ChatRealtime {
   };
 
   /** Envelopes are handled one after another; one that fails is logged and the next one still runs. */
-  private enqueue(kind: string, work: () => Promise<void>): void {
+  private enqueue(kind: string, work: () => Promise<void>): Promise<void> {
     this.queue = this.queue.then(work).catch((error: unknown) => console.error(WARN, 'socket handler failed', kind, error));
+    return this.queue;
   }
 
   /** Resolves once everything received so far is handled. */
