@@ -85,7 +85,7 @@ void BM_BatchBodyToStatements(benchmark::State& state) {
     for (auto _ : state) {
         auto args = kova::framework::ipc::parse_arguments("db_execute_batch", body);
         if (!args.ok()) throw std::runtime_error(args.error());
-        auto read = read_batch_statements((*args)["statements"]);
+        auto read = read_batch_statements(std::move((*args)["statements"]));
         if (!read.ok() || read->size() != 20000) throw std::runtime_error("unexpected statements");
         benchmark::DoNotOptimize(read);
     }

@@ -47,6 +47,8 @@ const noopScript = `
 
 async function measureOnce(name) {
   const shell = await startShell({ binary: programs[name].binary });
+  // A start, or five rounds of a 10k batch, can outlast a test's script limit on a loaded machine.
+  await shell.session.setTimeouts({ script: 300000 });
   try {
     const shown = await shell.evaluate(loginShownScript, [LOGIN_PAGE]);
     if (!shown.value) throw new Error(`${name}: no login page (${shown.rejected})`);

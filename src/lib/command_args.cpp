@@ -20,6 +20,7 @@ std::string describe_json_value(const Json& value) {
 }
 
 CommandArgs::CommandArgs(std::string_view command, const Json& args) : command_(command), args_(args) {}
+CommandArgs::CommandArgs(std::string_view command, Json& args) : command_(command), args_(args), movable_(&args) {}
 
 const Json* CommandArgs::find(std::string_view key) const {
     if (!args_.is_object()) return nullptr;
@@ -55,10 +56,18 @@ std::optional<std::string> CommandArgs::optional_string(std::string_view key) co
     return string(key);
 }
 
-Json CommandArgs::array(std::string_view key) const {
+const Json& CommandArgs::array_ref(std::string_view key) const {
     const Json& value = require(key);
     if (!value.is_array()) mismatch(key, value, "a sequence");
     return value;
+}
+
+Json CommandArgs::array(std::string_view key) const { return array_ref(key); }
+
+Json CommandArgs::take_array(std::string_view key) const {
+    if (movable_ == nullptr) return array(key);
+    (void)array_ref(key);
+    return std::move((*movable_)[std::string(key)]);
 }
 
 Json CommandArgs::object(std::string_view key) const {

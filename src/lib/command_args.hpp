@@ -19,10 +19,15 @@ public:
 class CommandArgs {
 public:
     CommandArgs(std::string_view command, const Json& args);
+    // Arguments that belong to this call alone: take_array may move values out of them.
+    CommandArgs(std::string_view command, Json& args);
 
     std::string string(std::string_view key) const;
     std::optional<std::string> optional_string(std::string_view key) const;
     Json array(std::string_view key) const;
+    // Like array, but moves the value out of arguments that belong to this call alone, so a
+    // batch of thousands of statements is not copied once more after it was parsed.
+    Json take_array(std::string_view key) const;
     Json object(std::string_view key) const;
     std::int64_t integer(std::string_view key) const;
     std::optional<std::int64_t> optional_integer(std::string_view key) const;
@@ -38,10 +43,12 @@ public:
 private:
     const Json* find(std::string_view key) const;
     const Json& require(std::string_view key) const;
+    const Json& array_ref(std::string_view key) const;
     [[noreturn]] void mismatch(std::string_view key, const Json& value, std::string_view expected) const;
 
     std::string command_;
     const Json& args_;
+    Json* movable_ = nullptr;
 };
 
 // The JSON reader's description of a value, as used in type-mismatch reasons

@@ -82,7 +82,7 @@ const std::array<Command, 36> kCommands{{
      }},
     {"db_execute_batch", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         auto statements = db::read_batch_statements(a.array("statements"));
+         auto statements = db::read_batch_statements(a.take_array("statements"));
          if (!statements)
              throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
          return db::db_execute_batch(*statements);
@@ -247,7 +247,8 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
-Result<Json> run_found(const Command& command, const Json& args, const Caller& caller) {
+template <typename Args>
+Result<Json> run_found(const Command& command, Args& args, const Caller& caller) {
     try {
         return command.body(CommandArgs(command.name, args), caller);
     } catch (const ArgumentError& e) {

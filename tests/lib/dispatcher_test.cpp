@@ -1,6 +1,10 @@
 #include "lib/dispatcher.hpp"
 
+#include "framework/executors.hpp"
+
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace kova::lib {
 namespace {
@@ -55,6 +59,33 @@ TEST(CommandArguments, OptionalNullAndUnknownKeysPassReading) {
             EXPECT_EQ(result.error().find("invalid args"), std::string::npos) << args << ": " << result.error();
         }
     }
+}
+
+// A call from the page runs with arguments that belong to it alone, and the batch's statements
+// are moved out of them instead of copied: every fault must still answer the same text.
+TEST(CommandArguments, BatchFromThePageAnswersLikeADirectRun) {
+    const char* cases[] = {
+        R"({})",
+        R"({"statements":{}})",
+        R"({"statements":[{"params":[]}]})",
+        R"({"statements":[{"sql":"SELECT 1"}]})",
+        R"({"statements":[["SELECT 1"]]})",
+        R"({"statements":[{"sql":1,"params":[]}]})",
+        R"({"statements":[["SELECT 1",{}]]})",
+        R"({"statements":[5]})",
+    };
+    for (const char* args : cases) {
+        auto direct = run_command("db_execute_batch", Json::parse(args), Caller{"main"});
+        std::promise<Result<Json>> answered;
+        ASSERT_TRUE(dispatch("db_execute_batch", std::string(args), Caller{"main"},
+                             [&answered](Result<Json> result) { answered.set_value(std::move(result)); }));
+        auto dispatched = answered.get_future().get();
+        ASSERT_FALSE(direct.ok()) << args;
+        ASSERT_FALSE(dispatched.ok()) << args;
+        EXPECT_EQ(dispatched.error(), direct.error()) << args;
+        EXPECT_NE(direct.error().find("statements"), std::string::npos) << args << ": " << direct.error();
+    }
+    framework::shutdown_executors();
 }
 
 TEST(CommandTable, EveryCommandHasItsLane) {

@@ -6,12 +6,13 @@ import type { AuthSession } from '@/auth/records';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
 import { useAuthStore } from '@/auth/auth-store';
 import { activeDbClient } from '@/data/database';
-import { initializeDataClient } from '@/data/data-client';
+import { dataClient, initializeDataClient } from '@/data/data-client';
 import { prepareSessionDataLayer } from '@/data/session-data-layer';
 import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
+import { installChatStore } from '@/workspace/chat/install';
 import { appRuntime } from './runtime';
 
 type Awaitable<T> = T | Promise<T>;
@@ -60,7 +61,8 @@ const pendingSteps = {
 
 const sessionSteps = {
   ...sessionBootSteps,
-  initDataLayer: () => initializeDataClient().then(() => undefined),
+  // The chat store reads the facade's chat, CRM and auth members from here on.
+  initDataLayer: () => initializeDataClient().then(() => installChatStore(() => dataClient)),
   // Boot hands over the session it read from the account database (the full record, not only its token).
   prepareSessionDataLayer: (session) => prepareSessionDataLayer(session as AuthSession),
   // Only the backend has changes to bring in, and only for a signed-in session (a page load is never signed

@@ -7,9 +7,11 @@
 namespace kova::db {
 namespace {
 
-Result<BatchStatement> read_statement(const Json& item) {
-    const Json* sql = nullptr;
-    const Json* params = nullptr;
+// Takes the statement's text and parameters out of `item`: a batch of thousands of statements is
+// not copied again after it was parsed.
+Result<BatchStatement> read_statement(Json& item) {
+    Json* sql = nullptr;
+    Json* params = nullptr;
     if (item.is_object()) {
         auto s = item.find("sql");
         auto p = item.find("params");
@@ -26,7 +28,7 @@ Result<BatchStatement> read_statement(const Json& item) {
     }
     if (!sql->is_string()) return error("invalid type: " + lib::describe_json_value(*sql) + ", expected a string");
     if (!params->is_array()) return error("invalid type: " + lib::describe_json_value(*params) + ", expected a sequence");
-    return BatchStatement{sql->get<std::string>(), *params};
+    return BatchStatement{std::move(sql->get_ref<std::string&>()), std::move(*params)};
 }
 
 }  // namespace
@@ -53,10 +55,10 @@ Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements) {
     return Json(nullptr);
 }
 
-Result<std::vector<BatchStatement>> read_batch_statements(const Json& statements) {
+Result<std::vector<BatchStatement>> read_batch_statements(Json statements) {
     std::vector<BatchStatement> read;
     read.reserve(statements.size());
-    for (const auto& item : statements) {
+    for (auto& item : statements) {
         auto statement = read_statement(item);
         if (!statement) return Error{statement.error()};
         read.push_back(std::move(*statement));

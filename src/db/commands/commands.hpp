@@ -18,6 +18,6 @@ Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements);
 
 // Reads the `statements` argument: each element an object with `sql` (text) and `params`
 // (array), or an array of exactly those two. The error is the reason of the argument fault.
-Result<std::vector<BatchStatement>> read_batch_statements(const Json& statements);
+Result<std::vector<BatchStatement>> read_batch_statements(Json statements);
 
 }  // namespace kova::db

@@ -14,6 +14,17 @@ useSignedInSyncKit((opened) => (kit = opened));
 
 const FAVORITE_KEY = 'crm.favorite.refreshTime.tenant-demo-1.sn-demo-1.acc-demo-1';
 const cursorRows = () => sqliteRows<{ key: string }>(kit.db.file, "SELECT key FROM user_config WHERE key LIKE 'crm.%' ORDER BY key").map((r) => r.key);
+/** A listener of the customer change notice, registered while `work` runs. */
+async function notificationsDuring(work: () => Promise<void>) {
+  const heard = vi.fn();
+  const stop = subscribeClientChanges(heard);
+  try {
+    await work();
+  } finally {
+    stop();
+  }
+  return heard;
+}
 const asked = async (operation: string) => (await kit.api.operations(operation)).map((e) => (e.variables as { request: { refreshTime?: number } }).request.refreshTime);
 
 describe('incremental customer steps', () => {
@@ -27,13 +38,7 @@ describe('incremental customer steps', () => {
     ]);
     await addFavoriteContact('contact-3');
     await kit.api.signIn(kit.seat);
-    const heard = vi.fn();
-    const stop = subscribeClientChanges(heard);
-    try {
-      await syncCrmData(kit.db);
-    } finally {
-      stop();
-    }
+    const heard = await notificationsDuring(() => syncCrmData(kit.db));
     expect(sqliteRows(kit.db.file, 'SELECT user_id, client_id FROM client_favorites')).toEqual([{ user_id: 'acc-demo-1', client_id: 'contact-3' }]);
     expect(heard).toHaveBeenCalledTimes(1);
     const stored = Number(sqliteRows<{ value: string }>(kit.db.file, `SELECT value FROM user_config WHERE key = '${FAVORITE_KEY}'`)[0]?.value);
@@ -51,13 +56,7 @@ describe('incremental customer steps', () => {
 
   test('without a current service number nothing is asked and nobody is told', async () => {
     await kit.api.signIn(kit.seat, '');
-    const heard = vi.fn();
-    const stop = subscribeClientChanges(heard);
-    try {
-      await syncCrmData(kit.db);
-    } finally {
-      stop();
-    }
+    const heard = await notificationsDuring(() => syncCrmData(kit.db));
     expect(await kit.api.operations()).toEqual([]);
     expect(heard).not.toHaveBeenCalled();
   });

@@ -50,7 +50,7 @@ export interface ChatFacade {
 
 export interface CrmFacade {
   addFavoriteClient(input: { clientId: string }): Promise<unknown>;
-  removeFavoriteClient(input: { clientId: string }): Promise<unknown>;
+  removeFavoriteClient(clientId: string): Promise<unknown>;
   bindVipClient(input: { clientId: string }): Promise<unknown>;
   unbindVipClient(input: { clientId: string }): Promise<unknown>;
 }

@@ -94,6 +94,63 @@ describe('room lists', () => {
     expect(store().roomSnapshotsById.r1?.sessionStatus).toBe('RobotActive');
   });
 
+  it('scope mine without an employee sends no processing request', async () => {
+    installSessionViewSource(() => ({ tenantContext: { currentTenantId: 't1', currentTenantInfo: { bossServiceNumber: { id: 'sn1' } } } }));
+    let asked = 0;
+    scripted.data.pages.processingPage = async () => { asked += 1; return { rooms: [], weight: 0, totalCount: 0 }; };
+    await store().refreshProcessingFromServer({ scope: 'mine' });
+    expect(asked).toBe(0);
+    expect(store().status).toBe('idle');
+  });
+
+  it('prefetches the first rooms behind their server sequence once per 300 s', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    const prefetched: string[][] = [];
+    Object.assign(scripted.data.chat, {
+      getLatestMessageSequenceByRoomIds: async () => ({ r1: 5, r2: 9 }),
+      prefetchRoomMessagesBatch: async (ids: string[]) => { prefetched.push(ids); },
+    });
+    scripted.script.myRooms = [roomOf('r1', { lastSequence: 9 }), roomOf('r2', { lastSequence: 9 }), roomOf('r3')];
+    await store().loadRooms({ silent: true });
+    await vi.waitFor(() => expect(prefetched).toEqual([['r1']]));
+    await store().refreshFromServer();
+    vi.advanceTimersByTime(300_001);
+    await store().refreshFromServer();
+    await vi.waitFor(() => expect(prefetched).toEqual([['r1'], ['r1']]));
+  });
+
+  it('a re-initialisation overtaken by another drops its background lists', async () => {
+    let releaseDone!: () => void;
+    let calls = 0;
+    scripted.data.pages.donePage = () => {
+      calls += 1;
+      if (calls > 1) return Promise.resolve({ rooms: [], refreshTime: 0, hasNextPage: false });
+      return new Promise((done) => { releaseDone = () => done({ rooms: [roomOf('late-done')], refreshTime: 3, hasNextPage: true }); });
+    };
+    await store().reinitializeForScopeChange();
+    await store().reinitializeForScopeChange();
+    releaseDone();
+    await vi.waitFor(() => expect(calls).toBe(2));
+    await new Promise((r) => setTimeout(r, 0));
+    expect(store().rooms.map((r) => r.id)).not.toContain('late-done');
+    expect(store().doneRefreshTimeCursor).toBe(0);
+  });
+
+  it.each([
+    ['favourite on', 'toggleFavorite', { roomType: 'SERVICES', contactId: ' c1 ', isFavorite: false }, ['addFavoriteClient', { clientId: 'c1' }], { isFavorite: true }],
+    ['favourite off by the owner id', 'toggleFavorite', { roomType: 'SERVICES', ownerId: 'o1', isFavorite: true }, ['removeFavoriteClient', 'o1'], { isFavorite: false }],
+    ['VIP on', 'toggleVip', { roomType: 'SERVICES', customerId: 'c2' }, ['bindVipClient', { clientId: 'c2' }], { isVip: true }],
+    ['not a service room', 'toggleFavorite', { roomType: 'GROUP' as never, contactId: 'c1' }, null, { isFavorite: false }],
+  ] as const)('%s', async (_, action, patch, call, flags) => {
+    const made: unknown[] = [];
+    const record = (name: string) => async (arg: unknown) => { made.push([name, arg]); };
+    scripted.data.crm = { addFavoriteClient: record('addFavoriteClient'), removeFavoriteClient: record('removeFavoriteClient'), bindVipClient: record('bindVipClient'), unbindVipClient: record('unbindVipClient') };
+    useChatStore.setState({ rooms: [roomOf('r1', patch as never)] });
+    await store()[action]('r1');
+    expect(made).toEqual(call ? [call] : []);
+    expect(room('r1')).toMatchObject(flags);
+  });
+
   it('a scope re-initialisation keeps the open rooms, their messages and the active window', async () => {
     scripted.script.myRooms = [roomOf('r1'), roomOf('r2')];
     await store().loadRooms({ silent: true });
@@ -148,6 +205,48 @@ describe('realtime', () => {
     expect(store().messages.r2!.map((m) => m.id)).toEqual(['m9']);
     store().stopRealtimeSync();
     expect(scripted.feeds.all.size).toBe(0);
+  });
+});
+
+describe('messages', () => {
+  it('pages back from the oldest held sequence and stops when a page is short', async () => {
+    scripted.script.remoteMessages.r1 = Array.from({ length: 50 }, (_, i) => messageOf(`m${i + 100}`, { sequence: i + 100, createdAt: i + 100 }));
+    await store().loadRoomMessages('r1');
+    expect(store().messageHasOlder.r1).toBe(true);
+    scripted.script.remoteMessages.r1 = [messageOf('m99', { sequence: 99, createdAt: 99 })];
+    await store().loadOlderRoomMessages('r1');
+    expect(scripted.called('listRoomMessages').at(-1)).toEqual(['r1', { pageSize: 50, sequence: 100 }]);
+    expect(store().messages.r1![0]!.id).toBe('m99');
+    expect(store().messageHasOlder.r1).toBe(false);
+    await store().loadOlderRoomMessages('r1');
+    expect(scripted.called('listRoomMessages')).toHaveLength(2);
+  });
+
+  it('loads the window around a message from the backend when the local page lacks it', async () => {
+    scripted.script.remoteMessages.r1 = [messageOf('far', { sequence: 1 }), messageOf('t', { sequence: 40 }), messageOf('near', { sequence: 45 })];
+    await store().loadMessagesAroundSequence('r1', { sequence: 40, messageId: 't', windowSize: 5 });
+    expect(scripted.called('listRoomMessages')).toEqual([['r1', { pageSize: 21, sequence: 51 }]]);
+    expect(store().messages.r1!.map((m) => m.id)).toEqual(['t', 'near']);
+  });
+
+  it('a failed first page with nothing held shows the error text', async () => {
+    scripted.data.chat.listRoomMessages = async () => { throw new Error(''); };
+    await store().loadRoomMessages('r1');
+    expect(store()).toMatchObject({ messageLoadStatus: { r1: 'error' }, messageErrorByRoom: { r1: '載入聊天室消息失敗' } });
+  });
+
+  it('marking read zeroes the room and sets the sidebar count from the team summary', async () => {
+    scripted.script.myRooms = [roomOf('r1', { unreadCount: 4, isRead: false })];
+    await store().loadRooms({ silent: true });
+    useChatStore.setState({ messages: { r1: [messageOf('last')] } });
+    scripted.data.auth.getTenantUnreadSummary = async () => ({ messageTabUnread: 6 });
+    const seen: unknown[] = [];
+    const listener = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener('kova:sidebar-unread-updated', listener);
+    await store().markRoomAsRead('r1');
+    window.removeEventListener('kova:sidebar-unread-updated', listener);
+    expect(room('r1')).toMatchObject({ unreadCount: 0, isRead: true, lastReadMessageId: 'last' });
+    expect(seen).toEqual([{ tenantId: 't1', navId: 'messages', unreadCount: 6 }]);
   });
 });
 

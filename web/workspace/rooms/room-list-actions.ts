@@ -337,7 +337,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
     const next = value ?? !room[flag];
     const epoch = currentEpoch();
     const { crm } = chatData();
-    if (flag === 'isFavorite') await (next ? crm.addFavoriteClient({ clientId }) : crm.removeFavoriteClient({ clientId }));
+    if (flag === 'isFavorite') await (next ? crm.addFavoriteClient({ clientId }) : crm.removeFavoriteClient(clientId));
     else await (next ? crm.bindVipClient({ clientId }) : crm.unbindVipClient({ clientId }));
     const set = (list: ChatRoom[]) => list.map((r) => (r.id === roomId ? { ...r, [flag]: next } : r));
     api.write(epoch, (st) => ({ rooms: set(st.rooms), robotRooms: set(st.robotRooms) }) as Partial<S>);

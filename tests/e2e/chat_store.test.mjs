@@ -1,0 +1,121 @@
+// The chat store in the real shell against the development backend, read through the page's store
+// hook: the seed's rooms after a sign-in, a re-delivered message counted once, a send held past its
+// time-out, and the message alerts (a notification on the bus while the main window is hidden, its
+// click opening the room; a sound only while the window is visible).
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { startNotificationService } from './lib/notification_service.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
+import { findWindow } from './lib/x11.mjs';
+
+const TENANT = 'tenant-demo-1';
+
+describe('the chat store in the shell', () => {
+  let backend;
+  let shell;
+  let service;
+  const page = async (body, args = []) => {
+    const answer = await shell.evaluate(`const store = window.__kovaAutomation.chatStore(); const s = () => store.getState(); ${body}`, args);
+    assert.equal(answer.rejected, undefined, answer.rejected);
+    return answer.value;
+  };
+  const roomOf = (id) => page('return s().rooms.find((r) => r.id === args[0]) ?? null;', [id]);
+  // A room keeps a structured message's content as its preview text (the room list makes it readable).
+  const mainShown = (shown) => waitFor(() => findWindow(shell.pid, 'KovaDesktop')?.viewable === shown, `main ${shown ? 'shown' : 'hidden'}`);
+  const lastNotification = () => service.ask({ cmd: 'last' });
+
+  before(async () => {
+    backend = await startDevBackend();
+    await control('reset', {});
+    shell = await startShell({ keyring: true });
+    service = startNotificationService(shell.env);
+    assert.deepEqual(await service.ready, { ready: true });
+    await shell.useWindow('main');
+    const has = async (selector) => (await shell.evaluate('return document.querySelector(args[0]) !== null;', [selector])).value;
+    await waitFor(() => has('[data-testid="login-qr"]'), 'the QR code');
+    await waitFor(async () => (await control('phone')).last.qr, 'the QR once token');
+    await control('phone', { action: 'Agree' });
+    await waitFor(() => has('[data-testid="workspace"]'), 'the workspace');
+    await waitFor(async () => (await control('sockets')).some((s) => s.login?.accountId === 'acc-demo-1'), 'the socket logged in');
+    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
+    // Counts the message sounds the page starts.
+    await page('window.__plays = 0; const play = HTMLMediaElement.prototype.play; HTMLMediaElement.prototype.play = function () { window.__plays += 1; return play.call(this); };');
+  });
+  after(async () => {
+    service?.stop();
+    await shell?.stop();
+    await backend?.stop();
+  });
+
+  it('holds the rooms of the seed after signing in', async () => {
+    await page('await s().loadRooms({ source: "shell-test" }); s().startRealtimeSync();');
+    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded');
+    const ids = await page('return s().rooms.map((r) => r.id);');
+    for (const id of ['room-person-1', 'room-system-1', 'room-team-1', 'room-svc-1', 'room-svc-2', 'room-svc-3']) assert.ok(ids.includes(id), `${id} in ${ids}`);
+    assert.deepEqual(await page('return s().robotRooms.map((r) => r.id);'), ['room-svc-4']);
+  });
+
+  it('raises the unread count once for a message pushed twice', async () => {
+    const before = (await roomOf('room-svc-1')).unreadCount;
+    const message = { id: 'dup-msg-1', roomId: 'room-svc-1', type: 'Text', content: JSON.stringify({ text: '再問一次' }), sourceType: 'Customer', senderId: 'contact-1', senderName: '王小明', sendTime: Date.now() };
+    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
+    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('再問一次'), 'the first delivery');
+    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
+    // Envelopes are handled in order: once a later message shows, the second delivery was handled too.
+    const later = { ...message, id: 'dup-msg-2', content: JSON.stringify({ text: '還有這個' }), sendTime: Date.now() };
+    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message: later });
+    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('還有這個'), 'the later message');
+    assert.equal((await roomOf('room-svc-1')).unreadCount, before + 2);
+  });
+
+  it('marks a send held past 15 s failed, and sent once the backend answers, stored once', async () => {
+    await control('hold', { operationName: 'SendMessage' });
+    await page('window.__send = s().sendMessage({ roomId: "room-person-1", type: "text", text: "慢慢送" });');
+    const status = () => page('return (s().messages["room-person-1"] ?? []).filter((m) => m.text === "慢慢送").map((m) => m.status);');
+    await waitFor(async () => (await status()).join() === 'failed', 'the send failed', 40000);
+    assert.equal((await roomOf('room-person-1')).lastMessage, '發送失敗');
+    await control('release', { operationName: 'SendMessage' });
+    await waitFor(async () => (await status()).join() === 'sent', 'the send turned sent');
+    const stored = await control(`workspace?tenantId=${TENANT}&roomId=room-person-1`);
+    assert.equal(stored.messages.filter((m) => JSON.stringify(m.content).includes('慢慢送')).length, 1);
+  });
+
+  it('notifies once while the main window is hidden, and the click opens the room with the message highlighted', async () => {
+    await shell.invoke('hide_to_widget');
+    await mainShown(false);
+    await waitFor(async () => (await shell.evaluate('return window.__KOVA_INTERNALS__ !== undefined;')).value, 'the page');
+    const before = await lastNotification();
+    const { message } = await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '我還在等回覆' });
+    await waitFor(async () => (await lastNotification())?.id !== before?.id, 'a notification');
+    const shown = await lastNotification();
+    assert.equal(shown.body, '我還在等回覆');
+    await service.ask({ cmd: 'invoke', id: shown.id, action: 'default' });
+    await mainShown(true);
+    await waitFor(async () => (await page('return s().activeWindowId;')) === 'room-svc-2', 'the room active');
+    assert.equal(await page('return s().highlightedMessageByRoom["room-svc-2"];'), message.id);
+    assert.ok((await page('return s().openWindows;')).includes('room-svc-2'));
+  });
+
+  it('with the main window visible: a sound for another room, neither for the active room, and no notification', async () => {
+    await mainShown(true);
+    const before = await lastNotification();
+    const plays = await page('return window.__plays;');
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '另一間的新訊息' });
+    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage.includes('另一間的新訊息'), 'the message in the list');
+    await waitFor(async () => (await page('return window.__plays;')) === plays + 1, 'one sound');
+    // Each message comes after the sound throttle (800 ms) has passed, so a sound that should not
+    // play would show in the count; messages are handled in order, so the last one settles the count.
+    const pastThrottle = () => new Promise((r) => setTimeout(r, 900));
+    await pastThrottle();
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '在看的這間' });
+    await waitFor(async () => (await roomOf('room-svc-2')).lastMessage.includes('在看的這間'), 'the message in the open room');
+    await pastThrottle();
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '又一則' });
+    await waitFor(async () => (await roomOf('room-svc-3')).lastMessage.includes('又一則'), 'the last message in the list');
+    await waitFor(async () => (await page('return window.__plays;')) >= plays + 2, 'the second sound');
+    await pastThrottle();
+    assert.equal(await page('return window.__plays;'), plays + 2);
+    assert.equal((await lastNotification())?.id, before?.id);
+  });
+});
