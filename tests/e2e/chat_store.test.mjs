@@ -99,14 +99,16 @@ describe('the chat store in the shell', () => {
 
   it('with the main window visible: a sound for another room, neither for the active room, and no notification', async () => {
     await mainShown(true);
+    // Each message comes after the sound throttle (800 ms) has passed, so a sound that should not
+    // play would show in the count; messages are handled in order, so the last one settles the count.
+    // The first waits too: the notification just before may have rung a moment ago.
+    const pastThrottle = () => new Promise((r) => setTimeout(r, 900));
+    await pastThrottle();
     const before = await lastNotification();
     const plays = await page('return window.__plays;');
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '另一間的新訊息' });
     await waitFor(async () => (await roomOf('room-svc-3')).lastMessage.includes('另一間的新訊息'), 'the message in the list');
     await waitFor(async () => (await page('return window.__plays;')) === plays + 1, 'one sound');
-    // Each message comes after the sound throttle (800 ms) has passed, so a sound that should not
-    // play would show in the count; messages are handled in order, so the last one settles the count.
-    const pastThrottle = () => new Promise((r) => setTimeout(r, 900));
     await pastThrottle();
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '在看的這間' });
     await waitFor(async () => (await roomOf('room-svc-2')).lastMessage.includes('在看的這間'), 'the message in the open room');
