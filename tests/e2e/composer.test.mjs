@@ -23,7 +23,8 @@ describe('the composer in the shell', () => {
     return answer.value;
   };
   const requests = async (operationName) => (await control('requests')).filter((e) => e.kind === 'graphql' && e.operationName === operationName);
-  const sentContents = async () => (await requests('SendMessage')).map((e) => ({ type: e.variables?.request?.type, content: JSON.parse(e.variables?.request?.content ?? 'null'), id: e.variables?.request?.id }));
+  const contentOf = (content) => (typeof content === 'string' ? JSON.parse(content) : content ?? null);
+  const sentContents = async () => (await requests('SendMessage')).map((e) => ({ type: e.variables?.request?.type, content: contentOf(e.variables?.request?.content), id: e.variables?.request?.id }));
   const uploads = async () => (await control('requests')).filter((e) => e.kind === 'rest' && e.path === '/base/attachment/v2/message/upload' && e.files);
   const shows = async (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
   const inputValue = () => page('return document.querySelector(args[0]).value;', [INPUT]);
@@ -55,7 +56,8 @@ describe('the composer in the shell', () => {
   });
 
   it('makes a new line on Shift+Enter and on an input method’s Enter, and sends once on Enter', async () => {
-    await shell.session.sendKeys(INPUT, '第一行\uE008\uE007\uE000第二行');
+    await shell.session.sendKeys(INPUT, '第一行\uE008\uE007');
+    await shell.session.sendKeys(INPUT, '第二行');
     assert.equal(await inputValue(), '第一行\n第二行');
     // The Enter that ends an input method's composition arrives composing (WebKit also gives key code 229).
     const prevented = await page(
@@ -95,5 +97,96 @@ describe('the composer in the shell', () => {
     await waitFor(() => shows('[data-testid="composer-tray"]'), 'the tray with the picture');
     await shell.session.click('[data-testid="composer-tray-clear"]');
     await waitFor(async () => !(await shows('[data-testid="composer-tray"]')), 'the tray cleared');
+  });
+
+  it('cancels an upload without sending anything, and refuses a sixth upload with its text', async () => {
+    const UPLOAD = '/base/attachment/v2/message/upload';
+    await control('hold', { path: UPLOAD });
+    try {
+      for (let i = 1; i <= 6; i++) await chooseFiles('composer-file-input', [{ name: `queued-${i}.bin`, type: '', size: 64 * 1024 }]);
+      await waitFor(() => toastShown('上傳任務過多，請稍後再試'), 'the sixth refused');
+      const tasks = () => page('return Object.values(queue().tasks).map((t) => ({ key: t.key, name: t.fileName, status: t.status }));');
+      const listed = await tasks();
+      assert.deepEqual(listed.map((t) => t.name).sort(), ['queued-1.bin', 'queued-2.bin', 'queued-3.bin', 'queued-4.bin', 'queued-5.bin']);
+      assert.deepEqual(listed.map((t) => t.status).sort(), ['queued', 'queued', 'queued', 'queued', 'uploading']);
+      // The waiting ones first: cancelling the running upload first would start the next one.
+      const waitingFirst = [...listed].sort((a, b) => (a.status === 'queued' ? 0 : 1) - (b.status === 'queued' ? 0 : 1));
+      for (const task of waitingFirst) await page('queue().cancel(args[0]);', [task.key]);
+      assert.deepEqual((await tasks()).map((t) => t.status), ['cancelled', 'cancelled', 'cancelled', 'cancelled', 'cancelled']);
+      for (const task of listed) await page('queue().remove(args[0]);', [task.key]);
+    } finally {
+      await control('release', { path: UPLOAD });
+    }
+    // A message sent afterwards went through the same backend: had a cancelled upload been sent, it would be there too.
+    await shell.session.sendKeys(INPUT, '取消之後\uE007');
+    await waitFor(async () => (await sentContents()).some((s) => s.content?.text === '取消之後'), 'the later text');
+    const names = (await sentContents()).map((s) => s.content?.name).filter(Boolean);
+    assert.equal(names.some((n) => n.startsWith('queued-')), false, `nothing cancelled was sent: ${names}`);
+    // The running upload may have reached the backend before it was cancelled; the waiting ones never left.
+    const uploaded = (await uploads()).flatMap((u) => u.files.map((f) => f.filename)).filter((n) => n.startsWith('queued-'));
+    assert.ok(uploaded.length <= 1, `at most the running upload reached the backend: ${uploaded}`);
+  });
+
+  it('records a voice message from the mock microphone, uploads it and sends the uploaded address', async () => {
+    // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
+    await page(`window.__streams = [];
+      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      navigator.mediaDevices.getUserMedia = async (c) => { const s = await open(c); window.__streams.push(s); return s; };`);
+    const liveTracks = () => page('return window.__streams.flatMap((s) => s.getTracks()).filter((t) => t.readyState === "live").length;');
+    await page(`window.__voiceErrors = [];
+      new MutationObserver(() => { const e = document.querySelector('[data-testid="composer-voice-error"]'); if (e) window.__voiceErrors.push(e.textContent); })
+        .observe(document.body, { childList: true, subtree: true });`);
+    await shell.session.click('[data-testid="composer-voice"]');
+    await waitFor(async () => (await liveTracks()) === 1, 'the microphone open').catch(async (error) => {
+      console.log(await page('return JSON.stringify(window.__voiceErrors);'));
+      throw error;
+    });
+    await shell.session.click('[data-testid="composer-voice-stop"]');
+    const errorText = () => page('return document.querySelector(\'[data-testid="composer-voice-error"]\')?.textContent ?? "";');
+    await waitFor(async () => (await errorText()) === '说话时间太短', 'the short recording refused');
+    assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
+
+    await shell.session.click('[data-testid="composer-voice"]');
+    await waitFor(async () => (await page('return document.querySelector(\'[data-testid="composer-voice-elapsed"]\')?.textContent ?? "";')) >= '0:01', 'a second recorded');
+    await shell.session.click('[data-testid="composer-voice-stop"]');
+    await waitFor(() => shows('[data-testid="composer-voice-ready"]'), 'the recording waiting');
+    assert.equal(await liveTracks(), 0, 'the microphone is closed once stopped');
+    await shell.session.click('[data-testid="composer-voice-send"]');
+    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Voice'), 'the voice message');
+    const sent = (await sentContents()).find((s) => s.type === 'Voice');
+    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`), 'sent with the uploaded address');
+    assert.ok(sent.content.duration >= 1, JSON.stringify(sent.content));
+    const upload = (await uploads()).find((u) => u.fields.messageType === 'Voice');
+    assert.match(upload.files[0].filename, /^voice-\d+\.(webm|mp4|audio)$/);
+    const stored = await page('return (chat().messages[args[0]] ?? []).filter((m) => m.type === "voice").map((m) => m.attachment?.fileUrl);', [ROOM]);
+    assert.equal(stored.some((url) => String(url).startsWith('blob:')), false, `no page address kept: ${stored}`);
+  });
+
+  it('refuses the microphone to a page of another origin and to the other windows', async () => {
+    const frameAnswer = await page(
+      `const frame = document.createElement('iframe');
+       frame.src = args[0] + '/files/not-a-file';
+       document.body.appendChild(frame);
+       await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+       return frame.contentWindow === null ? 'no frame' : 'loaded';`,
+      [BACKEND],
+    );
+    assert.equal(frameAnswer, 'loaded');
+    await shell.session.switchToFrame(0);
+    const inFrame = await shell.evaluate(
+      `if (!navigator.mediaDevices?.getUserMedia) return 'no capture';
+       return navigator.mediaDevices.getUserMedia({ audio: true }).then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name);`,
+    );
+    await shell.session.switchToFrame(null);
+    assert.notEqual(inFrame.value, 'granted', JSON.stringify(inFrame));
+    await page('document.querySelectorAll("iframe").forEach((f) => f.remove());');
+
+    await shell.useWindow('widget');
+    const inWidget = await shell.evaluate(
+      `if (!navigator.mediaDevices?.getUserMedia) return 'no capture';
+       return navigator.mediaDevices.getUserMedia({ audio: true }).then(() => 'granted', (e) => e.name);`,
+    );
+    await shell.useWindow('main');
+    assert.notEqual(inWidget.value, 'granted', JSON.stringify(inWidget));
   });
 });

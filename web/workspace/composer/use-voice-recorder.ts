@@ -94,6 +94,8 @@ export function useVoiceRecorder(): VoiceRecorder {
 
   const start = useCallback(async () => {
     if (live.current || phase === 'starting') return;
+    clearTimeout(timers.current.error);
+    setErrorKey(null);
     setRecording(null);
     if (!navigator.mediaDevices?.getUserMedia || typeof MediaRecorder === 'undefined') {
       showError('composer.recorder.unsupported');
