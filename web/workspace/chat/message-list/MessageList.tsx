@@ -4,6 +4,7 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useVirtualizer, type Range, type Virtualizer } from '@tanstack/react-virtual';
 import { estimateRowHeight, type ListRow } from './list-items';
+import { RowTextsProvider } from './list-texts';
 import { MessageRow, type RowContext } from './MessageRow';
 import {
   DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, metricsOf, rowsToRender, topAfterPrepend,
@@ -175,23 +176,25 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
   return (
     <div ref={scroller} className="relative h-full overflow-y-auto overflow-x-hidden" onScroll={onScroll} data-testid="message-list-scroller">
       {topSlot}
-      <div className="relative w-full" style={{ height: list.getTotalSize() }} data-testid="message-list-rows">
-        {items.map((item) => {
-          const row = rows[item.index]!;
-          return (
-            <div
-              key={item.key}
-              ref={list.measureElement}
-              data-index={item.index}
-              data-row-key={row.key}
-              className="absolute left-0 top-0 w-full"
-              style={{ transform: `translateY(${item.start}px)` }}
-            >
-              <MessageRow row={row} ctx={ctx} highlighted={row.type === 'bubble' && row.item.id === marked} />
-            </div>
-          );
-        })}
-      </div>
+      <RowTextsProvider>
+        <div className="relative w-full" style={{ height: list.getTotalSize() }} data-testid="message-list-rows">
+          {items.map((item) => {
+            const row = rows[item.index]!;
+            return (
+              <div
+                key={item.key}
+                ref={list.measureElement}
+                data-index={item.index}
+                data-row-key={row.key}
+                className="absolute left-0 top-0 w-full"
+                style={{ transform: `translateY(${item.start}px)` }}
+              >
+                <MessageRow row={row} ctx={ctx} highlighted={row.type === 'bubble' && row.item.id === marked} />
+              </div>
+            );
+          })}
+        </div>
+      </RowTextsProvider>
     </div>
   );
 });

@@ -1,7 +1,7 @@
 // One row of the list: a day, the unread divider, an upload in progress or a message with its
 // avatar, time, sending and failed state and read state.
 import { memo, useRef, type PointerEvent } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useRowT } from './list-texts';
 import type { RoomMember } from '@/data/records';
 import type { BubbleActions } from './bubble-actions';
 import { BubbleContent } from './bubbles/BubbleContent';
@@ -45,7 +45,7 @@ function useLongPress(open: (x: number, y: number) => void) {
 }
 
 function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'bubble' }>; ctx: RowContext; highlighted: boolean }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const readTexts = useReadStateTexts();
   const { bubble, reply } = row.item;
   const { actions } = ctx;
@@ -135,7 +135,7 @@ function UploadRow({ row, ctx }: { row: Extract<ListRow, { type: 'upload' }>; ct
 }
 
 export const MessageRow = memo(function MessageRow({ row, ctx, highlighted }: { row: ListRow; ctx: RowContext; highlighted: boolean }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   switch (row.type) {
     case 'date':
       return (

@@ -10,7 +10,7 @@ import { usePreviewStore } from '../media';
 import type { MessageBubble } from '../previews/message-bubble';
 import { canonicalRoomType } from '../room-model';
 import type { BubbleActions } from './bubble-actions';
-import { bubbleContextOf, buildListItems, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
+import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { NewMessageTip, newSinceLeaving } from './NewMessageTip';
 import { LOAD_OLDER_PX, type ScrollMetrics, type ScrollSnapshot } from './scroll-rules';
@@ -73,7 +73,8 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
     () => bubbleContextOf(room, { id: getCurrentActor().id || undefined, name: identity.name, identity, bossServiceNumberId: getCurrentServiceNumberId() || undefined }),
     [room, identity],
   );
-  const items = useMemo(() => buildListItems(messages, context, identity, uploads, texts), [messages, context, identity, uploads, texts]);
+  const bubbleOf = useMemo(() => createBubbleCache(), []);
+  const items = useMemo(() => buildListItems(messages, context, identity, uploads, texts, bubbleOf), [messages, context, identity, uploads, texts, bubbleOf]);
   const bubbles = useMemo(() => items.flatMap((item) => (item.kind === 'bubble' ? [item.bubble] : [])), [items]);
   const firstUnread = useUnreadDivider(roomId, room, bubbles);
   const rows = useMemo(() => buildRows(items, firstUnread, new Date(), texts), [items, firstUnread, texts]);

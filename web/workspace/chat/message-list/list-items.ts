@@ -122,6 +122,31 @@ const timeOf = (iso: string) => {
 };
 
 /**
+ * Bubbles of one window's messages, kept while the room's context stays the same: a page of older
+ * messages then maps only its own fifty, not every message held.
+ */
+export function createBubbleCache() {
+  let context: BubbleContext | null = null;
+  let identity: Identity | null = null;
+  let cache = new WeakMap<BubbleSource, MessageBubble>();
+  return (message: BubbleSource, ctx: BubbleContext, who: Identity): MessageBubble => {
+    if (ctx !== context || who !== identity) {
+      context = ctx;
+      identity = who;
+      cache = new WeakMap();
+    }
+    let bubble = cache.get(message);
+    if (!bubble) {
+      bubble = asOwn(toMessageBubble(message, ctx), who);
+      cache.set(message, bubble);
+    }
+    return bubble;
+  };
+}
+
+type BubbleOf = ReturnType<typeof createBubbleCache>;
+
+/**
  * The window's items in time order: the messages as bubbles (hidden ones left out, own ones on the
  * right, replies with their preview) and the uploads that no message has taken over yet.
  */
@@ -131,10 +156,11 @@ export function buildListItems(
   identity: Identity,
   uploads: readonly UploadItem[],
   texts: ListTexts,
+  bubbleOf: BubbleOf = createBubbleCache(),
 ): ListItem[] {
   const roomType = canonicalRoomType(context.roomType);
   const sorted = [...messages].sort((a, b) => a.createdAt - b.createdAt);
-  const bubbles = sorted.map((m) => asOwn(toMessageBubble(m, context), identity));
+  const bubbles = sorted.map((m) => bubbleOf(m, context, identity));
   // Replies are looked up by id, also when the quoted message itself is hidden.
   const byId = new Map(bubbles.map((b) => [b.id, b]));
   const items: ListItem[] = [];

@@ -4,7 +4,7 @@ import { downloadFileBubble } from '../../media';
 import { downloadTaskKey } from '../../media/download-queue';
 import type { MessageBubble } from '../../previews/message-bubble';
 import { toast } from 'sonner';
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import type { BubbleActions } from '../bubble-actions';
 import { LocationBubble, StickerBubble, TemplateBubble } from './CardBubbles';
 import { FileBubble } from './FileBubble';
@@ -13,7 +13,7 @@ import { VideoBubble } from './VideoBubble';
 import { VoiceBubble } from './VoiceBubble';
 
 export function BubbleContent({ bubble, actions, searchWords }: { bubble: MessageBubble; actions: BubbleActions; searchWords?: readonly string[] }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   switch (bubble.type) {
     case 'image':
       return (

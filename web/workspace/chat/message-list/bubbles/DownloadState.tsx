@@ -1,10 +1,10 @@
 // The state of a bubble's download in the shared queue: waiting, running with its percentage (an
 // indeterminate bar at 38 % when the size is unknown) and a cancel button, or done.
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { useDownloadQueue } from '../../media';
 
 export function DownloadState({ downloadKey }: { downloadKey: string }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const task = useDownloadQueue((s) => s.tasks[downloadKey]);
   const cancel = useDownloadQueue((s) => s.cancel);
   if (!task || (task.status !== 'queued' && task.status !== 'downloading')) return null;

@@ -1,6 +1,6 @@
 // A file card: type label, shortened name and size; a click opens the file through the download
 // queue, whose progress the card shows.
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { fileSizeText, fileTypeLabel, shortFileName } from '../file-card';
 import { DownloadState } from './DownloadState';
 
@@ -14,7 +14,7 @@ export interface FileBubbleProps {
 }
 
 export function FileBubble({ fileName, fileSizeBytes, mimeType, downloadKey, onOpen, upload }: FileBubbleProps) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   return (
     <div className="flex w-64 flex-col gap-2 rounded-lg border border-slate-200 bg-white p-3" data-testid="message-list-file">
       <button type="button" className="flex items-center gap-3 text-left" onClick={onOpen} disabled={!!upload}>

@@ -1,6 +1,6 @@
 // A picture sized by its own proportions, a skeleton until it shows, and the upload overlay.
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { ResolvedImage } from '../../media';
 import { imageBubbleSize } from '../bubble-sizes';
 
@@ -15,7 +15,7 @@ export interface ImageBubbleProps {
 }
 
 export function ImageBubble({ fileId, imageUrl, thumbnailUrl, width, height, onClick, upload }: ImageBubbleProps) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const [loaded, setLoaded] = useState(false);
   const size = imageBubbleSize(width, height);
   return (

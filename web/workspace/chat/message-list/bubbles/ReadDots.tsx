@@ -1,9 +1,9 @@
 // The read state under one of the user's own bubbles.
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import type { ReadState, ReadStateTexts } from '../read-state';
 
 export function useReadStateTexts(): ReadStateTexts {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   return {
     status: t('messageList.read.status'),
     readReceived: (read, received) => t('messageList.read.readReceived', { read, received }),

@@ -1,5 +1,5 @@
 // The message a reply answers, above the reply's content; a click finds the quoted message.
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { ResolvedImage } from '../../media';
 import { durationText, shortFileName } from '../file-card';
 import type { ReplyPreview } from '../list-items';
@@ -13,7 +13,7 @@ export function cutQuote(text: string): string {
 }
 
 export function ReplyQuote({ reply, onLocate, asCard }: { reply: ReplyPreview; onLocate?: () => void; asCard?: boolean }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const name = reply.senderName || t('fallback.unknownUser');
   const detail = reply.fileName ? shortFileName(reply.fileName, t('messageList.file.unnamed')) : durationText(reply.durationSeconds);
   const text = asCard ? cutQuote(reply.text) : reply.text;

@@ -1,5 +1,5 @@
 // The sender's picture at the start of a run, with the sender's initial when there is none.
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
 import { ASSISTANT_NAME, ASSISTANT_SENDER_ID } from '../../previews/message-bubble';
 
@@ -21,7 +21,7 @@ export function avatarFallbackText(avatarText: string | undefined, name: string 
 }
 
 export function SenderAvatar({ avatar, avatarText, avatarBg, name, senderId, systemRoom }: SenderAvatarProps) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const direct = avatar && isAddress(avatar) ? avatar : undefined;
   const resolved = useAvatarUrl(direct ? undefined : avatar);
   const url = direct ?? resolved;

@@ -1,7 +1,7 @@
 // A video card: the best still there is, the duration or download state, and the size. A click
 // (or Enter / Space) opens the video through the download queue.
 import { toast } from 'sonner';
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import type { MessageBubble } from '../../previews/message-bubble';
 import { openVideoBubble, ResolvedImage, useDownloadQueue } from '../../media';
 import { downloadTaskKey } from '../../media/download-queue';
@@ -12,7 +12,7 @@ import { DownloadState } from './DownloadState';
 type Video = Extract<MessageBubble, { type: 'video' }>;
 
 export function VideoBubble({ bubble }: { bubble: Video }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const key = downloadTaskKey('video', { fileId: bubble.fileId, url: bubble.videoUrl, messageId: bubble.id, fileName: bubble.fileName });
   const task = useDownloadQueue((s) => s.tasks[key]);
   const open = () =>

@@ -2,12 +2,12 @@
 // cannot play is fetched again through the media cache once.
 import { useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { useTranslation } from 'react-i18next';
+import { useRowT } from '../list-texts';
 import { useResolvedMediaUrl } from '../../media';
 import { voiceBubbleWidth, voiceSecondsText } from '../bubble-sizes';
 
 export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audioUrl: string; fileId?: string; durationSeconds?: number; mine: boolean }) {
-  const { t } = useTranslation('chat');
+  const t = useRowT();
   const media = useResolvedMediaUrl({ primary: audioUrl, fileId, mediaType: 'voice' });
   const audio = useRef<HTMLAudioElement>(null);
   const [playing, setPlaying] = useState(false);
