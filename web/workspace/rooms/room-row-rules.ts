@@ -2,13 +2,13 @@
 // which actions its menu offers.
 import type { ChatRoom } from '@/data/records';
 import { asObject, str } from '@/data/content/values';
-import type { EmployeeEntry } from '../chat/previews';
+import type { EmployeeEntry } from '../chat/previews/context';
 import {
   isEndedSession, isGroupRoom, isPersonalRoom, isRobotServedRoom, isServiceLikeRoom, isServiceRoom, isSystemRoom, isTeamRoom,
 } from '../chat/room-model';
 
 /** The unread badge's text, or none: robot-served rooms and read rooms carry no badge. */
-export function unreadBadgeText(room: Pick<ChatRoom, 'unreadCount' | 'sessionStatus'>): string | null {
+export function unreadBadgeText(room: Pick<ChatRoom, 'unreadCount' | 'sessionStatus' | 'roomType'>): string | null {
   const count = room.unreadCount ?? 0;
   if (isRobotServedRoom(room) || !(count > 0)) return null;
   return count > 99 ? '99+' : String(count);
