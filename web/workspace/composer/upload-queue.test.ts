@@ -161,3 +161,24 @@ describe('upload queue', () => {
     expect(select(useUploadQueue.getState())).toEqual([]);
   });
 });
+
+describe('a placeholder’s delete', () => {
+  afterEach(() => useUploadQueue.getState().clear());
+
+  it('cancels a running or waiting task, and removes a cancelled or failed one', async () => {
+    const running = scriptedJob('run');
+    const failing = scriptedJob('fail');
+    useUploadQueue.getState().enqueue(running.job);
+    useUploadQueue.getState().enqueue(failing.job);
+    await settle();
+    useUploadQueue.getState().discard('run');
+    expect(status('run')).toBe('cancelled');
+    await settle();
+    failing.runs[0]!.fail(new Error('x'));
+    await settle();
+    expect(status('fail')).toBe('failed');
+    useUploadQueue.getState().discard('run');
+    useUploadQueue.getState().discard('fail');
+    expect(useUploadQueue.getState().tasks).toEqual({});
+  });
+});

@@ -44,6 +44,7 @@ export interface UploadTask extends UploadJob {
   error?: string;
   runNumber: number;
   messageShown: boolean;
+  createdAt: number;
 }
 
 /** One placeholder of the message list. */
@@ -62,6 +63,7 @@ export interface UploadPlaceholder {
   width?: number;
   height?: number;
   error?: string;
+  createdAt: number;
 }
 
 interface UploadQueueState {
@@ -71,6 +73,8 @@ interface UploadQueueState {
   cancel(key: string): void;
   remove(key: string): void;
   retry(key: string): void;
+  /** A placeholder's delete: a failed or cancelled task goes, any other is cancelled. */
+  discard(key: string): void;
   clear(): void;
 }
 
@@ -169,6 +173,7 @@ export const useUploadQueue = create<UploadQueueState>((set, get) => {
         updatedAt: Date.now(),
         runNumber: 0,
         messageShown: false,
+        createdAt: Date.now(),
       };
       if (place === 'rejected') {
         // A refused task never shows; its URLs are the queue's to release.
@@ -202,6 +207,11 @@ export const useUploadQueue = create<UploadQueueState>((set, get) => {
       patch(key, { status: 'queued', progress: EMPTY_PROGRESS, error: undefined });
       if (!busy) start(key);
     },
+    discard(key) {
+      const status = get().tasks[key]?.status;
+      if (status === 'failed' || status === 'cancelled') get().remove(key);
+      else get().cancel(key);
+    },
     clear() {
       for (const key of Object.keys(get().tasks)) drop(key);
     },
@@ -213,7 +223,7 @@ const SHOWN: ReadonlySet<UploadStatus> = new Set<UploadStatus>(['queued', 'uploa
 function toPlaceholder(task: UploadTask): UploadPlaceholder {
   return {
     clientId: task.key, roomId: task.roomId, kind: task.kind, fileName: task.fileName, size: task.fileSizeBytes, mimeType: task.mimeType,
-    progress: Math.round(task.progress.percent), indeterminate: task.progress.indeterminate, status: task.status,
+    progress: Math.round(task.progress.percent), indeterminate: task.progress.indeterminate, status: task.status, createdAt: task.createdAt,
     ...(task.previewUrl ? { previewUrl: task.previewUrl } : {}), ...(task.posterUrl ? { posterUrl: task.posterUrl } : {}),
     ...(task.width ? { width: task.width } : {}), ...(task.height ? { height: task.height } : {}), ...(task.error ? { error: task.error } : {}),
   };
@@ -237,7 +247,7 @@ export function uploadsForRoom(roomId: string): Selector {
       lastTasks = state.tasks;
       const next = Object.values(state.tasks)
         .filter((t) => t.roomId === roomId && SHOWN.has(t.status) && !(t.status === 'sending' && t.messageShown))
-        .sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0))
+        .sort((a, b) => a.createdAt - b.createdAt)
         .map(toPlaceholder);
       const same = next.length === last.length && next.every((p, i) => JSON.stringify(p) === JSON.stringify(last[i]));
       if (!same) last = next;
