@@ -99,6 +99,34 @@ describe('the composer in the shell', () => {
     await waitFor(async () => !(await shows('[data-testid="composer-tray"]')), 'the tray cleared');
   });
 
+  it('sends a sticker once its package is downloaded, and refuses an archive out of bounds', async () => {
+    const downloads = async (id) => (await control('requests')).filter((e) => e.kind === 'rest' && e.path === `/base/sticker/package/v1/download/${id}`);
+    await shell.session.click('[data-testid="composer-emoji-button"]');
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="composer-picker-tab-package"]\').length;')) === 2, 'the package tabs');
+    assert.equal(await page('return document.querySelectorAll(\'[data-testid="composer-emoji"]\').length;'), 142);
+    await shell.session.click('[data-package-id="pkg-cats"]');
+    await waitFor(() => shows('[data-testid="composer-sticker-download"]'), 'the download button');
+    assert.equal(await shows('[data-testid="composer-sticker"]'), false, 'no grid before the download');
+    assert.equal((await downloads('pkg-cats')).length, 0, 'nothing downloaded before the user asked');
+    await shell.session.click('[data-testid="composer-sticker-download"]');
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="composer-sticker"] img\').length;')) === 3, 'the three stickers');
+    assert.equal((await downloads('pkg-cats')).length, 1);
+    await shell.session.click('[data-testid="composer-sticker"]');
+    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Sticker'), 'the sticker message');
+    assert.deepEqual((await sentContents()).find((s) => s.type === 'Sticker').content, { id: '101', packageId: 'pkg-cats' });
+    assert.equal(await shows('[data-testid="composer-picker"]'), false, 'the picker closed');
+
+    await control('sticker-archive', { packageId: 'pkg-dogs', kind: 'too-large' });
+    await shell.session.click('[data-testid="composer-emoji-button"]');
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="composer-picker-tab-package"]\').length;')) === 2, 'the package tabs again');
+    await shell.session.click('[data-package-id="pkg-dogs"]');
+    await shell.session.click('[data-testid="composer-sticker-download"]');
+    await waitFor(() => toastShown('下載貼圖包失敗'), 'the refused archive');
+    assert.equal(await shows('[data-testid="composer-sticker"]'), false);
+    await control('sticker-archive', { packageId: 'pkg-dogs' });
+    await shell.session.click('[data-testid="composer-emoji-button"]');
+  });
+
   it('cancels an upload without sending anything, and refuses a sixth upload with its text', async () => {
     const UPLOAD = '/base/attachment/v2/message/upload';
     await control('hold', { path: UPLOAD });

@@ -15,11 +15,12 @@ export interface EmojiStickerPickerProps {
 
 type Tab = { kind: 'emoji' } | { kind: 'overview' } | { kind: 'package'; id: string };
 
-function TabButton({ active, onClick, testId, children }: { active: boolean; onClick(): void; testId: string; children: ReactNode }) {
+function TabButton({ active, onClick, testId, packageId, children }: { active: boolean; onClick(): void; testId: string; packageId?: string; children: ReactNode }) {
   return (
     <button
       type="button"
       data-testid={testId}
+      data-package-id={packageId}
       className={clsx('flex shrink-0 items-center gap-1 rounded-md px-2 py-1 text-sm', active ? 'bg-slate-200 font-medium' : 'hover:bg-slate-100')}
       onClick={onClick}
     >
@@ -98,7 +99,7 @@ export const EmojiStickerPicker = forwardRef<HTMLDivElement, EmojiStickerPickerP
           {t('composer.stickers.overview')}
         </TabButton>
         {stickers.packages?.map((pack) => (
-          <TabButton key={pack.id} active={tab.kind === 'package' && tab.id === pack.id} testId="composer-picker-tab-package" onClick={() => openPackage(pack.id)}>
+          <TabButton key={pack.id} active={tab.kind === 'package' && tab.id === pack.id} testId="composer-picker-tab-package" packageId={pack.id} onClick={() => openPackage(pack.id)}>
             <PackageIcon pack={pack} grid={stickers.grids[pack.id]} />
             <span className="max-w-24 truncate">{nameOf(pack)}</span>
           </TabButton>
