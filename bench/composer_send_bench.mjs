@@ -7,7 +7,9 @@ import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 
-const ROOM = 'room-person-1';
+// The team room: no service session to check before the send, so the figure is the page's own work
+// (a customer room whose session must be checked first waits one backend round trip before storing).
+const ROOM = 'room-team-1';
 const SENDS = Number(process.env.KOVA_BENCH_SENDS ?? 200);
 
 let backend;
@@ -42,11 +44,14 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const held = (text) => (store.getState().messages[args[1]] ?? []).some((m) => m.text === text && m.status === 'sending');
      const stored = [];
      const painted = [];
+     const typed = [];
      for (let i = 0; i < args[0]; i++) {
        const text = 'bench ' + i + ' ' + Math.random().toString(36).slice(2, 8);
+       const typing = performance.now();
        setValue.call(input, text);
        input.dispatchEvent(new Event('input', { bubbles: true }));
        await frame();
+       typed.push(performance.now() - typing);
        let storedAt = 0;
        const stop = store.subscribe(() => { if (!storedAt && held(text)) storedAt = performance.now(); });
        const start = performance.now();
@@ -61,10 +66,13 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const pick = (xs, q) => sorted(xs)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
      const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
      return { n: args[0], storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
-              paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1) };`,
+              paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
+              typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95) };`,
     [SENDS, ROOM],
   );
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`Enter → held as sending in the chat store: mean ${ms(figures.storedMean)}, p50 ${ms(figures.storedP50)}, p95 ${ms(figures.storedP95)} (${figures.n} sends)`);
   console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms)`);
+  // The same page's frame after typing one text (no send): what a frame costs here at all.
+  console.log(`reference, typing → next frame painted:  p50 ${ms(figures.typedP50)}, p95 ${ms(figures.typedP95)}; send / reference p50 ${(figures.paintedP50 / figures.typedP50).toFixed(2)}`);
 });
