@@ -52,12 +52,15 @@ export async function handleControl(backend, method, url, readJson) {
       state.faults.push({ match: body.match ?? {}, status: body.status, body: body.body, contentType: body.contentType,
         envelope: body.envelope, delayMs: body.delayMs, times: body.times });
       return { json: { ok: true } };
-    case 'POST hold':
-      if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
-      if (!state.holds.has(body.operationName)) state.holds.set(body.operationName, { waiters: [] });
+    case 'POST hold': {
+      // A GraphQL operation by name, or a REST path ("/base/attachment/v2/message/upload").
+      const name = body.operationName ?? body.path;
+      if (!name) return { status: 400, json: { error: 'operationName or path required' } };
+      if (!state.holds.has(name)) state.holds.set(name, { waiters: [] });
       return { json: { ok: true } };
+    }
     case 'POST release':
-      release(state, body.operationName);
+      release(state, body.operationName ?? body.path);
       return { json: { ok: true } };
     case 'POST reset':
       Object.assign(state, { faults: [], revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [], ...sessionState() });

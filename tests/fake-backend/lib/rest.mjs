@@ -1,8 +1,8 @@
 // The REST paths of the backend: themes, message attachments, file downloads and sticker packages.
-import { randomUUID } from 'node:crypto';
+import { storedFileAnswer, storeFile } from './attachments.mjs';
 import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
-import { record, takeFault, tokenOf, tokenStatus } from './state.mjs';
+import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
 import { storedZip } from './zip.mjs';
 
 const THEMES = [
@@ -42,14 +42,22 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
       return { json: ok(THEMES.find((t) => t.id === decodeURIComponent(m[1])) ?? null) };
     }],
     ['POST', /^\/base\/attachment\/v2\/message\/upload$/, async () => {
-      const { fields, files } = await readMultipart(req);
+      let body;
+      try {
+        body = await readMultipart(req);
+      } catch (error) {
+        // A client that cancels mid-body leaves a request that never completes: nothing is stored.
+        record(state, { kind: 'rest', path, aborted: error.message, headers });
+        throw error;
+      }
+      const { fields, files } = body;
       const file = files.find((f) => f.field === 'file');
       const description = files.map(({ field, filename, mimeType, size, sha256 }) => ({ field, filename, mimeType, size, sha256 }));
       record(state, { kind: 'rest', path, fields, files: description, headers });
       if (!file) return { status: 400, json: { success: false, msg: '缺少文件' } };
-      const fileId = randomUUID();
-      state.files.set(fileId, { name: file.filename, mimeType: file.mimeType, data: file.data });
-      return { json: ok({ fileId, url: `${baseUrl}/files/${fileId}`, name: file.filename, size: file.size, mimeType: file.mimeType }) };
+      if (file.truncated) return { status: 413, json: { success: false, msg: '文件过大' } };
+      if (!fields.messageType) return { status: 400, json: { success: false, msg: '缺少 messageType' } };
+      return { json: ok(storedFileAnswer(baseUrl, storeFile(state, file), file)) };
     }],
     ['POST', /^\/base\/attachment\/v1\/file\/download$/, async () => {
       const body = await readJson();
@@ -75,6 +83,8 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     if (!match) continue;
     const fault = takeFault(state, { path });
     if (fault?.delayMs) await new Promise((resolve) => setTimeout(resolve, fault.delayMs));
+    // A held path reads nothing of its body until released: a client's upload stalls part-way, as on a slow line.
+    await waitIfHeld(state, path);
     if (fault?.status) {
       record(state, { kind: 'rest', path, fault: fault.status, headers });
       return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };

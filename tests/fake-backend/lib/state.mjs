@@ -46,7 +46,7 @@ export function createState(scenario = { handlers: {} }, scenarioName = 'demo', 
     scenarioName,
     overrides: new Map(), // operation name -> root field value
     faults: [], // { match: { operationName?, path? }, status?, body?, contentType?, envelope?, delayMs?, times? }
-    holds: new Map(), // operation name -> { waiters: [] }
+    holds: new Map(), // operation name or REST path -> { waiters: [] }
     files: new Map(), // file id -> { name, mimeType, data }
     ...sessionState(),
   };
