@@ -3,7 +3,7 @@ import { storedFileAnswer, storeFile } from './attachments.mjs';
 import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
 import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
-import { storedZip } from './zip.mjs';
+import { stickerArchive } from './stickers.mjs';
 
 const THEMES = [
   { id: 'theme-1', name: '預設主題', config: '{}' },
@@ -18,13 +18,6 @@ const DEMO_PNG = Buffer.from(
 
 function fileOf(state, fileId) {
   return state.files.get(fileId) ?? { name: `${fileId}.png`, mimeType: 'image/png', data: DEMO_PNG };
-}
-
-function stickerPackage(packageId) {
-  return storedZip([
-    { name: 'manifest.json', data: Buffer.from(JSON.stringify({ id: packageId, stickers: ['1.png'] })) },
-    { name: '1.png', data: DEMO_PNG },
-  ]);
 }
 
 /** Answers a REST request, or null when the path is not one of the backend's. */
@@ -71,7 +64,9 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     }],
     ['POST', /^\/base\/sticker\/package\/v1\/download\/(.+)$/, async (m) => {
       record(state, { kind: 'rest', path, headers });
-      return { raw: stickerPackage(decodeURIComponent(m[1])), contentType: 'application/zip' };
+      const archive = stickerArchive(state, decodeURIComponent(m[1]));
+      if (!archive) return { status: 404, json: { success: false, msg: '贴图包不存在' } };
+      return { raw: archive, contentType: 'application/zip' };
     }],
     ['GET', /^\/files\/(.+)$/, async (m) => {
       const file = fileOf(state, decodeURIComponent(m[1]));

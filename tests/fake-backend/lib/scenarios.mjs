@@ -4,9 +4,10 @@ import { attachmentHandlers } from './attachments.mjs';
 import { demoScenario } from './demo.mjs';
 import { offlineHandlers } from './offline-queue.mjs';
 import { sessionHandlers } from './sessions.mjs';
+import { stickerHandlers } from './stickers.mjs';
 import { workspaceHandlers } from './workspace/index.mjs';
 
 export const scenarios = {
-  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers, ...attachmentHandlers } }),
+  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers, ...attachmentHandlers, ...stickerHandlers } }),
   empty: () => ({ handlers: {} }),
 };
