@@ -25,19 +25,25 @@ export function setForceLogoutHooks(next: Partial<ForceLogoutHooks>): void {
   hooks = { ...hooks, ...next };
 }
 
-export function forceLogout(reason?: string): void {
-  const trimmed = reason?.trim();
-  const step = (fn: () => void) => {
-    try {
-      fn();
-    } catch (error) {
-      console.error('[auth] forceLogout step failed', error);
-    }
-  };
-  if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
+const step = (fn: () => void) => {
+  try {
+    fn();
+  } catch (error) {
+    console.error('[auth] forceLogout step failed', error);
+  }
+};
+
+/** Forgets the session in the page: stores, socket recovery and the socket itself; leaves the route alone. */
+export function endSession(): void {
   step(() => useAuthStore.getState().logout());
   step(() => hooks.resetRecovery());
   step(() => hooks.disconnectSocket());
+}
+
+export function forceLogout(reason?: string): void {
+  const trimmed = reason?.trim();
+  if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
+  endSession();
   step(() => {
     if (trimmed) hooks.navigate('/login?mode=scan');
     else if (!hooks.currentRoute().startsWith('/login')) hooks.navigate('/login');
