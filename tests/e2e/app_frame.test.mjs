@@ -35,7 +35,8 @@ describe('the workspace frame', () => {
   });
 
   it('shows the messages view with the sidebar after sign-in', async () => {
-    await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'the messages route');
+    // The owner's team opens its team chat by itself (a query the messages view takes up).
+    await waitFor(async () => /^#\/messages(\?|$)/.test(await page('return location.hash;')), 'the messages route');
     await waitFor(() => has('.app-shell [data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
     for (const id of ['messages', 'task', 'customers', 'todo']) assert.equal(await has(`[data-testid="sidebar-nav-${id}"]`), true, id);
     assert.equal(await page('return document.querySelector(\'[data-testid="sidebar-nav-messages"]\').getAttribute("aria-current");'), 'page');
@@ -56,6 +57,7 @@ describe('the workspace frame', () => {
   });
 
   it('logs out from the team panel after the confirmation', async () => {
+    await page('await window.__kovaAutomation.chatStore().getState().loadRooms(); return true;');
     await waitFor(async () => (await page('return window.__kovaAutomation.chatStore().getState().rooms.length;')) > 0, 'the rooms in the chat store');
     await click('[data-testid="sidebar-team"]');
     await waitFor(() => has('[data-testid="drawer-logout"]'), 'the team panel');

@@ -1,20 +1,25 @@
 // The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
 // While mounted it keeps the chat store's real-time feed running, applies the account's desktop
 // preferences whenever the account changes, and keeps the sidebar's badges current.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { EmptyView } from './views';
-import { navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
+import { hasMessagesQuery, navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
 import { logoutFromWorkspace } from './session-actions';
 import { Sidebar } from './Sidebar';
+import { roleInTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
+import { refreshTeamPanel } from './team-panel';
+import { readTeamSettings } from './team-settings';
+import { switchTeam } from './team-switch';
+import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
-import { accountKeyOf } from './view-state';
+import { accountKeyOf, emptyTaskViewState, readTaskViewState, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -61,6 +66,18 @@ function useSidebarFeed(teamId: string | null): void {
   }, []);
 }
 
+/** Once per team: a team whose settings ask for it opens its team chat when the messages view has nothing else to open. */
+function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void): { forget(): void } {
+  const opened = useRef(new Set<string>());
+  useEffect(() => {
+    if (!teamId || opened.current.has(teamId) || view !== 'messages' || hasMessagesQuery(new URLSearchParams(search))) return;
+    opened.current.add(teamId);
+    if (readTeamSettings(teamId, roleInTeam(useAuthStore.getState().tenantContext, teamId)).autoOpenTenantChat) open();
+    // Only a change of team starts this; the view and query are read as they are then.
+  }, [teamId]);
+  return { forget: () => opened.current.clear() };
+}
+
 export function AppShell() {
   const { t, i18n } = useTranslation('layout');
   const location = useLocation();
@@ -69,7 +86,10 @@ export function AppShell() {
   const view = viewOfPath(location.pathname);
   const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
+  const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
+  const [layoutMode] = useState<LayoutMode>('multi');
+  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(layoutMode));
 
   useEffect(() => {
     writeViewportDiagnostics();
@@ -96,9 +116,26 @@ export function AppShell() {
     (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
     [navigate],
   );
+  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, () => navigateTo('messages', { tenant: '1' }));
 
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
+    void refreshTeamPanel();
+  };
+
+  /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
+  const afterTeamSwitch = () => {
+    const emptyTasks = emptyTaskViewState(layoutMode);
+    setTaskState(emptyTasks);
+    writeTaskViewState(emptyTasks);
+    setTeamPanelOpen(false);
+    autoTeamChat.forget();
+    navigateTo('messages');
+  };
+
+  const onSwitchTeam = async (target: string) => {
+    await switchTeam(target, workspaceTeamSwitchDeps((key) => t(key)));
+    afterTeamSwitch();
   };
 
   const logout = async () => {
@@ -125,11 +162,16 @@ export function AppShell() {
         open={teamPanelOpen}
         onOpenChange={setTeamPanelOpen}
         accountId={accountKey}
-        onSwitchTeam={() => undefined}
+        onSwitchTeam={(target) => void onSwitchTeam(target)}
         onOpenTeamChat={(expandHome) => navigateTo('messages', { tenant: '1', tenantPanel: expandHome ? '1' : null })}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
       />
+      {switching ? (
+        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+          <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
+        </div>
+      ) : null}
     </div>
   );
 }

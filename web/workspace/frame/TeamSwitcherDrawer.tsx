@@ -1,7 +1,7 @@
 // The team panel: slides in from the left over a dimmed window. The current team with its two ways
 // into the team chat, the other teams to switch to, and the menu (settings, help, logout). Closing it
 // forgets the expanded menu, its dialogs and errors (they live in its content, which unmounts).
-import { ChevronDown, ChevronRight, Database, HelpCircle, Info, LogOut, X } from 'lucide-react';
+import { Bug, ChevronDown, ChevronRight, Database, HelpCircle, Info, LogOut, UserPlus, X } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Drawer } from 'vaul';
@@ -9,7 +9,10 @@ import { DesktopSettingsEntry } from '@/desktop/settings/DesktopSettingsEntry';
 import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
 import { AboutDialog } from './AboutDialog';
 import { FrameAvatar } from './FrameAvatar';
+import { joinedTeamId } from './join-team';
+import { JoinTeamDialog } from './JoinTeamDialog';
 import { LogoutDialog } from './LogoutDialog';
+import { ReportIssueDialog } from './ReportIssueDialog';
 import { CountBadge, RoleBadge } from './Sidebar';
 import type { SidebarTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
@@ -69,9 +72,24 @@ function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onL
   const [helpOpen, setHelpOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [logoutOpen, setLogoutOpen] = useState(false);
+  const [joinOpen, setJoinOpen] = useState(false);
+  const [joinFailed, setJoinFailed] = useState(false);
+  const [reportOpen, setReportOpen] = useState(false);
   const [loggingOut, setLoggingOut] = useState(false);
   const current = teams.find((team) => team.id === selectedTeamId) ?? null;
   const others = teams.filter((team) => team.id !== selectedTeamId);
+
+  const onJoined = (result: unknown) => {
+    const teamId = joinedTeamId(result);
+    setJoinFailed(!teamId);
+    if (teamId) onSwitchTeam(teamId);
+  };
+  const joinButton = (
+    <button type="button" className="flex items-center gap-1 text-xs text-sky-700 hover:underline" onClick={() => setJoinOpen(true)} data-testid="drawer-join">
+      <UserPlus size={14} />
+      {t('joinTeam.entry')}
+    </button>
+  );
 
   const confirmLogout = async () => {
     setLoggingOut(true);
@@ -124,16 +142,34 @@ function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onL
       <div className="flex-1 overflow-y-auto px-2 py-3">
         {others.length > 0 ? (
           <>
-            <div className="px-3 pb-1 text-xs font-medium text-slate-500">{t('switcher.otherTeams')}</div>
+            <div className="flex items-center justify-between px-3 pb-1">
+              <span className="text-xs font-medium text-slate-500">{t('switcher.otherTeams')}</span>
+              {joinButton}
+            </div>
             {others.map((team) => (
               <TeamRow key={team.id} team={team} onClick={() => onSwitchTeam(team.id)} />
             ))}
           </>
-        ) : null}
+        ) : (
+          <div className="flex flex-col items-center gap-1 px-3 py-4 text-center" data-testid="drawer-no-other-teams">
+            <span className="text-sm font-medium text-slate-700">{t('joinTeam.emptyTitle')}</span>
+            <span className="text-xs text-slate-500">{t('joinTeam.emptyDescription')}</span>
+            {joinButton}
+          </div>
+        )}
       </div>
 
       <div className="border-t border-slate-200 px-2 py-2" data-testid="drawer-menu">
+        {joinFailed ? (
+          <p className="px-3 py-1 text-sm text-red-600" role="alert" data-testid="drawer-join-error">
+            {t('joinTeam.error.unknown')}
+          </p>
+        ) : null}
         <DesktopSettingsEntry accountId={accountId} tenantId={selectedTeamId} />
+        <button type="button" className={menuItem} onClick={() => setReportOpen(true)} data-testid="drawer-report-issue">
+          <Bug size={16} />
+          {t('switcher.reportIssue')}
+        </button>
         <button type="button" className={menuItem} onClick={() => setHelpOpen((v) => !v)} data-testid="drawer-help">
           <HelpCircle size={16} />
           <span className="flex-1">{t('switcher.help')}</span>
@@ -167,6 +203,8 @@ function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onL
         </button>
       </div>
       <AboutDialog open={aboutOpen} onOpenChange={setAboutOpen} />
+      <JoinTeamDialog open={joinOpen} onOpenChange={setJoinOpen} onJoined={onJoined} />
+      <ReportIssueDialog open={reportOpen} onOpenChange={setReportOpen} />
       <LogoutDialog open={logoutOpen} onOpenChange={setLogoutOpen} onConfirm={() => void confirmLogout()} busy={loggingOut} />
     </>
   );

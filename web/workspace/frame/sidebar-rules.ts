@@ -99,3 +99,9 @@ export function unreadByNavOf(summary: TenantUnreadSummary | null, cached: Parti
     task: Math.max(0, summary ? summary.taskTabUnread : cached.task ?? 0),
   };
 }
+
+/** The user's role in a team of the tenant context (secretary when the team is not listed). */
+export function roleInTeam(tenant: TenantContext | null, teamId: string): TeamRole {
+  const relation = tenant?.tenants.find((candidate) => candidate.id === teamId);
+  return relation ? sidebarTeamOf(relation, tenant?.accountId).role : 'secretary';
+}

@@ -40,6 +40,7 @@ interface SidebarActions {
   refreshSummary(): Promise<void>;
   applyUnreadUpdate(update: { navId: string; unreadCount: number; tenantId?: string }): void;
   setError(error: string | null): void;
+  clearBadges(): void;
   setSwitching(switching: boolean): void;
   /** Drops the summary subscription (unmount, and the start of a team switch). */
   unsubscribe(): void;
@@ -133,6 +134,7 @@ export const useSidebarStore = create<SidebarStore>()((set, get) => ({
   },
 
   setError: (error) => set(error ? { error, status: 'error' } : { error: null }),
+  clearBadges: () => set({ byNav: NO_UNREAD }),
   setSwitching: (switching) => set({ switching }),
   unsubscribe: () => {
     subscription++;
