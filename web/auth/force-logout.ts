@@ -40,7 +40,27 @@ export function endSession(): void {
   step(() => hooks.disconnectSocket());
 }
 
+let leaving = false;
+
+/**
+ * A logout the user asked for: `backendLogout` runs first, then the session ends whatever it answered.
+ * Requests that fail meanwhile because the backend already let the token go are not a forced logout:
+ * the login page must not greet the user with a forced-offline reason.
+ */
+export async function logoutAfter(backendLogout: () => Promise<void>): Promise<void> {
+  leaving = true;
+  try {
+    await backendLogout();
+  } catch (error) {
+    console.warn('[auth] backend logout failed', error);
+  } finally {
+    endSession();
+    leaving = false;
+  }
+}
+
 export function forceLogout(reason?: string): void {
+  if (leaving) return;
   const trimmed = reason?.trim();
   if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
   endSession();
