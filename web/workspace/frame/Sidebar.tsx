@@ -4,7 +4,7 @@ import { CheckSquare, Crown, MessageSquare, NotebookPen, UserCog, Users } from '
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
-import { FrameAvatar } from './FrameAvatar';
+import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
@@ -103,12 +103,12 @@ export function Sidebar({ view, onNavigate, onOpenTeamPanel }: SidebarProps) {
         onClick={onOpenTeamPanel}
         data-testid="sidebar-team"
       >
-        <FrameAvatar avatarId={team.avatarId} fallbackText={team.shortName} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
+        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
         <RoleBadge role={team.role} testId="sidebar-team-role" />
         {otherTenantUnread ? <span className="absolute -right-0.5 -top-0.5 size-2.5 rounded-full bg-red-500" data-testid="sidebar-other-unread" /> : null}
       </button>
       <button type="button" title={t('sidebar.me')} onClick={() => onNavigate('messages', { self: '1' })} data-testid="sidebar-me">
-        <FrameAvatar avatarId={user?.avatarId} fallbackText={myName ? myName.charAt(0) : '我'} sizeClass="size-9" testIdPrefix="sidebar-me-avatar" />
+        <HeadAvatar avatarId={user?.avatarId} fallbackText={myName ? myName.charAt(0) : '我'} sizeClass="size-9" testIdPrefix="sidebar-me-avatar" />
       </button>
       <div className="my-1 h-px w-8" style={{ background: sidebarPalette.border }} />
       {NAV_ITEMS.map((item) => {
