@@ -4,6 +4,7 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { isDesktopShell, type NativeInvoke } from '@/boot/shell';
 import { invoke } from '@/framework';
+import { decodeBase64Content } from '../media-picker';
 import {
   clipboardAlert, isPermissionMessage, pendingScreenshot, platformOf, PNG_DATA_URL_PREFIX, type ClipboardError, type DesktopPlatform,
   type PendingScreenshot,
@@ -209,9 +210,10 @@ export function createScreenshotService(deps: ScreenshotDeps): ScreenshotService
       if (!invoker) throw new Error(t('screenshot.noInvoker'));
       const png = await invoker<string>('capture_flameshot', { commandPath, screen: null });
       const dataUrl = PNG_DATA_URL_PREFIX + png;
-      const blob = await (await fetch(dataUrl)).blob();
+      // Decoded here: the page's content policy lets no request fetch a data URL.
+      const blob = new Blob([decodeBase64Content(png).bytes], { type: 'image/png' });
       console.info(TAG, 'response screenshot capture result', { provider: 'flameshot', bytes: blob.size, needsOverlay: false });
-      await copyAndQueue(dataUrl, new Blob([blob], { type: 'image/png' }));
+      await copyAndQueue(dataUrl, blob);
     } catch (error) {
       console.warn(TAG, 'error screenshot capture', error);
       const message = messageOf(error);
