@@ -58,10 +58,16 @@ describe('sending from the desktop', () => {
       window.__kovaAutomation.pickMedia().then((v) => (window.__picked = v), (e) => (window.__picked = 'rejected: ' + e));`);
     const dialog = await waitFor(() => windowsOf(shell.pid).find((id) => !before.has(id)), 'the file dialog');
     xdotool('windowactivate', '--sync', dialog);
-    // A typed "/" opens the dialog's location entry.
-    xdotool('type', '--window', dialog, '--delay', '20', picture);
-    xdotool('key', '--window', dialog, 'Return');
-    await waitFor(async () => (await shell.evaluate('return window.__picked;')).value !== 'pending', 'the pick to answer');
+    // Keys go to the focused dialog (GTK ignores keys sent to a window): Ctrl+L opens its location entry.
+    xdotool('key', '--clearmodifiers', 'ctrl+l');
+    xdotool('type', '--clearmodifiers', '--delay', '20', picture);
+    // The entry may still be completing the folder when the first Return arrives and take it for itself: Return
+    // again while the dialog is open, until the page has its answer.
+    await waitFor(async () => {
+      if ((await shell.evaluate('return window.__picked;')).value !== 'pending') return true;
+      if (windowsOf(shell.pid).includes(dialog)) xdotool('key', '--clearmodifiers', 'Return');
+      return false;
+    }, 'the pick to answer');
     const picked = (await shell.evaluate('return window.__picked;')).value;
     assert.deepEqual(
       { status: picked.status, name: picked.name, type: picked.type, meta: picked.meta },
