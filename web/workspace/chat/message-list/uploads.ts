@@ -1,5 +1,7 @@
 // Uploads in progress for a room, as the list shows them until their message arrives. The composer
-// owns the queue; until it is there the list reads an empty one through this one seam.
+// owns the queue; the list reads its placeholders and hands the placeholder's delete back to it.
+import { uploadsForRoom, useUploadQueue } from '@/workspace/composer/upload-queue';
+
 export interface UploadItem {
   clientId: string;
   kind: 'image' | 'video' | 'file' | 'voice';
@@ -13,15 +15,12 @@ export interface UploadItem {
   height?: number;
 }
 
-const NONE: readonly UploadItem[] = [];
-
 export function useRoomUploads(roomId: string): readonly UploadItem[] {
-  void roomId;
-  return NONE;
+  return useUploadQueue(uploadsForRoom(roomId));
 }
 
-/** Cancels one upload; nothing to cancel until the composer's queue is there. */
+/** The placeholder's delete: removes a failed or cancelled upload, cancels any other. */
 export function cancelRoomUpload(roomId: string, clientId: string): void {
   void roomId;
-  void clientId;
+  useUploadQueue.getState().discard(clientId);
 }
