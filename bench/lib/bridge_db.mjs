@@ -22,7 +22,17 @@ const batchBuilder = `
     }
     return rows;
   };
-  const send = (rows) => invoke('db_execute_batch', { statements: rows.map((s) => ({ sql: s.sql, params: wire(s.params) })) });
+  // As the client's toWireBatch: each distinct text once, statements as [text index, params].
+  const send = (rows) => {
+    const sqlTexts = [];
+    const indexOf = new Map();
+    const statements = rows.map((s) => {
+      let index = indexOf.get(s.sql);
+      if (index === undefined) { index = sqlTexts.push(s.sql) - 1; indexOf.set(s.sql, index); }
+      return [index, wire(s.params)];
+    });
+    return invoke('db_execute_batch', { sqlTexts, statements });
+  };
   const empty = () => invoke('db_execute_batch', { statements: [
     { sql: 'DELETE FROM messages', params: [] }, { sql: 'DELETE FROM message_attachments', params: [] }] });
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

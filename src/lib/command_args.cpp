@@ -70,6 +70,12 @@ Json CommandArgs::take_array(std::string_view key) const {
     return std::move((*movable_)[std::string(key)]);
 }
 
+std::optional<Json> CommandArgs::optional_array(std::string_view key) const {
+    const Json* value = find(key);
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return array(key);
+}
+
 Json CommandArgs::object(std::string_view key) const {
     const Json& value = require(key);
     if (!value.is_object()) mismatch(key, value, "a map");

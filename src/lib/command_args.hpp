@@ -28,6 +28,8 @@ public:
     // Like array, but moves the value out of arguments that belong to this call alone, so a
     // batch of thousands of statements is not copied once more after it was parsed.
     Json take_array(std::string_view key) const;
+    // An array that may be absent or null.
+    std::optional<Json> optional_array(std::string_view key) const;
     Json object(std::string_view key) const;
     std::int64_t integer(std::string_view key) const;
     std::optional<std::int64_t> optional_integer(std::string_view key) const;

@@ -82,7 +82,12 @@ const std::array<Command, 36> kCommands{{
      }},
     {"db_execute_batch", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         auto statements = db::read_batch_statements(a.take_array("statements"));
+         auto texts = a.optional_array("sqlTexts");
+         if (texts) {
+             if (auto bad = db::check_batch_sql_texts(*texts); !bad.empty())
+                 throw ArgumentError("invalid args `sqlTexts` for command `db_execute_batch`: " + bad);
+         }
+         auto statements = db::read_batch_statements(a.take_array("statements"), texts ? &*texts : nullptr);
          if (!statements)
              throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
          return db::db_execute_batch(*statements);

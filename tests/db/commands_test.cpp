@@ -51,6 +51,10 @@ TEST_F(Commands, AnswerTheirValues) {
         {"db_execute_batch",
          R"j({"statements":[{"sql":"INSERT INTO t (v) VALUES (?)","params":["o"],"extra":1},["DELETE FROM t WHERE v = ?",["a"]]]})j",
          "null"},
+        // Each text once, statements naming it by index; a text of their own still allowed.
+        {"db_execute_batch",
+         R"j({"sqlTexts":["INSERT INTO t (v) VALUES (?)"],"statements":[[0,["i"]],{"sql":0,"params":["j"]},["DELETE FROM t WHERE v = ?",["i"]]]})j",
+         "null"},
         {"db_init", R"j({"accountId":"  "})j", "null"},
         {"db_init", R"j({})j", "null"},
     };
@@ -59,7 +63,7 @@ TEST_F(Commands, AnswerTheirValues) {
         ASSERT_TRUE(result.ok()) << c.command << " " << c.args << ": " << result.error();
         EXPECT_EQ(result->dump(), c.answer) << c.command << " " << c.args;
     }
-    EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "2|x\n3|x\n4|first\n5|o\n");
+    EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "2|x\n3|x\n4|first\n5|o\n7|j\n");
 }
 
 TEST_F(Commands, FailWithTheirPrefixes) {
@@ -86,6 +90,14 @@ TEST_F(Commands, FailWithTheirPrefixes) {
         {"db_execute_batch", R"j({"statements":[{"sql":1,"params":[]}]})j",
          "invalid args `statements` for command `db_execute_batch`: invalid type: integer `1`, expected a string"},
         {"db_execute_batch", R"j({"statements":["INSERT"]})j", "invalid args `statements` for command `db_execute_batch`: "},
+        {"db_execute_batch", R"j({"sqlTexts":["INSERT INTO t (v) VALUES (1)"],"statements":[[0,[]],[1,[]]]})j",
+         "invalid args `statements` for command `db_execute_batch`: sql text index 1 is out of range (1 texts)"},
+        {"db_execute_batch", R"j({"sqlTexts":["INSERT INTO t (v) VALUES (1)"],"statements":[[-1,[]]]})j",
+         "invalid args `statements` for command `db_execute_batch`: invalid type: integer `-1`, expected a string"},
+        {"db_execute_batch", R"j({"sqlTexts":["INSERT INTO t (v) VALUES (1)",5],"statements":[]})j",
+         "invalid args `sqlTexts` for command `db_execute_batch`: invalid type: integer `5`, expected a string"},
+        {"db_execute_batch", R"j({"sqlTexts":"INSERT INTO t (v) VALUES (1)","statements":[]})j",
+         "invalid args `sqlTexts` for command `db_execute_batch`: "},
         {"db_init", R"j({"accountId":5})j", "invalid args `accountId` for command `db_init`: "},
     };
     for (const auto& c : cases) {

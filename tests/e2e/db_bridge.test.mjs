@@ -79,12 +79,17 @@ describe('database commands through the bridge', () => {
          await client.executeBatch([{ sql: insert, params: ['client batch', name, text] }]);
          await invoke('db_execute', { sql: insert, params: ['wrapper', name, wrap(text)] });
          await invoke('db_execute_batch', { statements: [[insert, ['wrapper pair', name, wrap(text)]]] });
-         if (text.isWellFormed()) await invoke('db_execute', { sql: insert, params: ['plain', name, text] });
+         if (text.isWellFormed()) {
+           await invoke('db_execute', { sql: insert, params: ['plain', name, text] });
+           await invoke('db_execute_batch', { statements: [{ sql: insert, params: ['batch object', name, text] }] });
+         }
        }`,
       [texts],
     );
     for (const [name, text, stored] of texts) {
-      const forms = text.isWellFormed() ? ['client', 'client batch', 'plain', 'wrapper', 'wrapper pair'] : ['client', 'client batch', 'wrapper', 'wrapper pair'];
+      const forms = text.isWellFormed()
+        ? ['batch object', 'client', 'client batch', 'plain', 'wrapper', 'wrapper pair']
+        : ['client', 'client batch', 'wrapper', 'wrapper pair'];
       const rows = sqlite(`SELECT form || ' ' || hex(v) FROM texts WHERE name = '${name.replaceAll("'", "''")}' ORDER BY form`);
       assert.deepEqual(rows.split('\n'), forms.map((form) => `${form} ${utf8Hex(stored)}`), name);
     }

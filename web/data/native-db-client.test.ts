@@ -44,16 +44,17 @@ describe('NativeDbClient', () => {
     expect(calls[0][1]).toEqual({ sql: 'X', params: [1, 2.5, true, false, null, null] });
   });
 
-  it('sends a batch as objects with sql and params, and defaults params to an empty list', async () => {
+  it('sends each distinct text of a batch once, statements naming theirs by index', async () => {
     const { invoke, calls } = recordingInvoke(null);
     const client = new NativeDbClient(invoke);
     await client.executeBatch([
       { sql: 'A', params: ['x'] },
       { sql: 'B', params: [] },
+      { sql: 'A', params: ['a\uD800', undefined] },
     ]);
     await client.query('C');
     expect(calls).toEqual([
-      ['db_execute_batch', { statements: [{ sql: 'A', params: ['x'] }, { sql: 'B', params: [] }] }],
+      ['db_execute_batch', { sqlTexts: ['A', 'B'], statements: [[0, ['x']], [1, []], [0, [wrapped('Ye+/vQ=='), null]]] }],
       ['db_query', { sql: 'C', params: [] }],
     ]);
   });

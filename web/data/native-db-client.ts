@@ -16,6 +16,25 @@ export function toWireParams(params: DbParam[]): WireParam[] {
   });
 }
 
+/**
+ * A batch on the wire: each distinct statement text once in `sqlTexts`, each statement as the pair
+ * of its text's index and its parameters. Sync batches repeat two or three texts thousands of
+ * times, and the text was half of what the page had to encode and the shell to read.
+ */
+export function toWireBatch(statements: DbStatement[]): { sqlTexts: string[]; statements: [number, WireParam[]][] } {
+  const sqlTexts: string[] = [];
+  const indexOf = new Map<string, number>();
+  const wire = statements.map((s): [number, WireParam[]] => {
+    let index = indexOf.get(s.sql);
+    if (index === undefined) {
+      index = sqlTexts.push(s.sql) - 1;
+      indexOf.set(s.sql, index);
+    }
+    return [index, toWireParams(s.params)];
+  });
+  return { sqlTexts, statements: wire };
+}
+
 const ignore = (): void => undefined;
 
 export class NativeDbClient implements DbClient {
@@ -39,9 +58,7 @@ export class NativeDbClient implements DbClient {
   }
 
   async executeBatch(statements: DbStatement[]): Promise<void> {
-    await this.write<null>('db_execute_batch', {
-      statements: statements.map((s) => ({ sql: s.sql, params: toWireParams(s.params) })),
-    });
+    await this.write<null>('db_execute_batch', toWireBatch(statements));
   }
 
   private write<T>(command: string, args: Record<string, unknown>): Promise<T> {

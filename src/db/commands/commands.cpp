@@ -9,7 +9,7 @@ namespace {
 
 // Takes the statement's text and parameters out of `item`: a batch of thousands of statements is
 // not copied again after it was parsed.
-Result<BatchStatement> read_statement(Json& item) {
+Result<BatchStatement> read_statement(Json& item, const Json* sql_texts) {
     Json* sql = nullptr;
     Json* params = nullptr;
     if (item.is_object()) {
@@ -25,6 +25,13 @@ Result<BatchStatement> read_statement(Json& item) {
         params = &item[1];
     } else {
         return error("invalid type: " + lib::describe_json_value(item) + ", expected struct BatchStatement");
+    }
+    if (sql_texts != nullptr && sql->is_number_unsigned()) {
+        auto index = sql->get<std::uint64_t>();
+        if (index >= sql_texts->size())
+            return error("sql text index " + std::to_string(index) + " is out of range (" + std::to_string(sql_texts->size()) + " texts)");
+        if (!params->is_array()) return error("invalid type: " + lib::describe_json_value(*params) + ", expected a sequence");
+        return BatchStatement{(*sql_texts)[index].get<std::string>(), std::move(*params)};
     }
     if (!sql->is_string()) return error("invalid type: " + lib::describe_json_value(*sql) + ", expected a string");
     if (!params->is_array()) return error("invalid type: " + lib::describe_json_value(*params) + ", expected a sequence");
@@ -55,11 +62,17 @@ Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements) {
     return Json(nullptr);
 }
 
-Result<std::vector<BatchStatement>> read_batch_statements(Json statements) {
+std::string check_batch_sql_texts(const Json& sql_texts) {
+    for (const auto& text : sql_texts)
+        if (!text.is_string()) return "invalid type: " + lib::describe_json_value(text) + ", expected a string";
+    return {};
+}
+
+Result<std::vector<BatchStatement>> read_batch_statements(Json statements, const Json* sql_texts) {
     std::vector<BatchStatement> read;
     read.reserve(statements.size());
     for (auto& item : statements) {
-        auto statement = read_statement(item);
+        auto statement = read_statement(item, sql_texts);
         if (!statement) return Error{statement.error()};
         read.push_back(std::move(*statement));
     }

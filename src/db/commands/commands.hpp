@@ -16,8 +16,13 @@ Result<Json> db_query_one(const std::string& sql, const Json& params);
 Result<Json> db_execute(const std::string& sql, const Json& params);
 Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements);
 
-// Reads the `statements` argument: each element an object with `sql` (text) and `params`
-// (array), or an array of exactly those two. The error is the reason of the argument fault.
-Result<std::vector<BatchStatement>> read_batch_statements(Json statements);
+// Reads the `statements` argument: each element an object with `sql` and `params` (array), or an
+// array of exactly those two. `sql` is the statement's text or, when the call sends `sqlTexts`,
+// may instead be the index of its text there: a batch that repeats a few statements thousands of
+// times then carries each text once. The error is the reason of the argument fault.
+Result<std::vector<BatchStatement>> read_batch_statements(Json statements, const Json* sql_texts = nullptr);
+
+// The reason `sqlTexts` is unusable (not every element a string), or empty when it is fine.
+std::string check_batch_sql_texts(const Json& sql_texts);
 
 }  // namespace kova::db
