@@ -93,7 +93,8 @@ describe('the chat store in the shell', () => {
     await service.ask({ cmd: 'invoke', id: shown.id, action: 'default' });
     await mainShown(true);
     await waitFor(async () => (await page('return s().activeWindowId;')) === 'room-svc-2', 'the room active');
-    assert.equal(await page('return s().highlightedMessageByRoom["room-svc-2"];'), message.id);
+    // The window is active as soon as it opens; the highlight follows once its first page is loaded.
+    await waitFor(async () => (await page('return s().highlightedMessageByRoom["room-svc-2"];')) === message.id, 'the message highlighted');
     assert.ok((await page('return s().openWindows;')).includes('room-svc-2'));
   });
 

@@ -196,7 +196,7 @@ export function useMessagesPage(input: MessagesPageInput) {
     if (alone) showAlone(roomId);
     else show([roomId, ...latest.current.visibleIds.filter((id) => id !== roomId)].slice(0, cutTo), roomId);
     setPanelRoomId(expand ? roomId : null);
-    void s.activateWindow(roomId).catch(openFailed(roomId));
+    // Opening makes the room the store's active window and checks a service room once.
     s.openWindow(roomId)
       .then(() => console.info(TAG, 'chat room open resolved', { roomId }))
       .catch(openFailed(roomId));
