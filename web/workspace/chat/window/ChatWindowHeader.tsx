@@ -4,7 +4,8 @@ import { clsx } from 'clsx';
 import { PanelRightClose, PanelRightOpen, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
-import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
+import { rowAvatar } from '@/workspace/rooms/room-row-rules';
+import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import { getRoomDisplayName } from '../room-model';
 import type { RightPanelKind } from './right-panel';
 
@@ -19,18 +20,10 @@ interface Props {
   onClose(): void;
 }
 
-function RoomAvatar({ room, name }: { room: ChatRoom | undefined; name: string }) {
-  const url = useAvatarUrl(room?.avatar);
-  return (
-    <span className="inline-flex size-8 shrink-0 items-center justify-center overflow-hidden rounded-full bg-slate-300 text-sm font-semibold text-white" data-testid="chat-window-avatar">
-      {url ? <img src={url} alt="" className="size-full object-cover" /> : Array.from(name)[0] ?? ''}
-    </span>
-  );
-}
-
 export function ChatWindowHeader({ roomId, room, active, compact, panelKind, panelOpen, onTogglePanel, onClose }: Props) {
   const { t } = useTranslation('chat');
   const name = getRoomDisplayName(room ?? null, t) || roomId;
+  const { contain, ...avatar } = room ? rowAvatar(room, name, undefined) : { contain: false, fallbackText: name };
   const panelLabel = panelKind ? t(`rightPanel.tooltips.${panelKind}`) : '';
   const toggleLabel = panelOpen ? t('window.hidePanel', { panel: panelLabel }) : panelLabel;
   const button = clsx('inline-flex size-8 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
@@ -40,7 +33,7 @@ export function ChatWindowHeader({ roomId, room, active, compact, panelKind, pan
       <div
         className={clsx('flex h-14 items-center gap-2 border-b px-3', active ? 'bg-gradient-to-r from-[#3b82f6] to-[#60a5fa] text-white' : 'bg-white text-slate-900')}
       >
-        <RoomAvatar room={room} name={name} />
+        <HeadAvatar {...avatar} containImage={contain} sizeClass="size-8" testIdPrefix="chat-window-avatar" />
         <h2 className="min-w-0 flex-1 truncate text-center text-sm font-semibold" data-testid="chat-window-title">
           {name}
         </h2>
