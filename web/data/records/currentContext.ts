@@ -120,12 +120,18 @@ export function getBossServiceNumberOwnerId(session: SessionView = view()): stri
   return fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.ownerId) ?? blankless(currentEntry(c)?.bossServiceNumberOwnerId));
 }
 
+/** The team's system room. */
+export function getSystemRoomId(session: SessionView = view()): string | undefined {
+  return fromContexts(session, (c) => blankless(c.currentTenantInfo?.systemRoomId) ?? blankless(currentEntry(c)?.systemRoomId));
+}
+
+/** The team room: the member room of the boss service number. */
+export function getTeamRoomId(session: SessionView = view()): string | undefined {
+  return fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.memberRoomId) ?? blankless(currentEntry(c)?.bossServiceNumberMemberRoomId));
+}
+
 export function getBasicRoomIds(session: SessionView = view()): string[] {
-  const ids = [
-    blankless(session.account?.personRoomId),
-    fromContexts(session, (c) => blankless(c.currentTenantInfo?.systemRoomId) ?? blankless(currentEntry(c)?.systemRoomId)),
-    fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.memberRoomId) ?? blankless(currentEntry(c)?.bossServiceNumberMemberRoomId)),
-  ];
+  const ids = [blankless(session.account?.personRoomId), getSystemRoomId(session), getTeamRoomId(session)];
   return [...new Set(ids.filter((id): id is string => !!id))];
 }
 

@@ -1,0 +1,205 @@
+// The message list of one chat window: a virtualised column of rows with its scrolling rules
+// (initial position, highlight, unread divider, following new messages) and the handle the window
+// uses around older pages.
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useVirtualizer, type Range, type Virtualizer } from '@tanstack/react-virtual';
+import { estimateRowHeight, type ListRow } from './list-items';
+import { RowTextsProvider } from './list-texts';
+import { MessageRow, type RowContext } from './MessageRow';
+import {
+  DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, metricsOf, rowsToRender, topAfterPrepend,
+  type ScrollMetrics, type ScrollSnapshot,
+} from './scroll-rules';
+
+export interface MessageListHandle {
+  scrollToBottom(behavior?: ScrollBehavior): void;
+  captureSnapshot(): ScrollSnapshot;
+  restoreAfterPrepend(snapshot: ScrollSnapshot): void;
+  getMetrics(): ScrollMetrics;
+}
+
+export interface MessageListProps extends RowContext {
+  /** The room: a new key starts over (position and measurements). */
+  listKey: string;
+  rows: readonly ListRow[];
+  topSlot?: ReactNode;
+  /** Whether the window is the active one: only then does the list follow new messages. */
+  active?: boolean;
+  overscan?: number;
+  highlightedMessageId?: string | null;
+  highlightKey?: number;
+  onHighlightEnd?(): void;
+  onScrollChange?(metrics: ScrollMetrics): void;
+  onTopReached?(): void;
+}
+
+/** Runs `step` now and on the next two frames: pictures and measured rows may still grow the list. */
+function repeatForFrames(step: () => void): () => void {
+  step();
+  let second = 0;
+  const first = requestAnimationFrame(() => {
+    step();
+    second = requestAnimationFrame(step);
+  });
+  return () => {
+    cancelAnimationFrame(first);
+    cancelAnimationFrame(second);
+  };
+}
+
+const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBody(props, ref) {
+  const { rows, topSlot, active = true, overscan = DEFAULT_OVERSCAN_PX, highlightedMessageId, highlightKey, onHighlightEnd, onScrollChange, onTopReached } = props;
+  const scroller = useRef<HTMLDivElement>(null);
+  const virtualizer = useRef<Virtualizer<HTMLDivElement, HTMLDivElement> | null>(null);
+  const rangeExtractor = useCallback(
+    (range: Range) => {
+      const v = virtualizer.current;
+      const viewport = v?.scrollRect ? { top: v.scrollOffset ?? 0, height: v.scrollRect.height } : null;
+      return rowsToRender(range, v?.measurementsCache ?? [], viewport, overscan);
+    },
+    [overscan],
+  );
+  const list = useVirtualizer<HTMLDivElement, HTMLDivElement>({
+    count: rows.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: (i) => estimateRowHeight(rows[i]),
+    getItemKey: (i) => rows[i]?.key ?? i,
+    rangeExtractor,
+  });
+  virtualizer.current = list;
+
+  const indexOfMessage = useCallback((id: string | null | undefined) => (id ? rows.findIndex((r) => r.type === 'bubble' && r.item.id === id) : -1), [rows]);
+  const cancelRepeat = useRef<() => void>(() => undefined);
+  const repeat = useCallback((step: () => void) => {
+    cancelRepeat.current();
+    cancelRepeat.current = repeatForFrames(step);
+  }, []);
+  useEffect(() => () => cancelRepeat.current(), []);
+
+  const scrollToBottom = useCallback(
+    (behavior: ScrollBehavior = 'auto') => {
+      const el = scroller.current;
+      if (!el) return;
+      if (behavior === 'smooth') el.scrollTo({ top: el.scrollHeight, behavior });
+      else repeat(() => el.scrollTo({ top: el.scrollHeight }));
+    },
+    [repeat],
+  );
+  const centre = useCallback((index: number) => repeat(() => list.scrollToIndex(index, { align: 'center' })), [list, repeat]);
+  const dividerToTop = useCallback(
+    (index: number) =>
+      repeat(() => {
+        const offset = list.getOffsetForIndex(index, 'start')?.[0];
+        if (offset !== undefined) scroller.current?.scrollTo({ top: Math.max(0, offset - DIVIDER_TOP_PX) });
+      }),
+    [list, repeat],
+  );
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      scrollToBottom,
+      captureSnapshot: () => ({ scrollTop: scroller.current?.scrollTop ?? 0, scrollHeight: scroller.current?.scrollHeight ?? 0 }),
+      restoreAfterPrepend(snapshot) {
+        const el = scroller.current;
+        if (el) el.scrollTop = topAfterPrepend(snapshot, el.scrollHeight);
+      },
+      getMetrics: () => metricsOf(scroller.current ?? { scrollTop: 0, scrollHeight: 0, clientHeight: 0 }),
+    }),
+    [scrollToBottom],
+  );
+
+  // Where the reader starts, once, when the first rows are there.
+  const dividerIndex = rows.findIndex((r) => r.type === 'divider');
+  const dividerKey = dividerIndex >= 0 ? rows[dividerIndex]!.key : null;
+  const placed = useRef(false);
+  const dividersShown = useRef(new Set<string>());
+  useLayoutEffect(() => {
+    if (placed.current || rows.length === 0) return;
+    placed.current = true;
+    const target = indexOfMessage(highlightedMessageId);
+    if (target >= 0) return;
+    if (dividerKey) {
+      dividersShown.current.add(dividerKey);
+      dividerToTop(dividerIndex);
+    } else scrollToBottom();
+  }, [rows.length, dividerKey, dividerIndex, highlightedMessageId, indexOfMessage, dividerToTop, scrollToBottom]);
+
+  // A divider that appears later is brought 100 px below the top once.
+  useLayoutEffect(() => {
+    if (!placed.current || !dividerKey || dividersShown.current.has(dividerKey)) return;
+    dividersShown.current.add(dividerKey);
+    dividerToTop(dividerIndex);
+  }, [dividerKey, dividerIndex, dividerToTop]);
+
+  // The highlighted message is centred and marked for a while; a new key marks it again.
+  const [marked, setMarked] = useState<string | null>(null);
+  const endHighlight = useRef(onHighlightEnd);
+  endHighlight.current = onHighlightEnd;
+  const highlightIndex = indexOfMessage(highlightedMessageId);
+  useLayoutEffect(() => {
+    if (!highlightedMessageId || highlightIndex < 0) return;
+    centre(highlightIndex);
+    setMarked(highlightedMessageId);
+    const timer = window.setTimeout(() => {
+      setMarked(null);
+      endHighlight.current?.();
+    }, HIGHLIGHT_MS);
+    return () => window.clearTimeout(timer);
+    // Only a new message or key starts a highlight; the index moving under it (a prepend) does not.
+  }, [highlightedMessageId, highlightKey, highlightIndex >= 0]);
+
+  // Later growth: an active window whose reader is at the bottom follows, unless a divider is up.
+  const lastMetrics = useRef<ScrollMetrics | null>(null);
+  const previousCount = useRef(rows.length);
+  useLayoutEffect(() => {
+    const grew = rows.length > previousCount.current;
+    previousCount.current = rows.length;
+    if (grew && active && !dividerKey && (lastMetrics.current?.atBottom ?? true)) scrollToBottom();
+  }, [rows.length, active, dividerKey, scrollToBottom]);
+
+  const onScroll = () => {
+    const el = scroller.current;
+    if (!el) return;
+    const metrics = metricsOf(el);
+    lastMetrics.current = metrics;
+    onScrollChange?.(metrics);
+    if (metrics.scrollTop <= LOAD_OLDER_PX) onTopReached?.();
+  };
+
+  const { roomType, currentUserIds, members, memberCount, actions, searchWords, readCounts } = props;
+  const ctx = useMemo<RowContext>(
+    () => ({ roomType, currentUserIds, members, memberCount, actions, searchWords, readCounts }),
+    [roomType, currentUserIds, members, memberCount, actions, searchWords, readCounts],
+  );
+  const items = list.getVirtualItems();
+  return (
+    <div ref={scroller} className="relative h-full overflow-y-auto overflow-x-hidden" onScroll={onScroll} data-testid="message-list-scroller">
+      {topSlot}
+      <RowTextsProvider>
+        <div className="relative w-full" style={{ height: list.getTotalSize() }} data-testid="message-list-rows">
+          {items.map((item) => {
+            const row = rows[item.index]!;
+            return (
+              <div
+                key={item.key}
+                ref={list.measureElement}
+                data-index={item.index}
+                data-row-key={row.key}
+                className="absolute left-0 top-0 w-full"
+                style={{ transform: `translateY(${item.start}px)` }}
+              >
+                <MessageRow row={row} ctx={ctx} highlighted={row.type === 'bubble' && row.item.id === marked} />
+              </div>
+            );
+          })}
+        </div>
+      </RowTextsProvider>
+    </div>
+  );
+});
+
+/** A list per room: a new room key starts from a fresh position and fresh measurements. */
+export const MessageList = forwardRef<MessageListHandle, MessageListProps>(function MessageList(props, ref) {
+  return <ListBody key={props.listKey} ref={ref} {...props} />;
+});

@@ -1,0 +1,196 @@
+// The message list of one room as the chat window shows it: the room's messages from the chat
+// store as bubbles, older pages at the top without moving what the reader sees, the highlight, the
+// unread divider and the tip that leads back to new messages.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { ChatMessage, ChatRoom } from '@/data/records';
+import { getCurrentActor, getCurrentServiceNumberId, getOwnIds } from '@/data/records/currentContext';
+import { useChatStore } from '../chat-store';
+import { usePreviewStore } from '../media';
+import type { MessageBubble } from '../previews/message-bubble';
+import { canonicalRoomType } from '../room-model';
+import type { BubbleActions } from './bubble-actions';
+import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
+import { MessageList, type MessageListHandle } from './MessageList';
+import { NewMessageTip, newSinceLeaving } from './NewMessageTip';
+import { LOAD_OLDER_PX, type ScrollMetrics, type ScrollSnapshot } from './scroll-rules';
+import { cancelRoomUpload, useRoomUploads } from './uploads';
+
+export interface RoomMessageListProps {
+  roomId: string;
+  active: boolean;
+  /** The chat window's handlers for the bubbles' actions; the list supplies the ones it can do itself. */
+  actions?: BubbleActions;
+  searchWords?: readonly string[];
+}
+
+const NO_MESSAGES: ChatMessage[] = [];
+
+function findRoom(s: ReturnType<typeof useChatStore.getState>, roomId: string): ChatRoom | undefined {
+  return s.roomSnapshotsById[roomId] ?? s.rooms.find((r) => r.id === roomId) ?? s.robotRooms.find((r) => r.id === roomId) ?? s.lineGroupRooms.find((r) => r.id === roomId);
+}
+
+function useListTexts(): ListTexts {
+  const { t } = useTranslation('chat');
+  return useMemo(
+    () => ({
+      today: t('messageList.today'),
+      yesterday: t('messageList.yesterday'),
+      systemSender: t('messageList.systemSender'),
+      deletedOriginal: t('messageList.deletedOriginal'),
+      card: t('mediaPlaceholders.card'),
+    }),
+    [t],
+  );
+}
+
+/** The divider's message, fixed when the room's first messages arrive, and gone once the user writes. */
+function useUnreadDivider(roomId: string, room: ChatRoom | undefined, bubbles: readonly MessageBubble[]): string | null {
+  const fixed = useRef<{ roomId: string; id: string | null; seen: Set<string> } | null>(null);
+  if (fixed.current?.roomId !== roomId) fixed.current = null;
+  if (!fixed.current && bubbles.length > 0) {
+    fixed.current = { roomId, id: firstUnreadMessageId(bubbles, room?.unreadCount ?? 0, room?.lastReadMessageId), seen: new Set(bubbles.map((b) => b.id)) };
+  }
+  const current = fixed.current;
+  if (!current?.id) return null;
+  if (bubbles.some((b) => b.isMine && !current.seen.has(b.id))) current.id = null;
+  return current.id;
+}
+
+export function RoomMessageList({ roomId, active, actions: given, searchWords }: RoomMessageListProps) {
+  const messages = useChatStore((s) => s.messages[roomId] ?? NO_MESSAGES);
+  const loadStatus = useChatStore((s) => s.messageLoadStatus[roomId]);
+  const olderStatus = useChatStore((s) => s.olderMessageLoadStatus[roomId]);
+  const hasOlder = useChatStore((s) => s.messageHasOlder[roomId] ?? false);
+  const highlightMap = useChatStore((s) => s.highlightedMessageByRoom);
+  const room = useChatStore((s) => findRoom(s, roomId));
+  const uploads = useRoomUploads(roomId);
+  const texts = useListTexts();
+  const list = useRef<MessageListHandle>(null);
+
+  const identity = useMemo<Identity>(() => ({ ids: getOwnIds(), name: getCurrentActor().name }), []);
+  const context = useMemo(
+    () => bubbleContextOf(room, { id: getCurrentActor().id || undefined, name: identity.name, identity, bossServiceNumberId: getCurrentServiceNumberId() || undefined }),
+    [room, identity],
+  );
+  const bubbleOf = useMemo(() => createBubbleCache(), []);
+  const items = useMemo(() => buildListItems(messages, context, identity, uploads, texts, bubbleOf), [messages, context, identity, uploads, texts, bubbleOf]);
+  const bubbles = useMemo(() => items.flatMap((item) => (item.kind === 'bubble' ? [item.bubble] : [])), [items]);
+  const firstUnread = useUnreadDivider(roomId, room, bubbles);
+  const rows = useMemo(() => buildRows(items, firstUnread, new Date(), texts), [items, firstUnread, texts]);
+
+  // A window opened without its first page asks for it.
+  useEffect(() => {
+    if (!loadStatus || loadStatus === 'idle') void useChatStore.getState().loadRoomMessages(roomId);
+  }, [roomId, loadStatus]);
+
+  // Highlight: each time the store names a message for this room, it is highlighted (again).
+  const highlighted = highlightMap[roomId] ?? null;
+  const highlightCount = useRef({ map: highlightMap, key: 0 });
+  if (highlightCount.current.map !== highlightMap) highlightCount.current = { map: highlightMap, key: highlightCount.current.key + 1 };
+  const highlightKey = highlightCount.current.key;
+  const endHighlight = useCallback(() => useChatStore.getState().setHighlightedMessage(roomId, null), [roomId]);
+
+  // Older pages: the position is captured before the load and restored once the rows are in.
+  const pendingRestore = useRef<ScrollSnapshot | null>(null);
+  // The first item tells a prepend; the first row would not (the same day's date row stays first).
+  const firstItemId = items[0]?.id;
+  useLayoutEffect(() => {
+    if (!pendingRestore.current) return;
+    list.current?.restoreAfterPrepend(pendingRestore.current);
+    pendingRestore.current = null;
+  }, [firstItemId]);
+  const loadOlder = useCallback(async () => {
+    const s = useChatStore.getState();
+    if (!s.messageHasOlder[roomId] || s.olderMessageLoadStatus[roomId] === 'loading' || s.messageLoadStatus[roomId] === 'loading' || pendingRestore.current) return;
+    pendingRestore.current = list.current?.captureSnapshot() ?? null;
+    await s.loadOlderRoomMessages(roomId);
+    // Nothing came (a failure or no more): nothing to restore.
+    if (useChatStore.getState().messages[roomId]?.[0]?.id === s.messages[roomId]?.[0]?.id) pendingRestore.current = null;
+  }, [roomId]);
+
+  // Auto-fill: a first page that does not fill the window pulls one older page, once per room.
+  const filled = useRef(false);
+  useEffect(() => {
+    if (filled.current || loadStatus !== 'success' || !hasOlder || olderStatus === 'loading' || rows.length === 0) return;
+    const metrics = list.current?.getMetrics();
+    if (!metrics || metrics.scrollHeight - metrics.clientHeight > LOAD_OLDER_PX) return;
+    filled.current = true;
+    void loadOlder();
+  }, [loadStatus, hasOlder, olderStatus, rows.length, loadOlder]);
+
+  // The tip: how many bubbles came since the reader left the bottom.
+  const [away, setAway] = useState<{ lastId: string | null } | null>(null);
+  const lastBubbleId = bubbles[bubbles.length - 1]?.id ?? null;
+  const onScrollChange = useCallback(
+    (metrics: ScrollMetrics) => setAway((prev) => (metrics.atBottom ? null : prev ?? { lastId: lastBubbleId })),
+    [lastBubbleId],
+  );
+  const backToLatest = useCallback(() => {
+    list.current?.scrollToBottom('smooth');
+    setAway(null);
+  }, []);
+
+  const actions = useMemo<BubbleActions>(
+    () => ({
+      onLocateReply: (messageId) => useChatStore.getState().setHighlightedMessage(roomId, messageId),
+      onImageClick: (bubble) =>
+        usePreviewStore.getState().open({
+          id: bubble.fileId ?? bubble.id,
+          name: '',
+          url: bubble.imageUrl || bubble.thumbnailUrl,
+          previewUrl: bubble.thumbnailUrl || undefined,
+          type: 'image',
+          fileId: bubble.fileId,
+          width: bubble.width,
+          height: bubble.height,
+        }),
+      onResend: (bubble) => {
+        const source = useChatStore.getState().messages[roomId]?.find((m) => m.id === bubble.id);
+        if (!source) return;
+        // The same id goes again, so a send the backend already took is never delivered twice.
+        void useChatStore
+          .getState()
+          .sendMessage({ roomId, id: source.id, type: source.type, text: source.text, attachment: source.attachment, template: source.template, replyToId: source.replyToId })
+          .catch(() => undefined);
+      },
+      onCancelUpload: (clientId) => cancelRoomUpload(roomId, clientId),
+      ...given,
+    }),
+    [roomId, given],
+  );
+
+  return (
+    <div className="relative h-full min-h-0" data-testid="message-list" data-room-id={roomId}>
+      <MessageList
+        ref={list}
+        listKey={roomId}
+        rows={rows}
+        active={active}
+        roomType={canonicalRoomType(room?.roomType)}
+        currentUserIds={identity.ids}
+        members={room?.members}
+        memberCount={room?.memberCount}
+        actions={actions}
+        searchWords={searchWords}
+        highlightedMessageId={highlighted}
+        highlightKey={highlightKey}
+        onHighlightEnd={endHighlight}
+        onScrollChange={onScrollChange}
+        onTopReached={loadOlder}
+      />
+      {olderStatus === 'loading' && <OlderLoading />}
+      {away && <NewMessageTip count={newSinceLeaving(bubbles, away.lastId)} onClick={backToLatest} />}
+    </div>
+  );
+}
+
+function OlderLoading() {
+  const { t } = useTranslation('chat');
+  return (
+    // Drawn over the list, not in it: rows that moved down and back up would jump under the reader.
+    <div className="pointer-events-none absolute inset-x-0 top-0 py-2 text-center text-xs text-slate-400" role="status" data-testid="message-list-loading-older">
+      {t('messageList.loadingOlder')}
+    </div>
+  );
+}

@@ -1,0 +1,53 @@
+// The numbers and small rules of the list's scrolling, kept apart so they can be checked alone.
+import type { Range } from '@tanstack/react-virtual';
+
+export const AT_BOTTOM_PX = 32;
+export const LOAD_OLDER_PX = 24;
+export const DIVIDER_TOP_PX = 100;
+export const HIGHLIGHT_MS = 3000;
+export const WINDOWING_MIN_ROWS = 40;
+export const DEFAULT_OVERSCAN_PX = 600;
+
+export interface ScrollSnapshot {
+  scrollTop: number;
+  scrollHeight: number;
+}
+
+export interface ScrollMetrics extends ScrollSnapshot {
+  clientHeight: number;
+  atBottom: boolean;
+}
+
+export function metricsOf(el: { scrollTop: number; scrollHeight: number; clientHeight: number }): ScrollMetrics {
+  const { scrollTop, scrollHeight, clientHeight } = el;
+  return { scrollTop, scrollHeight, clientHeight, atBottom: scrollHeight - scrollTop - clientHeight <= AT_BOTTOM_PX };
+}
+
+/** After older rows were put on top: the same content stays under the reader's eyes. */
+export function topAfterPrepend(before: ScrollSnapshot, newHeight: number): number {
+  return Math.max(0, before.scrollTop + newHeight - before.scrollHeight);
+}
+
+interface Span {
+  start: number;
+  end: number;
+}
+
+/**
+ * The rows to render: every row of a short list; of a long one the rows that overlap the viewport
+ * widened by `overscan` pixels above and below. `range` is the visible range.
+ */
+export function rowsToRender(range: Range | null, rows: readonly Span[], viewport: { top: number; height: number } | null, overscan: number): number[] {
+  const all = () => rows.map((_, i) => i);
+  if (rows.length <= WINDOWING_MIN_ROWS) return all();
+  if (!range || !viewport || viewport.height <= 0 || rows.length === 0) return [];
+  const top = viewport.top - overscan;
+  const bottom = viewport.top + viewport.height + overscan;
+  let start = Math.min(range.startIndex, rows.length - 1);
+  let end = Math.min(range.endIndex, rows.length - 1);
+  while (start > 0 && rows[start - 1]!.end > top) start--;
+  while (end < rows.length - 1 && rows[end + 1]!.start < bottom) end++;
+  const out: number[] = [];
+  for (let i = start; i <= end; i++) out.push(i);
+  return out;
+}
