@@ -25,9 +25,10 @@ describe('chat windows in the shell', () => {
   const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
   /** The windows on screen, left to right. */
   const shownWindows = () => page('return [...document.querySelectorAll("[data-testid^=chat-window-][data-active]")].map((e) => e.dataset.testid.slice("chat-window-".length));');
+  const row = (roomId) => `[data-testid="room-list-row"][data-room-id="${roomId}"]`;
   const openRoom = async (roomId) => {
-    await waitFor(() => has(`[data-testid="room-list-item-${roomId}"]`), `${roomId} in the room list`);
-    await shell.session.click(`[data-testid="room-list-item-${roomId}"]`);
+    await waitFor(() => has(row(roomId)), `${roomId} in the room list`);
+    await shell.session.click(`${row(roomId)} [data-testid="room-list-row-title"]`);
   };
   const mainWindow = () => findWindow(shell.pid, 'KovaDesktop');
   /** The X window made wide enough for four chat windows beside the room list (the screen is narrower). */
@@ -53,14 +54,14 @@ describe('chat windows in the shell', () => {
   it('opening a room marks it read after two seconds, and its badge falls', async () => {
     await control('colleague-writes', { tenantId: TENANT, roomId: TEAM_ROOM, accountId: 'acc-demo-2', text: '下午三點開會' });
     await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.unreadCount ?? 0;', [TEAM_ROOM])) > 0, 'the team room unread');
-    await waitFor(() => has(`[data-testid="room-list-unread-${TEAM_ROOM}"]`), 'the badge shown');
+    await waitFor(() => has(`${row(TEAM_ROOM)} [data-testid="room-list-row-unread"]`), 'the badge shown');
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await openRoom(TEAM_ROOM);
     await waitFor(() => has(`[data-testid="chat-window-${TEAM_ROOM}"]`), 'the team room window');
     const read = await waitFor(async () => (await control(`requests?since=${since}`))
       .find((e) => e.kind === 'graphql' && e.operationName === 'ReadMessage' && JSON.stringify(e.variables).includes(TEAM_ROOM)), 'ReadMessage for the team room');
     assert.ok(read);
-    await waitFor(async () => !(await has(`[data-testid="room-list-unread-${TEAM_ROOM}"]`)), 'the badge gone');
+    await waitFor(async () => !(await has(`${row(TEAM_ROOM)} [data-testid="room-list-row-unread"]`)), 'the badge gone');
     assert.equal(await page('return s().rooms.find((r) => r.id === args[0]).unreadCount;', [TEAM_ROOM]), 0);
   });
 

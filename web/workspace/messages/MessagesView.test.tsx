@@ -10,6 +10,18 @@ import { roomOf, scriptedChatData } from '@/workspace/chat/testing/scripted-chat
 import { MessagesView, type MessagesViewProps } from './MessagesView';
 import type { MessagesViewState } from './view-state';
 
+// jsdom lays nothing out, so the virtualised room list would draw no rows: here a row per held room
+// stands in for it, calling the page the way the list does.
+vi.mock('@/workspace/rooms/RoomList', async () => {
+  const { useChatStore: chatStore } = await import('@/workspace/chat/chat-store');
+  return {
+    RoomList: ({ onSelectRoom }: { onSelectRoom(roomId: string): void }) => {
+      const rooms = chatStore((s) => s.rooms);
+      return rooms.map((room) => <button key={room.id} type="button" data-testid={`room-${room.id}`} onClick={() => onSelectRoom(room.id)} />);
+    },
+  };
+});
+
 const i18n = createTranslationInstance('zh-TW');
 const store = () => useChatStore.getState();
 let scripted: ReturnType<typeof scriptedChatData>;
@@ -26,6 +38,7 @@ function fakeLayout() {
     private callback: () => void;
     constructor(callback: () => void) { this.callback = () => callback(); }
     observe() { observers.add(this.callback); }
+    unobserve() { observers.delete(this.callback); }
     disconnect() { observers.delete(this.callback); }
   });
 }
@@ -47,7 +60,7 @@ function renderView(props: Partial<MessagesViewProps> = {}) {
 }
 
 const shownWindows = () => [...document.querySelectorAll('[data-testid^="chat-window-"][data-active]')].map((e) => e.getAttribute('data-testid')!.slice('chat-window-'.length));
-const select = (id: string) => fireEvent.click(screen.getByTestId(`room-list-item-${id}`));
+const select = (id: string) => fireEvent.click(screen.getByTestId(`room-${id}`));
 
 beforeEach(async () => {
   vi.spyOn(console, 'info').mockImplementation(() => undefined);

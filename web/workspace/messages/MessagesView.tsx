@@ -5,10 +5,10 @@ import { useEffect, useRef, useState } from 'react';
 import { ChatWindowManager } from './ChatWindowManager';
 import { hostMinWidth, roomListPaneWidth, visibleWindowCount } from './layout-rules';
 import type { MessagesOpenRequest, PendingSearchHit } from './open-requests';
-import { SimpleRoomList } from './SimpleRoomList';
 import { useMessagesPage } from './use-messages-page';
 import type { MessagesViewState } from './view-state';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { RoomList } from '@/workspace/rooms/RoomList';
 import { useElementWidth } from '@/workspace/chat/window/use-element-width';
 
 export interface MessagesViewProps {
@@ -41,7 +41,7 @@ export function MessagesView(props: MessagesViewProps) {
   return (
     <div className="flex h-full min-h-0 w-full" data-testid="messages-view">
       <aside className="h-full shrink-0 border-r bg-white" style={{ width: paneWidth }} data-testid="messages-room-pane">
-        <SimpleRoomList onSelectRoom={page.selectRoom} activeRoomId={page.activeId} />
+        <RoomList onSelectRoom={page.selectRoom} activeRoomId={page.activeId} />
       </aside>
       <div ref={hostRef} className="h-full min-w-0 flex-1" style={{ minWidth }} data-testid="messages-windows-host">
         <ChatWindowManager

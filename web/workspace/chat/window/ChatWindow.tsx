@@ -4,10 +4,10 @@
 import { clsx } from 'clsx';
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useChatStore } from '../chat-store';
+import { RoomMessageList } from '../message-list';
 import { findHeldRoom } from '../session-rules';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader } from './ChatWindowHeader';
-import { PlainMessageList } from './PlainMessageList';
 import { rightPanelKindOf } from './right-panel';
 import { RightPanelDivider, RightPanelPlaceholder } from './RightPanelArea';
 import { useElementWidth } from './use-element-width';
@@ -79,7 +79,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       <div className="relative flex min-h-0 flex-1">
         <div className="flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
           <div className="flex min-h-0 flex-1 flex-col">
-            <PlainMessageList roomId={roomId} active={active} />
+            <RoomMessageList roomId={roomId} active={active} />
           </div>
           {composerSlot?.({ roomId, active })}
         </div>
