@@ -29,6 +29,11 @@ describe('desktop settings and the account badge, signed in', () => {
   const mainShown = (want) => waitFor(() => (findWindow(shell.pid, MAIN)?.viewable ?? false) === want, `main ${want ? 'shown' : 'hidden'}`);
   const counts = () => launcher.lines.map((l) => l.count);
   const openDialog = async () => {
+    // The settings are an entry of the team panel's menu.
+    if (!(await has('[data-testid="desktop-settings-entry"]'))) {
+      await waitFor(() => has('[data-testid="sidebar-team"]'), 'the team button');
+      await click('[data-testid="sidebar-team"]');
+    }
     await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the settings entry');
     await click('[data-testid="desktop-settings-entry"]');
     await waitFor(() => has('[data-testid="desktop-settings-modal"]'), 'the dialog');

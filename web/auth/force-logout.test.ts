@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { forceLogout, readForceOfflineReason, setForceLogoutHooks } from './force-logout';
+import { forceLogout, logoutAfter, readForceOfflineReason, setForceLogoutHooks } from './force-logout';
 import { useAuthStore } from './auth-store';
 
 describe('forceLogout', () => {
@@ -41,5 +41,23 @@ describe('forceLogout', () => {
     expect(() => forceLogout('x')).not.toThrow();
     expect(navigate).toHaveBeenCalledWith('/login?mode=scan');
     spy.mockRestore();
+  });
+
+  it.each([
+    ['answers', async () => {}],
+    ['fails', async () => { throw new Error('offline'); }],
+  ])('a logout the user asked for ends the session when the backend %s, and is never a forced one', async (_case, answer) => {
+    route = '/messages';
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await logoutAfter(async () => {
+      forceLogout('token expired');
+      expect(useAuthStore.getState().isAuthenticated).toBe(true);
+      await answer();
+    });
+    warn.mockRestore();
+    expect(useAuthStore.getState().isAuthenticated).toBe(false);
+    expect(disconnectSocket).toHaveBeenCalled();
+    expect(navigate).not.toHaveBeenCalled();
+    expect(readForceOfflineReason()).toBeNull();
   });
 });

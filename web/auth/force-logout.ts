@@ -25,19 +25,45 @@ export function setForceLogoutHooks(next: Partial<ForceLogoutHooks>): void {
   hooks = { ...hooks, ...next };
 }
 
-export function forceLogout(reason?: string): void {
-  const trimmed = reason?.trim();
-  const step = (fn: () => void) => {
-    try {
-      fn();
-    } catch (error) {
-      console.error('[auth] forceLogout step failed', error);
-    }
-  };
-  if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
+const step = (fn: () => void) => {
+  try {
+    fn();
+  } catch (error) {
+    console.error('[auth] forceLogout step failed', error);
+  }
+};
+
+/** Forgets the session in the page: stores, socket recovery and the socket itself; leaves the route alone. */
+export function endSession(): void {
   step(() => useAuthStore.getState().logout());
   step(() => hooks.resetRecovery());
   step(() => hooks.disconnectSocket());
+}
+
+let leaving = false;
+
+/**
+ * A logout the user asked for: `backendLogout` runs first, then the session ends whatever it answered.
+ * Requests that fail meanwhile because the backend already let the token go are not a forced logout:
+ * the login page must not greet the user with a forced-offline reason.
+ */
+export async function logoutAfter(backendLogout: () => Promise<void>): Promise<void> {
+  leaving = true;
+  try {
+    await backendLogout();
+  } catch (error) {
+    console.warn('[auth] backend logout failed', error);
+  } finally {
+    endSession();
+    leaving = false;
+  }
+}
+
+export function forceLogout(reason?: string): void {
+  if (leaving) return;
+  const trimmed = reason?.trim();
+  if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
+  endSession();
   step(() => {
     if (trimmed) hooks.navigate('/login?mode=scan');
     else if (!hooks.currentRoute().startsWith('/login')) hooks.navigate('/login');

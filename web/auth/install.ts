@@ -16,6 +16,7 @@ import { connectSocket, getSocketSession, setConnectSocketDeps } from '@/transpo
 import { armNextSocketRecoveryAsCleanOnly } from '@/transport/socket/recovery';
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
+import { preloadStickerPackages } from '@/data/stickers';
 import { authApi } from './auth-api';
 import { hydrateAuthContext, initAuth, validateAuthSession } from './auth-boot';
 import { SqliteAuthRepository } from './auth-repository';
@@ -110,7 +111,10 @@ export function installSessionLayer(): SqliteAuthRepository {
     prepareSessionDataLayer,
     connectSocket,
     armNextRecoveryAsCleanOnly: armNextSocketRecoveryAsCleanOnly,
-    initStickerPackages: async () => {},
+    // Warmed in the background: the login is complete without it, and the chat loads packages on demand.
+    initStickerPackages: async () => {
+      void preloadStickerPackages().catch((error: unknown) => console.warn('[auth] sticker packages failed', error));
+    },
   });
   setLoginServices({
     requestQrCodeLogin: () => repo.requestQrCodeLogin(),

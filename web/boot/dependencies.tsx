@@ -8,6 +8,7 @@ import { useAuthStore } from '@/auth/auth-store';
 import { activeDbClient } from '@/data/database';
 import { dataClient, initializeDataClient } from '@/data/data-client';
 import { prepareSessionDataLayer } from '@/data/session-data-layer';
+import { getStickerPackage, listStickerPackages, type StickerPackage } from '@/data/stickers';
 import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
@@ -51,12 +52,19 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (sticker packages, the update check) do nothing, so
-// the page still boots.
+// Steps whose modules are not part of the page yet (the update check) do nothing, so the page still boots.
 const pendingSteps = {
-  loadStickerPackages: () => [],
-  preloadStickerPackage: () => undefined,
   checkVersionOnStartup: () => undefined,
+} satisfies Partial<BootDependencies>;
+
+// The sticker catalogue is warmed in the background; a package whose stickers fail to load is loaded again
+// when the chat needs it.
+const stickerSteps = {
+  loadStickerPackages: () => listStickerPackages(),
+  preloadStickerPackage: (pkg) => getStickerPackage((pkg as StickerPackage).id).then(
+    () => undefined,
+    () => undefined,
+  ),
 } satisfies Partial<BootDependencies>;
 
 const sessionSteps = {
@@ -76,6 +84,7 @@ const sessionSteps = {
 
 export const defaultBootDependencies: BootDependencies = {
   ...pendingSteps,
+  ...stickerSteps,
   ...sessionSteps,
   initAppRuntime: () => appRuntime.initAppRuntime(),
   collectLogSnapshot: () => appRuntime.collectLogSnapshot(),

@@ -98,10 +98,12 @@ describe('files', () => {
   });
 
   test('a sticker package arrives as a zip archive', async () => {
-    const blob = await downloadStickerPackage('pkg 1');
+    const blob = await downloadStickerPackage(' pkg-dogs ');
     const entries = unzipSync(new Uint8Array(await blob.arrayBuffer()));
-    expect(Object.keys(entries).sort()).toEqual(['1.png', 'manifest.json']);
-    expect((await backend.requests())[0].path).toBe('/base/sticker/package/v1/download/pkg%201');
+    expect(Object.keys(entries).sort()).toEqual(['pkg-dogs/201.png', 'pkg-dogs/201_t.png', 'pkg-dogs/202.PNG', 'pkg-dogs/202_t.png', 'pkg-dogs/manifest.json']);
+    expect((await backend.requests())[0].path).toBe('/base/sticker/package/v1/download/pkg-dogs');
+    await expect(downloadStickerPackage('pkg 1')).rejects.toThrow('下載貼圖包失敗：404 Not Found：贴图包不存在');
+    expect((await backend.requests()).at(-1)?.path).toBe('/base/sticker/package/v1/download/pkg%201');
   });
 
   test('a 401 on a download runs the token check and fails as expired when the token is dead', async () => {

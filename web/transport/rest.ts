@@ -25,6 +25,7 @@ export interface UploadedFileRef {
   thumbnailUrl?: string;
   width?: number;
   height?: number;
+  duration?: number;
 }
 
 export interface UploadOptions {
@@ -152,7 +153,14 @@ export function fileRefFrom(answer: unknown): UploadedFileRef {
   assign('thumbnailUrl', text(source.thumbnailUrl));
   assign('width', num(source.width));
   assign('height', num(source.height));
+  assign('duration', num(source.duration));
   return ref;
+}
+
+/** An upload's answer: a refusal (`success` false) fails with the backend's `msg`, else the file reference. */
+export function uploadedFileRefOf(answer: unknown): UploadedFileRef {
+  if (isObject(answer) && answer.success === false) throw new Error(text(answer.msg) ?? '上传失败');
+  return fileRefFrom(answer);
 }
 
 function uploadAnswer(status: number, statusText: string, body: string): UploadedFileRef {
@@ -163,12 +171,14 @@ function uploadAnswer(status: number, statusText: string, body: string): Uploade
   } catch {
     answer = undefined;
   }
-  if (isObject(answer) && answer.success === false) throw new Error(text(answer.msg) ?? '上传失败');
-  return fileRefFrom(answer);
+  return uploadedFileRefOf(answer);
 }
 
 function abortError(): Error {
-  return typeof DOMException === 'function' ? new DOMException('aborted', 'AbortError') : new Error('上传失败：请求已取消');
+  if (typeof DOMException === 'function') return new DOMException('aborted', 'AbortError');
+  const error = new Error('上传失败：请求已取消');
+  error.name = 'AbortError';
+  return error;
 }
 
 /** Progress needs upload events, which only a plain request object gives. */
@@ -188,6 +198,11 @@ function uploadWithProgress(url: string, headers: Headers, form: FormData, optio
     };
     xhr.onerror = () => reject(new Error('上传失败：网络错误'));
     xhr.onabort = () => reject(abortError());
+    // The signal may have fired while the headers were being gathered; a listener added now would never run.
+    if (options.signal?.aborted) {
+      reject(abortError());
+      return;
+    }
     options.signal?.addEventListener('abort', () => xhr.abort(), { once: true });
     xhr.send(form);
   });

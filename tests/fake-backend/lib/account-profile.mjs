@@ -113,7 +113,9 @@ export const accountHandlers = {
     if (!REPAIR_TYPES.has(type)) return failed('問題類型無效', 'TYPE_INVALID');
     if (!String(name ?? '').trim()) return failed('標題不可為空', 'NAME_REQUIRED');
     const files = (Array.isArray(fileItems) ? fileItems : Object.values(fileItems ?? {}))
-      .filter(Boolean).map(({ filename, mimeType, size }) => ({ filename, mimeType, size }));
+      .filter(Boolean)
+      // A text attachment (the desktop log) is kept readable, so the team can read what the client sent.
+      .map(({ filename, mimeType, size, data }) => ({ filename, mimeType, size, ...(String(mimeType).startsWith('text/') && data ? { text: data.toString('utf8') } : {}) }));
     state.repairs.push({ id: randomUUID(), accountId: accountOfToken(state, token), type, name, explain, files });
     return ok(true);
   },

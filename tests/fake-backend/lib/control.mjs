@@ -1,6 +1,7 @@
 // The control API for tests: /__control/<action>. Steers scenarios, tokens, faults and holds; reads the log.
 import { handleRealtimeControl } from './control-realtime.mjs';
 import { scenarios } from './scenarios.mjs';
+import { STICKER_ARCHIVE_KINDS } from './stickers.mjs';
 import { createWorkspace, handleWorkspaceControl } from './workspace/index.mjs';
 import { record, release, sessionState } from './state.mjs';
 
@@ -52,15 +53,24 @@ export async function handleControl(backend, method, url, readJson) {
       state.faults.push({ match: body.match ?? {}, status: body.status, body: body.body, contentType: body.contentType,
         envelope: body.envelope, delayMs: body.delayMs, times: body.times });
       return { json: { ok: true } };
-    case 'POST hold':
-      if (!body.operationName) return { status: 400, json: { error: 'operationName required' } };
-      if (!state.holds.has(body.operationName)) state.holds.set(body.operationName, { waiters: [] });
+    case 'POST hold': {
+      // A GraphQL operation by name, or a REST path ("/base/attachment/v2/message/upload").
+      const name = body.operationName ?? body.path;
+      if (!name) return { status: 400, json: { error: 'operationName or path required' } };
+      if (!state.holds.has(name)) state.holds.set(name, { waiters: [] });
       return { json: { ok: true } };
+    }
     case 'POST release':
-      release(state, body.operationName);
+      release(state, body.operationName ?? body.path);
+      return { json: { ok: true } };
+    case 'POST sticker-archive':
+      // Serves a package's archive out of bounds (kind in STICKER_ARCHIVE_KINDS), or as normal without a kind.
+      if (body.kind !== undefined && !STICKER_ARCHIVE_KINDS.includes(body.kind)) return { status: 400, json: { error: `kind one of ${STICKER_ARCHIVE_KINDS}` } };
+      if (body.kind === undefined) state.stickerArchives.delete(body.packageId);
+      else state.stickerArchives.set(body.packageId, body.kind);
       return { json: { ok: true } };
     case 'POST reset':
-      Object.assign(state, { faults: [], revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [], ...sessionState() });
+      Object.assign(state, { faults: [], stickerArchives: new Map(), revoked: new Set(), tokens: new Set(), acceptAnyToken: false, log: [], ...sessionState() });
       state.overrides.clear();
       for (const name of [...state.holds.keys()]) release(state, name);
       state.scenario = scenarios.demo();

@@ -37,7 +37,6 @@ import { ok } from './envelope.mjs';
 export function demoScenario() {
   const handlers = {
     CheckVersion: () => ok({ version: '1.0.4', upgradeKind: 'None', description: '', bundleId: '', fileId: '' }),
-    StickerPackageList: () => ok({ items: [] }),
   };
   return { handlers };
 }

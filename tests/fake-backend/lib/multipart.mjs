@@ -1,8 +1,8 @@
-// Reads multipart bodies with busboy: text fields and files (kept in memory; the stand-in sees small files).
+// Reads multipart bodies with busboy: text fields and files (kept in memory, up to the backend's upload cap).
 import { createHash } from 'node:crypto';
 import busboy from 'busboy';
 
-const MAX_FILE_BYTES = 20 * 1024 * 1024;
+const MAX_FILE_BYTES = 100 * 1024 * 1024;
 
 export function readMultipart(req) {
   return new Promise((resolve, reject) => {
@@ -10,7 +10,8 @@ export function readMultipart(req) {
     const files = [];
     let parser;
     try {
-      parser = busboy({ headers: req.headers, limits: { fileSize: MAX_FILE_BYTES } });
+      // Browsers send file names as UTF-8; busboy would read them as Latin-1 otherwise.
+      parser = busboy({ headers: req.headers, defParamCharset: 'utf8', limits: { fileSize: MAX_FILE_BYTES } });
     } catch (error) {
       reject(error);
       return;
@@ -24,11 +25,15 @@ export function readMultipart(req) {
       stream.on('end', () => {
         const data = Buffer.concat(chunks);
         const sha256 = createHash('sha256').update(data).digest('hex');
-        files.push({ field, filename: info.filename, mimeType: info.mimeType, size: data.length, sha256, data });
+        files.push({ field, filename: info.filename, mimeType: info.mimeType, size: data.length, sha256, data, truncated: stream.truncated === true });
       });
     });
     parser.on('error', reject);
     parser.on('close', () => resolve({ fields, files }));
+    // A request the client gave up on never ends: without this the reader would wait forever.
+    req.on('close', () => {
+      if (!req.complete) reject(new Error('request aborted'));
+    });
     req.pipe(parser);
   });
 }

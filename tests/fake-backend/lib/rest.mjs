@@ -1,9 +1,9 @@
 // The REST paths of the backend: themes, message attachments, file downloads and sticker packages.
-import { randomUUID } from 'node:crypto';
+import { storedFileAnswer, storeFile } from './attachments.mjs';
 import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
-import { record, takeFault, tokenOf, tokenStatus } from './state.mjs';
-import { storedZip } from './zip.mjs';
+import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
+import { stickerArchive } from './stickers.mjs';
 
 const THEMES = [
   { id: 'theme-1', name: '預設主題', config: '{}' },
@@ -18,13 +18,6 @@ const DEMO_PNG = Buffer.from(
 
 function fileOf(state, fileId) {
   return state.files.get(fileId) ?? { name: `${fileId}.png`, mimeType: 'image/png', data: DEMO_PNG };
-}
-
-function stickerPackage(packageId) {
-  return storedZip([
-    { name: 'manifest.json', data: Buffer.from(JSON.stringify({ id: packageId, stickers: ['1.png'] })) },
-    { name: '1.png', data: DEMO_PNG },
-  ]);
 }
 
 /** Answers a REST request, or null when the path is not one of the backend's. */
@@ -42,14 +35,22 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
       return { json: ok(THEMES.find((t) => t.id === decodeURIComponent(m[1])) ?? null) };
     }],
     ['POST', /^\/base\/attachment\/v2\/message\/upload$/, async () => {
-      const { fields, files } = await readMultipart(req);
+      let body;
+      try {
+        body = await readMultipart(req);
+      } catch (error) {
+        // A client that cancels mid-body leaves a request that never completes: nothing is stored.
+        record(state, { kind: 'rest', path, aborted: error.message, headers });
+        throw error;
+      }
+      const { fields, files } = body;
       const file = files.find((f) => f.field === 'file');
       const description = files.map(({ field, filename, mimeType, size, sha256 }) => ({ field, filename, mimeType, size, sha256 }));
       record(state, { kind: 'rest', path, fields, files: description, headers });
       if (!file) return { status: 400, json: { success: false, msg: '缺少文件' } };
-      const fileId = randomUUID();
-      state.files.set(fileId, { name: file.filename, mimeType: file.mimeType, data: file.data });
-      return { json: ok({ fileId, url: `${baseUrl}/files/${fileId}`, name: file.filename, size: file.size, mimeType: file.mimeType }) };
+      if (file.truncated) return { status: 413, json: { success: false, msg: '文件过大' } };
+      if (!fields.messageType) return { status: 400, json: { success: false, msg: '缺少 messageType' } };
+      return { json: ok(storedFileAnswer(baseUrl, storeFile(state, file), file)) };
     }],
     ['POST', /^\/base\/attachment\/v1\/file\/download$/, async () => {
       const body = await readJson();
@@ -63,7 +64,9 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     }],
     ['POST', /^\/base\/sticker\/package\/v1\/download\/(.+)$/, async (m) => {
       record(state, { kind: 'rest', path, headers });
-      return { raw: stickerPackage(decodeURIComponent(m[1])), contentType: 'application/zip' };
+      const archive = stickerArchive(state, decodeURIComponent(m[1]));
+      if (!archive) return { status: 404, json: { success: false, msg: '贴图包不存在' } };
+      return { raw: archive, contentType: 'application/zip' };
     }],
     ['GET', /^\/files\/(.+)$/, async (m) => {
       const file = fileOf(state, decodeURIComponent(m[1]));
@@ -75,6 +78,8 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     if (!match) continue;
     const fault = takeFault(state, { path });
     if (fault?.delayMs) await new Promise((resolve) => setTimeout(resolve, fault.delayMs));
+    // A held path reads nothing of its body until released: a client's upload stalls part-way, as on a slow line.
+    await waitIfHeld(state, path);
     if (fault?.status) {
       record(state, { kind: 'rest', path, fault: fault.status, headers });
       return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };

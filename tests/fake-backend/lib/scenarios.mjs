@@ -1,11 +1,13 @@
 // The scenarios a test can switch to: the demo data with live logins and offline queues, or nothing at all.
 import { accountHandlers } from './account-profile.mjs';
+import { attachmentHandlers } from './attachments.mjs';
 import { demoScenario } from './demo.mjs';
 import { offlineHandlers } from './offline-queue.mjs';
 import { sessionHandlers } from './sessions.mjs';
+import { stickerHandlers } from './stickers.mjs';
 import { workspaceHandlers } from './workspace/index.mjs';
 
 export const scenarios = {
-  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers } }),
+  demo: () => ({ handlers: { ...workspaceHandlers, ...demoScenario().handlers, ...sessionHandlers, ...offlineHandlers, ...accountHandlers, ...attachmentHandlers, ...stickerHandlers } }),
   empty: () => ({ handlers: {} }),
 };

@@ -30,7 +30,7 @@ export function sessionState() {
  */
 export const TRANSIENT_STATE_FIELDS = new Set([
   'seq', 'log', 'socketSeq', 'socketLog', 'acceptAnyToken', 'scenario', 'scenarioName', 'overrides', 'faults', 'holds',
-  'revokedAnswer',
+  'revokedAnswer', 'stickerArchives',
 ]);
 
 export function createState(scenario = { handlers: {} }, scenarioName = 'demo', { seed = 'demo' } = {}) {
@@ -46,8 +46,9 @@ export function createState(scenario = { handlers: {} }, scenarioName = 'demo', 
     scenarioName,
     overrides: new Map(), // operation name -> root field value
     faults: [], // { match: { operationName?, path? }, status?, body?, contentType?, envelope?, delayMs?, times? }
-    holds: new Map(), // operation name -> { waiters: [] }
+    holds: new Map(), // operation name or REST path -> { waiters: [] }
     files: new Map(), // file id -> { name, mimeType, data }
+    stickerArchives: new Map(), // package id -> the out-of-bounds archive kind a test asked for
     ...sessionState(),
   };
   return state;

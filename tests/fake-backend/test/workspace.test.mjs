@@ -32,6 +32,8 @@ const DOCS = {
   BusinessList: 'query BusinessList($request: BusinessListRequest) { businessList(request: $request) { success data { refreshTime hasNextPage items { id status businessName } } } }',
   DeleteBusiness: 'mutation DeleteBusiness($deleteBusinessId: String!) { deleteBusiness(id: $deleteBusinessId) { success code msg data } }',
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
+  CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
+  VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
   CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
 };
 
@@ -254,4 +256,17 @@ test('an account removed from a team leaves its relations, and the account hears
   const queued = await api.get('/__control/offline?accountId=acc-demo-1');
   assert.deepEqual(queued.map((item) => JSON.parse(item.data).code), ['Employee']);
   assert.equal((await api.control('remove-employee', { tenantId: DEMO_TENANT, accountId: 'acc-demo-1' })).status, 400);
+});
+
+test('verifying a team invitation joins the account to the team, once; an unknown code is refused', async () => {
+  const invitation = (await op('CreateInvitation', { request: { type: 'JoinTenant' } }, { tenantId: 'tenant-demo-2' })).data;
+  const teamsOf = async (token) => (await op('TenantRelations', {}, { token })).data.map((t) => t.id);
+  assert.deepEqual(await teamsOf('tok-colleague'), [DEMO_TENANT]);
+  for (let i = 0; i < 2; i++) {
+    const answer = await op('VerifyInvitationCode', { request: { code: ` ${invitation.code} ` } }, { token: 'tok-colleague' });
+    assert.deepEqual([answer.success, answer.data.tenantId], [true, 'tenant-demo-2']);
+  }
+  assert.deepEqual(await teamsOf('tok-colleague'), [DEMO_TENANT, 'tenant-demo-2']);
+  const refused = await op('VerifyInvitationCode', { request: { code: 'NOPE' } }, { token: 'tok-colleague' });
+  assert.deepEqual([refused.success, refused.code], [false, 'INVITATION_NOT_FOUND']);
 });

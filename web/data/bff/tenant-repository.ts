@@ -3,6 +3,7 @@
 import { onSessionReset } from '@/auth/session-reset';
 import * as team from '../backend-api/team-members';
 import { listMyChatRooms, listRobotChatRooms, syncWeightedChatRooms } from '../backend-api/chatRooms';
+import { verifyInvitationCode } from '../backend-api/tenant/people';
 import { getCurrentAccountId, getCurrentTenantId, type BusinessAccount, type ChatRoom, type ServiceNumberMember, type TenantConversation, type TenantEmployee, type TenantSummary } from '../records';
 import { isKeptMember, isTaskMember } from './member-filters';
 import { isAssistantType } from '../local/task-rules';
@@ -172,6 +173,11 @@ export class BffTenantRepository {
 
   getEmployeeById(id: string): Promise<TenantEmployee | null> {
     return this.fns.getTenantEmployee(id);
+  }
+
+  /** Joining a team by invitation is verifying its code: the backend makes the account a member. */
+  joinTenantByInvitationCode(code: string): Promise<Record<string, unknown>> {
+    return verifyInvitationCode({ code });
   }
 
   listIdentities(serviceNumberId: string): Promise<team.IdentityEntry[]> {

@@ -1,10 +1,8 @@
-// The settings entry of the signed-in page: applies the stored preferences whenever the active
-// account changes and opens the quick-settings dialog. The dialog closes, and its error clears,
-// when the entry goes away.
+// The settings entry of the team switcher's menu: opens the quick-settings dialog. The dialog
+// closes, and its error clears, when the entry goes away.
 import { Settings } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { applyDesktopPreferences } from './apply-preferences';
 import { DesktopSettingsModal } from './DesktopSettingsModal';
 import { useDesktopSettings } from './use-desktop-settings';
 
@@ -14,17 +12,9 @@ export interface DesktopSettingsEntryProps {
 }
 
 export function DesktopSettingsEntry({ accountId, tenantId }: DesktopSettingsEntryProps) {
-  const { t, i18n } = useTranslation('layout');
+  const { t } = useTranslation('layout');
   const [open, setOpen] = useState(false);
   const controller = useDesktopSettings(accountId, tenantId, open);
-
-  useEffect(() => {
-    if (!accountId) return;
-    void applyDesktopPreferences(accountId, {
-      currentLanguage: () => i18n.language,
-      changeLanguage: (language) => i18n.changeLanguage(language),
-    });
-  }, [accountId, i18n]);
 
   const onOpenChange = (next: boolean) => {
     setOpen(next);
@@ -35,7 +25,7 @@ export function DesktopSettingsEntry({ accountId, tenantId }: DesktopSettingsEnt
     <>
       <button
         type="button"
-        className="inline-flex items-center gap-1 rounded-md px-3 py-1 text-sm text-slate-600 hover:bg-slate-100"
+        className="flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm text-slate-700 hover:bg-slate-100"
         data-testid="desktop-settings-entry"
         onClick={() => onOpenChange(true)}
       >

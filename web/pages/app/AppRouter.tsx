@@ -1,16 +1,10 @@
 // The workspace's routes (hash routes, so the packed pages work from any path). The login page is
-// the only way in; the workspace frame comes with the routes of the application frame. The widget
-// shell needs no session: it only shows the count the native side sends.
-import { HashRouter, Navigate, Route, Routes } from 'react-router';
-import { useAuthStore } from '@/auth/auth-store';
+// the only way in; the widget shell needs no session: it only shows the count the native side sends.
+// Every other path goes through the window gate to the workspace frame.
+import { HashRouter, Route, Routes } from 'react-router';
 import { LoginPage } from '@/auth/login/LoginPage';
 import { WidgetShell } from '@/desktop/widget/WidgetShell';
-import { WorkspaceLanding } from './WorkspaceLanding';
-
-function RequireSession({ children }: { children: JSX.Element }) {
-  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
-  return isAuthenticated ? children : <Navigate to="/login" replace />;
-}
+import { WindowRouteGate } from '@/workspace/frame/WindowRouteGate';
 
 export function AppRouter() {
   return (
@@ -19,14 +13,7 @@ export function AppRouter() {
         <Routes>
           <Route path="/login" element={<LoginPage />} />
           <Route path="/widget" element={<WidgetShell />} />
-          <Route
-            path="/*"
-            element={
-              <RequireSession>
-                <WorkspaceLanding />
-              </RequireSession>
-            }
-          />
+          <Route path="*" element={<WindowRouteGate />} />
         </Routes>
       </HashRouter>
     </div>

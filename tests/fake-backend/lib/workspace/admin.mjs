@@ -69,6 +69,16 @@ function inboundReasonSwitch(status) {
   });
 }
 
+function joinTenant(viewer, tenant) {
+  const id = newId(viewer.ws, 'employee');
+  const mark = nextMark(viewer.ws);
+  viewer.account.tenantIds.push(tenant.id);
+  tenant.employees[id] = {
+    id, name: viewer.account.name, accountId: viewer.accountId, tenantId: tenant.id, channel: 'Kova', personRoomId: viewer.account.personRoomId,
+    joinType: 'Member', status: 'Enable', avatarId: '', mood: '', createTime: mark, updateTime: mark,
+  };
+}
+
 export const adminHandlers = {
   UpdateServiceNumber: withViewer((viewer, request) => {
     onlyOwner(viewer);
@@ -141,6 +151,8 @@ export const adminHandlers = {
       const invitation = tenant.admin.invitations?.[code];
       if (!invitation) continue;
       if (invitation.expireTime < Date.now()) return failed('邀請碼已過期', 'INVITATION_EXPIRED');
+      // The client joins a team by verifying its invitation: the account becomes a member there.
+      if (invitation.type === 'JoinTenant' && !viewer.account.tenantIds.includes(tenant.id)) joinTenant(viewer, tenant);
       return ok({ code, tenantId: tenant.id, tenantName: tenant.name, serviceNumberId: tenant.bossServiceNumberId, type: invitation.type, expireTime: invitation.expireTime });
     }
     return failed('', 'INVITATION_NOT_FOUND');

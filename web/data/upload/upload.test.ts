@@ -1,0 +1,168 @@
+// @vitest-environment node
+// Uploads against the development backend (the fetch path; the progress path runs in Chromium, see
+// tests-pages/upload.test.mjs), the answer reader and the scale rule.
+import { createHash } from 'node:crypto';
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { appConfig } from '@/transport/appConfig';
+import { installAuthSnapshotSource } from '@/transport/authSnapshot';
+import { checkToken } from '@/transport/checkToken';
+import { startFakeBackend, type FakeBackend } from '@/transport/testing/fakeBackend';
+import { installForceLogoutHandler, registerTokenChecker } from '@/transport/tokenGuard';
+import { readImageHeaderSize } from './image-header';
+import { imageUploadScale, jpegNameFor, scaledImageSize } from './prepare-image';
+import { readUploadAnswer, uploadBroadcastAttachment, uploadMessageAttachment } from './index';
+
+const UPLOAD_PATH = '/base/attachment/v2/message/upload';
+
+describe('the answer reader', () => {
+  test.each([
+    ['the address in data.url', { success: true, data: { url: 'u1', fileId: 'f1' } }, { fileUrl: 'u1', fileId: 'f1' }],
+    ['the answer itself without data', { fileUrl: 'u2', fileName: 'a.png', fileSize: 3 }, { fileUrl: 'u2', fileName: 'a.png', fileSize: 3 }],
+    ['downloadUrl when url and fileUrl are missing', { data: { downloadUrl: 'u3' } }, { fileUrl: 'u3' }],
+    ['url before the others', { data: { path: 'p', originalUrl: 'o', url: 'u' } }, { fileUrl: 'u' }],
+    ['name before fileName, size before fileSize', { data: { url: 'u', name: 'n', fileName: 'fn', size: 1, fileSize: 2 } }, { fileUrl: 'u', fileName: 'n', fileSize: 1 }],
+    [
+      'every field',
+      { data: { url: 'u', fileKey: 'k', bucketName: 'b', mimeType: 'video/mp4', thumbnailUrl: 't', width: 640, height: 360, duration: 12.5 } },
+      { fileUrl: 'u', fileKey: 'k', bucketName: 'b', mimeType: 'video/mp4', thumbnailUrl: 't', width: 640, height: 360, duration: 12.5 },
+    ],
+    ['fields of the wrong type left unset', { data: { url: 'u', fileId: 7, width: {}, mimeType: ['x'], duration: 'long' } }, { fileUrl: 'u' }],
+  ])('%s', (_name, answer, expected) => {
+    expect(readUploadAnswer(answer)).toStrictEqual(expected);
+  });
+
+  test.each([
+    ['success false with msg', { success: false, msg: '檔案類型不支援' }, '檔案類型不支援'],
+    ['success false without msg', { success: false }, '上传失败'],
+    ['no address at all', { success: true, data: { name: 'a' } }, '上传失败：返回数据缺少文件地址'],
+    ['an empty answer', undefined, '上传失败：返回数据缺少文件地址'],
+  ])('%s fails with its text', (_name, answer, message) => {
+    expect(() => readUploadAnswer(answer)).toThrow(new Error(message));
+  });
+});
+
+describe('the scale of a prepared image', () => {
+  test.each([
+    [12000, 3000, 10000, 2500],
+    [3000, 12000, 2500, 10000],
+    [8000, 8000, 6324, 6324],
+    [10000, 4000, 10000, 4000],
+    [50000, 1, 10000, 1],
+  ])('%i × %i becomes %i × %i', (w, h, ew, eh) => {
+    expect(scaledImageSize(w, h, imageUploadScale(w, h))).toEqual({ width: ew, height: eh });
+  });
+
+  test('a picture within the limits keeps scale 1', () => {
+    expect(imageUploadScale(6000, 6000)).toBe(1);
+  });
+
+  test.each([
+    ['photo.large.png', 'photo.large.jpg'],
+    ['noext', 'noext.jpg'],
+    ['.png', 'image.jpg'],
+    ['', 'image.jpg'],
+  ])('%j is renamed %j', (name, expected) => expect(jpegNameFor(name)).toBe(expected));
+});
+
+describe('image headers', () => {
+  const png = (w: number, h: number) => {
+    const b = new Uint8Array(33);
+    b.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    new DataView(b.buffer).setUint32(16, w);
+    new DataView(b.buffer).setUint32(20, h);
+    return b;
+  };
+  // SOI, an APP0 segment to skip, then SOF2 (progressive) with height 3000 and width 12000.
+  const jpeg = new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 4, 1, 2, 0xff, 0xc2, 0, 11, 8, 0x0b, 0xb8, 0x2e, 0xe0, 3, 1, 0x22, 0]);
+  const gif = new Uint8Array([...'GIF89a'].map((c) => c.charCodeAt(0)).concat([0x10, 0x27, 0x01, 0x00]));
+  test.each([
+    ['PNG', png(70000, 50000), { width: 70000, height: 50000 }],
+    ['JPEG behind another segment', jpeg, { width: 12000, height: 3000 }],
+    ['GIF', gif, { width: 10000, height: 1 }],
+    ['a cut-off PNG', png(1, 1).subarray(0, 20), null],
+    ['text', new TextEncoder().encode('<svg xmlns="http://www.w3.org/2000/svg"/>'), null],
+  ])('%s', (_name, bytes, expected) => expect(readImageHeaderSize(bytes)).toEqual(expected));
+});
+
+describe('uploads against the development backend', () => {
+  let backend: FakeBackend;
+  let token = '';
+
+  beforeAll(async () => {
+    backend = await startFakeBackend();
+    Object.assign(appConfig, { apiBaseUrl: `${backend.url}//`, bffBaseUrl: `${backend.url}/graphql`, socketUrl: `${backend.url}/kova` });
+    registerTokenChecker(checkToken);
+    installForceLogoutHandler(() => undefined);
+  });
+
+  afterAll(async () => {
+    registerTokenChecker(null);
+    installForceLogoutHandler(null);
+    installAuthSnapshotSource(null);
+    await backend.stop();
+  });
+
+  beforeEach(async () => {
+    await backend.control('reset', {});
+    token = `upload-${Math.random()}`;
+    await backend.control('tokens', { token });
+    installAuthSnapshotSource(() => ({ isAuthenticated: true, token }));
+  });
+
+  const bytes = new Uint8Array([1, 2, 3, 4, 5]);
+  const sha = createHash('sha256').update(bytes).digest('hex');
+
+  test('a message attachment is stored and served back from its address', async () => {
+    const uploaded = await uploadMessageAttachment(new File([bytes], '報價.pdf', { type: 'application/pdf' }), 'File');
+    expect(uploaded).toMatchObject({ fileName: '報價.pdf', fileSize: 5, mimeType: 'application/pdf' });
+    const [entry] = await backend.requests();
+    expect(entry).toMatchObject({ path: UPLOAD_PATH, fields: { messageType: 'File' }, files: [{ field: 'file', filename: '報價.pdf', sha256: sha }] });
+    expect(entry.headers).toMatchObject({ satoken: token, authorization: `Bearer ${token}` });
+    expect(new Uint8Array(await (await fetch(uploaded.fileUrl)).arrayBuffer())).toEqual(bytes);
+  });
+
+  test('a broadcast attachment travels as the GraphQL multipart request', async () => {
+    const seen: number[] = [];
+    const uploaded = await uploadBroadcastAttachment(new File([bytes], 'b.png', { type: 'image/png' }), 'Image', { onProgress: (p) => seen.push(p) });
+    expect(seen).toEqual([100]);
+    expect(uploaded).toMatchObject({ fileName: 'b.png', fileSize: 5, bucketName: 'kova-dev' });
+    const entry = (await backend.requests()).find((e) => e.operationName === 'UploadBroadcastAttachment');
+    expect(entry?.variables).toMatchObject({ request: { messageType: 'Image', file: { filename: 'b.png', size: 5 } } });
+    expect(entry?.files?.[0]).toMatchObject({ path: 'variables.request.file', sha256: sha });
+    expect(new Uint8Array(await (await fetch(uploaded.fileUrl)).arrayBuffer())).toEqual(bytes);
+  });
+
+  test('a broadcast attachment the backend refuses fails with its msg', async () => {
+    await expect(uploadBroadcastAttachment(new File([bytes], 'b.bin'), 'Sticker')).rejects.toThrow('不支持的类型：Sticker');
+  });
+
+  test.each([
+    ['status 200, success false', { status: 200, body: '{"success":false,"msg":"文件類型不允許"}' }, '文件類型不允許'],
+    ['status 200, success false without msg', { status: 200, body: '{"success":false}' }, '上传失败'],
+    ['a body that is not JSON', { status: 200, body: 'OK', contentType: 'text/plain' }, '上传失败：返回数据缺少文件地址'],
+    ['a status outside 2xx', { status: 502, body: '' }, '上传失败：502 Bad Gateway'],
+  ])('%s', async (_name, fault, message) => {
+    await backend.control('fault', { match: { path: UPLOAD_PATH }, ...fault });
+    await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error(message));
+  });
+
+  test('a 401 forces the token check: a dead token fails with the session text, a live one with the status', async () => {
+    await backend.control('fault', { match: { path: UPLOAD_PATH }, status: 401, times: 1, body: '' });
+    await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('上传失败：401 Unauthorized'));
+    expect((await backend.requests()).map((e) => e.operationName ?? e.path)).toEqual([UPLOAD_PATH, 'tokenCheck']);
+    await backend.control('revoke', { token });
+    await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('登录状态已失效，请重新登录'));
+    // The session is now known dead: the next upload fails at the guard and sends nothing.
+    const before = (await backend.requests()).length;
+    await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('登录状态已失效，请重新登录'));
+    expect((await backend.requests()).length).toBe(before);
+  });
+
+  test('an upload cancelled before it starts fails as an abort and sends nothing', async () => {
+    const controller = new AbortController();
+    controller.abort();
+    const failure = await uploadMessageAttachment(new File([bytes], 'x.bin'), 'File', { signal: controller.signal }).catch((e: unknown) => e);
+    expect(failure).toMatchObject({ name: 'AbortError', message: 'aborted' });
+    expect(await backend.requests()).toEqual([]);
+  });
+});

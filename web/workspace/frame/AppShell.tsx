@@ -1,0 +1,177 @@
+// The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
+// While mounted it keeps the chat store's real-time feed running, applies the account's desktop
+// preferences whenever the account changes, and keeps the sidebar's badges current.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useLocation, useNavigate } from 'react-router';
+import { useAuthStore } from '@/auth/auth-store';
+import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
+import { useChatStore } from '@/workspace/chat/chat-store';
+import { EmptyView } from './views';
+import { hasMessagesQuery, navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
+import { logoutFromWorkspace } from './session-actions';
+import { Sidebar } from './Sidebar';
+import { roleInTeam } from './sidebar-rules';
+import { useSidebarStore } from './sidebar-store';
+import { refreshTeamPanel } from './team-panel';
+import { readTeamSettings } from './team-settings';
+import { switchTeam } from './team-switch';
+import { workspaceTeamSwitchDeps } from './team-switch-wiring';
+import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
+import { useOnline } from './use-online';
+import { accountKeyOf, emptyTaskViewState, readTaskViewState, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+
+const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
+export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
+export const DATA_SYNC_COMPLETE = 'kova:data-sync-complete';
+
+let diagnosticsWritten = false;
+
+function writeViewportDiagnostics(): void {
+  if (diagnosticsWritten) return;
+  diagnosticsWritten = true;
+  const root = document.documentElement;
+  console.info(DIAGNOSTICS_TAG, 'viewport diagnostics', {
+    inner: { width: window.innerWidth, height: window.innerHeight },
+    outer: { width: window.outerWidth, height: window.outerHeight },
+    client: { width: root.clientWidth, height: root.clientHeight },
+    visualViewport: window.visualViewport ? { width: window.visualViewport.width, height: window.visualViewport.height } : null,
+    devicePixelRatio: window.devicePixelRatio,
+  });
+}
+
+/** The sidebar's data follows the team and the unread announcements of the chat workspace. */
+function useSidebarFeed(teamId: string | null): void {
+  useEffect(() => {
+    void useSidebarStore.getState().load(teamId);
+  }, [teamId]);
+  useEffect(() => {
+    const onUnread = (event: Event) => {
+      const detail = (event as CustomEvent<{ navId?: unknown; unreadCount?: unknown; tenantId?: unknown }>).detail ?? {};
+      if (typeof detail.navId !== 'string') return;
+      useSidebarStore.getState().applyUnreadUpdate({
+        navId: detail.navId,
+        unreadCount: Number(detail.unreadCount) || 0,
+        tenantId: typeof detail.tenantId === 'string' && detail.tenantId ? detail.tenantId : undefined,
+      });
+    };
+    const onSyncComplete = () => void useSidebarStore.getState().refreshSummary();
+    window.addEventListener(SIDEBAR_UNREAD_UPDATED, onUnread);
+    window.addEventListener(DATA_SYNC_COMPLETE, onSyncComplete);
+    return () => {
+      window.removeEventListener(SIDEBAR_UNREAD_UPDATED, onUnread);
+      window.removeEventListener(DATA_SYNC_COMPLETE, onSyncComplete);
+      useSidebarStore.getState().unsubscribe();
+    };
+  }, []);
+}
+
+/** Once per team: a team whose settings ask for it opens its team chat when the messages view has nothing else to open. */
+function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void): { forget(): void } {
+  const opened = useRef(new Set<string>());
+  useEffect(() => {
+    if (!teamId || opened.current.has(teamId) || view !== 'messages' || hasMessagesQuery(new URLSearchParams(search))) return;
+    opened.current.add(teamId);
+    if (readTeamSettings(teamId, roleInTeam(useAuthStore.getState().tenantContext, teamId)).autoOpenTenantChat) open();
+    // Only a change of team starts this; the view and query are read as they are then.
+  }, [teamId]);
+  return { forget: () => opened.current.clear() };
+}
+
+export function AppShell() {
+  const { t, i18n } = useTranslation('layout');
+  const location = useLocation();
+  const navigate = useNavigate();
+  const online = useOnline();
+  const view = viewOfPath(location.pathname);
+  const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
+  const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
+  const switching = useSidebarStore((s) => s.switching);
+  const [teamPanelOpen, setTeamPanelOpen] = useState(false);
+  const [layoutMode] = useState<LayoutMode>('multi');
+  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(layoutMode));
+
+  useEffect(() => {
+    writeViewportDiagnostics();
+    const root = document.documentElement;
+    if (!root.classList.contains('dark')) root.classList.add('light');
+  }, []);
+
+  useEffect(() => {
+    void applyDesktopPreferences(accountKey, {
+      currentLanguage: () => i18n.language,
+      changeLanguage: (language) => i18n.changeLanguage(language),
+    });
+  }, [accountKey, i18n]);
+
+  useEffect(() => {
+    const chat = useChatStore.getState();
+    chat.startRealtimeSync();
+    return () => useChatStore.getState().stopRealtimeSync();
+  }, []);
+
+  useSidebarFeed(teamId);
+
+  const navigateTo = useCallback(
+    (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
+    [navigate],
+  );
+  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, () => navigateTo('messages', { tenant: '1' }));
+
+  const openTeamPanel = () => {
+    setTeamPanelOpen(true);
+    void refreshTeamPanel();
+  };
+
+  /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
+  const afterTeamSwitch = () => {
+    const emptyTasks = emptyTaskViewState(layoutMode);
+    setTaskState(emptyTasks);
+    writeTaskViewState(emptyTasks);
+    setTeamPanelOpen(false);
+    autoTeamChat.forget();
+    navigateTo('messages');
+  };
+
+  const onSwitchTeam = async (target: string) => {
+    await switchTeam(target, workspaceTeamSwitchDeps((key) => t(key)));
+    afterTeamSwitch();
+  };
+
+  const logout = async () => {
+    await logoutFromWorkspace();
+    navigate('/login', { replace: true });
+  };
+
+  return (
+    <div className="app-shell flex h-full min-h-screen" data-testid="workspace">
+      <aside className="app-shell-sidebar shrink-0">
+        <Sidebar view={view} onNavigate={navigateTo} onOpenTeamPanel={openTeamPanel} />
+      </aside>
+      <main className="app-shell-main flex min-w-0 flex-1 flex-col" data-testid="app-shell-main" data-view={view}>
+        {online ? null : (
+          <div className="app-shell-offline-banner bg-amber-100 px-4 py-1.5 text-center text-sm text-amber-800" data-testid="app-shell-offline-banner">
+            {t('offlineNotice')}
+          </div>
+        )}
+        <div className="min-h-0 flex-1">
+          <EmptyView view={view} />
+        </div>
+      </main>
+      <TeamSwitcherDrawer
+        open={teamPanelOpen}
+        onOpenChange={setTeamPanelOpen}
+        accountId={accountKey}
+        onSwitchTeam={(target) => void onSwitchTeam(target)}
+        onOpenTeamChat={(expandHome) => navigateTo('messages', { tenant: '1', tenantPanel: expandHome ? '1' : null })}
+        onLogout={logout}
+        onOpenDbInspector={() => navigateTo('db-debug')}
+      />
+      {switching ? (
+        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+          <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
+        </div>
+      ) : null}
+    </div>
+  );
+}

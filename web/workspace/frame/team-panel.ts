@@ -1,0 +1,35 @@
+// Opening the team panel brings its teams up to date: the summary of the selected team, the unread
+// counts of every team from the backend (a team the backend leaves without a count keeps its old
+// one), the session rebuilt with them, and the account badge told at once.
+import { useAuthStore } from '@/auth/auth-store';
+import type { AuthSession, TenantRelation } from '@/auth/records';
+import { dataClient } from '@/data/data-client';
+import { syncAccountBadgeUnreadFromTenantRelations } from '@/desktop';
+import { useSidebarStore } from './sidebar-store';
+
+const TAG = '[AppShell]';
+
+export function mergeUnreadCounts(teams: readonly TenantRelation[], fresh: readonly TenantRelation[]): TenantRelation[] {
+  const counts = new Map(fresh.filter((relation) => typeof relation.unreadCount === 'number').map((relation) => [relation.id, relation.unreadCount]));
+  return teams.map((team) => (counts.has(team.id) ? { ...team, unreadCount: counts.get(team.id) } : team));
+}
+
+export async function refreshTeamPanel(): Promise<void> {
+  void useSidebarStore.getState().refreshSummary();
+  let fresh: TenantRelation[];
+  try {
+    fresh = await dataClient.auth.listTenantRelations();
+  } catch (error) {
+    console.warn(TAG, 'team panel refresh failed', error);
+    return;
+  }
+  const { isAuthenticated, user, token, authContext, tenantContext } = useAuthStore.getState();
+  if (!isAuthenticated || !user || !token || !tenantContext) return;
+  const tenants = mergeUnreadCounts(tenantContext.tenants, fresh);
+  const currentTenantId = tenants.some((team) => team.id === tenantContext.currentTenantId) ? tenantContext.currentTenantId : tenants[0]?.id ?? null;
+  const session: AuthSession = { user, token, isNewUser: false, auth: authContext ?? undefined, tenant: { ...tenantContext, tenants, currentTenantId } };
+  useAuthStore.getState().setSession(session);
+  await dataClient.auth.persistSession(session).catch((error: unknown) => console.warn(TAG, 'store refreshed session failed', error));
+  await useSidebarStore.getState().load(currentTenantId);
+  await syncAccountBadgeUnreadFromTenantRelations(tenants, { force: true }).catch(() => undefined);
+}
