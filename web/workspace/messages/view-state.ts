@@ -3,6 +3,7 @@
 // values come from earlier versions and other tabs: each field is read on its own and a bad one
 // falls back alone.
 import type { LayoutMode } from '@/workspace/chat/window-actions';
+import { idListOf, layoutModeOf, nullableIdOf, storedObject } from '@/workspace/frame/view-state';
 
 export const SHARED_LAYOUT_MODE_KEY = 'kova-shared-chat-layout-mode';
 export const MESSAGES_VIEW_STATE_PREFIX = 'kova-messages-view-state';
@@ -45,10 +46,8 @@ export function messagesViewStateKey(accountKey: string | null | undefined, tena
   return `${MESSAGES_VIEW_STATE_PREFIX}:${accountKey?.trim() || 'default'}:${tenantId?.trim() || 'no-tenant'}`;
 }
 
-export const parseLayoutMode = (value: unknown): LayoutMode => (value === 'single' ? 'single' : 'multi');
-
 export function readSharedLayoutMode(from: Storage | null = storage()): LayoutMode {
-  return parseLayoutMode(read(SHARED_LAYOUT_MODE_KEY, from));
+  return layoutModeOf(read(SHARED_LAYOUT_MODE_KEY, from));
 }
 
 export function writeSharedLayoutMode(mode: LayoutMode, to: Storage | null = storage()): void {
@@ -59,20 +58,8 @@ export const emptyMessagesViewState = (layoutMode: LayoutMode): MessagesViewStat
 
 /** A stored text read field by field: ids that are not texts are dropped, anything unreadable takes its default. */
 export function parseMessagesViewState(text: string | null, sharedMode: LayoutMode): MessagesViewState {
-  let value: unknown = null;
-  try {
-    value = text === null ? null : JSON.parse(text);
-  } catch {
-    value = null;
-  }
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return emptyMessagesViewState(sharedMode);
-  const record = value as Record<string, unknown>;
-  const ids = Array.isArray(record.openRoomIds) ? record.openRoomIds.filter((id): id is string => typeof id === 'string') : [];
-  return {
-    openRoomIds: ids,
-    activeRoomId: typeof record.activeRoomId === 'string' ? record.activeRoomId : null,
-    layoutMode: record.layoutMode === 'single' || record.layoutMode === 'multi' ? record.layoutMode : sharedMode,
-  };
+  const record = storedObject(text);
+  return { openRoomIds: idListOf(record.openRoomIds), activeRoomId: nullableIdOf(record.activeRoomId), layoutMode: layoutModeOf(record.layoutMode, sharedMode) };
 }
 
 export function readMessagesViewState(key: string, sharedMode: LayoutMode = readSharedLayoutMode(), from: Storage | null = storage()): MessagesViewState {
