@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { startWideDisplay } from './lib/wide_display.mjs';
 import { findWindow } from './lib/x11.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -17,6 +18,7 @@ describe('chat windows in the shell', () => {
   const home = makeHome();
   let backend;
   let shell;
+  let screen;
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);
@@ -31,17 +33,21 @@ describe('chat windows in the shell', () => {
     await shell.session.click(`${row(roomId)} [data-testid="room-list-row-title"]`);
   };
   const mainWindow = () => findWindow(shell.pid, 'KovaDesktop');
-  /** The X window made wide enough for four chat windows beside the room list (the screen is narrower). */
-  const widen = (width) => execFileSync('xdotool', ['windowsize', mainWindow().id, String(width), '900']);
+  const widen = (width) => execFileSync('xdotool', ['windowsize', '--sync', mainWindow().id, String(width), '900']);
   const signedIn = async () => {
     await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
   };
 
+  const launch = () => startShell({ home, keyring: true, env: { DISPLAY: screen.display } });
+
   before(async () => {
+    // Four chat windows beside the room list need about 2500 px; the shared display is narrower.
+    screen = await startWideDisplay({ width: 2800, height: 1200 });
+    process.env.DISPLAY = screen.display;
     backend = await startDevBackend();
     await control('reset', {});
-    shell = await startShell({ home, keyring: true });
+    shell = await launch();
     await signInByPhone(shell);
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
     await signedIn();
@@ -49,6 +55,7 @@ describe('chat windows in the shell', () => {
   after(async () => {
     await shell?.stop();
     await backend?.stop();
+    screen?.stop();
   });
 
   it('opening a room marks it read after two seconds, and its badge falls', async () => {
@@ -92,10 +99,11 @@ describe('chat windows in the shell', () => {
   it('brings the windows back after a restart', async () => {
     const before = await shownWindows();
     await shell.stop({ keepHome: true });
-    shell = await startShell({ home, keyring: true });
+    shell = await launch();
     await shell.useWindow('main');
     await waitFor(() => has('[data-testid="remembered-login"]'), 'the remembered login');
     await shell.session.click('[data-testid="remembered-login"] button');
+    await waitFor(async () => (await control('phone')).onceTokens.some((t) => t.kind === 'remember' && !t.consumed), 'the remembered login asked');
     await control('phone', { kind: 'remember', action: 'Agree' });
     await signedIn();
     widen(2700);
