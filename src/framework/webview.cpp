@@ -5,6 +5,7 @@
 #include "framework/init_script.hpp"
 #include "framework/invoke_key.hpp"
 #include "framework/ipc.hpp"
+#include "framework/media_permissions.hpp"
 #include "framework/menus.hpp"
 #include "framework/page_events.hpp"
 #include "framework/plugins.hpp"
@@ -304,6 +305,13 @@ WebKitWebView* create(const WindowDefinition& definition) {
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
     static const bool gpu = render_policy::gpu_available();
     if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Capture exists only where a window may record; what it may capture is media_permissions' decision.
+    webkit_settings_set_enable_media_stream(settings, definition.microphone);
+#ifdef KOVA_TEST_BUILD
+    // The end-to-end tests record from WebKit's generated devices instead of a real microphone;
+    // the permission policy stays the same.
+    webkit_settings_set_enable_mock_capture_devices(settings, definition.microphone);
+#endif
 
     // Views created related to the first one share its web process instead of starting their own;
     // they take its web context and automation flag with it.
@@ -329,6 +337,7 @@ WebKitWebView* create(const WindowDefinition& definition) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    media_permissions::attach(view, definition.microphone);
     if (definition.transparent) {
         GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);

@@ -25,6 +25,8 @@ struct WindowDefinition {
     bool devtools = false;
     // Media may start playing without a user gesture (message sounds of a page that is not clicked).
     bool autoplay = false;
+    // The page may record from the microphone (sound only, on the application origin).
+    bool microphone = false;
 };
 
 }  // namespace kova::framework

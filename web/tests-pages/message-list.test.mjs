@@ -52,8 +52,11 @@ it('opens at the newest message, and scrolling to the top loads one older page w
   await ml(page, () => window.messageList.scrollTo(200));
   await page.waitForFunction(() => window.messageList.firstVisible() !== null);
   // Now to the top: one older page, and the message the reader saw stays where it was.
-  await ml(page, () => window.messageList.scrollTo(0));
-  const seen = await ml(page, () => window.messageList.firstVisible());
+  // Layout is synchronous: what the reader sees at the top is read before the load can begin.
+  const seen = await ml(page, () => {
+    window.messageList.scrollTo(0);
+    return window.messageList.firstVisible();
+  });
   // The older page is drawn: the message just before the first seen one is in the page.
   await page.waitForFunction(() => window.messageList.held() === 100 && !!document.querySelector('[data-message-id="room-1-m350"]'));
   await page.waitForFunction((id) => window.messageList.firstVisible()?.id === id, seen.id);

@@ -44,6 +44,15 @@ export class WebDriverSession {
     return this.request('POST', `/element/${id}/click`, {});
   }
 
+  // Types into the element matched by a CSS selector with real key events; WebDriver's key codes
+  // (\uE008 Shift, \uE007 Enter, \uE000 releases the modifiers) press keys. For a file input the
+  // text is the path of the file to choose.
+  async sendKeys(selector, text) {
+    const found = await this.request('POST', '/element', { using: 'css selector', value: selector });
+    const id = Object.values(found)[0];
+    return this.request('POST', `/element/${id}/value`, { text });
+  }
+
   setTimeouts(timeouts) {
     return this.request('POST', '/timeouts', timeouts);
   }

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
 import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import type { ViewKey } from './routes';
-import { badgeText, NAV_ITEMS, type NavKind, type TeamRole } from './sidebar-rules';
+import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
@@ -103,7 +103,7 @@ export function Sidebar({ view, onNavigate, onOpenTeamPanel }: SidebarProps) {
         onClick={onOpenTeamPanel}
         data-testid="sidebar-team"
       >
-        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
+        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} fallbackBackground={TEAM_FALLBACK_BACKGROUND} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
         <RoleBadge role={team.role} testId="sidebar-team-role" />
         {otherTenantUnread ? <span className="absolute -right-0.5 -top-0.5 size-2.5 rounded-full bg-red-500" data-testid="sidebar-other-unread" /> : null}
       </button>

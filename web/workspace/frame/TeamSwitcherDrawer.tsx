@@ -14,7 +14,7 @@ import { JoinTeamDialog } from './JoinTeamDialog';
 import { LogoutDialog } from './LogoutDialog';
 import { ReportIssueDialog } from './ReportIssueDialog';
 import { CountBadge, RoleBadge } from './Sidebar';
-import type { SidebarTeam } from './sidebar-rules';
+import { TEAM_FALLBACK_BACKGROUND, type SidebarTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
 
 export interface TeamSwitcherDrawerProps {
@@ -53,7 +53,7 @@ function TeamRow({ team, onClick }: { team: SidebarTeam; onClick(): void }) {
   return (
     <button type="button" className="flex w-full items-center gap-3 rounded-md px-3 py-2 text-left hover:bg-slate-100" onClick={onClick} data-testid={`drawer-team-${team.id}`}>
       <span className="relative">
-        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} sizeClass="size-10" />
+        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} fallbackBackground={TEAM_FALLBACK_BACKGROUND} sizeClass="size-10" />
         <RoleBadge role={team.role} />
       </span>
       <span className="min-w-0 flex-1">
@@ -110,7 +110,7 @@ function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onL
           <>
             <div className="mt-3 flex items-center gap-3">
               <span className="relative">
-                <HeadAvatar avatarId={current.avatarId} fallbackText={current.shortName} sizeClass="size-12" />
+                <HeadAvatar avatarId={current.avatarId} fallbackText={current.shortName} fallbackBackground={TEAM_FALLBACK_BACKGROUND} sizeClass="size-12" />
                 <RoleBadge role={current.role} />
               </span>
               <span className="min-w-0 flex-1">

@@ -43,6 +43,8 @@ export type UnreadByNav = Record<NavId, number>;
 export const NO_UNREAD: UnreadByNav = { messages: 0, task: 0, customers: 0, todo: 0 };
 
 const DEFAULT_TEAM_COLOR = 'bg-slate-600';
+/** The colour behind a team's initials when it has no picture (the default class's colour). */
+export const TEAM_FALLBACK_BACKGROUND = '#475569';
 
 /** The badge text of a count: nothing at 0 (or below), the number up to 99, "99+" above. */
 export function badgeText(count: number): string {

@@ -36,7 +36,8 @@ interface SidebarState {
 }
 
 interface SidebarActions {
-  load(requestedTeamId?: string | null): Promise<void>;
+  /** Reads user, teams and selection again; a reload for the panel keeps an error the sidebar shows. */
+  load(requestedTeamId?: string | null, options?: { keepError?: boolean }): Promise<void>;
   refreshSummary(): Promise<void>;
   applyUnreadUpdate(update: { navId: string; unreadCount: number; tenantId?: string }): void;
   setError(error: string | null): void;
@@ -91,7 +92,7 @@ async function readSummary(teamId: string): Promise<TenantUnreadSummary | null> 
 export const useSidebarStore = create<SidebarStore>()((set, get) => ({
   ...initial,
 
-  async load(requestedTeamId) {
+  async load(requestedTeamId, options = {}) {
     const auth = useAuthStore.getState();
     const teams = sidebarTeamsOf(auth.tenantContext);
     const user = sidebarUserOf(auth.authContext, auth.user, auth.tenantContext);
@@ -100,8 +101,7 @@ export const useSidebarStore = create<SidebarStore>()((set, get) => ({
       user,
       teams,
       selectedTeamId,
-      status: 'ready',
-      error: null,
+      ...(options.keepError && get().error ? {} : { status: 'ready' as const, error: null }),
       otherTenantUnread: hasOtherTenantUnread(teams, selectedTeamId),
       byNav: selectedTeamId ? unreadByNavOf(null, lastCounts.get(selectedTeamId) ?? {}) : NO_UNREAD,
     });

@@ -30,6 +30,6 @@ export async function refreshTeamPanel(): Promise<void> {
   const session: AuthSession = { user, token, isNewUser: false, auth: authContext ?? undefined, tenant: { ...tenantContext, tenants, currentTenantId } };
   useAuthStore.getState().setSession(session);
   await dataClient.auth.persistSession(session).catch((error: unknown) => console.warn(TAG, 'store refreshed session failed', error));
-  await useSidebarStore.getState().load(currentTenantId);
+  await useSidebarStore.getState().load(currentTenantId, { keepError: true });
   await syncAccountBadgeUnreadFromTenantRelations(tenants, { force: true }).catch(() => undefined);
 }

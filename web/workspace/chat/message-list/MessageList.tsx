@@ -7,7 +7,7 @@ import { estimateRowHeight, type ListRow } from './list-items';
 import { RowTextsProvider } from './list-texts';
 import { MessageRow, type RowContext } from './MessageRow';
 import {
-  DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, metricsOf, rowsToRender, topAfterPrepend,
+  DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, WINDOWING_MIN_ROWS, metricsOf, rowsToRender, topAfterPrepend,
   type ScrollMetrics, type ScrollSnapshot,
 } from './scroll-rules';
 
@@ -81,7 +81,7 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
       const el = scroller.current;
       if (!el) return;
       if (behavior === 'smooth') el.scrollTo({ top: el.scrollHeight, behavior });
-      else repeat(() => el.scrollTo({ top: el.scrollHeight }));
+      else repeat(() => (el.scrollTop = el.scrollHeight));
     },
     [repeat],
   );
@@ -90,7 +90,7 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     (index: number) =>
       repeat(() => {
         const offset = list.getOffsetForIndex(index, 'start')?.[0];
-        if (offset !== undefined) scroller.current?.scrollTo({ top: Math.max(0, offset - DIVIDER_TOP_PX) });
+        if (offset !== undefined && scroller.current) scroller.current.scrollTop = Math.max(0, offset - DIVIDER_TOP_PX);
       }),
     [list, repeat],
   );
@@ -172,12 +172,14 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     () => ({ roomType, currentUserIds, members, memberCount, actions, searchWords, readCounts }),
     [roomType, currentUserIds, members, memberCount, actions, searchWords, readCounts],
   );
-  const items = list.getVirtualItems();
+  const total = list.getTotalSize();
+  // A short list is drawn whole, also before the viewport has a size.
+  const items = rows.length <= WINDOWING_MIN_ROWS ? list.measurementsCache.slice(0, rows.length) : list.getVirtualItems();
   return (
     <div ref={scroller} className="relative h-full overflow-y-auto overflow-x-hidden" onScroll={onScroll} data-testid="message-list-scroller">
       {topSlot}
       <RowTextsProvider>
-        <div className="relative w-full" style={{ height: list.getTotalSize() }} data-testid="message-list-rows">
+        <div className="relative w-full" style={{ height: total }} data-testid="message-list-rows">
           {items.map((item) => {
             const row = rows[item.index]!;
             return (

@@ -121,14 +121,28 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
 }
 
 function UploadRow({ row, ctx }: { row: Extract<ListRow, { type: 'upload' }>; ctx: RowContext }) {
+  const t = useRowT();
   const { upload } = row.item;
-  const progress = { progress: upload.progress, onCancel: ctx.actions.onCancelUpload ? () => ctx.actions.onCancelUpload!(upload.clientId) : undefined };
+  const { actions } = ctx;
+  const stopped = upload.status === 'failed' || upload.status === 'cancelled';
+  const progress = stopped ? undefined : { progress: upload.progress, onCancel: actions.onCancelUpload ? () => actions.onCancelUpload!(upload.clientId) : undefined };
   return (
-    <div className="flex flex-row-reverse px-4 pb-3" data-testid="message-list-upload">
+    <div className="flex flex-col items-end px-4 pb-3" data-testid="message-list-upload" data-upload-status={upload.status}>
       {upload.kind === 'image' ? (
         <ImageBubble imageUrl={upload.previewUrl ?? ''} thumbnailUrl={upload.previewUrl ?? ''} width={upload.width} height={upload.height} upload={progress} />
       ) : (
-        <FileBubble fileName={upload.fileName} fileSizeBytes={upload.size} upload={progress} />
+        <FileBubble fileName={upload.fileName} fileSizeBytes={upload.size} mimeType={upload.mimeType} upload={progress} />
+      )}
+      {stopped && (
+        <div className="mt-1 flex items-center gap-2 text-xs text-rose-500">
+          <span>{t('messageList.sendFailed')}</span>
+          <button type="button" className="hover:underline" onClick={() => actions.onRemoveUpload?.(upload.clientId)}>
+            {t('messageList.delete')}
+          </button>
+          <button type="button" className="hover:underline" onClick={() => actions.onRetryUpload?.(upload.clientId)}>
+            {t('messageList.video.retry')}
+          </button>
+        </div>
       )}
     </div>
   );

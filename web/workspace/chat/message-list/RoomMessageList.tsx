@@ -14,7 +14,7 @@ import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnr
 import { MessageList, type MessageListHandle } from './MessageList';
 import { NewMessageTip, newSinceLeaving } from './NewMessageTip';
 import { LOAD_OLDER_PX, type ScrollMetrics, type ScrollSnapshot } from './scroll-rules';
-import { cancelRoomUpload, useRoomUploads } from './uploads';
+import { uploadActions, useRoomUploads } from './uploads';
 
 export interface RoomMessageListProps {
   roomId: string;
@@ -154,7 +154,9 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
           .sendMessage({ roomId, id: source.id, type: source.type, text: source.text, attachment: source.attachment, template: source.template, replyToId: source.replyToId })
           .catch(() => undefined);
       },
-      onCancelUpload: (clientId) => cancelRoomUpload(roomId, clientId),
+      onCancelUpload: uploadActions.cancel,
+      onRetryUpload: uploadActions.retry,
+      onRemoveUpload: uploadActions.remove,
       ...given,
     }),
     [roomId, given],

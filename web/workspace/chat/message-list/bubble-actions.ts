@@ -14,6 +14,8 @@ export interface BubbleActions {
   onImageClick?(bubble: Extract<MessageBubble, { type: 'image' }>): void;
   onTemplateAction?(bubble: Extract<MessageBubble, { type: 'template' }>, action: TemplateAction): void;
   onCancelUpload?(clientId: string): void;
+  onRetryUpload?(clientId: string): void;
+  onRemoveUpload?(clientId: string): void;
   /** The message menu: a long press or the context-menu gesture. */
   onOpenMenu?(bubble: MessageBubble, position: { x: number; y: number }): void;
 }

@@ -173,7 +173,7 @@ export function buildListItems(
   const taken = new Set(messages.map((m) => m.id));
   for (const upload of uploads) {
     if (taken.has(upload.clientId)) continue;
-    items.push({ kind: 'upload', id: upload.clientId, timestamp: upload.createdAt ?? Number.MAX_SAFE_INTEGER, upload });
+    items.push({ kind: 'upload', id: upload.clientId, timestamp: upload.createdAt, upload });
   }
   // A stable sort: messages of the same millisecond keep their order.
   return items.sort((a, b) => a.timestamp - b.timestamp);

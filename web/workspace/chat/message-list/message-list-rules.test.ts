@@ -9,6 +9,7 @@ import { cutQuote } from './bubbles/ReplyQuote';
 import { avatarFallbackText } from './bubbles/SenderAvatar';
 import { rowsToRender, topAfterPrepend } from './scroll-rules';
 import type { MessageBubble } from '../previews/message-bubble';
+import type { UploadItem } from './uploads';
 
 const TEXTS: ListTexts = { today: '今天', yesterday: '昨天', systemSender: '系统', deletedOriginal: '原消息已删除', card: '[卡片]' };
 const ME: Identity = { ids: new Set(['me-1', 'me-acc']), name: '小王' };
@@ -115,6 +116,10 @@ describe('file cards', () => {
   });
 });
 
+const upload = (clientId: string, createdAt: number): UploadItem => ({
+  clientId, roomId: 'r1', kind: 'file', fileName: 'b.pdf', size: 1, mimeType: 'application/pdf', progress: 40, indeterminate: false, status: 'uploading', createdAt,
+});
+
 describe('items of a window', () => {
   it('hides flagged and service-flow rows, shows own messages on the right under the user name', () => {
     const list = items([
@@ -142,10 +147,11 @@ describe('items of a window', () => {
   it('uploads that a message took over are left out, others follow the messages', () => {
     const sent = msg({ id: 'client-1', senderId: 'me-1' });
     const list = buildListItems([sent], {}, ME, [
-      { clientId: 'client-1', kind: 'image', fileName: 'a.png', size: 1, progress: 100, status: 'uploading' },
-      { clientId: 'client-2', kind: 'file', fileName: 'b.pdf', size: 1, progress: 40, status: 'uploading' },
+      upload('client-1', T0),
+      upload('client-2', sent.createdAt - 1),
+      upload('client-3', sent.createdAt + 1),
     ], TEXTS);
-    expect(list.map((i) => `${i.kind}:${i.id}`)).toEqual(['bubble:client-1', 'upload:client-2']);
+    expect(list.map((i) => `${i.kind}:${i.id}`)).toEqual(['upload:client-2', 'bubble:client-1', 'upload:client-3']);
   });
 });
 

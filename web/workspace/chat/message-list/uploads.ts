@@ -1,27 +1,16 @@
-// Uploads in progress for a room, as the list shows them until their message arrives. The composer
-// owns the queue; until it is there the list reads an empty one through this one seam.
-export interface UploadItem {
-  clientId: string;
-  kind: 'image' | 'video' | 'file' | 'voice';
-  fileName: string;
-  size: number;
-  progress: number;
-  status: 'uploading' | 'failed' | 'done' | 'cancelled' | string;
-  previewUrl?: string;
-  createdAt?: number;
-  width?: number;
-  height?: number;
-}
+// Uploads in progress for a room, as the list shows them until their message arrives: the
+// composer's upload queue, read through its per-room selector.
+import { uploadsForRoom, useUploadQueue, type UploadPlaceholder } from '@/workspace/composer/upload-queue';
 
-const NONE: readonly UploadItem[] = [];
+export type UploadItem = UploadPlaceholder;
 
 export function useRoomUploads(roomId: string): readonly UploadItem[] {
-  void roomId;
-  return NONE;
+  return useUploadQueue(uploadsForRoom(roomId));
 }
 
-/** Cancels one upload; nothing to cancel until the composer's queue is there. */
-export function cancelRoomUpload(roomId: string, clientId: string): void {
-  void roomId;
-  void clientId;
-}
+export const uploadActions = {
+  cancel: (clientId: string) => useUploadQueue.getState().cancel(clientId),
+  retry: (clientId: string) => useUploadQueue.getState().retry(clientId),
+  /** A failed or cancelled upload goes; a running one is cancelled. */
+  remove: (clientId: string) => useUploadQueue.getState().discard(clientId),
+};

@@ -1,14 +1,34 @@
 // Stickers, template cards and locations.
+import { useEffect, useState } from 'react';
 import type { TemplateAction } from '@/data/content';
+import { resolveStickerImage } from '@/data/stickers';
 import { safeTarget } from '../../markdown/targets';
 import { ResolvedImage } from '../../media';
 import type { MessageBubble } from '../../previews/message-bubble';
 import { STICKER_SIZE } from '../bubble-sizes';
 
+/** A sticker sent without an address: its picture from the sticker's package. */
+function usePackagedSticker(url: string, packageId: string | undefined, stickerId: string | undefined): string {
+  const [found, setFound] = useState<{ key: string; url: string } | null>(null);
+  const key = url || !packageId || !stickerId ? '' : `${packageId}:${stickerId}`;
+  useEffect(() => {
+    if (!key) return;
+    let live = true;
+    void resolveStickerImage(packageId!, stickerId!)
+      .then((resolved) => live && resolved && setFound({ key, url: resolved }))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [key, packageId, stickerId]);
+  return url || (found?.key === key ? found.url : '');
+}
+
 export function StickerBubble({ bubble }: { bubble: Extract<MessageBubble, { type: 'sticker' }> }) {
+  const url = usePackagedSticker(bubble.stickerUrl, bubble.pkgId, bubble.stickerId);
   return (
     <div style={{ width: STICKER_SIZE, height: STICKER_SIZE }} data-testid="message-list-sticker">
-      <ResolvedImage fileId={bubble.fileId} primary={bubble.stickerUrl} className="h-full w-full object-contain" loading="lazy" decoding="async" />
+      <ResolvedImage fileId={bubble.fileId} primary={url} className="h-full w-full object-contain" loading="lazy" decoding="async" />
     </div>
   );
 }

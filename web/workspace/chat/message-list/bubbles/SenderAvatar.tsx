@@ -1,7 +1,7 @@
 // The sender's picture at the start of a run, with the sender's initial when there is none.
-import { useRowT } from '../list-texts';
-import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
+import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import { ASSISTANT_NAME, ASSISTANT_SENDER_ID } from '../../previews/message-bubble';
+import { useRowT } from '../list-texts';
 
 export interface SenderAvatarProps {
   avatar?: string;
@@ -22,22 +22,18 @@ export function avatarFallbackText(avatarText: string | undefined, name: string 
 
 export function SenderAvatar({ avatar, avatarText, avatarBg, name, senderId, systemRoom }: SenderAvatarProps) {
   const t = useRowT();
-  const direct = avatar && isAddress(avatar) ? avatar : undefined;
-  const resolved = useAvatarUrl(direct ? undefined : avatar);
-  const url = direct ?? resolved;
-  const contained = systemRoom || senderId === ASSISTANT_SENDER_ID || name === ASSISTANT_NAME;
+  const address = avatar && isAddress(avatar) ? avatar : undefined;
   return (
-    <span
-      className="flex h-9 w-9 shrink-0 items-center justify-center overflow-hidden rounded-full text-sm text-white"
-      style={{ background: url && contained ? '#fff' : avatarBg ?? '#94a3b8' }}
-      title={name || t('messageList.visitor')}
-      data-testid="message-list-avatar"
-    >
-      {url ? (
-        <img src={url} alt="" className={`h-full w-full ${contained ? 'object-contain' : 'object-cover'}`} loading="lazy" decoding="async" />
-      ) : (
-        avatarFallbackText(avatarText, name, t('messageList.visitorInitial'))
-      )}
+    <span title={name || t('messageList.visitor')} className="shrink-0">
+      <HeadAvatar
+        imageUrl={address}
+        avatarId={address ? undefined : avatar}
+        fallbackText={avatarFallbackText(avatarText, name, t('messageList.visitorInitial'))}
+        fallbackBackground={avatarBg}
+        sizeClass="size-9"
+        containImage={systemRoom || senderId === ASSISTANT_SENDER_ID || name === ASSISTANT_NAME}
+        testIdPrefix="message-list-avatar"
+      />
     </span>
   );
 }

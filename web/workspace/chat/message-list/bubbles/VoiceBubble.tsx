@@ -1,6 +1,6 @@
 // A voice message: a button as long as the recording, playing and pausing it. An address that
 // cannot play is fetched again through the media cache once.
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { useRowT } from '../list-texts';
 import { useResolvedMediaUrl } from '../../media';
@@ -11,15 +11,27 @@ export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audio
   const media = useResolvedMediaUrl({ primary: audioUrl, fileId, mediaType: 'voice' });
   const audio = useRef<HTMLAudioElement>(null);
   const [playing, setPlaying] = useState(false);
+  // A play that failed on its address plays the fresh copy as soon as it is there.
+  const replay = useRef(false);
+  const failed = () => {
+    replay.current = true;
+    media.onError();
+  };
+  useEffect(() => {
+    if (!replay.current || !media.url || !audio.current) return;
+    replay.current = false;
+    void audio.current.play().catch(() => undefined);
+  }, [media.url]);
   const toggle = () => {
     if (!audioUrl.trim() && !fileId?.trim()) {
       toast.error(t('messageList.voice.invalidLink'));
       return;
     }
     const element = audio.current;
-    if (!element) return;
+    // Only a file id: the media cache fetches it, and it plays once it is there.
+    if (!element) return failed();
     if (playing) element.pause();
-    else void element.play().catch(() => media.onError());
+    else void element.play().catch(failed);
   };
   return (
     <button
@@ -41,7 +53,7 @@ export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audio
           onPlay={() => setPlaying(true)}
           onPause={() => setPlaying(false)}
           onEnded={() => setPlaying(false)}
-          onError={media.onError}
+          onError={failed}
         />
       )}
     </button>

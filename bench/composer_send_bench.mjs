@@ -1,0 +1,78 @@
+// Sending a text in the real shell: from the Enter key in the composer to the message shown as
+// "sending" (held by the chat store, then the next frame painted; with the room's message list on
+// the page, its bubble drawn). Signed in to the development backend. Prints figures; asserts nothing.
+// Run: tests/e2e/run.sh bench/composer_send_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
+import { after, before, it } from 'node:test';
+import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
+import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
+
+// The team room: no service session to check before the send, so the figure is the page's own work
+// (a customer room whose session must be checked first waits one backend round trip before storing).
+const ROOM = 'room-team-1';
+const SENDS = Number(process.env.KOVA_BENCH_SENDS ?? 200);
+
+let backend;
+let shell;
+const page = async (body, args = []) => {
+  const answer = await shell.evaluate(body, args);
+  if ('rejected' in answer) throw new Error(answer.rejected);
+  return answer.value;
+};
+
+before(async () => {
+  backend = await startDevBackend();
+  await control('reset', {});
+  shell = await startShell();
+  await signInByPhone(shell);
+  await waitFor(() => page('return typeof window.__kovaAutomation?.mountComposer === "function";'), 'the composer hooks');
+  await page('const s = window.__kovaAutomation.chatStore().getState(); await s.loadRooms({ source: "bench" }); await s.loadRoomMessages(args[0]);', [ROOM]);
+  await page('return window.__kovaAutomation.mountComposer(args[0]);', [ROOM]);
+  await shell.session.setTimeouts({ script: 600_000 });
+});
+after(async () => {
+  await shell?.stop();
+  await backend?.stop();
+});
+
+it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }, async () => {
+  const figures = await page(
+    `const store = window.__kovaAutomation.chatStore();
+     const input = document.querySelector('[data-testid="composer-input"]');
+     const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+     const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+     const held = (text) => (store.getState().messages[args[1]] ?? []).some((m) => m.text === text && m.status === 'sending');
+     const stored = [];
+     const painted = [];
+     const typed = [];
+     for (let i = 0; i < args[0]; i++) {
+       const text = 'bench ' + i + ' ' + Math.random().toString(36).slice(2, 8);
+       const typing = performance.now();
+       setValue.call(input, text);
+       input.dispatchEvent(new Event('input', { bubbles: true }));
+       await frame();
+       typed.push(performance.now() - typing);
+       let storedAt = 0;
+       const stop = store.subscribe(() => { if (!storedAt && held(text)) storedAt = performance.now(); });
+       const start = performance.now();
+       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+       while (!storedAt) await new Promise((resolve) => setTimeout(resolve, 0));
+       stop();
+       await frame();
+       stored.push(storedAt - start);
+       painted.push(performance.now() - start);
+     }
+     const sorted = (xs) => [...xs].sort((a, b) => a - b);
+     const pick = (xs, q) => sorted(xs)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
+     const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+     return { n: args[0], storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
+              paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
+              typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95) };`,
+    [SENDS, ROOM],
+  );
+  const ms = (x) => `${x.toFixed(2)} ms`;
+  console.log(`Enter → held as sending in the chat store: mean ${ms(figures.storedMean)}, p50 ${ms(figures.storedP50)}, p95 ${ms(figures.storedP95)} (${figures.n} sends)`);
+  console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms)`);
+  // The same page's frame after typing one text (no send): what a frame costs here at all.
+  console.log(`reference, typing → next frame painted:  p50 ${ms(figures.typedP50)}, p95 ${ms(figures.typedP95)}; send / reference p50 ${(figures.paintedP50 / figures.typedP50).toFixed(2)}`);
+});
