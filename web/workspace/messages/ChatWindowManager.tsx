@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { MessagesSquare } from 'lucide-react';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
+import { Composer } from '@/workspace/composer/Composer';
 import { CHAT_WINDOW_MIN_WIDTH, isCompactLayout, MOST_WINDOWS, shownRooms, windowShare } from './layout-rules';
 
 const TAG = '[ChatWindowManager]';
@@ -57,6 +58,7 @@ export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WIN
             rightPanelOpen={rightPanelRoomId === roomId}
             onRightPanelChange={(open) => onRightPanelChange(roomId, open)}
             onActivate={() => onActivate(roomId)}
+            composerSlot={(slot) => <Composer {...slot} />}
             onClose={() => {
               useChatStore.getState().closeWindow(roomId);
               onClose(roomId);

@@ -24,7 +24,7 @@ export interface ChatWindowProps {
   rightPanelOpen?: boolean;
   onRightPanelChange?(open: boolean): void;
   /** Where the composer goes, below the messages. */
-  composerSlot?: (props: { roomId: string; active: boolean }) => ReactNode;
+  composerSlot?: (props: { roomId: string; active: boolean; compact: boolean }) => ReactNode;
 }
 
 const TAG = '[ChatWindow]';
@@ -81,7 +81,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
           <div className="flex min-h-0 flex-1 flex-col">
             <RoomMessageList roomId={roomId} active={active} />
           </div>
-          {composerSlot?.({ roomId, active })}
+          {composerSlot?.({ roomId, active, compact })}
         </div>
         {panelOpen && panelKind && (
           <>
