@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useAuthStore } from '@/auth/auth-store';
 import { DesktopWindowBridge } from '@/desktop/window-bridge';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { createTranslationInstance } from '@/i18n';
@@ -67,7 +68,7 @@ beforeEach(async () => {
   vi.spyOn(console, 'warn').mockImplementation(() => undefined);
   installSessionViewSource(() => ({ tenantContext: { currentTenantId: 't1', currentEmployee: { id: 'emp-me' } } }));
   scripted = scriptedChatData();
-  scripted.script.myRooms = ['a', 'b', 'c', 'd', 'e'].map((id) => roomOf(id, { roomType: 'SERVICE_MEMBER', name: `room ${id}` }));
+  scripted.script.myRooms = ['a', 'b', 'c', 'd', 'e'].map((id) => roomOf(id, { roomType: 'GROUP', name: `room ${id}` }));
   installChatData(() => scripted.data);
   resetChatStore();
   await store().loadRooms({ silent: true });
@@ -109,7 +110,7 @@ describe('the messages page', () => {
     fireEvent.click(screen.getByTestId('chat-window-a').querySelector('[data-testid="chat-window-panel-toggle"]')!);
     await waitFor(() => expect(shownWindows()).toEqual(['a']));
     expect(store().openWindows).toEqual(['a']);
-    expect(screen.getByTestId('chat-window-panel-toggle')).toHaveAttribute('aria-label', '隐藏團隊主頁');
+    expect(screen.getByTestId('chat-window-panel-toggle')).toHaveAttribute('aria-label', '隐藏群組成員');
     expect(ensure).toHaveBeenLastCalledWith({ minWidth: 1256, minHeight: 800, targetWidth: 0, targetHeight: 0 });
     fireEvent.click(screen.getByTestId('chat-window-panel-close'));
     await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
@@ -174,5 +175,36 @@ describe('the messages page', () => {
     expect(store().openWindows).toEqual(['c']);
     expect(handled).toHaveBeenCalledTimes(1);
     expect(screen.getByTestId('chat-window-c')).toHaveAttribute('data-panel-open', 'true');
+  });
+
+  it.each([
+    ['the team room with its panel', { kind: 'tenant', expandPanel: true }, 'team', true, 'messages-view-open-tenant-chat-room'],
+    ['the team home page', { kind: 'home' }, 'team', true, 'messages-view-open-tenant-chat-room'],
+    ['my own room', { kind: 'self' }, 'me', true, 'messages-view-open-my-chat-room'],
+  ] as const)('a shell request opens %s alone in single mode', async (_, request, roomId, panel, source) => {
+    useAuthStore.setState({ authContext: { token: 't', isAuthenticated: true, isNewUser: false, account: { id: 'acc', name: 'n', personRoomId: 'me' } } });
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' }), roomOf('me', { roomType: 'PERSON' })];
+    await store().loadRooms({ silent: true });
+    const load = vi.spyOn(store(), 'loadRooms');
+    const handled = vi.fn();
+    const view = renderView();
+    select('a');
+    select('b');
+    view.update({ openRequest: request, onOpenRequestHandled: handled });
+    await waitFor(() => expect(shownWindows()).toEqual([roomId]));
+    expect(store()).toMatchObject({ openWindows: [roomId], layoutMode: 'single' });
+    expect(screen.getByTestId(`chat-window-${roomId}`)).toHaveAttribute('data-panel-open', String(panel));
+    expect(load).toHaveBeenCalledWith({ silent: true, source });
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+  });
+
+  it('a request for my own room without one on the account is only acknowledged', async () => {
+    useAuthStore.setState({ authContext: null });
+    const handled = vi.fn();
+    const view = renderView();
+    select('a');
+    view.update({ openRequest: { kind: 'self' }, onOpenRequestHandled: handled });
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    expect(shownWindows()).toEqual(['a']);
   });
 });
