@@ -53,6 +53,8 @@ describe('the chat store in the shell', () => {
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded');
     const ids = await page('return s().rooms.map((r) => r.id);');
     for (const id of ['room-person-1', 'room-system-1', 'room-team-1', 'room-svc-1', 'room-svc-2', 'room-svc-3']) assert.ok(ids.includes(id), `${id} in ${ids}`);
+    // The messages page loads the lists too; the robot rooms may land a moment after the status.
+    await waitFor(async () => (await page('return s().robotRooms.length;')) > 0, 'the robot rooms');
     assert.deepEqual(await page('return s().robotRooms.map((r) => r.id);'), ['room-svc-4']);
   });
 

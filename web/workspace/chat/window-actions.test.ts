@@ -1,31 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installSessionViewSource } from '@/data/records/currentContext';
-import { installChatData } from './chat-data';
-import { resetChatStore, useChatStore } from './chat-store';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { useChatStore } from './chat-store';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
+import { useScriptedChatStore } from './testing/scripted-store';
 import { MARK_READ_DELAY_MS } from './window-actions';
 
+const scriptedStore = useScriptedChatStore();
 let scripted: ReturnType<typeof scriptedChatData>;
 const store = () => useChatStore.getState();
 const subscribed = () => [...scripted.feeds.rooms.keys()].sort();
 const TEAM = { roomType: 'SERVICE_MEMBER' } as const;
 
 beforeEach(() => {
-  vi.spyOn(console, 'info').mockImplementation(() => undefined);
-  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  installSessionViewSource(() => ({
-    tenantContext: { currentTenantId: 't1', currentTenantInfo: { bossServiceNumber: { id: 'sn1' } }, currentEmployee: { id: 'emp-me' } },
-  }));
-  scripted = scriptedChatData();
-  installChatData(() => scripted.data);
-  resetChatStore();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  resetChatStore();
-  installChatData(null);
-  installSessionViewSource(null);
+  scripted = scriptedStore();
 });
 
 async function holdRooms(...rooms: ReturnType<typeof roomOf>[]) {

@@ -4,21 +4,12 @@
 import { useEffect, useRef, useState } from 'react';
 import { ChatWindowManager } from './ChatWindowManager';
 import { hostMinWidth, roomListPaneWidth, visibleWindowCount } from './layout-rules';
-import type { MessagesOpenRequest, PendingSearchHit } from './open-requests';
-import { useMessagesPage } from './use-messages-page';
-import type { MessagesViewState } from './view-state';
+import { useMessagesPage, type MessagesViewProps } from './use-messages-page';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { RoomList } from '@/workspace/rooms/RoomList';
 import { useElementWidth } from '@/workspace/chat/window/use-element-width';
 
-export interface MessagesViewProps {
-  persistedState: MessagesViewState | null;
-  onStateChange(state: MessagesViewState): void;
-  openRequest?: MessagesOpenRequest | null;
-  onOpenRequestHandled?: () => void;
-  pendingSearchHit?: PendingSearchHit | null;
-  onSearchHitHandled?: () => void;
-}
+export type { MessagesViewProps };
 
 function useInnerWidth(): number {
   const [width, setWidth] = useState(() => (typeof window === 'undefined' ? 0 : window.innerWidth));

@@ -16,15 +16,17 @@ import { sameMessagesViewState, type MessagesViewState } from './view-state';
 
 const TAG = '[MessagesView]';
 
-export interface MessagesPageInput {
+/** What the application shell gives the messages page. */
+export interface MessagesViewProps {
   persistedState: MessagesViewState | null;
   onStateChange(state: MessagesViewState): void;
   openRequest?: MessagesOpenRequest | null;
   onOpenRequestHandled?: () => void;
   pendingSearchHit?: PendingSearchHit | null;
   onSearchHitHandled?: () => void;
-  hostWidth: number | null;
 }
+
+export type MessagesPageInput = MessagesViewProps & { hostWidth: number | null };
 
 interface RememberedLayout {
   visibleIds: string[];
