@@ -88,6 +88,32 @@ it('favourite and VIP answer with their toasts; a failed call says so and leaves
   await page.close();
 });
 
+it('the context menu of a row pins it; outside the rows there is no menu', async () => {
+  const page = await openList('?role=owner');
+  await row(page, 'c5').click({ button: 'right' });
+  assert.deepEqual(await page.locator('[data-testid^="room-list-context-"]').evaluateAll((items) => items.map((i) => i.textContent)), [
+    '設為置頂', '設為收藏', '標記為VIP',
+  ]);
+  await page.getByTestId('room-list-context-pin').click();
+  await row(page, 'c5').getByTestId('room-list-avatar-pinned').waitFor();
+  // Pinned without unread: below the unread rooms, above the rest.
+  const order = await page.locator('[data-testid="room-list-row"]').evaluateAll((rows) =>
+    rows.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).slice(0, 3).map((r) => r.dataset.roomId));
+  assert.deepEqual(order, ['c0', 'c1', 'c5']);
+  await row(page, 'c5').click({ button: 'right' });
+  assert.equal(await page.getByTestId('room-list-context-pin').textContent(), '取消置頂');
+  await page.keyboard.press('Escape');
+  await page.getByTestId('room-list-context-pin').waitFor({ state: 'detached' });
+  await page.getByTestId('room-list-tab-group').click();
+  await row(page, 'g-left').waitFor();
+  const box = await page.getByTestId('room-list-scroll').boundingBox();
+  await page.mouse.click(box.x + 100, box.y + box.height - 20, { button: 'right' });
+  await page.getByTestId('room-list-tab-robot').click();
+  await row(page, 'robot-1').waitFor();
+  assert.equal(await page.locator('[role="menu"]').count(), 0);
+  await page.close();
+});
+
 it('scrolling past 80 % loads the next processing page', async () => {
   const page = await openList('?rooms=100&role=owner');
   await page.waitForFunction(() => window.roomList.state().snapshot === 15);

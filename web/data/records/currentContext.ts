@@ -162,3 +162,11 @@ export function getMemoScope(session: SessionView = view()): { accountId: string
   const tenantId = blankless(getCurrentTenantId(session)) ?? blankless(session.user?.tenantId);
   return accountId && tenantId ? { accountId, tenantId } : null;
 }
+
+/** The current team's boss service number: its id and its member room, each from the first context that names it. */
+export function getBossServiceNumberRefs(session: SessionView = view()): { id: string; memberRoomId: string } {
+  return {
+    id: fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.id) ?? blankless(currentEntry(c)?.bossServiceNumberId)) ?? '',
+    memberRoomId: fromContexts(session, (c) => blankless(c.currentTenantInfo?.bossServiceNumber?.memberRoomId) ?? blankless(currentEntry(c)?.bossServiceNumberMemberRoomId)) ?? '',
+  };
+}

@@ -1,5 +1,6 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
+import * as ContextMenu from '@radix-ui/react-context-menu';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { clsx } from 'clsx';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -13,7 +14,8 @@ import { currentScopeSession } from '../chat/session-view';
 import { contactInfoMapOf, memberInfoMapOf } from './employee-directory';
 import { pullLabel } from './pull-to-refresh';
 import { roomTimeText, rowAvatar, statusTagOf, unreadBadgeText } from './room-row-rules';
-import { RoomRow, type RoomRowAction, type RoomRowView } from './RoomRow';
+import { menuContentClass, menuItemClass, roomMenuEntries, type RoomRowAction } from './room-menu';
+import { RoomRow, type OpenMenu, type RoomRowView } from './RoomRow';
 import {
   defaultScope, placeLists, tabHeaders, tabRooms, visibleRooms, type ListRole, type ListSources, type RoomListTab,
 } from './room-tabs';
@@ -96,7 +98,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
   const sources = useListSources();
   const [tab, setTab] = useState<RoomListTab>('processing');
   const [scope, setScope] = useState<ProcessingScope>(() => defaultScope(role, employeeId));
-  const [menuRoomId, setMenuRoomId] = useState<string | null>(null);
+  const [menu, setMenu] = useState<{ roomId: string; kind: Exclude<OpenMenu, null> } | null>(null);
   const [directoryToken, setDirectoryToken] = useState(0);
   const now = useMinuteClock();
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -188,17 +190,21 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     getItemKey: (index) => shown[index]!.id,
   });
 
-  const onScroll = () => {
-    const element = scrollRef.current;
-    if (!element || useChatStore.getState().status !== 'success') return;
-    if (element.scrollTop + element.clientHeight < element.scrollHeight * LOAD_MORE_AT) return;
-    if (!tabHasMore(tab)) return;
+  // Paging follows the virtualizer's own scroll figures, after it has drawn: asking the element for
+  // its heights in every scroll event would force a layout in the middle of drawing the next rows.
+  const scrollOffset = virtualizer.scrollOffset ?? 0;
+  const viewHeight = virtualizer.scrollRect?.height ?? 0;
+  const totalHeight = virtualizer.getTotalSize();
+  useEffect(() => {
+    if (scrollOffset <= 0 || useChatStore.getState().status !== 'success') return;
+    if (scrollOffset + viewHeight < totalHeight * LOAD_MORE_AT || !tabHasMore(tab)) return;
     void loadMore(tab).catch((error: unknown) => console.warn(TAG, 'load more failed', { tab, error }));
-  };
+    // Only a scroll decides; the list growing under the same position does not.
+  }, [scrollOffset]);
 
   const pull = usePullToRefresh({
     atTop: () => (scrollRef.current?.scrollTop ?? 0) <= 0,
-    menuOpen: menuRoomId !== null,
+    menuOpen: menu !== null,
     refresh: () => useChatStore.getState().refreshFromServer({ source: 'chatroom-list-pull-to-refresh' }),
   });
 
@@ -211,8 +217,9 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
   );
 
   const onMenuOpenChange = useCallback((roomId: string, open: boolean) => {
-    setMenuRoomId((current) => (open ? roomId : current === roomId ? null : current));
+    setMenu((current) => (open ? { roomId, kind: 'more' } : current?.roomId === roomId ? null : current));
   }, []);
+  const contextRoom = menu?.kind === 'context' ? shown.find((room) => room.id === menu.roomId) ?? null : null;
 
   const onAction = useCallback(
     (room: ChatRoom, action: RoomRowAction) => {
@@ -303,31 +310,58 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
               {t(pullLabel(pull.distance, pull.refreshing))}
             </div>
           ) : null}
-          <div ref={scrollRef} className="h-full overflow-y-auto overscroll-contain" data-testid="room-list-scroll" onScroll={onScroll} {...pull.handlers}>
-            {shown.length === 0 ? (
-              <div className="py-10 text-center text-sm text-slate-400" data-testid="room-list-empty">
-                {tabStillLoading ? t('list.loadingShort') : t('list.empty')}
+          <ContextMenu.Root onOpenChange={(open) => !open && setMenu(null)}>
+            <ContextMenu.Trigger asChild>
+              <div
+                ref={scrollRef}
+                className="h-full overflow-y-auto overscroll-contain"
+                data-testid="room-list-scroll"
+                onContextMenu={(event) => {
+                  const roomId = (event.target as HTMLElement).closest<HTMLElement>('[data-room-id]')?.dataset.roomId;
+                  // Outside a row there is nothing to act on: no menu.
+                  if (!roomId) return event.preventDefault();
+                  setMenu({ roomId, kind: 'context' });
+                }}
+                {...pull.handlers}
+              >
+                {shown.length === 0 ? (
+                  <div className="py-10 text-center text-sm text-slate-400" data-testid="room-list-empty">
+                    {tabStillLoading ? t('list.loadingShort') : t('list.empty')}
+                  </div>
+                ) : (
+                  <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+                    {virtualizer.getVirtualItems().map((item) => {
+                      const room = shown[item.index]!;
+                      return (
+                        <div key={item.key} className="absolute left-0 top-0 w-full" style={{ height: ROOM_ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
+                          <RoomRow
+                            view={viewOf(room)}
+                            active={room.id === activeRoomId}
+                            menuOpen={menu?.roomId === room.id ? menu.kind : null}
+                            onMenuOpenChange={onMenuOpenChange}
+                            onSelect={select}
+                            onAction={onAction}
+                            t={t}
+                          />
+                        </div>
+                      );
+                    })}
+                  </div>
+                )}
               </div>
-            ) : (
-              <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-                {virtualizer.getVirtualItems().map((item) => {
-                  const room = shown[item.index]!;
-                  return (
-                    <div key={item.key} className="absolute left-0 top-0 w-full" style={{ height: ROOM_ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
-                      <RoomRow
-                        view={viewOf(room)}
-                        active={room.id === activeRoomId}
-                        menuOpen={menuRoomId === room.id}
-                        onMenuOpenChange={onMenuOpenChange}
-                        onSelect={select}
-                        onAction={onAction}
-                      />
-                    </div>
-                  );
-                })}
-              </div>
-            )}
-          </div>
+            </ContextMenu.Trigger>
+            <ContextMenu.Portal>
+              <ContextMenu.Content className={menuContentClass}>
+                {contextRoom
+                  ? roomMenuEntries(contextRoom, t).map((entry) => (
+                      <ContextMenu.Item key={entry.action} className={menuItemClass} data-testid={`room-list-context-${entry.action}`} onSelect={() => onAction(contextRoom, entry.action)}>
+                        {entry.label}
+                      </ContextMenu.Item>
+                    ))
+                  : null}
+              </ContextMenu.Content>
+            </ContextMenu.Portal>
+          </ContextMenu.Root>
         </div>
       )}
     </div>

@@ -2,7 +2,7 @@
 // initials on a colour, with optional favourite and pinned marks.
 import { clsx } from 'clsx';
 import { Pin, Star } from 'lucide-react';
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { avatarBackground, avatarInitials } from './avatar-initials';
 import { useAvatarUrl } from './use-avatar-url';
 
@@ -36,7 +36,7 @@ export function HeadAvatar({
   const url = imageUrl || resolved;
   // The failure belongs to one address: another address (or id) gets its own try.
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
-  const initials = avatarInitials(fallbackText);
+  const initials = useMemo(() => avatarInitials(fallbackText), [fallbackText]);
   const showImage = Boolean(url) && failedUrl !== url;
   const label = fallbackText?.trim() || '?';
 

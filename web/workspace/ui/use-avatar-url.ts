@@ -13,6 +13,8 @@ export function useAvatarUrl(avatarId: string | null | undefined): string | unde
   useEffect(() => {
     let live = true;
     const id = avatarId ?? '';
+    // No id, nothing to wait for: long lists mount many avatars without one.
+    if (!id.trim()) return;
     void resolveAvatarUrl(id).then((url) => live && setResolved({ id, url }));
     return () => {
       live = false;

@@ -1,0 +1,40 @@
+// The frame of the message-action dialogs: title, description, body and a footer of buttons.
+import * as Dialog from '@radix-ui/react-dialog';
+import { clsx } from 'clsx';
+import type { ReactNode } from 'react';
+
+export interface ActionDialogProps {
+  open: boolean;
+  onOpenChange(open: boolean): void;
+  title: string;
+  description?: string;
+  children?: ReactNode;
+  footer: ReactNode;
+  testId: string;
+  className?: string;
+}
+
+export function ActionDialog({ open, onOpenChange, title, description, children, footer, testId, className }: ActionDialogProps) {
+  return (
+    <Dialog.Root open={open} onOpenChange={onOpenChange}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
+        <Dialog.Content
+          className={clsx('fixed left-1/2 top-1/2 z-50 flex max-h-[85vh] w-[28rem] max-w-[95vw] -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-lg bg-white p-5 shadow-xl', className)}
+          data-testid={testId}
+          aria-describedby={description ? undefined : ''}
+        >
+          <div>
+            <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>
+            {description && <Dialog.Description className="mt-1 text-sm text-slate-500">{description}</Dialog.Description>}
+          </div>
+          {children}
+          <div className="flex justify-end gap-2">{footer}</div>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
+
+export const dialogButton = (primary = false) =>
+  clsx('rounded-md px-3 py-1.5 text-sm disabled:opacity-50', primary ? 'bg-indigo-600 text-white hover:bg-indigo-700' : 'border border-slate-200 hover:bg-slate-50');
