@@ -7,6 +7,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
 import { logoutFromWorkspace } from './session-actions';
@@ -179,7 +180,7 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          <EmptyView view={view} />
+          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} /> : <EmptyView view={view} />}
         </div>
       </main>
       <TeamSwitcherDrawer
