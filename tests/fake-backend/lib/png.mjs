@@ -1,4 +1,5 @@
-// Small real PNG pictures made on the spot (one colour, RGBA): the stickers the stand-in serves.
+// Real PNG pictures made on the spot: one-colour stickers the stand-in serves, and larger pictures for
+// benchmarks.
 import { deflateSync } from 'node:zlib';
 import { crc32 } from './zip.mjs';
 
@@ -11,13 +12,17 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-/** A width × height PNG of one colour [r, g, b, a]. */
-export function solidPng(width, height, [r, g, b, a = 255]) {
+/** A PNG of filtered scanlines `raw` (each row a filter byte, then its pixels): 8-bit RGB, or RGBA with `alpha`. */
+export function encodePng(width, height, raw, { alpha = true, level = 6 } = {}) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA, deflate, no filter, no interlace
+  header.set([8, alpha ? 6 : 2, 0, 0, 0], 8); // 8 bits, RGBA or RGB, deflate, no filter, no interlace
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', deflateSync(raw, { level })), chunk('IEND', Buffer.alloc(0))]);
+}
+
+/** A width × height PNG of one colour [r, g, b, a]. */
+export function solidPng(width, height, [r, g, b, a = 255]) {
   const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array.from({ length: width }, () => [r, g, b, a]).flat())]);
-  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', deflateSync(pixels)), chunk('IEND', Buffer.alloc(0))]);
+  return encodePng(width, height, Buffer.concat(Array.from({ length: height }, () => row)));
 }

@@ -1,0 +1,87 @@
+// A 20 MB picture from the disk to the development backend in the real shell: read through the shell's
+// media reader (what a pick does once the dialog answers), prepared (scaled, re-encoded) and uploaded with
+// progress. Prints the time of each step and the page's memory (USS, PSS, RSS of the program and every
+// process below it) before and after. Asserts nothing.
+// Run: tests/e2e/run.sh bench/upload_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON, with
+// KOVA_DEV_BACKEND_PORT as for the build)
+import { after, before, it } from 'node:test';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
+import { makeHome, startShell } from '../tests/e2e/lib/shell.mjs';
+import { encodePng } from '../tests/fake-backend/lib/png.mjs';
+import { processTree, treeTotals } from './lib/process_memory.mjs';
+
+const WIDTH = 12000; // 48 megapixels: above the upload limit, so the picture is scaled and re-encoded
+const HEIGHT = 4000;
+const TARGET_BYTES = 20 * 1024 * 1024;
+const RUNS = Number(process.env.KOVA_BENCH_RUNS ?? 3);
+const SETTLE_MS = 3000;
+
+/** An RGB PNG of about TARGET_BYTES: a gradient with enough rows of noise to weigh what a photo weighs. */
+function heavyPng() {
+  const rowBytes = 1 + WIDTH * 3;
+  const noisyRows = Math.ceil(TARGET_BYTES / rowBytes);
+  const every = Math.max(1, Math.floor(HEIGHT / noisyRows));
+  const raw = Buffer.alloc(rowBytes * HEIGHT);
+  let seed = 7;
+  for (let y = 0; y < HEIGHT; y++) {
+    const row = y * rowBytes;
+    for (let x = 0; x < WIDTH; x++) {
+      const at = row + 1 + x * 3;
+      if (y % every === 0) {
+        seed = (seed * 1103515245 + 12345) >>> 0;
+        raw[at] = seed >>> 24; raw[at + 1] = (seed >>> 16) & 0xff; raw[at + 2] = (seed >>> 8) & 0xff;
+      } else {
+        raw[at] = (x * 255) / WIDTH; raw[at + 1] = (y * 255) / HEIGHT; raw[at + 2] = 128;
+      }
+    }
+  }
+  return encodePng(WIDTH, HEIGHT, raw, { alpha: false, level: 1 });
+}
+
+let backend;
+let shell;
+let picture;
+const settle = () => new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+const mib = (kib) => (kib / 1024).toFixed(1);
+const memory = (label) => {
+  const rows = processTree(shell.pid);
+  const t = treeTotals(rows);
+  console.log(`${label.padEnd(26)} USS ${mib(t.uss)} MiB  PSS ${mib(t.pss)} MiB  RSS ${mib(t.rss)} MiB  (${rows.length} processes)`);
+  return t;
+};
+
+before(async () => {
+  backend = await startDevBackend();
+  const home = makeHome();
+  picture = join(home.root, 'photo.png');
+  writeFileSync(picture, heavyPng());
+  shell = await startShell({ home });
+  await signInByPhone(shell);
+  await shell.session.setTimeouts({ script: 600_000 });
+});
+after(async () => {
+  await shell?.stop();
+  await backend?.stop();
+});
+
+it('prints a 20 MB picture\'s way from pick to uploaded', { timeout: 900_000 }, async () => {
+  await settle();
+  const idle = memory('signed in, idle');
+  const runs = [];
+  for (let i = 0; i < RUNS; i++) {
+    const answer = await shell.evaluate('return window.__kovaAutomation.uploadPictureFromDisk(args[0]);', [picture]);
+    if (answer.rejected) throw new Error(answer.rejected);
+    runs.push(answer.value);
+  }
+  const first = runs[0];
+  console.log(`picture: ${WIDTH} × ${HEIGHT}, ${(first.originalBytes / 1048576).toFixed(1)} MiB PNG → ${first.width} × ${first.height} JPEG of ${(first.uploadedBytes / 1048576).toFixed(1)} MiB (resized: ${first.resized})`);
+  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(runs.length / 2)].toFixed(0);
+  console.log(`median of ${RUNS}: read ${median('readMs')} ms, prepare ${median('prepareMs')} ms, upload ${median('uploadMs')} ms, total ${median('totalMs')} ms`);
+  const busy = memory('right after the uploads');
+  await settle();
+  const later = memory(`${SETTLE_MS / 1000} s later`);
+  console.log(`against idle: PSS +${mib(busy.pss - idle.pss)} MiB right after, +${mib(later.pss - idle.pss)} MiB settled`);
+});

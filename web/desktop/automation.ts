@@ -1,0 +1,67 @@
+// Ways in for the end-to-end tests and benchmarks (present only under WebDriver): share a message, pick a
+// file with the desktop dialog, take a screenshot, and time a picked picture's way to the backend.
+import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { prepareImageForUpload, uploadMessageAttachment } from '@/data/upload';
+import { pickMediaFiles, readMediaFileForUpload } from './media-picker';
+import { createScreenshotService } from './screenshot/screenshot-service';
+import type { PendingScreenshot } from './screenshot/screenshot-rules';
+import { shareChatMessage, type ShareableMessage } from './share';
+import { getTranslationInstance } from '@/i18n';
+
+type Hook = (...args: never[]) => unknown;
+
+const t = (key: string, values?: Record<string, unknown>) => getTranslationInstance().t(key, { ns: 'chat', ...values });
+
+async function shareMessage(message: ShareableMessage): Promise<string[]> {
+  const notes: string[] = [];
+  await shareChatMessage(message, { t, success: (text) => notes.push(`success: ${text}`), error: (text) => notes.push(`error: ${text}`) });
+  return notes;
+}
+
+async function pickMedia(): Promise<unknown> {
+  const result = await pickMediaFiles();
+  if (result.status !== 'selected') return result;
+  return { status: result.status, meta: result.meta, name: result.file.name, type: result.file.type, bytes: Array.from(new Uint8Array(await result.file.arrayBuffer())) };
+}
+
+async function captureScreenshot(settings: { flameshotPath: string; flameshotConsent: boolean }): Promise<unknown> {
+  const pending: PendingScreenshot[] = [];
+  const alerts: string[] = [];
+  const service = createScreenshotService({ t, addPendingAttachment: (a) => pending.push(a), isMerged: () => false, alert: (text) => alerts.push(text), confirm: () => false });
+  service.updateSettings(settings);
+  await service.capture();
+  const { dialogOpen, dialogMessage } = service.store.getState();
+  return {
+    alerts,
+    dialogOpen,
+    dialogMessage,
+    pending: await Promise.all(pending.map(async (a) => ({ id: a.id, name: a.name, type: a.type, source: a.source, urlStart: a.url.slice(0, 22), fileName: a.file.name, fileType: a.file.type, size: a.file.size, head: Array.from(new Uint8Array(await a.file.slice(0, 8).arrayBuffer())) }))),
+  };
+}
+
+/** A picture of the disk read, prepared and uploaded, with the time of each step and the page's heap. */
+async function uploadPictureFromDisk(path: string): Promise<unknown> {
+  const heap = () => (performance as Performance & { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? null;
+  const heapBefore = heap();
+  const start = performance.now();
+  const { file } = await readMediaFileForUpload(path);
+  const read = performance.now();
+  const prepared = await prepareImageForUpload(file);
+  const ready = performance.now();
+  const uploaded = await uploadMessageAttachment(prepared.file, 'Image', { onProgress: () => undefined });
+  const done = performance.now();
+  return {
+    readMs: read - start, prepareMs: ready - read, uploadMs: done - ready, totalMs: done - start,
+    originalBytes: file.size, uploadedBytes: prepared.file.size, resized: prepared.resized, width: prepared.width, height: prepared.height,
+    fileUrl: uploaded.fileUrl, heapBefore, heapAfter: heap(),
+  };
+}
+
+export function installDesktopAutomationHooks(): void {
+  registerAutomationHooks({
+    shareMessage: shareMessage as Hook,
+    pickMedia,
+    captureScreenshot: captureScreenshot as Hook,
+    uploadPictureFromDisk: uploadPictureFromDisk as Hook,
+  });
+}

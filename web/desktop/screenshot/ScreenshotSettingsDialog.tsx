@@ -1,0 +1,105 @@
+// "截图设置": consent to the tool's licence, its command path, detection and download, and the way to the
+// system's screen-recording permission. Shown while the window's screenshot service says so.
+import * as Dialog from '@radix-ui/react-dialog';
+import { X } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { platformOf } from './screenshot-rules';
+import type { ScreenshotService } from './screenshot-service';
+import { FLAMESHOT_RELEASES_URL } from './screenshot-settings';
+import { useScreenshotState } from './use-screenshot-service';
+
+const MAX_CANDIDATES = 4;
+const PATH_EXAMPLES = { macos: '/Applications/flameshot.app/Contents/MacOS/flameshot', windows: 'C:\\Program Files\\Flameshot\\bin\\flameshot.exe', other: '/usr/bin/flameshot' };
+
+export function ScreenshotSettingsDialog({ service }: { service: ScreenshotService }) {
+  const { t } = useTranslation('chat');
+  const state = useScreenshotState(service, (s) => s);
+  const { settings, detection } = state;
+  const candidates = detection?.candidates ?? [];
+  const example = PATH_EXAMPLES[platformOf(navigator.userAgent)];
+  const button = 'rounded-md border border-slate-300 px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50 disabled:opacity-50';
+  return (
+    <Dialog.Root open={state.dialogOpen} onOpenChange={(open) => !open && service.closeDialog()}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-slate-900/30" />
+        <Dialog.Content data-testid="screenshot-settings" className="fixed left-1/2 top-1/2 z-50 w-[480px] max-w-[92vw] -translate-x-1/2 -translate-y-1/2 rounded-lg bg-white p-5 shadow-xl">
+          <div className="flex items-start justify-between gap-3">
+            <div>
+              <Dialog.Title className="text-base font-semibold text-slate-900">{t('screenshot.title')}</Dialog.Title>
+              <Dialog.Description className="mt-1 text-xs text-slate-500">{t('screenshot.subtitle')}</Dialog.Description>
+            </div>
+            <Dialog.Close data-testid="screenshot-settings-close" aria-label={t('screenshot.close')} className="text-slate-400 hover:text-slate-600">
+              <X size={18} />
+            </Dialog.Close>
+          </div>
+          {state.dialogMessage && (
+            <p data-testid="screenshot-settings-message" className="mt-3 rounded bg-amber-50 px-3 py-2 text-sm text-amber-800">
+              {state.dialogMessage}
+            </p>
+          )}
+          <section className="mt-4 space-y-3 text-sm">
+            <div>
+              <div className="font-medium text-slate-800">{t('screenshot.toolSection')}</div>
+              <div className="text-slate-700">{t('screenshot.toolName')}</div>
+              <div className="text-xs text-slate-500">{t('screenshot.toolNote')}</div>
+            </div>
+            <label className="flex items-start gap-2">
+              <input
+                type="checkbox"
+                data-testid="screenshot-settings-consent"
+                checked={settings.flameshotConsent}
+                onChange={(event) => service.updateSettings({ flameshotConsent: event.target.checked })}
+              />
+              <span>{t('screenshot.consent')}</span>
+            </label>
+            <label className="block">
+              <span className="text-slate-700">{t('screenshot.pathLabel')}</span>
+              <input
+                data-testid="screenshot-settings-path"
+                className="mt-1 w-full rounded-md border border-slate-300 px-2 py-1.5 text-sm"
+                placeholder={example}
+                value={settings.flameshotPath}
+                onChange={(event) => service.updateSettings({ flameshotPath: event.target.value })}
+              />
+            </label>
+            <div className="flex flex-wrap gap-2">
+              <button type="button" data-testid="screenshot-settings-detect" className={button} disabled={state.detecting} onClick={() => void service.detect()}>
+                {t(state.detecting ? 'screenshot.detecting' : 'screenshot.detect')}
+              </button>
+              <button
+                type="button"
+                data-testid="screenshot-settings-download"
+                className={button}
+                disabled={!settings.flameshotConsent || state.downloading}
+                onClick={() => void service.download()}
+              >
+                {t(state.downloading ? 'screenshot.downloading' : 'screenshot.download')}
+              </button>
+            </div>
+            <p className="text-xs text-slate-500">
+              {t('screenshot.downloadNote')}
+              {FLAMESHOT_RELEASES_URL}
+            </p>
+            {state.status && <p data-testid="screenshot-settings-status" className="text-slate-700">{state.status}</p>}
+            {state.downloadLine && <p data-testid="screenshot-settings-download-line" className="text-slate-700">{state.downloadLine}</p>}
+            {candidates.length > 0 && (
+              <div className="text-xs text-slate-500">
+                <div>{t('screenshot.candidates')}</div>
+                {candidates.slice(0, MAX_CANDIDATES).map((path) => (
+                  <div key={path} className="truncate font-mono">{path}</div>
+                ))}
+                {candidates.length > MAX_CANDIDATES && <div>…</div>}
+              </div>
+            )}
+            <div className="flex items-center justify-between gap-2 border-t border-slate-100 pt-3">
+              <span className="text-xs text-slate-600">{t('screenshot.permissionRow')}</span>
+              <button type="button" data-testid="screenshot-settings-open-system" className={button} onClick={() => void service.openSystemSettings('screen')}>
+                {t('screenshot.openSettings')}
+              </button>
+            </div>
+          </section>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
