@@ -90,6 +90,38 @@ describe('the composer in the shell', () => {
     await waitFor(async () => (await page('return Object.keys(queue().tasks).length;')) === 0, 'the queue let the task go');
   });
 
+  it('uploads a picked image with rising progress and sends it as an image with the uploaded address', async () => {
+    // A noisy picture of a few megabytes, so the upload reports progress on its way.
+    await page(`const canvas = document.createElement('canvas');
+      canvas.width = 1200; canvas.height = 900;
+      const context = canvas.getContext('2d');
+      const image = context.createImageData(1200, 900);
+      for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
+      context.putImageData(image, 0, 0);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      const input = document.querySelector('[data-testid="composer-media-input"]');
+      const data = new DataTransfer();
+      data.items.add(new File([blob], 'noise.png', { type: 'image/png' }));
+      input.files = data.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+      window.__progress = [];
+      hooks.uploadQueue().subscribe((s) => { for (const t of Object.values(s.tasks)) if (t.fileName === 'noise.png') window.__progress.push(t.progress.percent); });`);
+    await waitFor(() => shows('[data-testid="composer-tray"]'), 'the picture in the tray');
+    await shell.session.click('[data-testid="composer-tray-send"]');
+    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Image' && s.content?.name === 'noise.png'), 'the image message');
+    const progress = await page('return window.__progress;');
+    assert.ok(progress.every((p, i) => i === 0 || p >= progress[i - 1]), `progress never goes back: ${progress}`);
+    assert.equal(progress.at(-1), 100);
+    const sent = (await sentContents()).find((s) => s.content?.name === 'noise.png');
+    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`));
+    assert.deepEqual([sent.content.width, sent.content.height], [1200, 900]);
+    const upload = (await uploads()).find((u) => u.files.some((f) => f.filename === 'noise.png'));
+    assert.equal(upload.fields.messageType, 'Image');
+    const bubble = () => page('return (chat().messages[args[0]] ?? []).find((m) => m.id === args[1]) ?? null;', [ROOM, sent.id]);
+    await waitFor(async () => (await bubble())?.status === 'sent', 'the image message sent');
+    assert.equal(String((await bubble()).attachment.fileUrl).startsWith('blob:'), false);
+  });
+
   it('refuses a PDF chosen through "发送图片"', async () => {
     await chooseFiles('composer-media-input', [{ name: 'report.pdf', type: 'application/pdf', size: 10 }]);
     assert.equal(await shows('[data-testid="composer-tray"]'), false);

@@ -11,15 +11,17 @@ import { useChatStore } from '@/workspace/chat/chat-store';
 import { captureVideoStill } from '@/workspace/chat/media';
 import { attachmentJob, type JobFailure } from './attachment-jobs';
 import { AttachmentTray } from './AttachmentTray';
-import { composerTransport, pickComposerMedia } from './composer-services';
+import { MEDIA_INPUT_ACCEPT, pickMediaFiles, pickWithFallback } from '@/desktop/media-picker';
+import { ScreenshotSettingsDialog, useScreenshotService } from '@/desktop/screenshot';
+import { composerTransport } from './composer-services';
 import { EmojiStickerPicker } from './EmojiStickerPicker';
 import { voiceFileName } from './recorder-rules';
 import { watchStoredMessage } from './stored-message';
 import { enterAction, insertLineBreak } from './send-keys';
 import { useUploadQueue } from './upload-queue';
-import { MEDIA_ACCEPT, type UploadKind } from './upload-rules';
+import type { UploadKind } from './upload-rules';
 import { useOutsideClose } from './use-outside-close';
-import { usePendingAttachment, type PendingAttachment } from './use-pending-attachment';
+import { usePendingAttachment } from './use-pending-attachment';
 import type { ShownSticker } from './use-sticker-packages';
 import { useVoiceRecorder } from './use-voice-recorder';
 import { VoiceBar } from './VoiceBar';
@@ -49,10 +51,6 @@ export interface ComposerProps {
   aiSuggestions?: ComposerToggle;
   profilePanel?: ComposerToggle;
   onOpenFilter?: () => void;
-  /** The screen capture of the window; it hands its picture back through `addAttachment`. */
-  onScreenshot?: (addAttachment: (attachment: PendingAttachment) => void) => void;
-  /** Opens the microphone page of the system settings. */
-  onOpenMicrophoneSettings?: () => void;
 }
 
 const iconButton = 'inline-flex size-8 shrink-0 items-center justify-center rounded-md text-slate-500 hover:bg-slate-100 hover:text-slate-800 disabled:pointer-events-none disabled:opacity-40';
@@ -86,6 +84,8 @@ export function Composer(props: ComposerProps) {
   const inflight = useRef(new Set<string>());
   const tray = usePendingAttachment();
   const recorder = useVoiceRecorder();
+  // The capture hands its picture to the tray; a locked (merged) room captures nothing.
+  const screenshot = useScreenshotService({ addPendingAttachment: tray.add, isMerged: () => disabled });
 
   const send = useCallback((message: SendInput) => (onSend ? onSend(message) : useChatStore.getState().sendMessage(message)), [onSend]);
   const closePanel = useCallback(() => setPanel('none'), []);
@@ -170,10 +170,7 @@ export function Composer(props: ComposerProps) {
 
   const pickMedia = async () => {
     setPanel('none');
-    const picked = await pickComposerMedia();
-    if (picked.status === 'cancelled') return;
-    if (picked.status === 'selected') tray.choose(picked.file);
-    else mediaInput.current?.click();
+    await pickWithFallback(pickMediaFiles, (file) => tray.choose(file), () => mediaInput.current?.click());
   };
 
   const sendRecording = () => {
@@ -212,7 +209,8 @@ export function Composer(props: ComposerProps) {
   return (
     <div data-testid="composer" className="relative border-t border-slate-200 bg-white">
       {tray.pending && <AttachmentTray attachment={tray.pending} sending={sendingAttachment} onRemove={tray.clear} onSend={() => void sendPending()} />}
-      <VoiceBar recorder={recorder} onSend={sendRecording} onOpenSettings={() => props.onOpenMicrophoneSettings?.()} />
+      <VoiceBar recorder={recorder} onSend={sendRecording} onOpenSettings={() => void screenshot.openSystemSettings('microphone')} />
+      <ScreenshotSettingsDialog service={screenshot} />
       {pickerOpen && (
         <EmojiStickerPicker
           ref={pickerRef}
@@ -248,11 +246,9 @@ export function Composer(props: ComposerProps) {
               <button type="button" data-testid="composer-send-image" aria-label={t('composer.sendImage')} title={t('composer.sendImage')} disabled={disabled} className={iconButton} onClick={() => void pickMedia()}>
                 <ImageIcon className="size-5" />
               </button>
-              {props.onScreenshot && (
-                <button type="button" data-testid="composer-screenshot" aria-label={t('composer.screenshot')} title={t('composer.screenshot')} disabled={disabled} className={iconButton} onClick={() => props.onScreenshot?.(tray.add)}>
-                  <Scissors className="size-5" />
-                </button>
-              )}
+              <button type="button" data-testid="composer-screenshot" aria-label={t('composer.screenshot')} title={t('composer.screenshot')} disabled={disabled} className={iconButton} onClick={() => void screenshot.capture()}>
+                <Scissors className="size-5" />
+              </button>
               <button type="button" data-testid="composer-emoji-button" aria-label={t('composer.emoji')} title={t('composer.emoji')} disabled={disabled} className={iconButton} onClick={togglePicker}>
                 <Smile className="size-5" />
               </button>
@@ -286,7 +282,7 @@ export function Composer(props: ComposerProps) {
                   <MenuItem testId="composer-menu-emoji" onClick={togglePicker}>{t(pickerOpen ? 'composer.closeEmoji' : 'composer.openEmoji')}</MenuItem>
                   <MenuItem testId="composer-menu-send-image" onClick={() => void pickMedia()}>{t('composer.sendImage')}</MenuItem>
                   <MenuItem testId="composer-menu-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}>{t('composer.fileOption')}</MenuItem>
-                  {props.onScreenshot && <MenuItem testId="composer-menu-screenshot" onClick={() => { setPanel('none'); props.onScreenshot?.(tray.add); }}>{t('composer.screenshot')}</MenuItem>}
+                  <MenuItem testId="composer-menu-screenshot" onClick={() => { setPanel('none'); void screenshot.capture(); }}>{t('composer.screenshot')}</MenuItem>
                   {props.profilePanel && (
                     <MenuItem testId="composer-menu-profile" onClick={() => { setPanel('none'); props.profilePanel?.toggle(); }}>
                       {t(props.profilePanel.on ? 'composer.hideProfile' : 'composer.showProfile')}
@@ -302,7 +298,7 @@ export function Composer(props: ComposerProps) {
       <input
         ref={mediaInput}
         type="file"
-        accept={MEDIA_ACCEPT}
+        accept={MEDIA_INPUT_ACCEPT}
         hidden
         data-testid="composer-media-input"
         onChange={(event) => {

@@ -1,15 +1,11 @@
 // The rules of the upload queue as plain functions: task keys, which kind a picked file is, where a
 // new task goes, and progress that never runs backwards.
+import { IMAGE_EXTENSIONS, VIDEO_EXTENSIONS } from '@/desktop/media-picker';
 
 export const MAX_UPLOAD_TASKS = 5;
 export const DEFAULT_FILE_NAME = '附件';
 export const DEFAULT_MIME_TYPE = 'application/octet-stream';
 
-export const IMAGE_EXTENSIONS = ['avif', 'bmp', 'gif', 'heic', 'heif', 'jpeg', 'jpg', 'png', 'svg', 'webp'] as const;
-export const VIDEO_EXTENSIONS = ['3g2', '3gp', 'avi', 'm4v', 'mkv', 'mov', 'mp4', 'mpeg', 'mpg', 'ogv', 'webm'] as const;
-
-/** What the page's media input accepts: the two MIME families and every listed extension. */
-export const MEDIA_ACCEPT = ['image/*', 'video/*', ...[...IMAGE_EXTENSIONS, ...VIDEO_EXTENSIONS].map((ext) => `.${ext}`)].join(',');
 
 export type UploadKind = 'image' | 'video' | 'file' | 'voice';
 export type UploadStatus = 'queued' | 'uploading' | 'sending' | 'uploaded' | 'failed' | 'cancelled' | 'rejected';
@@ -47,8 +43,8 @@ export function mediaKindOf(file: { name: string; type: string }): 'image' | 'vi
   if (type.startsWith('image/')) return 'image';
   if (type.startsWith('video/')) return 'video';
   const ext = extensionOf(file.name);
-  if ((IMAGE_EXTENSIONS as readonly string[]).includes(ext)) return 'image';
-  if ((VIDEO_EXTENSIONS as readonly string[]).includes(ext)) return 'video';
+  if (IMAGE_EXTENSIONS.includes(ext)) return 'image';
+  if (VIDEO_EXTENSIONS.includes(ext)) return 'video';
   return null;
 }
 
