@@ -53,14 +53,17 @@ describe('the chat store in the shell', () => {
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded');
     const ids = await page('return s().rooms.map((r) => r.id);');
     for (const id of ['room-person-1', 'room-system-1', 'room-team-1', 'room-svc-1', 'room-svc-2', 'room-svc-3']) assert.ok(ids.includes(id), `${id} in ${ids}`);
+    // The messages page loads the lists too; the robot rooms may land a moment after the status.
+    await waitFor(async () => (await page('return s().robotRooms.length;')) > 0, 'the robot rooms');
     assert.deepEqual(await page('return s().robotRooms.map((r) => r.id);'), ['room-svc-4']);
   });
 
   it('raises the unread count once for a message pushed twice', async () => {
-    const before = (await roomOf('room-svc-1')).unreadCount;
     const message = { id: 'dup-msg-1', roomId: 'room-svc-1', type: 'Text', content: JSON.stringify({ text: '再問一次' }), sourceType: 'Customer', senderId: 'contact-1', senderName: '王小明', sendTime: Date.now() };
     await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
     await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('再問一次'), 'the first delivery');
+    // Counted from the first delivery: the messages page refreshes the lists beside this test.
+    const before = (await roomOf('room-svc-1')).unreadCount - 1;
     await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
     // Envelopes are handled in order: once a later message shows, the second delivery was handled too.
     const later = { ...message, id: 'dup-msg-2', content: JSON.stringify({ text: '還有這個' }), sendTime: Date.now() };
@@ -93,7 +96,8 @@ describe('the chat store in the shell', () => {
     await service.ask({ cmd: 'invoke', id: shown.id, action: 'default' });
     await mainShown(true);
     await waitFor(async () => (await page('return s().activeWindowId;')) === 'room-svc-2', 'the room active');
-    assert.equal(await page('return s().highlightedMessageByRoom["room-svc-2"];'), message.id);
+    // The window is active as soon as it opens; the highlight follows once its first page is loaded.
+    await waitFor(async () => (await page('return s().highlightedMessageByRoom["room-svc-2"];')) === message.id, 'the message highlighted');
     assert.ok((await page('return s().openWindows;')).includes('room-svc-2'));
   });
 

@@ -114,6 +114,19 @@ it('the context menu of a row pins it; outside the rows there is no menu', async
   await page.close();
 });
 
+it('a secretary without an employee id who picks "我的列表" asks the server nothing and sees only fixed rooms', async () => {
+  const page = await openList('?role=secretary');
+  const switches = async () => (await calls(page, 'processingPage')).filter((c) => c.source !== 'fixture' && c.source !== 'chatroom-list-processing-tab-init').map((c) => c.source);
+  await page.getByTestId('room-list-scope-mine').click();
+  await page.getByTestId('room-list-empty').getByText('暫無聊天室').waitFor();
+  assert.deepEqual(await switches(), []);
+  await page.getByTestId('room-list-scope-all').click();
+  await row(page, 'c0').waitFor();
+  await page.waitForFunction(() => window.roomList.calls.some(([c, i]) => c === 'processingPage' && i.source === 'chatroom-list-processing-scope-switch'));
+  assert.deepEqual(await switches(), ['chatroom-list-processing-scope-switch']);
+  await page.close();
+});
+
 it('scrolling past 80 % loads the next processing page', async () => {
   const page = await openList('?rooms=100&role=owner');
   await page.waitForFunction(() => window.roomList.state().snapshot === 15);

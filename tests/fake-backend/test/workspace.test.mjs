@@ -152,6 +152,15 @@ test('a finished conversation becomes a new case when the customer writes again'
   assert.deepEqual([body.room.status, body.room.sessionStatus, body.room.agentId], ['new_case', 'DistributeActive', '']);
 });
 
+test('a colleague writing in the team room raises its unread count', async () => {
+  const { body } = await api.control('colleague-writes', { tenantId: DEMO_TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '下午開會' });
+  assert.deepEqual([body.room.unreadCount, body.message.sourceType, JSON.parse(body.message.content).text], [1, 'User', '下午開會']);
+  const held = await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&roomId=room-team-1`);
+  assert.deepEqual([held.room.unreadCount, held.messages.at(-1).id], [1, body.message.id]);
+  const refused = await api.control('colleague-writes', { tenantId: DEMO_TENANT, roomId: 'room-team-1', accountId: 'nobody', text: 'x' });
+  assert.equal(refused.status, 400);
+});
+
 test('a colleague taking a room over is pushed as a session notice', async () => {
   const { received } = await loggedInSocket();
   const { body } = await api.control('takeover', { tenantId: DEMO_TENANT, roomId: 'room-svc-2', accountId: 'acc-demo-2' });

@@ -85,8 +85,13 @@ async function headerSize(file: Blob): Promise<ImageSize | null> {
 
 /** Draws on white (a JPEG has no transparency; transparent parts would turn black) and encodes as JPEG. */
 async function encodeJpeg(decoded: Decoded, size: ImageSize): Promise<Blob> {
-  const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(size.width, size.height) : Object.assign(document.createElement('canvas'), size);
-  const context = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  // An offscreen canvas where the engine draws 2D on one; a page canvas otherwise.
+  let canvas: OffscreenCanvas | HTMLCanvasElement | null = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(size.width, size.height) : null;
+  let context = canvas?.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null | undefined;
+  if (!canvas || !context) {
+    canvas = Object.assign(document.createElement('canvas'), size);
+    context = canvas.getContext('2d');
+  }
   if (!context) throw new Error('no 2d context');
   context.fillStyle = '#ffffff';
   context.fillRect(0, 0, size.width, size.height);

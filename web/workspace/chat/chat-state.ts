@@ -57,7 +57,7 @@ export interface MessageState {
 export interface WindowState {
   openWindows: string[];
   activeWindowId: string | null;
-  layoutMode: string;
+  layoutMode: 'single' | 'multi';
 }
 
 export type ChatStateData = RoomListState & MessageState & WindowState;
@@ -81,7 +81,7 @@ export function initialMessageState(): MessageState {
   };
 }
 
-export const initialWindowState = (): WindowState => ({ openWindows: [], activeWindowId: null, layoutMode: 'tabs' });
+export const initialWindowState = (): WindowState => ({ openWindows: [], activeWindowId: null, layoutMode: 'multi' });
 
 export const initialChatState = (): ChatStateData => ({ ...initialRoomListState(), ...initialMessageState(), ...initialWindowState() });
 

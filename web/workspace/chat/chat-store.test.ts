@@ -1,30 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSessionViewSource } from '@/data/records/currentContext';
-import { installChatData } from './chat-data';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
 import { SEND_TIMEOUT_MS } from './message-actions';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
+import { useScriptedChatStore } from './testing/scripted-store';
 
+const scriptedStore = useScriptedChatStore();
 let scripted: ReturnType<typeof scriptedChatData>;
 const store = () => useChatStore.getState();
 const room = (id: string) => store().rooms.find((r) => r.id === id);
 
 beforeEach(() => {
-  vi.spyOn(console, 'info').mockImplementation(() => undefined);
-  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  installSessionViewSource(() => ({
-    tenantContext: { currentTenantId: 't1', currentTenantInfo: { bossServiceNumber: { id: 'sn1' } }, currentEmployee: { id: 'emp-me' } },
-  }));
-  scripted = scriptedChatData();
-  installChatData(() => scripted.data);
-  resetChatStore();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  resetChatStore();
-  installChatData(null);
-  installSessionViewSource(null);
+  scripted = scriptedStore();
 });
 
 describe('room lists', () => {

@@ -9,9 +9,10 @@ import { initialChatState, makeStoreApi, type ChatStateData } from './chat-state
 import { createMessageActions, type MessageActions } from './message-actions';
 import { createRealtimeActions, resetRealtime, type RealtimeActions } from './realtime-actions';
 import { advanceEpoch } from './session-view';
+import { createWindowActions, resetWindowTimers, type WindowActions } from './window-actions';
 import { createRoomListActions, resetRoomListFlights, type RoomListActions } from '../rooms/room-list-actions';
 
-export type ChatStore = ChatStateData & RoomListActions & MessageActions & RealtimeActions;
+export type ChatStore = ChatStateData & RoomListActions & MessageActions & RealtimeActions & WindowActions;
 
 export const useChatStore = create<ChatStore>()((set, get) => {
   const api = makeStoreApi<ChatStore>(get, set);
@@ -21,13 +22,20 @@ export const useChatStore = create<ChatStore>()((set, get) => {
     ...realtime,
     ...createRoomListActions(api, { ensureRealtime: () => get().ensureRealtime() }),
     ...createMessageActions(api, (roomId) => get().refreshRoom(roomId)),
+    ...createWindowActions(api),
   };
+});
+
+// Subscriptions follow the open windows exactly, whichever action (or re-initialisation) changed them.
+useChatStore.subscribe((state, previous) => {
+  if (state.openWindows !== previous.openWindows) state.reconcileRoomSubscriptions(state.openWindows);
 });
 
 /** Session set, cleared or reset: later answers of the old session are dropped and the store starts empty. */
 export function resetChatStore(): void {
   advanceEpoch();
   resetRealtime(messageNotifier);
+  resetWindowTimers();
   resetRoomListFlights();
   useChatStore.setState(initialChatState());
 }

@@ -7,13 +7,13 @@ import { chatData, type Unsubscribe } from './chat-data';
 import { withEntry, type ChatStateData, type StoreApi } from './chat-state';
 import { applyAck, mergeMessages, type MessageAck } from './message-merge';
 import type { MessageActions } from './message-actions';
+import type { WindowActions } from './window-actions';
 import { applyMessageToLists } from './realtime-rules';
 import { findHeldRoom, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
 
 const TAG = '[ChatStore]';
-const MAX_OPEN_WINDOWS = 4;
 const COUNTED_LIMIT = 5000;
 
 export interface RealtimeActions {
@@ -21,9 +21,8 @@ export interface RealtimeActions {
   stopRealtimeSync(): void;
   /** Subscribes the feed (and the alert listeners) unless already subscribed. */
   ensureRealtime(): void;
-  openWindow(roomId: string): void;
-  closeWindow(roomId: string): void;
-  setActiveWindow(roomId: string | null): void;
+  /** Keeps exactly one message and one acknowledgement subscription per open window; the store calls it whenever `openWindows` changes. */
+  reconcileRoomSubscriptions(openWindows: readonly string[]): void;
 }
 
 const live = {
@@ -65,7 +64,7 @@ function firstDelivery(id: string): boolean {
 
 const ROOM_FALLBACK_NAMES = new Set(['未知客戶']);
 
-export function createRealtimeActions<S extends ChatStateData & RealtimeActions & MessageActions & RoomListActions>(
+export function createRealtimeActions<S extends ChatStateData & RealtimeActions & MessageActions & RoomListActions & WindowActions>(
   api: StoreApi<S>,
   notifier: MessageNotifier = messageNotifier,
 ): RealtimeActions {
@@ -151,7 +150,8 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       if (!live.sends && chat.onSendAcknowledged) live.sends = chat.onSendAcknowledged((ack) => applyAckToRoom(ack.roomId, ack));
       notifier.attach(async ({ roomId, messageId }) => {
         const store = api.get();
-        store.openWindow(roomId);
+        // A room whose check failed still shows its window; the click must still bring its messages.
+        await store.openWindow(roomId).catch(() => undefined);
         await store.loadRoomMessages(roomId, { force: true });
         store.setActiveWindow(roomId);
         if (messageId) store.setHighlightedMessage(roomId, messageId);
@@ -170,32 +170,10 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       notifier.detach();
     },
 
-    openWindow(roomId) {
-      const s = api.get();
-      if (!s.openWindows.includes(roomId)) {
-        const opened = [...s.openWindows, roomId];
-        const dropped = opened.length > MAX_OPEN_WINDOWS ? opened.slice(0, opened.length - MAX_OPEN_WINDOWS) : [];
-        const kept = opened.slice(-MAX_OPEN_WINDOWS);
-        api.write(currentEpoch(), { openWindows: kept } as Partial<S>);
-        dropped.forEach(unsubscribeRoom);
-      }
-      subscribeRoom(roomId);
-    },
-
-    closeWindow(roomId) {
-      unsubscribeRoom(roomId);
-      api.write(currentEpoch(), (s) => {
-        const openWindows = s.openWindows.filter((id) => id !== roomId);
-        return {
-          openWindows,
-          activeWindowId: s.activeWindowId === roomId ? openWindows[0] ?? null : s.activeWindowId,
-          highlightedMessageByRoom: withEntry(s.highlightedMessageByRoom, roomId, null),
-        } as Partial<S>;
-      });
-    },
-
-    setActiveWindow(roomId) {
-      api.write(currentEpoch(), { activeWindowId: roomId } as Partial<S>);
+    reconcileRoomSubscriptions(openWindows) {
+      const wanted = new Set(openWindows);
+      for (const roomId of [...live.rooms.keys()]) if (!wanted.has(roomId)) unsubscribeRoom(roomId);
+      for (const roomId of wanted) subscribeRoom(roomId);
     },
   };
   return actions;

@@ -7,6 +7,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
 import { logoutFromWorkspace } from './session-actions';
@@ -66,16 +67,39 @@ function useSidebarFeed(teamId: string | null): void {
   }, []);
 }
 
-/** Once per team: a team whose settings ask for it opens its team chat when the messages view has nothing else to open. */
-function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void): { forget(): void } {
+/**
+ * Once per team: a team whose settings ask for it opens its team chat when the messages view has
+ * nothing else to open. During a team switch the frame decides itself once the switch is over, so
+ * its own navigation to the messages view never drops the team chat.
+ */
+function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void) {
   const opened = useRef(new Set<string>());
+  const paused = useRef(false);
+  const openOnce = useCallback(
+    (id: string | null, currentView: ViewKey, currentSearch: string): boolean => {
+      if (!id || opened.current.has(id) || currentView !== 'messages' || hasMessagesQuery(new URLSearchParams(currentSearch))) return false;
+      opened.current.add(id);
+      if (!readTeamSettings(id, roleInTeam(useAuthStore.getState().tenantContext, id)).autoOpenTenantChat) return false;
+      open();
+      return true;
+    },
+    [open],
+  );
   useEffect(() => {
-    if (!teamId || opened.current.has(teamId) || view !== 'messages' || hasMessagesQuery(new URLSearchParams(search))) return;
-    opened.current.add(teamId);
-    if (readTeamSettings(teamId, roleInTeam(useAuthStore.getState().tenantContext, teamId)).autoOpenTenantChat) open();
+    if (!paused.current) openOnce(teamId, view, search);
     // Only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
-  return { forget: () => opened.current.clear() };
+  return {
+    pause: () => {
+      paused.current = true;
+    },
+    /** Forgets the teams opened so far; answers whether the team chat of the team now current opened. */
+    resumeAfterSwitch: (id: string | null): boolean => {
+      paused.current = false;
+      opened.current.clear();
+      return openOnce(id, 'messages', '');
+    },
+  };
 }
 
 export function AppShell() {
@@ -116,7 +140,8 @@ export function AppShell() {
     (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
     [navigate],
   );
-  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, () => navigateTo('messages', { tenant: '1' }));
+  const openTeamChat = useCallback(() => navigateTo('messages', { tenant: '1' }), [navigateTo]);
+  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat);
 
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
@@ -129,11 +154,11 @@ export function AppShell() {
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
     setTeamPanelOpen(false);
-    autoTeamChat.forget();
-    navigateTo('messages');
+    if (!autoTeamChat.resumeAfterSwitch(useAuthStore.getState().tenantContext?.currentTenantId ?? null)) navigateTo('messages');
   };
 
   const onSwitchTeam = async (target: string) => {
+    autoTeamChat.pause();
     await switchTeam(target, workspaceTeamSwitchDeps((key) => t(key)));
     afterTeamSwitch();
   };
@@ -155,7 +180,7 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          <EmptyView view={view} />
+          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} /> : <EmptyView view={view} />}
         </div>
       </main>
       <TeamSwitcherDrawer

@@ -3,6 +3,7 @@
 import type { ChatRoom } from '@/data/records';
 import { asObject, str } from '@/data/content/values';
 import type { EmployeeEntry } from '../chat/previews/context';
+import { isAvatarAddress } from '../ui/avatar-url';
 import {
   isEndedSession, isGroupRoom, isPersonalRoom, isRobotServedRoom, isServiceLikeRoom, isServiceRoom, isSystemRoom, isTeamRoom,
 } from '../chat/room-model';
@@ -48,8 +49,6 @@ export function avatarHashColor(key: string): string {
   return ROOM_AVATAR_COLORS[Math.abs(hash) % ROOM_AVATAR_COLORS.length]!;
 }
 
-const ADDRESS_PREFIXES = ['http://', 'https://', 'data:', 'blob:', '/', './', '../'];
-
 export interface RowAvatar {
   imageUrl?: string;
   avatarId?: string;
@@ -61,7 +60,7 @@ export interface RowAvatar {
 /** The avatar of a row; the team room wears the team's picture. */
 export function rowAvatar(room: ChatRoom, displayName: string, teamAvatar: string | undefined): RowAvatar {
   const source = (isTeamRoom(room) && teamAvatar) || room.avatar || '';
-  const isAddress = ADDRESS_PREFIXES.some((prefix) => source.startsWith(prefix));
+  const isAddress = isAvatarAddress(source);
   const serviceLike = isServiceLikeRoom(room);
   const loading = room.hydrationStatus === 'loading' && !room.name?.trim();
   const fallbackText = loading ? '' : serviceLike ? displayName : room.avatarText || displayName;

@@ -9,6 +9,9 @@ const IMAGE_TYPES: Array<[string, string]> = [
   ['UklGR', 'image/webp'],
 ];
 
+/** An avatar value that already is an image address rather than a stored avatar id. */
+export const isAvatarAddress = (value: string): boolean => ADDRESS_PREFIXES.some((prefix) => value.startsWith(prefix));
+
 /** A data URL for a Base64 payload, plain or already a data URL of an image; none for an empty one. */
 export function avatarDataUrl(payload: string): string | undefined {
   const trimmed = payload.trim();
@@ -25,7 +28,7 @@ export function createAvatarResolver(fetchBase64: FetchAvatarBase64) {
   return function resolveAvatarUrl(avatarId: string | null | undefined, size = 's'): Promise<string | undefined> {
     const id = avatarId?.trim();
     if (!id) return Promise.resolve(undefined);
-    if (ADDRESS_PREFIXES.some((prefix) => id.startsWith(prefix))) return Promise.resolve(id);
+    if (isAvatarAddress(id)) return Promise.resolve(id);
     const key = `${size}:${id}`;
     let pending = cache.get(key);
     if (!pending) {

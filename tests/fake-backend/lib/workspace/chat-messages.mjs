@@ -67,9 +67,9 @@ export function appendMessage(state, tenant, room, fields) {
   room.lastSequence = message.sequence;
   room.lastMessage = { type: message.type, content: message.content, sourceType: message.sourceType, sendTime, senderId: message.senderId, senderName: message.senderName };
   room.updateTime = sendTime;
-  if (fields.fromCustomer) {
+  if (fields.fromCustomer || fields.fromColleague) {
     room.unreadCount = (room.unreadCount ?? 0) + 1;
-    if (room.status === 'completed' || room.status === 'Delete') {
+    if (fields.fromCustomer && (room.status === 'completed' || room.status === 'Delete')) {
       Object.assign(room, { status: 'new_case', sessionStatus: 'DistributeActive', sessionId: newId(ws, `${room.id}-session`), sessionStartTime: sendTime, agentId: '' });
     }
   } else if (room.type === 'Services') {

@@ -1,6 +1,6 @@
 // The workspace's operation handlers, and its part of the control API.
 import { adminHandlers } from './admin.mjs';
-import { chatMessageHandlers } from './chat-messages.mjs';
+import { appendMessage, chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
 import { chatServiceHandlers, serveAs } from './chat-service.mjs';
 import { crmHandlers } from './crm.mjs';
@@ -69,6 +69,17 @@ export async function handleWorkspaceControl(state, action, url, body) {
     case 'POST customer-writes': {
       const result = customerWrites(state, body);
       return result.error ? bad(result.error) : { json: { message: result.message, room: result.room, contact: result.contact, envelope: result.envelope } };
+    }
+    case 'POST colleague-writes': {
+      // A colleague writes in a room of the team (the team room, a personal room): the room's unread count rises.
+      const tenant = ws.tenants[body.tenantId ?? Object.keys(ws.tenants)[0]];
+      const room = tenant?.rooms[body.roomId];
+      const employee = tenant && employeeOf(tenant, body.accountId);
+      if (!room || !employee || typeof body.text !== 'string') return bad('tenantId, roomId, accountId of an employee of that team and text required');
+      const { message, envelope } = appendMessage(state, tenant, room, {
+        type: 'Text', content: { text: body.text }, sourceType: 'User', senderId: employee.accountId, senderName: employee.name, channel: 'Kova', fromColleague: true,
+      });
+      return { json: { message, room, envelope } };
     }
     case 'POST takeover': {
       // A colleague takes a room over: the room becomes theirs and the team hears the session notice.

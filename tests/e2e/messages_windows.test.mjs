@@ -1,0 +1,113 @@
+// The chat windows of the messages page in the real shell against the development backend: opening a
+// room marks it read after two seconds, four rooms sit side by side and a fifth replaces the oldest,
+// the main window's minimum size follows the right panel, and a restart brings the windows back.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { signInByPhone } from './lib/signed_in.mjs';
+import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { startWideDisplay } from './lib/wide_display.mjs';
+import { findWindow } from './lib/x11.mjs';
+
+const TENANT = 'tenant-demo-1';
+const TEAM_ROOM = 'room-team-1';
+const ROOMS = ['room-svc-1', 'room-svc-2', 'room-svc-3', 'room-person-1', 'room-system-1'];
+
+describe('chat windows in the shell', () => {
+  const home = makeHome();
+  let backend;
+  let shell;
+  let screen;
+  const page = async (body, args = []) => {
+    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
+    assert.equal(answer.rejected, undefined, answer.rejected);
+    return answer.value;
+  };
+  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
+  /** The windows on screen, left to right. */
+  const shownWindows = () => page('return [...document.querySelectorAll("[data-testid^=chat-window-][data-active]")].map((e) => e.dataset.testid.slice("chat-window-".length));');
+  const row = (roomId) => `[data-testid="room-list-row"][data-room-id="${roomId}"]`;
+  const openRoom = async (roomId) => {
+    await waitFor(() => has(row(roomId)), `${roomId} in the room list`);
+    await shell.session.click(`${row(roomId)} [data-testid="room-list-row-title"]`);
+  };
+  const mainWindow = () => findWindow(shell.pid, 'KovaDesktop');
+  const widen = (width) => execFileSync('xdotool', ['windowsize', '--sync', mainWindow().id, String(width), '900']);
+  const signedIn = async () => {
+    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
+    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+  };
+
+  const launch = () => startShell({ home, keyring: true, env: { DISPLAY: screen.display } });
+
+  before(async () => {
+    // Four chat windows beside the room list need about 2500 px; the shared display is narrower.
+    screen = await startWideDisplay({ width: 2800, height: 1200 });
+    process.env.DISPLAY = screen.display;
+    backend = await startDevBackend();
+    await control('reset', {});
+    shell = await launch();
+    await signInByPhone(shell);
+    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
+    await signedIn();
+  });
+  after(async () => {
+    await shell?.stop();
+    await backend?.stop();
+    screen?.stop();
+  });
+
+  it('opening a room marks it read after two seconds, and its badge falls', async () => {
+    await control('colleague-writes', { tenantId: TENANT, roomId: TEAM_ROOM, accountId: 'acc-demo-2', text: '下午三點開會' });
+    await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.unreadCount ?? 0;', [TEAM_ROOM])) > 0, 'the team room unread');
+    await waitFor(() => has(`${row(TEAM_ROOM)} [data-testid="room-list-row-unread"]`), 'the badge shown');
+    const since = (await control('requests')).at(-1)?.seq ?? 0;
+    await openRoom(TEAM_ROOM);
+    await waitFor(() => has(`[data-testid="chat-window-${TEAM_ROOM}"]`), 'the team room window');
+    const read = await waitFor(async () => (await control(`requests?since=${since}`))
+      .find((e) => e.kind === 'graphql' && e.operationName === 'ReadMessage' && JSON.stringify(e.variables).includes(TEAM_ROOM)), 'ReadMessage for the team room');
+    assert.ok(read);
+    await waitFor(async () => !(await has(`${row(TEAM_ROOM)} [data-testid="room-list-row-unread"]`)), 'the badge gone');
+    assert.equal(await page('return s().rooms.find((r) => r.id === args[0]).unreadCount;', [TEAM_ROOM]), 0);
+  });
+
+  it('holds four rooms side by side, and a fifth replaces the oldest', async () => {
+    widen(2700);
+    await waitFor(async () => (await page('return window.innerWidth;')) >= 2600, 'the wide window');
+    for (const roomId of ROOMS.slice(0, 3)) await openRoom(roomId);
+    await waitFor(async () => (await shownWindows()).length === 4, 'four windows');
+    assert.deepEqual(await shownWindows(), [TEAM_ROOM, ...ROOMS.slice(0, 3)]);
+    assert.equal(await has(`[data-testid="chat-window-${TEAM_ROOM}"][data-compact="true"]`), true);
+    await openRoom(ROOMS[3]);
+    await waitFor(async () => !(await shownWindows()).includes(TEAM_ROOM), 'the oldest window replaced');
+    assert.deepEqual(await shownWindows(), ROOMS.slice(0, 4));
+    assert.deepEqual(await page('return s().openWindows;'), [...ROOMS.slice(0, 4)].reverse());
+  });
+
+  it('asks for a wider main window while a right panel is open, and for the normal minimum after', async () => {
+    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
+    await shell.session.click(toggle);
+    await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
+    assert.deepEqual(mainWindow().minSize, { width: 1256, height: 800 });
+    assert.deepEqual(await shownWindows(), [ROOMS[3]]);
+    await shell.session.click(toggle);
+    await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
+    await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');
+  });
+
+  it('brings the windows back after a restart', async () => {
+    const before = await shownWindows();
+    await shell.stop({ keepHome: true });
+    shell = await launch();
+    await shell.useWindow('main');
+    await waitFor(() => has('[data-testid="remembered-login"]'), 'the remembered login');
+    await shell.session.click('[data-testid="remembered-login"] button');
+    await waitFor(async () => (await control('phone')).onceTokens.some((t) => t.kind === 'remember' && !t.consumed), 'the remembered login asked');
+    await control('phone', { kind: 'remember', action: 'Agree' });
+    await signedIn();
+    widen(2700);
+    await waitFor(async () => JSON.stringify(await shownWindows()) === JSON.stringify(before), `the windows ${before} back`);
+    assert.deepEqual(await page('return s().openWindows;'), [...before].reverse());
+  });
+});

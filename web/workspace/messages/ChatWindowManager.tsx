@@ -1,0 +1,71 @@
+// Lays the open chat windows out beside the room list: the most recently opened on the right, each
+// an equal share of the width and never narrower than a window can be. With nothing open it
+// explains how to start.
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { MessagesSquare } from 'lucide-react';
+import { useChatStore } from '@/workspace/chat/chat-store';
+import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
+import { Composer } from '@/workspace/composer/Composer';
+import { CHAT_WINDOW_MIN_WIDTH, isCompactLayout, MOST_WINDOWS, shownRooms, windowShare } from './layout-rules';
+
+const TAG = '[ChatWindowManager]';
+
+export interface ChatWindowManagerProps {
+  /** The rooms the page shows, most recent first; the store's open windows when not given. */
+  visibleIds?: string[];
+  activeId: string | null;
+  mostWindows?: number;
+  rightPanelRoomId: string | null;
+  onRightPanelChange(roomId: string, open: boolean): void;
+  onActivate(roomId: string): void;
+  onClose(roomId: string): void;
+}
+
+function EmptyState() {
+  const { t } = useTranslation('chat');
+  return (
+    <div className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center" data-testid="chat-window-manager-empty">
+      <MessagesSquare className="size-12 text-slate-300" aria-hidden />
+      <h2 className="text-lg font-semibold text-slate-700">{t('windowManager.emptyTitle')}</h2>
+      <p className="text-sm text-slate-500">{t('windowManager.emptyDescription')}</p>
+      <p className="text-xs text-slate-400">{t('windowManager.emptyHint')}</p>
+    </div>
+  );
+}
+
+export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, onActivate, onClose }: ChatWindowManagerProps) {
+  const storeWindows = useChatStore((s) => s.openWindows);
+  const mode = useChatStore((s) => s.layoutMode);
+  const visible = visibleIds ?? storeWindows;
+  const shown = shownRooms(visible, mode, activeId, mostWindows);
+
+  useEffect(() => {
+    if (shown.activeMissing) console.warn(TAG, 'single mode visible window mismatch', { activeId, visibleIds: visible });
+  }, [shown.activeMissing, activeId, visible]);
+
+  if (!shown.ids.length) return <EmptyState />;
+  const share = windowShare(shown.ids.length);
+  const compact = isCompactLayout(shown.ids.length);
+  return (
+    <div className="flex h-full w-full" data-testid="chat-window-manager" data-count={shown.ids.length}>
+      {[...shown.ids].reverse().map((roomId) => (
+        <div key={roomId} className="h-full" style={{ width: `${share}%`, minWidth: CHAT_WINDOW_MIN_WIDTH }}>
+          <ChatWindow
+            roomId={roomId}
+            active={roomId === activeId}
+            compact={compact}
+            rightPanelOpen={rightPanelRoomId === roomId}
+            onRightPanelChange={(open) => onRightPanelChange(roomId, open)}
+            onActivate={() => onActivate(roomId)}
+            composerSlot={(slot) => <Composer {...slot} />}
+            onClose={() => {
+              useChatStore.getState().closeWindow(roomId);
+              onClose(roomId);
+            }}
+          />
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,327 @@
+// The messages page's own state beside the store: which rooms it shows (most recent first), which
+// is active, which window has its right panel open, and the layout remembered while a panel forces
+// one window. Every way of opening a room goes through here: the room list, search hits, the
+// shell's requests and the store itself (a notification click).
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useAuthStore } from '@/auth/auth-store';
+import { DesktopWindowBridge } from '@/desktop/window-bridge';
+import type { ChatRoom } from '@/data/records';
+import { useChatStore } from '@/workspace/chat/chat-store';
+import { isPersonalRoom, isTeamRoom } from '@/workspace/chat/room-model';
+import { findHeldRoom } from '@/workspace/chat/session-rules';
+import type { LayoutMode } from '@/workspace/chat/window-actions';
+import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';
+import { searchHitKey, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
+import { sameMessagesViewState, type MessagesViewState } from './view-state';
+
+const TAG = '[MessagesView]';
+
+/** What the application shell gives the messages page. */
+export interface MessagesViewProps {
+  persistedState: MessagesViewState | null;
+  onStateChange(state: MessagesViewState): void;
+  openRequest?: MessagesOpenRequest | null;
+  onOpenRequestHandled?: () => void;
+  pendingSearchHit?: PendingSearchHit | null;
+  onSearchHitHandled?: () => void;
+}
+
+export type MessagesPageInput = MessagesViewProps & { hostWidth: number | null };
+
+interface RememberedLayout {
+  visibleIds: string[];
+  activeId: string | null;
+  mode: LayoutMode;
+}
+
+const chat = () => useChatStore.getState();
+
+function nonTaskOpenWindows(): string[] {
+  const s = chat();
+  return s.openWindows.filter((id) => !isTaskRoomId(id, findHeldRoom(s, id)));
+}
+
+const sameIds = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((id, i) => id === b[i]);
+
+function openFailed(roomId: string) {
+  return (error: unknown) => console.warn(TAG, 'chat room open failed after optimistic commit', { roomId, error });
+}
+
+export function useMessagesPage(input: MessagesPageInput) {
+  const { persistedState, hostWidth } = input;
+  const restoring = (persistedState?.openRoomIds.length ?? 0) > 0;
+  const [visibleIds, setVisibleIds] = useState<string[]>(() => (restoring ? persistedState!.openRoomIds : nonTaskOpenWindows()));
+  const [activeId, setActiveId] = useState<string | null>(() => {
+    if (restoring) return persistedState!.activeRoomId && persistedState!.openRoomIds.includes(persistedState!.activeRoomId) ? persistedState!.activeRoomId : persistedState!.openRoomIds[0]!;
+    return chat().activeWindowId;
+  });
+  const [panelRoomId, setPanelRoomId] = useState<string | null>(null);
+  // The layout before a right panel forced one window; restored when the panel closes.
+  const remembered = useRef<RememberedLayout | null>(null);
+  const [layoutRemembered, setLayoutRemembered] = useState(false);
+  const remember = (layout: RememberedLayout | null) => {
+    remembered.current = layout;
+    setLayoutRemembered(layout !== null);
+  };
+  const mode = useChatStore((s) => s.layoutMode);
+  const storeWindows = useChatStore((s) => s.openWindows);
+  const status = useChatStore((s) => s.status);
+  const tenantId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
+  const personRoomId = useAuthStore((s) => s.authContext?.account.personRoomId ?? null);
+
+  // Every change of what the page shows goes through `show`, which keeps this current at once; a
+  // render caused by the store may come before React has applied the page's own state.
+  const latest = useRef({ visibleIds, activeId, input });
+  latest.current.input = input;
+  const cleared = useRef<string[] | null>(null);
+
+  const capacity = windowCapacity(hostWidth);
+  const cutTo = hostWidth ? capacity : MOST_WINDOWS;
+
+  const show = useCallback((ids: string[], active: string | null) => {
+    latest.current.visibleIds = ids;
+    latest.current.activeId = active;
+    setVisibleIds(ids);
+    setActiveId(active);
+  }, []);
+
+  /** The room as the only window, in the store and on the page. */
+  const showAlone = useCallback((roomId: string) => {
+    const s = chat();
+    for (const other of s.openWindows) if (other !== roomId) s.closeWindow(other);
+    show([roomId], roomId);
+  }, [show]);
+
+  // First render with a stored state: the page, the store's windows and the mode come from it, and
+  // the rooms are loaded again.
+  useLayoutEffect(() => {
+    if (!persistedState) return;
+    const s = chat();
+    s.setLayoutMode(persistedState.layoutMode);
+    if (!restoring) return;
+    const ids = persistedState.openRoomIds;
+    s.replaceWindows(ids);
+    if (activeId) s.setActiveWindow(activeId);
+    for (const id of ids.slice(0, MOST_WINDOWS)) {
+      void s.refreshRoom(id);
+      void s.loadRoomMessages(id);
+    }
+    // Only the state the page started with is restored; later changes come from the page itself.
+  }, []);
+
+  // The shell emptied the stored state (a team switch): everything the page showed goes.
+  const previousPersisted = useRef(persistedState);
+  useEffect(() => {
+    const before = previousPersisted.current;
+    previousPersisted.current = persistedState;
+    if (!persistedState || !before?.openRoomIds.length || persistedState.openRoomIds.length) return;
+    if (!latest.current.visibleIds.length) return;
+    show([], null);
+    setPanelRoomId(null);
+    remember(null);
+    chat().replaceWindows([]);
+    chat().setLayoutMode(persistedState.layoutMode);
+  }, [persistedState, show]);
+
+  // The shell learns every change of what the page shows.
+  const reported = useRef<MessagesViewState | null>(persistedState);
+  useEffect(() => {
+    const state: MessagesViewState = { openRoomIds: visibleIds, activeRoomId: activeId, layoutMode: chat().layoutMode };
+    if (sameMessagesViewState(state, reported.current)) return;
+    reported.current = state;
+    latest.current.input.onStateChange(state);
+  }, [visibleIds, activeId, mode]);
+
+  // Another team: no window of the old one stays.
+  const previousTenant = useRef(tenantId);
+  useEffect(() => {
+    const before = previousTenant.current;
+    previousTenant.current = tenantId;
+    if (!before || !tenantId || before === tenantId) return;
+    console.warn(TAG, 'tenant selection reset messages view state', { from: before, to: tenantId });
+    chat().replaceWindows([]);
+    chat().setLayoutMode('multi');
+    show([], null);
+    setPanelRoomId(null);
+    remember(null);
+  }, [tenantId, show]);
+
+  useEffect(() => {
+    if (status === 'idle') void chat().loadRooms({ silent: true, source: 'messages-view-idle-fallback' });
+  }, [status]);
+
+  // The page follows the store: with nothing shown it adopts the store's windows (unless they are
+  // the ones it just cleared), and a room the store opened by itself comes to the front.
+  const previousStoreWindows = useRef(storeWindows);
+  useEffect(() => {
+    const before = previousStoreWindows.current;
+    previousStoreWindows.current = storeWindows;
+    const { visibleIds: shown } = latest.current;
+    const open = nonTaskOpenWindows();
+    if (!shown.length) {
+      if (!open.length || (cleared.current && sameIds(open, cleared.current))) return;
+      cleared.current = null;
+      const active = chat().activeWindowId;
+      show(open, active && open.includes(active) ? active : open[0]!);
+      return;
+    }
+    const added = open.filter((id) => !before.includes(id) && !shown.includes(id));
+    if (added.length) show([...added, ...shown].slice(0, cutTo), added[0]!);
+  }, [storeWindows, cutTo, show]);
+
+  // The window shrank: more rooms than now fit collapse to the active one.
+  const previousCapacity = useRef(capacity);
+  useEffect(() => {
+    const before = previousCapacity.current;
+    previousCapacity.current = capacity;
+    const { visibleIds: shown, activeId: active } = latest.current;
+    const keep = collapseOnShrink({ previousCapacity: before, capacity, rightPanelOpen: panelRoomId !== null, layoutRemembered, visibleIds: shown, activeId: active });
+    if (!keep) return;
+    show([keep], keep);
+    chat().replaceWindows([keep]);
+  }, [capacity, panelRoomId, layoutRemembered, show]);
+
+  // The main window may not get narrower than an open right panel needs.
+  const panelOpen = panelRoomId !== null;
+  const previousPanelOpen = useRef(panelOpen);
+  useEffect(() => {
+    if (previousPanelOpen.current === panelOpen) return;
+    previousPanelOpen.current = panelOpen;
+    void DesktopWindowBridge.ensureMainWindowSize(mainWindowSizeFor(panelOpen));
+  }, [panelOpen]);
+
+  const selectRoom = useCallback((roomId: string, options: { expandRightPanel?: boolean } = {}) => {
+    const s = chat();
+    const expand = !!options.expandRightPanel;
+    const alone = s.layoutMode === 'single' || expand || capacity <= 1;
+    console.info(TAG, 'chat room selected', { roomId, layoutMode: s.layoutMode, expand, capacity });
+    if (alone) showAlone(roomId);
+    else show([roomId, ...latest.current.visibleIds.filter((id) => id !== roomId)].slice(0, cutTo), roomId);
+    setPanelRoomId(expand ? roomId : null);
+    // Opening makes the room the store's active window and checks a service room once.
+    s.openWindow(roomId)
+      .then(() => console.info(TAG, 'chat room open resolved', { roomId }))
+      .catch(openFailed(roomId));
+  }, [capacity, cutTo, show, showAlone]);
+
+  const activate = useCallback((roomId: string) => {
+    setActiveId(roomId);
+    latest.current.activeId = roomId;
+    void chat().activateWindow(roomId).catch(openFailed(roomId));
+  }, []);
+
+  const setRightPanel = useCallback((roomId: string, open: boolean) => {
+    const s = chat();
+    if (open) {
+      const { visibleIds: shown, activeId: active } = latest.current;
+      if (!remembered.current) remember({ visibleIds: shown, activeId: active, mode: s.layoutMode });
+      for (const other of s.openWindows) {
+        if (other === roomId) continue;
+        console.info(TAG, 'closing other chat window because right panel opened', { roomId, other });
+        s.closeWindow(other);
+      }
+      show([roomId], roomId);
+      setPanelRoomId(roomId);
+      void s.activateWindow(roomId).catch(openFailed(roomId));
+      return;
+    }
+    setPanelRoomId((current) => (current === roomId ? null : current));
+    const layout = remembered.current;
+    if (!layout) return;
+    remember(null);
+    s.setLayoutMode(layout.mode);
+    s.replaceWindows(layout.visibleIds);
+    const active = layout.activeId && layout.visibleIds.includes(layout.activeId) ? layout.activeId : layout.visibleIds[0] ?? null;
+    show(layout.visibleIds, active);
+    if (active) {
+      s.setActiveWindow(null);
+      void s.activateWindow(active).catch(openFailed(active));
+    }
+  }, [show]);
+
+  const closeRoom = useCallback((roomId: string) => {
+    setPanelRoomId((current) => (current === roomId ? null : current));
+    const { visibleIds: shown, activeId: active } = latest.current;
+    const rest = shown.filter((id) => id !== roomId);
+    show(rest, active === roomId ? rest[0] ?? null : active);
+    if (!rest.length) {
+      cleared.current = nonTaskOpenWindows();
+      chat().replaceWindows([]);
+    }
+  }, [show]);
+
+  // Requests of the shell: a customer's room, my own room, the team room or its home page.
+  const handledRequest = useRef<MessagesOpenRequest | null>(null);
+  useEffect(() => {
+    const request = input.openRequest;
+    if (!request || handledRequest.current === request) return;
+    handledRequest.current = request;
+    const done = () => latest.current.input.onOpenRequestHandled?.();
+    if (request.kind === 'customer') {
+      const { roomId, expandPanel } = request;
+      showAlone(roomId);
+      setPanelRoomId(expandPanel ? roomId : null);
+      chat().openWindow(roomId)
+        .then(() => {
+          const still = handledRequest.current === request && latest.current.visibleIds.includes(roomId) && chat().openWindows.includes(roomId);
+          if (still) return chat().activateWindow(roomId);
+          return undefined;
+        })
+        .catch(openFailed(roomId));
+      void chat().loadRooms({ silent: true, source: 'messages-view-open-customer-chat-room' });
+      done();
+      return;
+    }
+    if (request.kind === 'self') {
+      if (!personRoomId) {
+        done();
+        return;
+      }
+      chat().setLayoutMode('single');
+      chat().replaceWindows([]);
+      show([], null);
+      void openFixedRoom('messages-view-open-my-chat-room', (rooms) => personRoomId || rooms.find((r) => isPersonalRoom(r))?.id, true).finally(done);
+      return;
+    }
+    const expand = request.kind === 'home' ? true : request.expandPanel;
+    chat().setLayoutMode('single');
+    void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand).finally(done);
+
+    async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean) {
+      await chat().loadRooms({ silent: true, source });
+      const roomId = pick(chat().rooms);
+      if (!roomId) {
+        console.warn(TAG, 'open tenant chat room skipped: room not found', { source });
+        return;
+      }
+      showAlone(roomId);
+      setPanelRoomId(expandPanel ? roomId : null);
+      await chat().openWindow(roomId).catch(openFailed(roomId));
+    }
+  }, [input.openRequest, personRoomId, show, showAlone]);
+
+  // A search hit: the room opens at the message, which is highlighted.
+  const lastHit = useRef<string | null>(null);
+  useEffect(() => {
+    const hit = input.pendingSearchHit;
+    if (!hit || lastHit.current === searchHitKey(hit)) return;
+    lastHit.current = searchHitKey(hit);
+    const { roomId, messageId, sequence } = hit;
+    if (chat().layoutMode === 'single' || capacity <= 1) showAlone(roomId);
+    else show([roomId, ...latest.current.visibleIds.filter((id) => id !== roomId)].slice(0, cutTo), roomId);
+    void (async () => {
+      try {
+        await chat().activateWindow(roomId);
+        await chat().openWindow(roomId);
+        if (typeof sequence === 'number' && Number.isFinite(sequence)) await chat().loadMessagesAroundSequence(roomId, { sequence, messageId });
+        chat().setHighlightedMessage(roomId, messageId);
+      } catch (error) {
+        openFailed(roomId)(error);
+      } finally {
+        latest.current.input.onSearchHitHandled?.();
+      }
+    })();
+  }, [input.pendingSearchHit, capacity, cutTo, show, showAlone]);
+
+  return { visibleIds, activeId, panelRoomId, capacity, selectRoom, activate, setRightPanel, closeRoom };
+}
