@@ -56,7 +56,7 @@ export async function handleGraphql(state, schema, { body, headers, files = [] }
   const variables = body.variables ?? {};
   record(state, { kind: 'graphql', operationName, operation: operation.operation, variables, headers, files });
 
-  const fault = takeFault(state, { operationName });
+  const fault = takeFault(state, { operationName, variables });
   if (fault?.delayMs) await sleep(fault.delayMs);
   await waitIfHeld(state, operationName);
   if (fault?.status) return { status: fault.status, raw: fault.body ?? '', contentType: fault.contentType ?? 'application/json' };

@@ -60,10 +60,15 @@ export function record(state, entry) {
   return item;
 }
 
-export function takeFault(state, { operationName, path }) {
+/** Whether every field of `want` is in `have` with the same value (nested objects compared the same way). */
+const contains = (have, want) =>
+  Object.entries(want).every(([key, value]) => (value !== null && typeof value === 'object' ? have?.[key] !== null && typeof have?.[key] === 'object' && contains(have[key], value) : have?.[key] === value));
+
+export function takeFault(state, { operationName, path, variables }) {
   const index = state.faults.findIndex(
     (f) => (f.match.operationName === undefined || f.match.operationName === operationName) &&
-      (f.match.path === undefined || f.match.path === path),
+      (f.match.path === undefined || f.match.path === path) &&
+      (f.match.variables === undefined || contains(variables ?? {}, f.match.variables)),
   );
   if (index < 0) return null;
   const fault = state.faults[index];

@@ -270,3 +270,30 @@ test('verifying a team invitation joins the account to the team, once; an unknow
   const refused = await op('VerifyInvitationCode', { request: { code: 'NOPE' } }, { token: 'tok-colleague' });
   assert.deepEqual([refused.success, refused.code], [false, 'INVITATION_NOT_FOUND']);
 });
+
+test('ending a service binds the chosen labels (a new name creates its label), unbinds the dropped ones, and keeps the note and reminder', async () => {
+  const read = async (kind) => Object.values(await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=${kind}`));
+  const vip = (await read('labels')).find((l) => !l.hidden && l.status !== 'Delete');
+  const stop = await op('AgentStop', {
+    request: {
+      roomId: 'room-svc-2', contactId: 'contact-2', contactDescription: { description: '喜歡早上聯絡' },
+      labelOperations: { serviceNumberId: vip.serviceNumberId, oldBindLabels: [], currentBindLabels: [{ labelName: vip.name, labelId: vip.id }, { labelName: '回訪名單' }] },
+      todo: { title: '下週回訪', remindTime: 123 },
+    },
+  });
+  assert.equal(stop.success, true, stop.msg);
+  const labels = await read('labels');
+  const created = labels.find((l) => l.name === '回訪名單');
+  const bound = (await read('labelObjects')).filter((b) => b.objectId === 'contact-2' && b.status === 'Enable').map((b) => b.labelId).sort();
+  assert.deepEqual(bound, [vip.id, created.id].sort());
+  assert.equal((await read('contacts')).find((c) => c.id === 'contact-2').description, '喜歡早上聯絡');
+  assert.ok((await read('todos')).some((t) => t.title === '下週回訪' && t.roomId === 'room-svc-2' && t.remindTime === 123));
+});
+
+test('a fault can name request fields, so one of several sends fails', async () => {
+  await api.control('fault', { match: { operationName: 'SendMessage', variables: { request: { roomId: 'room-svc-2' } } }, envelope: { success: false, msg: 'down' }, times: 1 });
+  const ok1 = await op('SendMessage', { request: { roomId: 'room-svc-1', type: 'Text', content: '{"text":"a"}' } });
+  assert.equal(ok1.success, true);
+  assert.equal((await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: '{"text":"b"}' } })).success, false);
+  assert.equal((await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: '{"text":"c"}' } })).success, true);
+});

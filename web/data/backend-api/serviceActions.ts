@@ -24,6 +24,8 @@ export interface TransferReminder {
   roomName: string;
   sponsorName: string;
   reason: string;
+  /** The sponsor's own words beside the reason, when they typed any. */
+  reasonText: string;
   roomAvatarId: string | null;
   sponsorId: string | null;
   acceptorId: string | null;
@@ -99,6 +101,7 @@ function mapTransferReminder(item: Obj): TransferReminder {
     roomName: trimmedOrEmpty(item.roomName),
     sponsorName: trimmedOrEmpty(item.sponsorName),
     reason: trimmedOrEmpty(item.reason),
+    reasonText: trimmedOrEmpty(item.reasonText),
     roomAvatarId: textOrNull(item.roomAvatarId),
     sponsorId: textOrNull(item.sponsorId),
     acceptorId: textOrNull(item.acceptorId),

@@ -1,10 +1,11 @@
 // Service sessions of a customer room: starting and stopping service, handovers, takeovers; process cards; the AI
 // suggestions and consultations. Every change is pushed to the team as a "Session" notice.
+import { bind } from './crm.mjs';
 import { envelopes } from './envelopes.mjs';
 import { mustFindRoom } from './chat-rooms.mjs';
 import { isAgent } from './project.mjs';
 import { accountsOfTenant, pushLater } from './push.mjs';
-import { cursorPage, newId, nextMark, ok } from './store.mjs';
+import { cursorPage, live, newId, nextMark, ok } from './store.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
 /** Applies a session change to the room and pushes the notice the clients update their room state from. */
@@ -35,6 +36,45 @@ function stop(state, tenant, room, status) {
   return changeSession(state, tenant, room, status, { status: 'completed', sessionStatus: status, agentId: '', isTransfer: false, transferReason: '', sponsorId: '' });
 }
 
+const LABELS_PER_SERVICE_NUMBER = 50;
+const CUSTOMERS_PER_LABEL = 100;
+
+/**
+ * The labels chosen when a service ends: labels named by id or by name (a new name creates the label), bound
+ * to the contact; the ones dropped from the old list are unbound. Limits are checked before anything changes.
+ */
+function applyLabelOperations(viewer, contact, operations) {
+  const { tenant } = viewer;
+  const serviceNumberId = operations.serviceNumberId ?? contact.serviceNumberId;
+  const labelsOf = () => Object.values(tenant.labels).filter((l) => live(l) && !l.hidden && l.serviceNumberId === serviceNumberId);
+  const find = (entry) => (entry?.labelId && tenant.labels[entry.labelId] && live(tenant.labels[entry.labelId]) ? tenant.labels[entry.labelId] : labelsOf().find((l) => l.name === String(entry?.labelName ?? '').trim()));
+  const current = Array.isArray(operations.currentBindLabels) ? operations.currentBindLabels : [];
+  const old = Array.isArray(operations.oldBindLabels) ? operations.oldBindLabels : [];
+  const missing = current.filter((entry) => !find(entry) && String(entry?.labelName ?? '').trim());
+  if (labelsOf().length + missing.length > LABELS_PER_SERVICE_NUMBER) refuse('標籤數已達上限', 'LABEL_LIMIT');
+  for (const entry of current) {
+    const label = find(entry);
+    if (!label) continue;
+    const users = Object.values(tenant.labelObjects).filter((b) => live(b) && b.labelId === label.id);
+    if (!users.some((b) => b.objectId === contact.id) && users.length >= CUSTOMERS_PER_LABEL) refuse(`標籤「${label.name}」已達綁定上限`, 'LABEL_BIND_LIMIT');
+  }
+  const keep = new Set();
+  for (const entry of current) {
+    let label = find(entry);
+    if (!label) {
+      const mark = nextMark(viewer.ws);
+      const id = newId(viewer.ws, 'label');
+      label = tenant.labels[id] = { id, name: String(entry.labelName).trim(), description: '', color: '', status: 'Enable', sourceType: 'Custom', type: 'Normal', tenantId: viewer.tenantId, serviceNumberId, createTime: mark, updateTime: mark };
+    }
+    keep.add(label.id);
+    bind(viewer, tenant.labelObjects, { labelId: label.id, objectId: contact.id, serviceNumberId }, true);
+  }
+  for (const entry of old) {
+    const label = find(entry);
+    if (label && !keep.has(label.id)) bind(viewer, tenant.labelObjects, { labelId: label.id, objectId: contact.id, serviceNumberId }, false);
+  }
+}
+
 export const chatServiceHandlers = {
   AgentStart: withViewer((viewer, request, _v, ctx) => {
     const { tenant, room } = serviceRoom(viewer, request);
@@ -45,7 +85,16 @@ export const chatServiceHandlers = {
   AgentStop: withViewer((viewer, request, _v, ctx) => {
     const { tenant, room } = serviceRoom(viewer, request);
     if (!isAgent(room, viewer)) refuse('目前不是由你服務', 'NOT_SERVING');
+    const contact = tenant.contacts[request.contactId ?? room.contactId];
+    if (request.labelOperations && contact) applyLabelOperations(viewer, contact, request.labelOperations);
     stop(ctx.state, tenant, room, 'AgentStop');
+    if (contact && typeof request.contactDescription?.description === 'string') Object.assign(contact, { description: request.contactDescription.description, updateTime: nextMark(viewer.ws) });
+    const title = typeof request.todo?.title === 'string' ? request.todo.title.trim() : '';
+    if (title) {
+      const mark = nextMark(viewer.ws);
+      const todo = { id: newId(viewer.ws, 'todo'), accountId: viewer.accountId, title, remindTime: Number(request.todo.remindTime) || null, roomId: room.id, messageId: null, status: 'Progress', createTime: mark, updateTime: mark };
+      tenant.todos[todo.id] = todo;
+    }
     return ok(true);
   }),
   TransferMake: withViewer((viewer, request, _v, ctx) => {
@@ -66,7 +115,7 @@ export const chatServiceHandlers = {
     const now = nextMark(viewer.ws);
     tenant.transfers[room.id] = {
       id: newId(viewer.ws, 'transfer'), roomId: room.id, roomName: room.name, roomAvatarId: room.avatarId ?? '', sponsorId: viewer.accountId, sponsorName: viewer.name,
-      acceptorId: request.acceptorId ?? null, reason, serviceNumberId: room.serviceNumberId, createTime: now, updateTime: now,
+      acceptorId: request.acceptorId ?? null, reason, reasonText: typeof request.reasonText === 'string' ? request.reasonText : '', serviceNumberId: room.serviceNumberId, createTime: now, updateTime: now,
     };
     changeSession(ctx.state, tenant, room, 'TransferStart', { isTransfer: true, transferReason: reason, sponsorId: viewer.accountId },
       { agentId: room.agentId, sponsorId: viewer.accountId, senderId: viewer.accountId, reason });

@@ -43,7 +43,7 @@ function contactDetail(viewer, contact) {
 }
 
 /** Sets or clears a binding of a contact to a label; the VIP label's bindings are the VIP marks. */
-function bind(viewer, store, { labelId, objectId, serviceNumberId }, on) {
+export function bind(viewer, store, { labelId, objectId, serviceNumberId }, on) {
   const existing = Object.values(store).find((b) => b.labelId === labelId && b.objectId === objectId);
   const mark = nextMark(viewer.ws);
   if (existing) {
