@@ -48,9 +48,9 @@ describe('the chat store in the shell', () => {
     await backend?.stop();
   });
 
-  // Known fault, to be mended: with the messages page mounted the robot rooms stay empty in the store.
-  it('holds the rooms of the seed after signing in', { todo: 'the robot rooms stay empty since the messages page loads the lists' }, async () => {
-    await page('await s().loadRooms({ source: "shell-test" }); s().startRealtimeSync();');
+  // The messages page loads the lists and the frame starts the real-time feed: the store is read as
+  // the user's screens leave it.
+  it('holds the rooms of the seed after signing in', async () => {
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded');
     const ids = await page('return s().rooms.map((r) => r.id);');
     for (const id of ['room-person-1', 'room-system-1', 'room-team-1', 'room-svc-1', 'room-svc-2', 'room-svc-3']) assert.ok(ids.includes(id), `${id} in ${ids}`);
