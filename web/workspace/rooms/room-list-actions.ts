@@ -195,9 +195,12 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       const groupKey = listScopeKey('lineGroup', currentScopeSession());
       const groupRooms = groups.rooms;
       const total = Math.max(finite(count) ? count : groupRooms.length, groupRooms.length);
+      // A silent reload of a held list asks the server nothing afterwards: the robot rooms the last
+      // server page named stay until the next server page, even when the local copy lacks them.
+      const refreshFollows = !(options.silent && heldBefore);
       const landed = api.write(epoch, (s) => ({
         rooms: dropDeletedRooms(applyLocalOverlay(mergeRoomLists(s.rooms, mine, robot, basic), mine)),
-        robotRooms: sortRooms(dropDeletedRooms(robot)),
+        robotRooms: sortRooms(dropDeletedRooms(refreshFollows ? robot : mergeRoomLists(s.robotRooms, robot))),
         lineGroupRooms: sortRooms(dropDeletedRooms(groupRooms)),
         lineGroupScopeKey: groupKey,
         lineGroupTotalCount: total,
@@ -212,7 +215,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
         totalCount: total, hasMore: groups.hasMore, repositoryRoomIds: roomsForLog(groupRooms), projectedRoomIds: roomsForLog(api.get().lineGroupRooms),
       });
       void prefetch(api.get().rooms).catch((error: unknown) => console.warn(TAG, 'error prefetch room messages', error));
-      if (!(options.silent && heldBefore)) {
+      if (refreshFollows) {
         await actions.refreshFromServer({ source: options.source ?? 'chat-store-load-rooms' }).catch((error: unknown) => console.warn(TAG, 'error refresh from server', error));
       }
     } catch (error) {

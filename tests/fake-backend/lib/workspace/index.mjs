@@ -111,6 +111,9 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const make = PUSH_KINDS[body.kind];
       if (!make) return bad(`kind must be one of ${Object.keys(PUSH_KINDS).join(', ')}`);
       const envelope = make(body);
+      // A dismissed group is gone on the service too: later room lists say so, as the push did.
+      const dismissed = body.kind === 'dismiss' && ws.tenants[body.tenantId]?.rooms[body.roomId];
+      if (dismissed) dismissed.status = 'Delete';
       // `to` names one account; without it every account of the team gets the envelope.
       const reports = body.to ? await pushToAccounts(state, [body.to], envelope, body) : await pushToTenant(state, body.tenantId, envelope, body);
       return { json: { envelope, reports } };
