@@ -27,6 +27,21 @@ describe('room lists', () => {
     expect(store().status).toBe('success');
   });
 
+  it('a silent reload of held lists keeps the robot rooms the server named when the local copy lacks them', async () => {
+    scripted.script.myRooms = [roomOf('r1')];
+    scripted.script.robotRooms = [];
+    scripted.data.pages.robotPage = async () => ({ rooms: [roomOf('bot', { sessionStatus: 'RobotActive' })], refreshTime: 0, hasNextPage: false });
+    await store().loadRooms();
+    expect(store().robotRooms.map((r) => r.id)).toEqual(['bot']);
+    // A sync event reloads silently and asks the server nothing: the server's robot room stays.
+    await store().loadRooms({ silent: true });
+    expect(store().robotRooms.map((r) => r.id)).toEqual(['bot']);
+    // A full load goes to the server again, whose page is the truth.
+    scripted.data.pages.robotPage = async () => ({ rooms: [], refreshTime: 0, hasNextPage: false });
+    await store().loadRooms();
+    expect(store().robotRooms).toEqual([]);
+  });
+
   it('a load that began before a logout writes nothing after it', async () => {
     let release!: () => void;
     scripted.data.chat.listMyChatRooms = () => new Promise((done) => { release = () => done([roomOf('r1')]); });
