@@ -153,7 +153,11 @@ describe('registering a new account in the shell against the development backend
         const login = log.find((e) => e.operationName === 'LoginWithOtp');
         assert.ok(login);
         for (const e of [...named, ...avatars]) assert.notEqual(e.headers.satoken, undefined);
-        const stored = await page(shell, 'return JSON.parse(localStorage.getItem("kova_auth_session")).state.user;');
+        // The company is added to the stored user just after the sign-in completes, while the
+        // workspace may already be on screen.
+        const storedUser = () => page(shell, 'return JSON.parse(localStorage.getItem("kova_auth_session")).state.user;');
+        await waitFor(async () => (await storedUser())?.company !== undefined, 'the company in the stored session');
+        const stored = await storedUser();
         assert.equal(stored.id, accountId);
         assert.equal(stored.name, c.user);
         assert.deepEqual(stored.company, {
