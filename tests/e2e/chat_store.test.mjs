@@ -60,17 +60,19 @@ describe('the chat store in the shell', () => {
   });
 
   it('raises the unread count once for a message pushed twice', async () => {
-    const message = { id: 'dup-msg-1', roomId: 'room-svc-1', type: 'Text', content: JSON.stringify({ text: '再問一次' }), sourceType: 'Customer', senderId: 'contact-1', senderName: '王小明', sendTime: Date.now() };
-    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
+    // The customer's messages are stored by the backend, so a list refresh the messages page runs beside
+    // this test answers the same count the pushes make. The second delivery carries no unread block: the
+    // page must count it itself, and must not count it twice.
+    const { envelope } = await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-1', text: '再問一次' });
     await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('再問一次'), 'the first delivery');
-    // Counted from the first delivery: the messages page refreshes the lists beside this test.
-    const before = (await roomOf('room-svc-1')).unreadCount - 1;
-    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message });
-    // Envelopes are handled in order: once a later message shows, the second delivery was handled too.
-    const later = { ...message, id: 'dup-msg-2', content: JSON.stringify({ text: '還有這個' }), sendTime: Date.now() };
-    await control('push-kind', { kind: 'message-create', tenantId: TENANT, to: 'acc-demo-1', message: later });
-    await waitFor(async () => (await roomOf('room-svc-1')).lastMessage.includes('還有這個'), 'the later message');
-    assert.equal((await roomOf('room-svc-1')).unreadCount, before + 2);
+    const { unread: _unread, ...content } = envelope.content;
+    await control('push', { accountId: 'acc-demo-1', envelope: { ...envelope, content } });
+    // Envelopes are handled in order: once a later message to another room shows, the second delivery
+    // was handled too. That message's unread block names only its own room.
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '還有這個' });
+    await waitFor(async () => (await roomOf('room-svc-2')).lastMessage.includes('還有這個'), 'the later message');
+    const stored = await control(`workspace?tenantId=${TENANT}&roomId=room-svc-1`);
+    assert.equal((await roomOf('room-svc-1')).unreadCount, stored.room.unreadCount);
   });
 
   it('marks a send held past 15 s failed, and sent once the backend answers, stored once', async () => {

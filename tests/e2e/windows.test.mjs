@@ -29,10 +29,15 @@ describe('windows of the shell', () => {
   ];
   for (const { title, want } of expected) {
     it(`shows "${title}" with its geometry and flags`, async () => {
-      const found = await waitFor(() => {
-        const w = findWindow(shell.pid, title);
-        return w && w.viewable ? w : null;
-      }, title);
+      // The window manager may still be placing a freshly mapped window: wait until it settles on the
+      // wanted values, then compare what was last seen so a real difference names its key.
+      let found = null;
+      const settled = (w) => Object.entries(want).every(([key, value]) => JSON.stringify(w[key]) === JSON.stringify(value));
+      await waitFor(() => {
+        found = findWindow(shell.pid, title);
+        return found?.viewable && settled(found);
+      }, title).catch(() => {});
+      assert.ok(found?.viewable, `${title} shown`);
       for (const [key, value] of Object.entries(want)) assert.deepEqual(found[key], value, `${title}: ${key}`);
     });
   }
