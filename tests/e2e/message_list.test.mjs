@@ -1,6 +1,8 @@
 // The message list in the real shell against the development backend: opening a customer's room
-// shows its messages, newest at the bottom.
+// shows its messages, newest at the bottom; scrolling to the top loads the older page while the
+// message the reader saw stays where it was.
 import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, signInByPhone } from './lib/signed_in.mjs';
@@ -40,5 +42,32 @@ describe('the message list of a chat window', () => {
       });
       return inside.at(-1)?.textContent ?? null;`;
     await waitFor(async () => (await page(lastShown, [list]))?.includes(`第 ${WRITTEN} 則訊息`), 'the newest message in view');
+  });
+
+  it('keeps the first visible message in place when the older page comes in at the top', async () => {
+    const held = `return window.__kovaAutomation.chatStore().getState().messages[args[0]]?.length ?? 0;`;
+    // The first message whose top is inside the viewport, and how far below the viewport's top it is.
+    const firstVisible = `
+      const scroller = document.querySelector(args[0] + ' [data-testid="message-list-scroller"]');
+      const box = scroller.getBoundingClientRect();
+      for (const el of scroller.querySelectorAll('[data-message-id]')) {
+        const r = el.getBoundingClientRect();
+        if (r.top >= box.top) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
+      }
+      return null;`;
+    await waitFor(async () => (await page(held, [ROOM])) > 0, 'the first page held');
+    const before = await page(held, [ROOM]);
+    // Layout is synchronous: what the reader sees at the top is read before the load can begin.
+    const seen = await page(`document.querySelector(args[0] + ' [data-testid="message-list-scroller"]').scrollTop = 0; ${firstVisible}`, [list]);
+    await waitFor(async () => (await page('return document.querySelector(args[0]) === null;', [`${list} [data-testid="message-list-loading-older"]`])) && (await page(held, [ROOM])) > before, 'the older page');
+    const stays = async () => {
+      const now = await page(firstVisible, [list]);
+      return now?.id === seen.id && Math.abs(now.offset - seen.offset) <= 3;
+    };
+    await waitFor(stays, `${seen.id} first visible at ${seen.offset} px`);
+    // Still there once the new rows have been measured and drawn for a while.
+    await page('for (let i = 0; i < 30; i++) await new Promise((r) => requestAnimationFrame(r)); return true;');
+    assert.ok(await stays(), `${seen.id} moved away from ${seen.offset} px: now ${JSON.stringify(await page(firstVisible, [list]))}`);
+    assert.ok((await page(`return document.querySelector(args[0] + ' [data-testid="message-list-scroller"]').scrollTop;`, [list])) > 24, 'the reader is no longer at the top');
   });
 });

@@ -44,8 +44,7 @@ it('a list of 41 rows renders only the rows near the viewport, a list of 40 ever
   await page.close();
 });
 
-// Known fault, to be mended: the restore after an older page is sometimes undone once the new rows are measured.
-it('opens at the newest message, and scrolling to the top loads one older page without moving the visible message', { todo: 'the position after an older page is not always kept' }, async () => {
+it('opens at the newest message, and scrolling to the top loads one older page without moving the visible message', async () => {
   const page = await openList({ total: 400, height: 500 });
   await page.waitForFunction(() => window.messageList.held() === 50 && window.messageList.lastVisibleId() === 'room-1-m400');
   const requestsBefore = await ml(page, () => window.messageList.pageRequests());
