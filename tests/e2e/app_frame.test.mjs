@@ -63,8 +63,10 @@ describe('the workspace frame and its team panel', () => {
   });
 
   it('shows the messages view with the sidebar after sign-in', async () => {
-    // The owner's team opens its team chat by itself (a query the messages view takes up).
-    await waitFor(async () => /^#\/messages(\?|$)/.test(await page('return location.hash;')), 'the messages route');
+    // The owner's team opens its team chat by itself: a query the messages view takes up and then
+    // takes off the address.
+    await waitFor(() => has('[data-testid="chat-window-room-team-1"]'), 'the team chat');
+    await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'the messages route without its query');
     await waitFor(() => has('.app-shell [data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
     for (const id of ['messages', 'task', 'customers', 'todo']) assert.equal(await has(`[data-testid="sidebar-nav-${id}"]`), true, id);
     assert.equal(await page('return document.querySelector(\'[data-testid="sidebar-nav-messages"]\').getAttribute("aria-current");'), 'page');
@@ -82,6 +84,13 @@ describe('the workspace frame and its team panel', () => {
     await waitFor(() => has('[data-testid="app-shell-main"][data-view="task"]'), 'the task view');
     await click('[data-testid="sidebar-nav-messages"]');
     await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'back to messages');
+  });
+
+  it("opens the room a messages address names, with its panel, and takes the keys off the address", async () => {
+    await page('location.hash = "#/messages?chatRoomId=room-svc-2&expandPanel=1"; return true;');
+    await waitFor(() => has('[data-testid="chat-window-room-svc-2"][data-panel-open="true"]'), 'the room with its panel');
+    await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'the keys gone');
+    await waitFor(async () => JSON.stringify(await page('return window.__kovaAutomation.chatStore().getState().openWindows;')) === '["room-svc-2"]', 'the room alone');
   });
 
   it('stays in the first team when the backend refuses the switch', async () => {

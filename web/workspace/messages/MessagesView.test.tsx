@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAuthStore } from '@/auth/auth-store';
@@ -181,7 +181,7 @@ describe('the messages page', () => {
     ['the team room with its panel', { kind: 'tenant', expandPanel: true }, 'team', true, 'messages-view-open-tenant-chat-room'],
     ['the team home page', { kind: 'home' }, 'team', true, 'messages-view-open-tenant-chat-room'],
     ['my own room', { kind: 'self' }, 'me', true, 'messages-view-open-my-chat-room'],
-  ] as const)('a shell request opens %s alone in single mode', async (_, request, roomId, panel, source) => {
+  ] as const)('a shell request opens %s alone and leaves the layout mode as it was', async (_, request, roomId, panel, source) => {
     useAuthStore.setState({ authContext: { token: 't', isAuthenticated: true, isNewUser: false, account: { id: 'acc', name: 'n', personRoomId: 'me' } } });
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' }), roomOf('me', { roomType: 'PERSON' })];
     await store().loadRooms({ silent: true });
@@ -192,10 +192,14 @@ describe('the messages page', () => {
     select('b');
     view.update({ openRequest: request, onOpenRequestHandled: handled });
     await waitFor(() => expect(shownWindows()).toEqual([roomId]));
-    expect(store()).toMatchObject({ openWindows: [roomId], layoutMode: 'single' });
+    expect(store()).toMatchObject({ openWindows: [roomId], layoutMode: 'multi' });
     expect(screen.getByTestId(`chat-window-${roomId}`)).toHaveAttribute('data-panel-open', String(panel));
     expect(load).toHaveBeenCalledWith({ silent: true, source });
     await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    // Closing the panel, the next room from the list opens beside it.
+    fireEvent.click(within(screen.getByTestId(`chat-window-${roomId}`)).getByTestId('chat-window-panel-toggle'));
+    select('a');
+    await waitFor(() => expect(shownWindows()).toEqual([roomId, 'a']));
   });
 
   it('a request for my own room without one on the account is only acknowledged', async () => {
