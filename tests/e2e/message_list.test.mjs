@@ -52,13 +52,17 @@ describe('the message list of a chat window', () => {
       const box = scroller.getBoundingClientRect();
       for (const el of scroller.querySelectorAll('[data-message-id]')) {
         const r = el.getBoundingClientRect();
-        if (r.top >= box.top) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
+        if (r.top >= box.top && r.top < box.bottom) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
       }
       return null;`;
     await waitFor(async () => (await page(held, [ROOM])) > 0, 'the first page held');
     const before = await page(held, [ROOM]);
+    const scroller = `document.querySelector(args[0] + ' [data-testid="message-list-scroller"]')`;
+    // Near the top first, without reaching it: the rows up there are drawn, and no load starts yet.
+    await page(`${scroller}.scrollTop = 200; return true;`, [list]);
+    await waitFor(async () => (await page(firstVisible, [list])) !== null, 'the first rows drawn');
     // Layout is synchronous: what the reader sees at the top is read before the load can begin.
-    const seen = await page(`document.querySelector(args[0] + ' [data-testid="message-list-scroller"]').scrollTop = 0; ${firstVisible}`, [list]);
+    const seen = await page(`${scroller}.scrollTop = 0; ${firstVisible}`, [list]);
     await waitFor(async () => (await page('return document.querySelector(args[0]) === null;', [`${list} [data-testid="message-list-loading-older"]`])) && (await page(held, [ROOM])) > before, 'the older page');
     const stays = async () => {
       const now = await page(firstVisible, [list]);
@@ -68,6 +72,6 @@ describe('the message list of a chat window', () => {
     // Still there once the new rows have been measured and drawn for a while.
     await page('for (let i = 0; i < 30; i++) await new Promise((r) => requestAnimationFrame(r)); return true;');
     assert.ok(await stays(), `${seen.id} moved away from ${seen.offset} px: now ${JSON.stringify(await page(firstVisible, [list]))}`);
-    assert.ok((await page(`return document.querySelector(args[0] + ' [data-testid="message-list-scroller"]').scrollTop;`, [list])) > 24, 'the reader is no longer at the top');
+    assert.ok((await page(`return ${scroller}.scrollTop;`, [list])) > 24, 'the reader is no longer at the top');
   });
 });

@@ -202,6 +202,21 @@ describe('the messages page', () => {
     await waitFor(() => expect(shownWindows()).toEqual([roomId, 'a']));
   });
 
+  it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
+    await store().loadRooms({ silent: true });
+    let loaded!: () => void;
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (loaded = resolve)));
+    const handled = vi.fn();
+    const view = renderView();
+    view.update({ openRequest: { kind: 'tenant', expandPanel: false }, onOpenRequestHandled: handled });
+    select('a');
+    await act(async () => loaded());
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    expect(shownWindows()).toEqual(['a']);
+    expect(store().openWindows).toEqual(['a']);
+  });
+
   it('a request for my own room without one on the account is only acknowledged', async () => {
     useAuthStore.setState({ authContext: null });
     const handled = vi.fn();

@@ -289,7 +289,13 @@ export function useMessagesPage(input: MessagesPageInput) {
     void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand).finally(done);
 
     async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean) {
+      const shownBefore = latest.current.visibleIds;
       await chat().loadRooms({ silent: true, source });
+      // The user opened something else while the rooms loaded (or a newer request came): the latest choice stays.
+      if (handledRequest.current !== request || latest.current.visibleIds !== shownBefore) {
+        console.info(TAG, 'fixed room open superseded', { source });
+        return;
+      }
       const roomId = pick(chat().rooms);
       if (!roomId) {
         console.warn(TAG, 'open tenant chat room skipped: room not found', { source });
