@@ -70,8 +70,8 @@ function useSidebarFeed(teamId: string | null): void {
 
 /**
  * Once per team: a team whose settings ask for it opens its team chat when the messages view has
- * nothing else to open: no query of its own, and no windows of the last session coming back (the
- * team chat would replace them). During a team switch the frame decides itself once the switch is
+ * nothing else to open: no query of its own, no room the user opened already, and no windows of the
+ * last session coming back (the team chat would replace them). During a team switch the frame decides itself once the switch is
  * over, so its own navigation to the messages view never drops the team chat.
  */
 function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void, restoresWindows: (teamId: string) => boolean) {
@@ -89,7 +89,8 @@ function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: stri
     [open, restoresWindows],
   );
   useEffect(() => {
-    if (!paused.current) openOnce(teamId, view, search);
+    // Rooms the user already opened are something to look at: the team chat would replace them.
+    if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
     // Only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
