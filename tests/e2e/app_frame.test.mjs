@@ -5,9 +5,9 @@
 // from the team panel returns to the login page with an empty chat store.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
 
 const FIRST = 'tenant-demo-1';
 const SECOND = 'tenant-demo-2';
@@ -18,12 +18,11 @@ const summary = (counts) => ({
 });
 
 describe('the workspace frame and its team panel', () => {
-  let backend;
-  let shell;
+  let signedIn;
   let page;
-  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
-  const text = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
-  const click = (selector) => page('document.querySelector(args[0]).click(); return true;', [selector]);
+  const has = (selector) => signedIn.has(selector);
+  const text = (selector) => signedIn.text(selector);
+  const click = (selector) => signedIn.click(selector);
   const toastShows = (words) => page('return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.textContent.includes(args[0]));', [words]);
   const switchRequests = async () => (await control('requests')).filter((e) => e.operationName === 'SwitchTenant').map((e) => e.variables.tenantId);
   const fill = (selector, value) =>
@@ -49,18 +48,13 @@ describe('the workspace frame and its team panel', () => {
 
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    // The service conversations of the team hold 150 unread messages, its task conversations 3.
-    await control('answer', { operationName: 'TenantUnreadStatistics', answer: summary({ serviceUnreadCount: 150, businessUnreadCount: 3 }) });
-    shell = await startShell({ keyring: true });
-    page = pageCall(shell);
-    await signInByPhone(shell);
+    signedIn = await startSignedIn({
+      // The service conversations of the team hold 150 unread messages, its task conversations 3.
+      prepare: () => control('answer', { operationName: 'TenantUnreadStatistics', answer: summary({ serviceUnreadCount: 150, businessUnreadCount: 3 }) }),
+    });
+    page = signedIn.page;
   });
-  after(async () => {
-    await shell?.stop();
-    backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it('shows the messages view with the sidebar after sign-in', async () => {
     // The owner's team opens its team chat by itself: a query the messages view takes up and then

@@ -3,36 +3,35 @@
 // message the reader saw stays where it was.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
 
 const ROOM = 'room-svc-1';
 const WRITTEN = 70;
 
 describe('the message list of a chat window', () => {
-  let backend;
-  let shell;
+  let signedIn;
   let page;
   const list = `[data-testid="chat-window-${ROOM}"] [data-testid="message-list"]`;
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    // More than a page of history in one room: the customer writes 70 times.
-    for (let i = 1; i <= WRITTEN; i++) await control('customer-writes', { roomId: ROOM, text: `第 ${i} 則訊息` });
-    shell = await startShell({ keyring: true });
-    page = pageCall(shell);
-    await signInByPhone(shell);
+    signedIn = await startSignedIn({
+      // More than a page of history in one room: the customer writes 70 times.
+      prepare: async () => {
+        for (let i = 1; i <= WRITTEN; i++) await control('customer-writes', { roomId: ROOM, text: `第 ${i} 則訊息` });
+      },
+    });
+    page = signedIn.page;
+    // The demo owner's team opens its team chat by itself; a room opened before it came would be replaced.
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat');
   });
-  after(async () => {
-    await shell?.stop();
-    backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it("shows the room's messages, the newest at the bottom", async () => {
-    await waitFor(() => page('return document.querySelector(args[0]) !== null;', [`[data-testid="room-list-row"][data-room-id="${ROOM}"]`]), 'the room in the list');
-    await page('document.querySelector(args[0]).click(); return true;', [`[data-testid="room-list-row"][data-room-id="${ROOM}"]`]);
-    await waitFor(() => page('return document.querySelector(args[0]) !== null;', [list]), 'the message list');
+    const row = `[data-testid="room-list-row"][data-room-id="${ROOM}"]`;
+    await waitFor(() => signedIn.has(row), 'the room in the list');
+    await signedIn.click(row);
+    await waitFor(() => signedIn.has(list), 'the message list');
     const lastShown = `
       const scroller = document.querySelector(args[0] + ' [data-testid="message-list-scroller"]');
       const box = scroller.getBoundingClientRect();

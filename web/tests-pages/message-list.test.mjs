@@ -69,6 +69,29 @@ it('opens at the newest message, and scrolling to the top loads one older page w
   await page.close();
 });
 
+it('a reader who scrolls on while the older page is on its way keeps what they see then', async () => {
+  const page = await openList({ total: 400, height: 500 });
+  await page.waitForFunction(() => window.messageList.held() === 50 && window.messageList.lastVisibleId() === 'room-1-m400');
+  await ml(page, () => window.messageList.scrollTo(200));
+  await page.waitForFunction(() => window.messageList.firstVisible() !== null);
+  await ml(page, () => {
+    window.messageList.holdPages();
+    window.messageList.scrollTo(0);
+  });
+  await page.waitForSelector('[data-testid="message-list-loading-older"]');
+  // Down again while the page is held: this is what must stay in place.
+  await ml(page, () => window.messageList.scrollTo(300));
+  await page.waitForFunction(() => window.messageList.metrics().scrollTop === 300);
+  const seen = await ml(page, () => window.messageList.firstVisible());
+  await ml(page, () => window.messageList.releasePages());
+  await page.waitForFunction(() => window.messageList.held() === 100 && !document.querySelector('[data-testid="message-list-loading-older"]'));
+  await page.waitForFunction((s) => {
+    const now = window.messageList.firstVisible();
+    return now?.id === s.id && Math.abs(now.offset - s.offset) <= 2;
+  }, seen);
+  await page.close();
+});
+
 it('a first page shorter than the window pulls one older page by itself, once', async () => {
   const page = await openList({ total: 120, height: 6000 });
   await page.waitForFunction(() => window.messageList.held() === 100 && window.messageList.olderStatus() === 'success');

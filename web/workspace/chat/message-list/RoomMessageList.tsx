@@ -123,7 +123,11 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
   const [away, setAway] = useState<{ lastId: string | null } | null>(null);
   const lastBubbleId = bubbles[bubbles.length - 1]?.id ?? null;
   const onScrollChange = useCallback(
-    (metrics: ScrollMetrics) => setAway((prev) => (metrics.atBottom ? null : prev ?? { lastId: lastBubbleId })),
+    (metrics: ScrollMetrics) => {
+      // The reader moved while the older page was on its way: what they see now is what stays.
+      if (pendingRestore.current) pendingRestore.current = list.current?.captureSnapshot() ?? pendingRestore.current;
+      setAway((prev) => (metrics.atBottom ? null : prev ?? { lastId: lastBubbleId }));
+    },
     [lastBubbleId],
   );
   const backToLatest = useCallback(() => {
