@@ -47,11 +47,15 @@ interface Span {
  */
 export function anchorAt(rows: readonly { key: string; type: string }[], spans: readonly Span[], top: number): ScrollAnchor | null {
   const count = Math.min(rows.length, spans.length);
-  for (let i = 0; i < count; i++) {
-    const span = spans[i]!;
-    if (span.end <= top || rows[i]!.type !== 'bubble') continue;
-    return { key: rows[i]!.key, offset: span.start - top };
+  // Rows lie in order: the first one reaching below `top` is found by halving (this runs on every scroll).
+  let lo = 0;
+  let hi = count;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (spans[mid]!.end <= top) lo = mid + 1;
+    else hi = mid;
   }
+  for (let i = lo; i < count; i++) if (rows[i]!.type === 'bubble') return { key: rows[i]!.key, offset: spans[i]!.start - top };
   return null;
 }
 
