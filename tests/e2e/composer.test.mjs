@@ -75,7 +75,9 @@ describe('the composer of a chat window', () => {
   before(async () => {
     backend = await startDevBackend();
     await control('reset', {});
-    shell = await startShell({ home });
+    // A Secret Service with an open keyring: without one, signing in makes the keyring ask for a new password
+    // in a window that takes the keyboard from the file dialog.
+    shell = await startShell({ home, keyring: true });
     await signInByPhone(shell);
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
     await waitFor(() => shows('[data-testid="messages-view"]'), 'the messages page', 60000);
@@ -260,9 +262,12 @@ describe('the composer of a chat window', () => {
     await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
     await shell.session.click(inWindow('composer-voice'));
     await waitFor(async () => (await liveTracks()) === 1, 'the microphone open');
+    // The error shows for a moment only: every text it showed is kept, so a slow poll cannot miss it.
+    await page(`window.__voiceErrors = [];
+      new MutationObserver(() => { const e = document.querySelector(args[0]); if (e) window.__voiceErrors.push(e.textContent); })
+        .observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('composer-voice-error')]);
     await shell.session.click(inWindow('composer-voice-stop'));
-    const errorText = () => page('return document.querySelector(args[0])?.textContent ?? "";', [inWindow('composer-voice-error')]);
-    await waitFor(async () => (await errorText()) === '说话时间太短', 'the short recording refused');
+    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('说话时间太短'), 'the short recording refused');
     assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
 
     await shell.session.click(inWindow('composer-voice'));
@@ -291,7 +296,7 @@ describe('the composer of a chat window', () => {
       [BACKEND],
     );
     assert.equal(frameAnswer, 'loaded');
-    const frameIndex = await page('return [...window.frames].findIndex((w) => { try { return w.location.href.includes("/files/not-a-file"); } catch { return true; } });');
+    const frameIndex = await page('return [...document.querySelectorAll("iframe")].findIndex((f) => f.src.includes("/files/not-a-file"));');
     await shell.session.switchToFrame(frameIndex);
     const inFrame = await shell.evaluate(
       `if (!navigator.mediaDevices?.getUserMedia) return 'no capture';
