@@ -41,14 +41,14 @@ export const bridgeDbScripts = {
     }
     return median(times);`,
 
-  // 10k rows as objects in the page, median of 10.
+  // 10k rows as objects in the page, through the page's database client, median of 10.
   query: `${batchBuilder}
     await empty();
     await send(rowsOf('q-'));
     const times = [];
     for (let round = 0; round < 10; round++) {
       const start = performance.now();
-      const rows = await invoke('db_query', { sql: 'SELECT * FROM messages LIMIT 10000', params: [] });
+      const rows = await new KovaDb.NativeDbClient(invoke).query('SELECT * FROM messages LIMIT 10000');
       times.push(performance.now() - start);
       if (rows.length !== 10000) throw new Error('expected 10000 rows, got ' + rows.length);
     }

@@ -67,7 +67,10 @@ const std::array<Command, 36> kCommands{{
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto sql = a.string("sql");
          auto params = a.array("params");
-         return db::db_query(sql, params);
+         auto shape = a.optional_string("shape").value_or("objects");
+         if (shape != "objects" && shape != "columns")
+             a.fail("shape", "unknown variant `" + shape + "`, expected `objects` or `columns`");
+         return db::db_query(sql, params, shape == "columns" ? db::RowShape::Columns : db::RowShape::Objects);
      }},
     {"db_query_one", Lane::Read,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {

@@ -48,6 +48,11 @@ TEST_F(Commands, AnswerTheirValues) {
         {"db_query_one", R"j({"sql":"SELECT id FROM t ORDER BY id DESC","params":[]})j", R"j({"id":3})j"},
         {"db_query_one", R"j({"sql":"SELECT id FROM t WHERE id = ?","params":[99]})j", "null"},
         {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 99","params":[]})j", "[]"},
+        // The same rows with the names once: byte order, the rightmost of a repeated name.
+        {"db_query", R"j({"sql":"SELECT v, id, 'z' AS v FROM t ORDER BY id","params":[],"shape":"columns"})j",
+         R"j({"columns":["id","v"],"rows":[[1,"z"],[2,"z"],[3,"z"]]})j"},
+        {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 99","params":[],"shape":"columns"})j", R"j({"columns":["id"],"rows":[]})j"},
+        {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 1","params":[],"shape":"objects"})j", R"j([{"id":1}])j"},
         {"db_execute", R"j({"sql":"INSERT INTO t (v) VALUES ('first'); INSERT INTO t (v) VALUES ('second')","params":[]})j", "1"},
         {"db_execute_batch", R"j({"statements":[]})j", "null"},
         {"db_execute_batch",
@@ -101,6 +106,8 @@ TEST_F(Commands, FailWithTheirPrefixes) {
         {"db_execute_batch", R"j({"sqlTexts":"INSERT INTO t (v) VALUES (1)","statements":[]})j",
          "invalid args `sqlTexts` for command `db_execute_batch`: "},
         {"db_init", R"j({"accountId":5})j", "invalid args `accountId` for command `db_init`: "},
+        {"db_query", R"j({"sql":"SELECT 1","params":[],"shape":"rows"})j",
+         "invalid args `shape` for command `db_query`: unknown variant `rows`, expected `objects` or `columns`"},
     };
     for (const auto& c : cases) {
         auto result = call(c.command, c.args);

@@ -1,11 +1,14 @@
 import { describe, expect, it, vi } from 'vitest';
 import { BATCH_PART_SIZE, NativeDbClient, type InvokeCommand } from './native-db-client';
 
-function recordingInvoke(answer: unknown): { invoke: InvokeCommand; calls: [string, unknown][] } {
+const NO_ROWS = { columns: [], rows: [] };
+
+// Answers `answer`, or for db_query rows with their column names once, as the shell answers it.
+function recordingInvoke(answer: unknown, rows: unknown = NO_ROWS): { invoke: InvokeCommand; calls: [string, unknown][] } {
   const calls: [string, unknown][] = [];
   const invoke = (<T>(command: string, args?: Record<string, unknown>): Promise<T> => {
     calls.push([command, args]);
-    return Promise.resolve(answer as T);
+    return Promise.resolve((command === 'db_query' ? rows : answer) as T);
   }) as InvokeCommand;
   return { invoke, calls };
 }
@@ -55,12 +58,15 @@ describe('NativeDbClient', () => {
     await client.query('C');
     expect(calls).toEqual([
       ['db_execute_batch', { sqlTexts: ['A', 'B'], statements: [[0, ['x']], [1, []], [0, [wrapped('Ye+/vQ=='), null]]] }],
-      ['db_query', { sql: 'C', params: [] }],
+      ['db_query', { sql: 'C', params: [], shape: 'columns' }],
     ]);
   });
 
   it('answers what the command answers and rejects with its error text', async () => {
-    expect(await new NativeDbClient(recordingInvoke([{ a: 1 }]).invoke).query('S')).toEqual([{ a: 1 }]);
+    const rows = await new NativeDbClient(recordingInvoke(null, { columns: ['a', 'b'], rows: [[1, null], ['x', 'y']] }).invoke).query('S');
+    expect(rows).toEqual([{ a: 1, b: null }, { a: 'x', b: 'y' }]);
+    expect(rows.map((row) => Object.keys(row))).toEqual([['a', 'b'], ['a', 'b']]);
+    expect(await new NativeDbClient(recordingInvoke({ a: 1 }).invoke).queryOne('S')).toEqual({ a: 1 });
     const failing = (() => Promise.reject('Prepare failed: no such table: x')) as InvokeCommand;
     await expect(new NativeDbClient(failing).query('S')).rejects.toBe('Prepare failed: no such table: x');
   });
@@ -71,7 +77,7 @@ describe('NativeDbClient', () => {
       const sent: { command: string; settle: (fail?: boolean) => void }[] = [];
       const invoke = (<T>(command: string) =>
         new Promise<T>((resolve, reject) => {
-          sent.push({ command, settle: (fail) => (fail ? reject('failed') : resolve(null as T)) });
+          sent.push({ command, settle: (fail) => (fail ? reject('failed') : resolve((command === 'db_query' ? NO_ROWS : null) as T)) });
         })) as InvokeCommand;
       const flush = () => new Promise((r) => setTimeout(r, 0));
       return { invoke, sent, flush, commands: () => sent.map((c) => c.command) };
@@ -153,7 +159,7 @@ describe('NativeDbClient', () => {
       const invoke = (<T>(command: string, args?: Record<string, unknown>) => {
         const part = (args as Partial<Part>).part;
         sent.push(part ? `part ${part.index}` : command);
-        return new Promise<T>((resolve) => answers.push(() => resolve(null as T)));
+        return new Promise<T>((resolve) => answers.push(() => resolve((command === 'db_query' ? NO_ROWS : null) as T)));
       }) as InvokeCommand;
       const client = new NativeDbClient(invoke);
       const batch = client.executeBatch(statements(3 * BATCH_PART_SIZE));

@@ -44,6 +44,21 @@ export const BATCH_PART_SIZE = 1000;
 
 const ignore = (): void => undefined;
 
+/** A query's answer with each column's name once: large answers cross the bridge and parse faster so. */
+export interface ColumnRows {
+  columns: string[];
+  rows: unknown[][];
+}
+
+/** The rows as the objects the callers use, keys in the order the shell names the columns. */
+export function rowsFromColumns<T extends DbRow>({ columns, rows }: ColumnRows): T[] {
+  return rows.map((values) => {
+    const row: DbRow = {};
+    for (let i = 0; i < columns.length; i++) row[columns[i]] = values[i] as DbRow[string];
+    return row as T;
+  });
+}
+
 let batchSequence = 0;
 const newBatchId = (): string => `${Date.now().toString(36)}-${(batchSequence += 1).toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
 
@@ -74,8 +89,8 @@ export class NativeDbClient implements DbClient {
     return this.write<number>('db_execute', { sql, params: toWireParams(params) });
   }
 
-  query<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T[]> {
-    return this.read<T[]>('db_query', { sql, params: toWireParams(params) });
+  async query<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T[]> {
+    return rowsFromColumns<T>(await this.read<ColumnRows>('db_query', { sql, params: toWireParams(params), shape: 'columns' }));
   }
 
   queryOne<T extends DbRow = DbRow>(sql: string, params: DbParam[] = []): Promise<T | null> {

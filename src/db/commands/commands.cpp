@@ -50,7 +50,7 @@ Result<Json> db_init(const std::optional<std::string>& account_id) {
     return Json(nullptr);
 }
 
-Result<Json> db_query(const std::string& sql, const Json& params) { return query(sql, params); }
+Result<Json> db_query(const std::string& sql, const Json& params, RowShape shape) { return query(sql, params, shape); }
 
 Result<Json> db_query_one(const std::string& sql, const Json& params) { return query_one(sql, params); }
 
