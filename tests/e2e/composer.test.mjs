@@ -91,6 +91,45 @@ describe('the composer of a chat window', () => {
     await backend?.stop();
   });
 
+  it('records a voice message from the mock microphone, uploads it and sends the uploaded address', async () => {
+    // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
+    await page(`window.__streams = [];
+      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      navigator.mediaDevices.getUserMedia = async (c) => { const s = await open(c); window.__streams.push(s); return s; };`);
+    const liveTracks = () => page('return window.__streams.flatMap((s) => s.getTracks()).filter((t) => t.readyState === "live").length;');
+    // An error shows for a moment only: every text it showed is kept, so a slow poll cannot miss it.
+    await page(`window.__voiceErrors = [];
+      new MutationObserver(() => { const e = document.querySelector(args[0]); if (e) window.__voiceErrors.push(e.textContent); })
+        .observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('composer-voice-error')]);
+    await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
+    // The toasts of the earlier tests sit over the composer's corner until they go.
+    await waitFor(async () => !(await shows('[data-sonner-toast]')), 'no toast over the buttons');
+    await shell.session.click(inWindow('composer-voice'));
+    // The first capture in a fresh home sets up the media framework first, which can take long on a busy machine.
+    await waitFor(async () => (await liveTracks()) === 1, 'the microphone open', 180000).catch(async (e) => {
+      console.log('DIAG', JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')])));
+      throw e;
+    });
+    await shell.session.click(inWindow('composer-voice-stop'));
+    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('说话时间太短'), 'the short recording refused');
+    assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
+
+    await shell.session.click(inWindow('composer-voice'));
+    await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent ?? "";', [inWindow('composer-voice-elapsed')])) >= '0:01', 'a second recorded');
+    await shell.session.click(inWindow('composer-voice-stop'));
+    await waitFor(() => shows(inWindow('composer-voice-ready')), 'the recording waiting');
+    assert.equal(await liveTracks(), 0, 'the microphone is closed once stopped');
+    await shell.session.click(inWindow('composer-voice-send'));
+    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Voice'), 'the voice message');
+    const sent = (await sentContents()).find((s) => s.type === 'Voice');
+    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`), 'sent with the uploaded address');
+    assert.ok(sent.content.duration >= 1, JSON.stringify(sent.content));
+    const upload = (await uploads()).find((u) => u.fields.messageType === 'Voice');
+    assert.match(upload.files[0].filename, /^voice-\d+\.(webm|mp4|audio)$/);
+    const stored = await page('return (chat().messages[args[0]] ?? []).filter((m) => m.type === "voice").map((m) => m.attachment?.fileUrl);', [ROOM]);
+    assert.equal(stored.some((url) => String(url).startsWith('blob:')), false, `no page address kept: ${stored}`);
+  });
+
   it('makes a new line on Shift+Enter and on an input method’s Enter, and sends once on Enter', async () => {
     await shell.session.sendKeys(INPUT, '第一行\uE008\uE007');
     await shell.session.sendKeys(INPUT, '第二行');
@@ -138,34 +177,6 @@ describe('the composer of a chat window', () => {
     // The text kept in the input is the agent's: clearing it is their choice.
     await shell.session.sendKeys(INPUT, '\uE009a\uE000\uE003');
     await waitFor(async () => (await inputValue()) === '', 'the input cleared');
-  });
-
-  it('uploads a picture picked in the desktop’s file dialog with rising progress and sends it with the uploaded address', async () => {
-    const picture = join(home.root, 'pick', 'noise.png');
-    mkdirSync(join(home.root, 'pick'), { recursive: true });
-    writeFileSync(picture, noisyPng(1200, 900));
-    await page(`window.__progress = [];
-      new MutationObserver(() => {
-        for (const row of document.querySelectorAll(args[0])) {
-          const percent = /(\\d+)%/.exec(row.textContent)?.[1];
-          if (percent !== undefined && window.__progress.at(-1) !== Number(percent)) window.__progress.push(Number(percent));
-        }
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('message-list-upload')]);
-    await chooseInFileDialog(shell.pid, () => shell.session.click(inWindow('composer-send-image')), picture, () => shows(inWindow('composer-tray')));
-    await shell.session.click(inWindow('composer-tray-send'));
-    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Image' && s.content?.name === 'noise.png'), 'the image message');
-    const progress = await page('return window.__progress;');
-    assert.ok(progress.length > 0, 'the placeholder showed its progress');
-    assert.ok(progress.every((p, i) => i === 0 || p >= progress[i - 1]), `progress never goes back: ${progress}`);
-    const sent = (await sentContents()).find((s) => s.content?.name === 'noise.png');
-    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`));
-    assert.deepEqual([sent.content.width, sent.content.height], [1200, 900]);
-    const upload = (await uploads()).find((u) => u.files.some((f) => f.filename === 'noise.png'));
-    assert.equal(upload.fields.messageType, 'Image');
-    const bubble = () => page('return (chat().messages[args[0]] ?? []).find((m) => m.id === args[1]) ?? null;', [ROOM, sent.id]);
-    await waitFor(async () => (await bubble())?.status === 'sent', 'the image message sent');
-    assert.equal(String((await bubble()).attachment.fileUrl).startsWith('blob:'), false);
-    await waitFor(async () => (await uploadRows()).length === 0, 'the placeholder replaced by the message');
   });
 
   it('uploads a file from "附件" and sends it as a file message with the uploaded address', async () => {
@@ -253,37 +264,32 @@ describe('the composer of a chat window', () => {
     assert.ok(uploaded.length <= 1, `at most the running upload reached the backend: ${uploaded}`);
   });
 
-  it('records a voice message from the mock microphone, uploads it and sends the uploaded address', async () => {
-    // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
-    await page(`window.__streams = [];
-      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
-      navigator.mediaDevices.getUserMedia = async (c) => { const s = await open(c); window.__streams.push(s); return s; };`);
-    const liveTracks = () => page('return window.__streams.flatMap((s) => s.getTracks()).filter((t) => t.readyState === "live").length;');
-    await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
-    await shell.session.click(inWindow('composer-voice'));
-    await waitFor(async () => (await liveTracks()) === 1, 'the microphone open');
-    // The error shows for a moment only: every text it showed is kept, so a slow poll cannot miss it.
-    await page(`window.__voiceErrors = [];
-      new MutationObserver(() => { const e = document.querySelector(args[0]); if (e) window.__voiceErrors.push(e.textContent); })
-        .observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('composer-voice-error')]);
-    await shell.session.click(inWindow('composer-voice-stop'));
-    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('说话时间太短'), 'the short recording refused');
-    assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
-
-    await shell.session.click(inWindow('composer-voice'));
-    await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent ?? "";', [inWindow('composer-voice-elapsed')])) >= '0:01', 'a second recorded');
-    await shell.session.click(inWindow('composer-voice-stop'));
-    await waitFor(() => shows(inWindow('composer-voice-ready')), 'the recording waiting');
-    assert.equal(await liveTracks(), 0, 'the microphone is closed once stopped');
-    await shell.session.click(inWindow('composer-voice-send'));
-    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Voice'), 'the voice message');
-    const sent = (await sentContents()).find((s) => s.type === 'Voice');
-    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`), 'sent with the uploaded address');
-    assert.ok(sent.content.duration >= 1, JSON.stringify(sent.content));
-    const upload = (await uploads()).find((u) => u.fields.messageType === 'Voice');
-    assert.match(upload.files[0].filename, /^voice-\d+\.(webm|mp4|audio)$/);
-    const stored = await page('return (chat().messages[args[0]] ?? []).filter((m) => m.type === "voice").map((m) => m.attachment?.fileUrl);', [ROOM]);
-    assert.equal(stored.some((url) => String(url).startsWith('blob:')), false, `no page address kept: ${stored}`);
+  it('uploads a picture picked in the desktop’s file dialog with rising progress and sends it with the uploaded address', async () => {
+    const picture = join(home.root, 'pick', 'noise.png');
+    mkdirSync(join(home.root, 'pick'), { recursive: true });
+    writeFileSync(picture, noisyPng(1200, 900));
+    await page(`window.__progress = [];
+      new MutationObserver(() => {
+        for (const row of document.querySelectorAll(args[0])) {
+          const percent = /(\\d+)%/.exec(row.textContent)?.[1];
+          if (percent !== undefined && window.__progress.at(-1) !== Number(percent)) window.__progress.push(Number(percent));
+        }
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('message-list-upload')]);
+    await chooseInFileDialog(shell.pid, () => shell.session.click(inWindow('composer-send-image')), picture, () => shows(inWindow('composer-tray')));
+    await shell.session.click(inWindow('composer-tray-send'));
+    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Image' && s.content?.name === 'noise.png'), 'the image message');
+    const progress = await page('return window.__progress;');
+    assert.ok(progress.length > 0, 'the placeholder showed its progress');
+    assert.ok(progress.every((p, i) => i === 0 || p >= progress[i - 1]), `progress never goes back: ${progress}`);
+    const sent = (await sentContents()).find((s) => s.content?.name === 'noise.png');
+    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`));
+    assert.deepEqual([sent.content.width, sent.content.height], [1200, 900]);
+    const upload = (await uploads()).find((u) => u.files.some((f) => f.filename === 'noise.png'));
+    assert.equal(upload.fields.messageType, 'Image');
+    const bubble = () => page('return (chat().messages[args[0]] ?? []).find((m) => m.id === args[1]) ?? null;', [ROOM, sent.id]);
+    await waitFor(async () => (await bubble())?.status === 'sent', 'the image message sent');
+    assert.equal(String((await bubble()).attachment.fileUrl).startsWith('blob:'), false);
+    await waitFor(async () => (await uploadRows()).length === 0, 'the placeholder replaced by the message');
   });
 
   it('refuses the microphone to a page of another origin and to the other windows', async () => {
