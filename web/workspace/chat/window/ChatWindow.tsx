@@ -9,7 +9,8 @@ import { findHeldRoom } from '../session-rules';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader } from './ChatWindowHeader';
 import { rightPanelKindOf } from './right-panel';
-import { RightPanelDivider, RightPanelPlaceholder } from './RightPanelArea';
+import { RightPanelHost } from '../panel/RightPanelHost';
+import { RightPanelDivider } from './RightPanelArea';
 import { useElementWidth } from './use-element-width';
 
 const PANEL_OPEN_DELAY_MS = 180;
@@ -91,7 +92,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelPlaceholder kind={panelKind} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}
