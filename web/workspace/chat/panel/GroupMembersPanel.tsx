@@ -33,7 +33,13 @@ export function GroupMembersPanel({ roomId, room }: Props) {
     const serviceNumberId = serviceNumberOf(group);
     const lineGroupId = group?.ownerId || undefined;
     setTarget({ serviceNumberId, ...(lineGroupId ? { lineGroupId } : {}) });
-    void listServiceMembers(serviceNumberId).then((list) => setInternal(internalMembers(list)), () => setInternal([]));
+    void listServiceMembers(serviceNumberId).then(
+      (list) => setInternal(internalMembers(list)),
+      (failure: unknown) => {
+        console.warn('[GroupMembers] service number members failed', { serviceNumberId, failure });
+        setInternal([]);
+      },
+    );
     try {
       const loaded = await loadGroupPeople(roomId, serviceNumberId, lineGroupId);
       setPeople(loaded);

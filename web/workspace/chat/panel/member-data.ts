@@ -1,7 +1,7 @@
 // What the group-members panel reads and writes: the room (with its LINE-group list copy), its members,
 // the service number's members and assistants, the group's contacts, and assistant binding.
 import { dataClient } from '@/data/data-client';
-import type { AssistantEntry } from '@/data/backend-api/team-members';
+import { listServiceNumberMembersPage, type AssistantEntry } from '@/data/backend-api/team-members';
 import { getCurrentServiceNumberId } from '@/data/records/currentContext';
 import type { ChatRoom, LineGroupContact, ServiceNumberMember } from '@/data/records';
 import { isLineGroupRoom } from '../room-model';
@@ -33,7 +33,15 @@ export async function loadGroupPeople(roomId: string, serviceNumberId: string, l
 export const refreshGroupContacts = (serviceNumberId: string, lineGroupId: string): Promise<LineGroupContact[]> =>
   dataClient.crm.refreshLineGroupContacts({ serviceNumberId, lineGroupId });
 
-export const listServiceMembers = (serviceNumberId: string): Promise<ServiceNumberMember[]> => dataClient.tenant.listServiceNumberMembers(serviceNumberId);
+/**
+ * The service number's members: the stored list, else the backend's. The stored list comes back empty while the
+ * local team repository cannot tell the current team, and the panel must still name the team's members.
+ */
+export async function listServiceMembers(serviceNumberId: string): Promise<ServiceNumberMember[]> {
+  const stored = await dataClient.tenant.listServiceNumberMembers(serviceNumberId);
+  if (stored.length > 0) return stored;
+  return (await listServiceNumberMembersPage({ serviceNumberId, refreshTime: 0, pageSize: 500 })).items;
+}
 
 export interface MembershipAnswer {
   success?: boolean;
