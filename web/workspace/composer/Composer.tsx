@@ -8,6 +8,7 @@ import { toast } from 'sonner';
 import type { SendInput } from '@/workspace/chat/message-actions';
 import { localMessageId } from '@/workspace/chat/message-merge';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { consultRoute, useComposerBridge } from '@/workspace/chat/panel/ai/composer-bridge';
 import { captureVideoStill } from '@/workspace/chat/media';
 import { attachmentJob, type JobFailure } from './attachment-jobs';
 import { AttachmentTray } from './AttachmentTray';
@@ -115,6 +116,18 @@ export function Composer(props: ComposerProps) {
     const raw = text;
     const body = raw.trim();
     if (!body || disabled) return;
+    // While the AI consult panel is open the text goes to the AI; a failed question gets its text back.
+    const toAi = consultRoute(roomId, t('aiConsult.me'));
+    if (toAi) {
+      setText('');
+      input.current?.focus();
+      toAi(body).catch((error: unknown) => {
+        setText((current) => current || raw);
+        const message = errorMessage(error);
+        if (message) toast.error(message);
+      });
+      return;
+    }
     const guard = `${replyToId ?? ''}\u0000${body}`;
     if (inflight.current.has(guard)) return;
     inflight.current.add(guard);
@@ -146,7 +159,17 @@ export function Composer(props: ComposerProps) {
       setSendingText(inflight.current.size > 0);
     }
     if (refused && left) setText((current) => restoreRefusedText(raw, current));
-  }, [text, disabled, replyToId, roomId, send, onSent]);
+  }, [text, disabled, replyToId, roomId, send, onSent, t]);
+
+  // "Quote and edit" of the AI panels puts its text into the input.
+  const inserted = useComposerBridge((s) => s.inserts[roomId]);
+  useEffect(() => {
+    if (!inserted) return;
+    setText(inserted.text);
+    input.current?.focus();
+    useComposerBridge.getState().taken(roomId);
+  }, [inserted, roomId]);
+  const consultOpen = useComposerBridge((s) => !!s.consultOpen[roomId]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     const action = enterAction({
@@ -240,7 +263,7 @@ export function Composer(props: ComposerProps) {
           data-testid="composer-input"
           value={text}
           disabled={disabled}
-          placeholder={placeholder ?? t('input.defaultPlaceholder')}
+          placeholder={placeholder ?? t(consultOpen ? 'input.aiConsultPlaceholder' : 'input.defaultPlaceholder')}
           onChange={(event) => setText(event.target.value)}
           onKeyDown={onKeyDown}
           className="min-h-[72px] flex-1 resize-none bg-transparent px-2 py-1 text-sm leading-[1.4] outline-none disabled:cursor-not-allowed"
