@@ -1,7 +1,7 @@
 // The AI helpers and the right panel of chat windows in the real shell against the development backend: the
 // seeded AI suggestion of a served room sent to the customer, a pushed one opening the panel, a consult
 // question answered by the robot (the thinking line between), the photo filter refusing a tenth selection,
-// and a LINE group's members with an assistant bound and removed on the backend.
+// a memo completed from the memo tab, and a LINE group's members with an assistant bound and removed.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
@@ -63,10 +63,13 @@ describe('the AI helpers and the right panel in the shell', () => {
     assert.equal(await has(inWindow(SERVED, '[data-testid="ai-suggestions"]')), false, 'the panel closed after sending');
   });
 
-  it('opens the panel for a pushed suggestion of the room\'s session', async () => {
+  it('opens the panel for a pushed suggestion of the room\'s session and ignores one of another session', async () => {
+    await control('ai-suggests', { tenantId: TENANT, roomId: SERVED, id: 'ai-other-session', sessionId: 'another-session', text: '不屬於這次服務' });
     await control('ai-suggests', { tenantId: TENANT, roomId: SERVED, id: 'ai-pushed-1', text: '請問方便提供訂單編號嗎？' });
     await waitFor(() => has(inWindow(SERVED, '[data-suggestion-id="ai-pushed-1"]')), 'the pushed suggestion shown');
-    await click(inWindow(SERVED, '[data-testid="ai-suggestion-edit"]'));
+    await click(inWindow(SERVED, '[data-testid="ai-suggestions-expand"]'));
+    assert.equal(await has(inWindow(SERVED, '[data-suggestion-id="ai-other-session"]')), false, 'the other session\'s suggestion left out');
+    await click(inWindow(SERVED, '[data-suggestion-id="ai-pushed-1"] [data-testid="ai-suggestion-edit"]'));
     const input = inWindow(SERVED, '[data-testid="composer-input"]');
     await waitFor(async () => (await page('return document.querySelector(args[0]).value;', [input])) === '請問方便提供訂單編號嗎？', 'the suggestion quoted into the input');
     await page('const el = document.querySelector(args[0]); const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set; set.call(el, ""); el.dispatchEvent(new Event("input", { bubbles: true })); return true;', [input]);
@@ -127,6 +130,20 @@ describe('the AI helpers and the right panel in the shell', () => {
     await waitFor(() => toastShown('每次最多選擇 9 個'), 'the selection limit');
     assert.equal((await texts(inWindow(SERVED, '[data-testid="filter-selected-count"]')))[0], '已選 9/9');
     assert.equal(await count(inWindow(SERVED, '[data-testid="filter-item"][data-selected="true"]')), 9);
+  });
+
+  it('lists the room\'s memos and completes one on the backend', async () => {
+    const ROOM = 'room-svc-1';
+    await openRoom(ROOM);
+    await click(inWindow(ROOM, '[data-testid="chat-window-panel-toggle"]'));
+    await waitFor(() => has(inWindow(ROOM, '[data-testid="right-panel-tab-filter:todo"]')), 'the memo tab');
+    await click(inWindow(ROOM, '[data-testid="right-panel-tab-filter:todo"]'));
+    await waitFor(async () => (await texts(inWindow(ROOM, '[data-testid="filter-memo-open"]'))).includes('回覆王小明的訂單問題'), 'the seeded memo');
+    const since = await lastSeq();
+    await click(inWindow(ROOM, '[data-testid="filter-memo"] button:nth-of-type(2)'));
+    await waitFor(() => toastShown('備忘錄已完成'), 'the memo completed');
+    const update = await waitFor(async () => (await control(`requests?since=${since}`)).find((e) => e.kind === 'graphql' && /todo/i.test(e.operationName ?? '')), 'the memo change sent');
+    assert.match(JSON.stringify(update.variables), /todo-1/);
   });
 
   it('shows a LINE group\'s three member sections and binds and removes an assistant on the backend', async () => {

@@ -76,7 +76,7 @@ export function FilterPanel({ roomId, tab }: Props) {
     else {
       const url = item.fileUrl ?? item.url ?? item.thumbnailUrl;
       if (!url && !item.fileId) toast.error(t('filter.messages.invalidImageLink'));
-      else usePreviewStore.getState().open({ id: item.id, name: item.fileName ?? '', url: url ?? '', type: 'image', fileId: item.fileId, width: item.width, height: item.height });
+      else usePreviewStore.getState().open({ id: item.id, name: item.fileName || t('filter.messages.imagePreview'), url: url ?? '', type: 'image', fileId: item.fileId, width: item.width, height: item.height });
     }
   };
 

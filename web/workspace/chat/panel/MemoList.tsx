@@ -1,11 +1,12 @@
-// The memo tab: in-progress memos first, the completed ones below a toggle. "完成" switches a memo's status,
-// delete asks first; one change per memo at a time, and every change reloads the list.
+// The memo tab: in-progress memos first, the completed ones below a toggle. A memo opens in the memo editor,
+// "完成" switches its status, delete asks first; one change per memo at a time, and every change reloads the list.
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { TodoItem } from '@/data/records';
 import { ActionDialog, dialogButton } from '../actions/ActionDialog';
-import { deleteTodo, setTodoStatus } from './filter-data';
+import { MemoEditor } from '../actions/MemoEditor';
+import { deleteTodo, editTodo, setTodoStatus } from './filter-data';
 
 interface Props {
   memos: { inProgress: TodoItem[]; completed: TodoItem[] };
@@ -19,6 +20,7 @@ export function MemoList({ memos, onChanged }: Props) {
   const [showCompleted, setShowCompleted] = useState(true);
   const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
   const [deleting, setDeleting] = useState<TodoItem | null>(null);
+  const [editing, setEditing] = useState<TodoItem | null>(null);
 
   const run = async (todo: TodoItem, work: () => Promise<void>, done: string, failed: string) => {
     if (busy.has(todo.id)) return;
@@ -40,7 +42,9 @@ export function MemoList({ memos, onChanged }: Props) {
 
   const row = (todo: TodoItem) => (
     <li key={todo.id} className="flex items-start gap-2 py-2" data-testid="filter-memo" data-memo-id={todo.id}>
-      <p className="min-w-0 flex-1 whitespace-pre-wrap break-words text-sm text-slate-800">{todo.content}</p>
+      <button type="button" className="min-w-0 flex-1 whitespace-pre-wrap break-words text-left text-sm text-slate-800 hover:text-blue-600" onClick={() => setEditing(todo)} data-testid="filter-memo-open">
+        {todo.content}
+      </button>
       <button type="button" className="shrink-0 text-xs text-blue-600 disabled:opacity-40" disabled={busy.has(todo.id)} onClick={() => toggle(todo)}>
         {t('filter.actions.complete')}
       </button>
@@ -66,6 +70,24 @@ export function MemoList({ memos, onChanged }: Props) {
           {showCompleted && <ul className="divide-y opacity-70">{memos.completed.map(row)}</ul>}
         </>
       )}
+      <MemoEditor
+        open={!!editing}
+        onOpenChange={(open) => !open && setEditing(null)}
+        defaultContent={editing?.content ?? ''}
+        save={async (change) => {
+          const todo = editing;
+          if (!todo) return;
+          try {
+            await editTodo(todo, change);
+            toast.success(t('filter.messages.todoUpdated'));
+          } catch (error) {
+            toast.error(errorText(error) || t('filter.messages.updateTodoFailed'));
+            throw error;
+          } finally {
+            onChanged();
+          }
+        }}
+      />
       <ActionDialog
         open={!!deleting}
         onOpenChange={(open) => !open && setDeleting(null)}

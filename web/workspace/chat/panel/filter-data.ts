@@ -17,6 +17,12 @@ export async function setTodoStatus(todo: TodoItem, status: TodoItem['status']):
   announceTodos(todo.relatedChatRoomId);
 }
 
+/** A memo edited in the memo editor; a reminder is changed only when one was chosen, so editing the text keeps it. */
+export async function editTodo(todo: TodoItem, change: { content: string; reminderTime: Date | null }): Promise<void> {
+  await dataClient.todos.updateTodo(todo.id, { content: change.content, ...(change.reminderTime ? { reminderTime: change.reminderTime } : {}) });
+  announceTodos(todo.relatedChatRoomId);
+}
+
 export async function deleteTodo(todo: TodoItem): Promise<void> {
   await dataClient.todos.deleteTodo(todo.id);
   announceTodos(todo.relatedChatRoomId);
