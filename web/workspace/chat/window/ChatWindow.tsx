@@ -2,14 +2,17 @@
 // panel beside them at a share the agent can drag. A click anywhere but on a button focuses the
 // window. The host may control the right panel; otherwise the window keeps it itself.
 import { clsx } from 'clsx';
-import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useChatStore } from '../chat-store';
 import { RoomMessageList } from '../message-list';
 import { findHeldRoom } from '../session-rules';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader } from './ChatWindowHeader';
 import { rightPanelKindOf } from './right-panel';
-import { RightPanelDivider, RightPanelPlaceholder } from './RightPanelArea';
+import { AiDock } from '../panel/ai/AiDock';
+import { RightPanelHost } from '../panel/RightPanelHost';
+import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
+import { RightPanelDivider } from './RightPanelArea';
 import { useElementWidth } from './use-element-width';
 
 const PANEL_OPEN_DELAY_MS = 180;
@@ -38,6 +41,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   const panelKind = rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
+  const onTemplateAction = useCardActions(roomId);
+  const cardActions = useMemo(() => ({ onTemplateAction }), [onTemplateAction]);
+  useProcessCardSyncOnView(roomId, room);
 
   // A window shown for a room the store has not opened opens it (a restored or embedded window).
   useEffect(() => {
@@ -78,8 +84,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
         onTogglePanel={() => setPanel(!panelOpen)} onClose={onClose} />
       <div className="relative flex min-h-0 flex-1">
         <div className="flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
-          <div className="flex min-h-0 flex-1 flex-col">
-            <RoomMessageList roomId={roomId} active={active} />
+          <div className="relative flex min-h-0 flex-1 flex-col">
+            <RoomMessageList roomId={roomId} active={active} actions={cardActions} />
+            <AiDock roomId={roomId} room={room} />
           </div>
           {composerSlot?.({ roomId, active, compact })}
         </div>
@@ -91,7 +98,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelPlaceholder kind={panelKind} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}
