@@ -23,6 +23,10 @@ vi.mock('@/workspace/rooms/RoomList', async () => {
   };
 });
 
+// The group rooms' panel reads the members through the data client, which these page tests do not set
+// up: what the panel holds is not the page's business, only that it opens.
+vi.mock('@/workspace/chat/panel/GroupMembersPanel', () => ({ GroupMembersPanel: () => null }));
+
 const i18n = createTranslationInstance('zh-TW');
 const store = () => useChatStore.getState();
 let scripted: ReturnType<typeof scriptedChatData>;
