@@ -99,7 +99,7 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
     <div className="relative">
       <button type="button" className={button} onClick={() => setPanel((v) => !v)} data-testid="handover-change">{t('handover.change')}</button>
       {panel && (
-        <div className="absolute right-0 top-full z-40 mt-1 w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg" data-testid="handover-panel">
+        <div role="dialog" aria-label={t('handover.title')} className="absolute right-0 top-full z-40 mt-1 w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg" data-testid="handover-panel">
           <p className="text-sm font-medium">{t('handover.title')}</p>
           <div className="space-y-1">
             {HANDOVER_REASONS.map((code) => (
