@@ -36,15 +36,15 @@ describe('message actions in the shell', () => {
     await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
   };
   /** The context-menu gesture on a bubble's text, as a right click gives it. */
-  const openMenu = async (roomId, messageId) => {
+  const openMenu = async (roomId, messageId, text) => {
     await waitFor(() => has(bubble(roomId, messageId)), `the bubble ${messageId}`);
     await page(`const host = document.querySelector(args[0]);
       const walker = document.createTreeWalker(host, NodeFilter.SHOW_TEXT);
       let node = walker.nextNode();
-      while (node && !node.textContent.trim()) node = walker.nextNode();
+      while (node && !node.textContent.includes(args[1])) node = walker.nextNode();
       const target = (node ? node.parentElement : host);
       const box = target.getBoundingClientRect();
-      target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: box.left + 4, clientY: box.top + 4, button: 2 }));`, [bubble(roomId, messageId)]);
+      target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: box.left + 4, clientY: box.top + 4, button: 2 }));`, [bubble(roomId, messageId), text]);
     await waitFor(() => has('[data-testid="message-menu"]'), 'the message menu');
   };
   const menuItems = () => page('return [...document.querySelectorAll("[data-testid=message-menu] [data-testid^=message-menu-]")].map((e) => e.dataset.testid.slice("message-menu-".length));');
@@ -78,7 +78,7 @@ describe('message actions in the shell', () => {
     const old = await teamMessage('六分鐘前說的話', { minutesAgo: 6 });
     const recent = await teamMessage('剛剛說錯的話');
 
-    await openMenu(TEAM_ROOM, old.id);
+    await openMenu(TEAM_ROOM, old.id, '六分鐘前說的話');
     const offered = await menuItems();
     assert.ok(offered.includes('copy') && offered.includes('forward'), `copy and forward offered: ${offered}`);
     assert.ok(!offered.includes('recall'), `no recall for a six-minute-old message: ${offered}`);
@@ -88,7 +88,7 @@ describe('message actions in the shell', () => {
     assert.equal(await has(windowOf(TEAM_ROOM)), true, 'the window is still open');
 
     const since = await lastSeq();
-    await openMenu(TEAM_ROOM, recent.id);
+    await openMenu(TEAM_ROOM, recent.id, '剛剛說錯的話');
     assert.ok((await menuItems()).includes('recall'));
     await shell.session.click('[data-testid="message-menu-recall"]');
     await waitFor(async () => (await requestsSince(since, 'RetractMessage')).length === 1, 'the recall request');
@@ -103,7 +103,7 @@ describe('message actions in the shell', () => {
     await control('fault', { match: { operationName: 'ForwardMessage', variables: { request: { roomId: 'room-svc-3' } } }, envelope: { success: false, code: 'FORWARD_REFUSED', msg: '對方不接受轉發' } });
     await page('localStorage.removeItem("chat.forwardHistory");');
 
-    await openMenu(TEAM_ROOM, message.id);
+    await openMenu(TEAM_ROOM, message.id, '請大家看這則公告');
     await shell.session.click('[data-testid="message-menu-forward"]');
     await waitFor(() => has('[data-testid="forward-dialog"]'), 'the forward dialog');
     for (const [roomId, name] of Object.entries(targets)) {
@@ -136,9 +136,10 @@ describe('message actions in the shell', () => {
 
   it('turns a customer message into a task due in seven days at 18:00', async () => {
     const roomId = 'room-svc-2';
-    await openRoom(roomId);
+    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
+    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
     const messageId = `${roomId}-msg-3`;
-    await openMenu(roomId, messageId);
+    await openMenu(roomId, messageId, '訂單編號是 A1024');
     await shell.session.click('[data-testid="message-menu-createTask"]');
     await waitFor(() => has('[data-testid="create-task-submit"]'), 'the task dialog');
     const since = await lastSeq();

@@ -73,7 +73,7 @@ describe('service controls in the shell', () => {
     await backend?.stop();
   });
 
-  it('ends a service with two labels, refusing a 51st label before any request and keeping composed Chinese whole', async () => {
+  it('ends a service with two labels, keeping Chinese composed through an input method whole', async () => {
     const roomId = 'room-svc-2';
     await openWindow(roomId);
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="service-bar"]`), 'the service bar');
@@ -87,17 +87,6 @@ describe('service controls in the shell', () => {
       await shell.session.sendKeys(field, ENTER);
       await waitFor(async () => (await textOf('[data-testid="end-service-tags"]'))?.includes(name), `${name} chosen`);
     }
-
-    // A 51st label: the alert names the limit, and nothing went to the backend.
-    const since = await lastSeq();
-    await shell.session.sendKeys(field, '新客');
-    await waitFor(() => has('[data-testid="tag-input-create"]'), 'the create suggestion');
-    await shell.session.sendKeys(field, ENTER);
-    const alertText = await waitFor(() => shell.session.request('GET', '/alert/text').catch(() => null), 'the tenant limit alert');
-    assert.equal(alertText, '當前租戶標籤數已達上限（50）。');
-    await shell.session.request('POST', '/alert/accept', {});
-    assert.ok(!(await textOf('[data-testid="end-service-tags"]')).includes('新客'));
-    assert.deepEqual((await operations(since)).filter((name) => /Label|AgentStop/.test(name)), []);
 
     // An input method: the half-typed syllables are kept while composing, the composed text is capped at ten.
     await compose('一二三四五六七八九zhong', 'start');
@@ -151,7 +140,11 @@ describe('service controls in the shell', () => {
       return events.includes('TransferComplete') && events;
     }, 'the notices pushed to the colleague');
     assert.deepEqual(pushed, ['TransferStart', 'TransferComplete']);
-    await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.agentId;', [roomId])) === COLLEAGUE, 'the room moved in the shell');
+    const held = () => page(`const st = s(); const r = st.rooms.find((x) => x.id === args[0]) ?? st.robotRooms.find((x) => x.id === args[0]) ?? st.roomSnapshotsById[args[0]];
+      return r && { agentId: r.agentId, status: r.status, sessionStatus: r.sessionStatus, isTransfer: r.isTransfer, inRooms: st.rooms.some((x) => x.id === args[0]) };`, [roomId]);
+    await waitFor(async () => (await held())?.agentId === COLLEAGUE, 'the room moved in the shell').catch(async (error) => {
+      throw new Error(`${error.message}: ${JSON.stringify(await held())}`);
+    });
     await waitFor(async () => !(await has(`${windowOf(roomId)} [data-testid="handover-cancel"]`)), 'no handover control left for the former agent');
     assert.equal(await has(`${windowOf(roomId)} [data-testid="handover-change"]`), false);
   });

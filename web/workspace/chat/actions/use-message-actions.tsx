@@ -51,6 +51,8 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
   // The text of messages recalled here, so they can be edited again.
   const recalled = useRef(new Map<string, string>());
   const close = useCallback(() => setOpen(null), []);
+  // The menu reports itself closed after its item ran: a dialog that item opened stays open.
+  const closeMenu = useCallback(() => setOpen((current) => (current?.kind === 'menu' ? null : current)), []);
 
   const run = useCallback(async (key: MessageActionKey, bubble: MessageBubble) => {
     setOpen(null);
@@ -138,7 +140,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
           position={open.position}
           available={messageActionsFor(open.bubble, room, { restricted: restrictedActionsOf(room) }).filter((key) => key !== 'share' || !!options.share)}
           onAction={(key) => void run(key, open.bubble)}
-          onClose={close}
+          onClose={closeMenu}
           extraItems={options.extraMenuItems?.(open.bubble)}
         />
       )}

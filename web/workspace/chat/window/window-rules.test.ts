@@ -63,8 +63,9 @@ describe('pushed notices a window answers', () => {
     [notice('Room', 'Dismiss'), false, 'dissolved'],
     [notice('Room', 'Dismiss', 'other'), false, null],
     [notice('Session', 'TransferStart', 'any'), true, 'handover'],
-    [notice('Session', 'TransferComplete'), false, null],
-    [notice('Session', 'AgentStart'), true, null],
+    [notice('Session', 'TransferComplete'), false, 'service'],
+    [notice('Session', 'TransferComplete', 'other'), false, null],
+    [notice('Session', 'AgentStart', 'other'), true, null],
     [{ ...notice('Room', 'Dismiss'), name: 'Kova.Message' }, false, null],
     ['not an envelope', true, null],
   ] as const)('%o in a team room: %s → %s', (envelope, teamRoom, expected) => {
