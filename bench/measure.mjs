@@ -7,6 +7,7 @@ import { readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
+import { dbClientScript } from '../tests/e2e/lib/db_client_script.mjs';
 import { bridgeDbScripts } from './lib/bridge_db.mjs';
 import { processTree } from './lib/process_memory.mjs';
 
@@ -79,6 +80,7 @@ async function measureDatabase(shell) {
     if (out.rejected) throw new Error(out.rejected);
     return out.value;
   };
+  await run(await dbClientScript());
   await run(bridgeDbScripts.open);
   return {
     batchMs: await run(bridgeDbScripts.batch),

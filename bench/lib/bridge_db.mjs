@@ -1,14 +1,11 @@
 // Page scripts for the database figures through the bridge (run with shell.evaluate). The batch
-// is the one db_bench writes natively: 10k messages with one attachment each, in one
-// db_execute_batch, its parameters put on the wire as the page's database client does. WebKit
-// coarsens performance.now() to about 1 ms; the lookups are short and are shown as such.
+// is the one db_bench writes natively: 10k messages with one attachment each, written through the
+// page's own database client (`dbClientScript` must have run in the page first), which sends it in
+// parts. WebKit coarsens performance.now() to about 1 ms; the lookups are short and are shown as such.
 
-// Defines batchOf(prefix) and wire(params) in the page script that includes it.
+// Defines rowsOf(prefix), send(rows), empty() and median(values) in the page script that includes it.
 const batchBuilder = `
   const invoke = window.__KOVA_INTERNALS__.invoke;
-  const wrap = (text) => ({ __kovaDbParam: 'string', encoding: 'base64',
-    value: btoa(String.fromCharCode(...new TextEncoder().encode(text.toWellFormed()))) });
-  const wire = (params) => params.map((v) => (typeof v === 'string' ? (v.isWellFormed() ? v : wrap(v)) : v ?? null));
   const messageSql = 'INSERT OR REPLACE INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, ' +
     'content_type, sequence, send_time, status, extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
   const attachmentSql = 'INSERT INTO message_attachments (message_id, media_type, file_name, file_size, file_url) VALUES (?, ?, ?, ?, ?)';
@@ -22,17 +19,8 @@ const batchBuilder = `
     }
     return rows;
   };
-  // As the client's toWireBatch: each distinct text once, statements as [text index, params].
-  const send = (rows) => {
-    const sqlTexts = [];
-    const indexOf = new Map();
-    const statements = rows.map((s) => {
-      let index = indexOf.get(s.sql);
-      if (index === undefined) { index = sqlTexts.push(s.sql) - 1; indexOf.set(s.sql, index); }
-      return [index, wire(s.params)];
-    });
-    return invoke('db_execute_batch', { sqlTexts, statements });
-  };
+  // Through the page's own database client: its wire form, and its parts for a large batch.
+  const send = (rows) => new KovaDb.NativeDbClient(invoke).executeBatch(rows);
   const empty = () => invoke('db_execute_batch', { statements: [
     { sql: 'DELETE FROM messages', params: [] }, { sql: 'DELETE FROM message_attachments', params: [] }] });
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -53,14 +41,14 @@ export const bridgeDbScripts = {
     }
     return median(times);`,
 
-  // 10k rows as objects in the page, median of 10.
+  // 10k rows as objects in the page, through the page's database client, median of 10.
   query: `${batchBuilder}
     await empty();
     await send(rowsOf('q-'));
     const times = [];
     for (let round = 0; round < 10; round++) {
       const start = performance.now();
-      const rows = await invoke('db_query', { sql: 'SELECT * FROM messages LIMIT 10000', params: [] });
+      const rows = await new KovaDb.NativeDbClient(invoke).query('SELECT * FROM messages LIMIT 10000');
       times.push(performance.now() - start);
       if (rows.length !== 10000) throw new Error('expected 10000 rows, got ' + rows.length);
     }

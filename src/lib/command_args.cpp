@@ -70,6 +70,11 @@ Json CommandArgs::take_array(std::string_view key) const {
     return std::move((*movable_)[std::string(key)]);
 }
 
+const Json* CommandArgs::optional_value(std::string_view key) const {
+    const Json* value = find(key);
+    return value == nullptr || value->is_null() ? nullptr : value;
+}
+
 std::optional<Json> CommandArgs::optional_array(std::string_view key) const {
     const Json* value = find(key);
     if (value == nullptr || value->is_null()) return std::nullopt;

@@ -39,6 +39,8 @@ public:
     bool boolean(std::string_view key) const;
     // The required value as it came, for arguments that a module reads itself.
     const Json& value(std::string_view key) const;
+    // The value as it came, or nullptr when it is absent or null.
+    const Json* optional_value(std::string_view key) const;
     // Throws the invalid-arguments error of `key` with the reader's reason.
     [[noreturn]] void fail(std::string_view key, const std::string& reason) const;
 

@@ -1,5 +1,6 @@
 #include "lib/dispatcher.hpp"
 
+#include "db/commands/batch_parts.hpp"
 #include "db/commands/commands.hpp"
 #include "desktop_update/installer.hpp"
 #include "device/device_info.hpp"
@@ -66,7 +67,10 @@ const std::array<Command, 36> kCommands{{
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto sql = a.string("sql");
          auto params = a.array("params");
-         return db::db_query(sql, params);
+         auto shape = a.optional_string("shape").value_or("objects");
+         if (shape != "objects" && shape != "columns")
+             a.fail("shape", "unknown variant `" + shape + "`, expected `objects` or `columns`");
+         return db::db_query(sql, params, shape == "columns" ? db::RowShape::Columns : db::RowShape::Objects);
      }},
     {"db_query_one", Lane::Read,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -87,10 +91,22 @@ const std::array<Command, 36> kCommands{{
              if (auto bad = db::check_batch_sql_texts(*texts); !bad.empty())
                  throw ArgumentError("invalid args `sqlTexts` for command `db_execute_batch`: " + bad);
          }
+         std::optional<db::batch_parts::Part> part;
+         if (const Json* value = a.optional_value("part")) {
+             auto read = db::batch_parts::read_part(*value);
+             if (!read) throw ArgumentError("invalid args `part` for command `db_execute_batch`: " + read.error());
+             part = std::move(*read);
+         }
          auto statements = db::read_batch_statements(a.take_array("statements"), texts ? &*texts : nullptr);
-         if (!statements)
+         if (!statements) {
+             if (part) db::batch_parts::drop(part->id);
              throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
-         return db::db_execute_batch(*statements);
+         }
+         if (!part) return db::db_execute_batch(*statements);
+         auto gathered = db::batch_parts::add(*part, std::move(*statements));
+         if (!gathered) return Error{gathered.error()};
+         if (!gathered->complete) return Json(nullptr);
+         return db::db_execute_batch(gathered->statements);
      }},
     {"log_frontend", Lane::Log,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {

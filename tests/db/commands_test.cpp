@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace kova::db {
 namespace {
 
@@ -46,6 +48,11 @@ TEST_F(Commands, AnswerTheirValues) {
         {"db_query_one", R"j({"sql":"SELECT id FROM t ORDER BY id DESC","params":[]})j", R"j({"id":3})j"},
         {"db_query_one", R"j({"sql":"SELECT id FROM t WHERE id = ?","params":[99]})j", "null"},
         {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 99","params":[]})j", "[]"},
+        // The same rows with the names once: byte order, the rightmost of a repeated name.
+        {"db_query", R"j({"sql":"SELECT v, id, 'z' AS v FROM t ORDER BY id","params":[],"shape":"columns"})j",
+         R"j({"columns":["id","v"],"rows":[[1,"z"],[2,"z"],[3,"z"]]})j"},
+        {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 99","params":[],"shape":"columns"})j", R"j({"columns":["id"],"rows":[]})j"},
+        {"db_query", R"j({"sql":"SELECT id FROM t WHERE id = 1","params":[],"shape":"objects"})j", R"j([{"id":1}])j"},
         {"db_execute", R"j({"sql":"INSERT INTO t (v) VALUES ('first'); INSERT INTO t (v) VALUES ('second')","params":[]})j", "1"},
         {"db_execute_batch", R"j({"statements":[]})j", "null"},
         {"db_execute_batch",
@@ -99,6 +106,8 @@ TEST_F(Commands, FailWithTheirPrefixes) {
         {"db_execute_batch", R"j({"sqlTexts":"INSERT INTO t (v) VALUES (1)","statements":[]})j",
          "invalid args `sqlTexts` for command `db_execute_batch`: "},
         {"db_init", R"j({"accountId":5})j", "invalid args `accountId` for command `db_init`: "},
+        {"db_query", R"j({"sql":"SELECT 1","params":[],"shape":"rows"})j",
+         "invalid args `shape` for command `db_query`: unknown variant `rows`, expected `objects` or `columns`"},
     };
     for (const auto& c : cases) {
         auto result = call(c.command, c.args);
@@ -120,6 +129,57 @@ TEST_F(Commands, ABatchWhoseThirdStatementFailsLeavesNothingBehind) {
     // The connection is usable again and not left inside a transaction.
     ASSERT_TRUE(call("db_execute", R"j({"sql":"INSERT INTO t (id, v) VALUES (2, 'after')","params":[]})j").ok());
     EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "1|kept\n2|after\n");
+}
+
+// A batch sent in parts writes nothing until its last part, then all of it at once; a part that
+// failed or never came makes the last part fail with nothing written.
+TEST_F(Commands, ABatchInPartsIsWrittenWholeByItsLastPart) {
+    const char* insert = R"j({"sqlTexts":["INSERT INTO t (v) VALUES (?)"],"statements":[[0,["%s"]]],"part":{"id":"%s","index":%d,"count":%d}})j";
+    auto part = [&](const char* value, const char* id, int index, int count) {
+        char args[256];
+        std::snprintf(args, sizeof args, insert, value, id, index, count);
+        return call("db_execute_batch", args);
+    };
+    ASSERT_EQ(error_of(part("a", "b1", 0, 3)), "<ok: null>");
+    ASSERT_EQ(error_of(part("b", "b1", 1, 3)), "<ok: null>");
+    EXPECT_EQ(cli("SELECT count(*) FROM t;"), "0\n");
+    // Another batch between the parts is kept apart.
+    ASSERT_EQ(error_of(part("x", "b2", 0, 2)), "<ok: null>");
+    ASSERT_EQ(error_of(part("c", "b1", 2, 3)), "<ok: null>");
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
+
+    // An unreadable part drops what its batch had gathered: resending the last part finds the
+    // earlier parts missing.
+    auto bad = call("db_execute_batch", R"j({"statements":[[1,[]]],"part":{"id":"b2","index":1,"count":2}})j");
+    EXPECT_EQ(error_of(bad).rfind("invalid args `statements` for command `db_execute_batch`", 0), 0u) << error_of(bad);
+    EXPECT_EQ(error_of(part("y", "b2", 1, 2)), "batch b2 is missing part 0; nothing was written");
+
+    // A middle part that failed: the last part, which still comes, refuses the batch.
+    ASSERT_EQ(error_of(part("d", "b3", 0, 3)), "<ok: null>");
+    ASSERT_NE(error_of(call("db_execute_batch", R"j({"statements":[{"sql":5}],"part":{"id":"b3","index":1,"count":3}})j")), "<ok: null>");
+    EXPECT_EQ(error_of(part("f", "b3", 2, 3)), "batch b3 is missing part 0; nothing was written");
+
+    // A statement failing in the last part's transaction leaves none of the earlier parts behind.
+    ASSERT_EQ(error_of(part("g", "b4", 0, 2)), "<ok: null>");
+    auto failing = call("db_execute_batch", R"j({"statements":[{"sql":"INSERT INTO missing VALUES (1)","params":[]}],"part":{"id":"b4","index":1,"count":2}})j");
+    EXPECT_EQ(error_of(failing).rfind("Batch execute failed", 0), 0u) << error_of(failing);
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
+
+    // Unfinished batches do not outlive the database they were meant for.
+    ASSERT_EQ(error_of(part("h", "b5", 0, 2)), "<ok: null>");
+    ASSERT_TRUE(call("db_init", R"j({"accountId":null})j").ok());
+    EXPECT_EQ(error_of(part("i", "b5", 1, 2)), "batch b5 is missing part 0; nothing was written");
+
+    const char* refused[] = {
+        R"j({"statements":[],"part":{"id":"","index":0,"count":1}})j",
+        R"j({"statements":[],"part":{"id":"p","index":2,"count":2}})j",
+        R"j({"statements":[],"part":{"id":"p","index":0,"count":0}})j",
+        R"j({"statements":[],"part":{"id":"p","index":-1,"count":2}})j",
+        R"j({"statements":[],"part":"p"})j",
+    };
+    for (const char* args : refused)
+        EXPECT_EQ(error_of(call("db_execute_batch", args)).rfind("invalid args `part` for command `db_execute_batch`: ", 0), 0u) << args;
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
 }
 
 // A batch is one transaction: a statement that would end or split it is refused before anything of

@@ -5,22 +5,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { join, resolve } from 'node:path';
-import { build } from '../../web/node_modules/rolldown/dist/index.mjs';
+import { join } from 'node:path';
+import { dbClientScript } from './lib/db_client_script.mjs';
 import { makeHome, startShell } from './lib/shell.mjs';
 
-const repo = resolve(import.meta.dirname, '../..');
 const ACCOUNT = 'bridge';
-
-// The page's own database client, bundled as a script that defines window.KovaDb.
-async function clientScript() {
-  const out = await build({
-    input: join(repo, 'web/data/native-db-client.ts'),
-    output: { format: 'iife', name: 'KovaDb' },
-    write: false,
-  });
-  return `window.KovaDb = (() => { ${out.output[0].code}; return KovaDb; })();`;
-}
 
 const utf8Hex = (text) => Buffer.from(text, 'utf8').toString('hex').toUpperCase();
 
@@ -43,7 +32,7 @@ describe('database commands through the bridge', () => {
   before(async () => {
     shell = await startShell({ home });
     await shell.useWindow('main');
-    await page(await clientScript());
+    await page(await dbClientScript());
     await page(
       `const invoke = window.__KOVA_INTERNALS__.invoke;
        await invoke('db_init', { accountId: args[0] });
@@ -133,6 +122,30 @@ describe('database commands through the bridge', () => {
       [slowWrite],
     );
     assert.deepEqual(seen, [500000, 500000, 500000]);
+  });
+
+  // A client batch larger than one part travels in parts; a write issued while they go out still
+  // lands after the batch, and a batch whose middle part is unreadable writes none of its parts.
+  it('a batch in parts is written whole and in order, or not at all', async () => {
+    const outcome = await page(
+      `const client = new KovaDb.NativeDbClient(window.__KOVA_INTERNALS__.invoke);
+       const rows = (form) => Array.from({ length: 2 * KovaDb.BATCH_PART_SIZE + 500 }, (_, i) => ({
+         sql: 'INSERT INTO texts (form, name, v) VALUES (?, ?, ?)', params: [form, 'row ' + i, 'v' + i] }));
+       const all = rows('parts');
+       const batch = client.executeBatch(all);
+       const update = client.execute("UPDATE texts SET v = 'updated' WHERE form = 'parts' AND name = ?", ['row ' + (all.length - 1)]);
+       await batch;
+       await update;
+       const broken = rows('broken');
+       broken[KovaDb.BATCH_PART_SIZE + 7] = { sql: 'INSERT INTO no_such_table VALUES (1)', params: [] };
+       const failure = await client.executeBatch(broken).then(() => 'written', (error) => String(error));
+       return { size: KovaDb.BATCH_PART_SIZE, failure };`,
+    );
+    assert.match(outcome.failure, /^Batch execute failed/);
+    const total = 2 * outcome.size + 500;
+    assert.equal(sqlite(`SELECT count(*), count(DISTINCT name) FROM texts WHERE form = 'parts'`), `${total}|${total}`);
+    assert.equal(sqlite(`SELECT v FROM texts WHERE form = 'parts' AND name = 'row ${total - 1}'`), 'updated');
+    assert.equal(sqlite(`SELECT count(*) FROM texts WHERE form = 'broken'`), '0');
   });
 
   // The slow command goes first; the quick one, sent just after it, must answer first.

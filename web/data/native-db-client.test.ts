@@ -1,11 +1,14 @@
-import { describe, expect, it } from 'vitest';
-import { NativeDbClient, type InvokeCommand } from './native-db-client';
+import { describe, expect, it, vi } from 'vitest';
+import { BATCH_PART_SIZE, NativeDbClient, type InvokeCommand } from './native-db-client';
 
-function recordingInvoke(answer: unknown): { invoke: InvokeCommand; calls: [string, unknown][] } {
+const NO_ROWS = { columns: [], rows: [] };
+
+// Answers `answer`, or for db_query rows with their column names once, as the shell answers it.
+function recordingInvoke(answer: unknown, rows: unknown = NO_ROWS): { invoke: InvokeCommand; calls: [string, unknown][] } {
   const calls: [string, unknown][] = [];
   const invoke = (<T>(command: string, args?: Record<string, unknown>): Promise<T> => {
     calls.push([command, args]);
-    return Promise.resolve(answer as T);
+    return Promise.resolve((command === 'db_query' ? rows : answer) as T);
   }) as InvokeCommand;
   return { invoke, calls };
 }
@@ -55,12 +58,15 @@ describe('NativeDbClient', () => {
     await client.query('C');
     expect(calls).toEqual([
       ['db_execute_batch', { sqlTexts: ['A', 'B'], statements: [[0, ['x']], [1, []], [0, [wrapped('Ye+/vQ=='), null]]] }],
-      ['db_query', { sql: 'C', params: [] }],
+      ['db_query', { sql: 'C', params: [], shape: 'columns' }],
     ]);
   });
 
   it('answers what the command answers and rejects with its error text', async () => {
-    expect(await new NativeDbClient(recordingInvoke([{ a: 1 }]).invoke).query('S')).toEqual([{ a: 1 }]);
+    const rows = await new NativeDbClient(recordingInvoke(null, { columns: ['a', 'b'], rows: [[1, null], ['x', 'y']] }).invoke).query('S');
+    expect(rows).toEqual([{ a: 1, b: null }, { a: 'x', b: 'y' }]);
+    expect(rows.map((row) => Object.keys(row))).toEqual([['a', 'b'], ['a', 'b']]);
+    expect(await new NativeDbClient(recordingInvoke({ a: 1 }).invoke).queryOne('S')).toEqual({ a: 1 });
     const failing = (() => Promise.reject('Prepare failed: no such table: x')) as InvokeCommand;
     await expect(new NativeDbClient(failing).query('S')).rejects.toBe('Prepare failed: no such table: x');
   });
@@ -71,7 +77,7 @@ describe('NativeDbClient', () => {
       const sent: { command: string; settle: (fail?: boolean) => void }[] = [];
       const invoke = (<T>(command: string) =>
         new Promise<T>((resolve, reject) => {
-          sent.push({ command, settle: (fail) => (fail ? reject('failed') : resolve(null as T)) });
+          sent.push({ command, settle: (fail) => (fail ? reject('failed') : resolve((command === 'db_query' ? NO_ROWS : null) as T)) });
         })) as InvokeCommand;
       const flush = () => new Promise((r) => setTimeout(r, 0));
       return { invoke, sent, flush, commands: () => sent.map((c) => c.command) };
@@ -119,6 +125,62 @@ describe('NativeDbClient', () => {
       sent[0].settle();
       await flush();
       expect(commands()).toEqual(['db_execute', 'db_execute', 'db_query']);
+    });
+  });
+
+  describe('a large batch in parts', () => {
+    const statements = (n: number) => Array.from({ length: n }, (_, i) => ({ sql: i % 2 ? 'B' : 'A', params: [i] }));
+    type Part = { sqlTexts: string[]; statements: [number, unknown[]][]; part: { id: string; index: number; count: number } };
+
+    it('goes as parts of one id, in order, each with its own texts, carrying every statement once', async () => {
+      const { invoke, calls } = recordingInvoke(null);
+      const total = 2 * BATCH_PART_SIZE + 3;
+      await new NativeDbClient(invoke).executeBatch(statements(total));
+      const parts = calls.map(([, args]) => args as Part);
+      expect(calls.every(([command]) => command === 'db_execute_batch')).toBe(true);
+      expect(parts.map((p) => [p.part.index, p.part.count, p.statements.length])).toEqual([
+        [0, 3, BATCH_PART_SIZE], [1, 3, BATCH_PART_SIZE], [2, 3, 3],
+      ]);
+      expect(new Set(parts.map((p) => p.part.id)).size).toBe(1);
+      const sent = parts.flatMap((p) => p.statements.map(([index, params]) => [p.sqlTexts[index], params[0]]));
+      expect(sent).toEqual(statements(total).map((s) => [s.sql, s.params[0]]));
+    });
+
+    it('a batch of one part goes as before, without a part', async () => {
+      const { invoke, calls } = recordingInvoke(null);
+      await new NativeDbClient(invoke).executeBatch(statements(BATCH_PART_SIZE));
+      expect(calls).toHaveLength(1);
+      expect(calls[0][1]).not.toHaveProperty('part');
+    });
+
+    it('holds back a write issued meanwhile until the last part is sent, and a read until all are answered', async () => {
+      const sent: string[] = [];
+      const answers: (() => void)[] = [];
+      const invoke = (<T>(command: string, args?: Record<string, unknown>) => {
+        const part = (args as Partial<Part>).part;
+        sent.push(part ? `part ${part.index}` : command);
+        return new Promise<T>((resolve) => answers.push(() => resolve((command === 'db_query' ? NO_ROWS : null) as T)));
+      }) as InvokeCommand;
+      const client = new NativeDbClient(invoke);
+      const batch = client.executeBatch(statements(3 * BATCH_PART_SIZE));
+      void client.execute('W');
+      const read = client.query('R');
+      await vi.waitFor(() => expect(sent).toEqual(['part 0', 'part 1', 'part 2', 'db_execute']));
+      answers.forEach((answer) => answer());
+      await batch;
+      await vi.waitFor(() => expect(sent.at(-1)).toBe('db_query'));
+      answers.at(-1)!();
+      await read;
+    });
+
+    it('fails with the first failing part once every part has answered', async () => {
+      let calls = 0;
+      const invoke = (<T>() => {
+        calls += 1;
+        return calls === 2 ? Promise.reject('invalid args `statements`') : calls === 3 ? Promise.reject('batch x is missing part 1') : Promise.resolve(null as T);
+      }) as InvokeCommand;
+      await expect(new NativeDbClient(invoke).executeBatch(statements(3 * BATCH_PART_SIZE))).rejects.toBe('invalid args `statements`');
+      expect(calls).toBe(3);
     });
   });
 });

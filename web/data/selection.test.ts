@@ -44,7 +44,7 @@ function fakeShell() {
     }
     const ran = `${String(args?.sql)}@${active}`;
     log.push(ran);
-    if (command === 'db_query') return [{ db: active }] as T;
+    if (command === 'db_query') return { columns: ['db'], rows: [[active]] } as T;
     if (command === 'db_execute' && String(args?.sql).startsWith('FAIL')) throw 'Execute failed: boom';
     return 1 as T;
   }) as InvokeCommand;

@@ -1,5 +1,7 @@
 #include "db/commands/commands.hpp"
 
+#include "db/commands/batch_parts.hpp"
+
 #include "db/connection/file_name.hpp"
 #include "db/connection/pool.hpp"
 #include "lib/command_args.hpp"
@@ -43,11 +45,12 @@ Result<BatchStatement> read_statement(Json& item, const Json* sql_texts) {
 Result<Json> db_init(const std::optional<std::string>& account_id) {
     std::optional<std::string> id;
     if (account_id && !trim_space(*account_id).empty()) id = account_id;
+    batch_parts::forget_all();
     if (auto opened = init_db_with_account(id); !opened) return Error{opened.error()};
     return Json(nullptr);
 }
 
-Result<Json> db_query(const std::string& sql, const Json& params) { return query(sql, params); }
+Result<Json> db_query(const std::string& sql, const Json& params, RowShape shape) { return query(sql, params, shape); }
 
 Result<Json> db_query_one(const std::string& sql, const Json& params) { return query_one(sql, params); }
 

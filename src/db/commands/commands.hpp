@@ -11,7 +11,7 @@ namespace kova::db {
 
 // Opens the account's database, or kova.db when the id is absent or blank. Answers null.
 Result<Json> db_init(const std::optional<std::string>& account_id);
-Result<Json> db_query(const std::string& sql, const Json& params);
+Result<Json> db_query(const std::string& sql, const Json& params, RowShape shape = RowShape::Objects);
 Result<Json> db_query_one(const std::string& sql, const Json& params);
 Result<Json> db_execute(const std::string& sql, const Json& params);
 Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements);

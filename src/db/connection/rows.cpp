@@ -58,4 +58,12 @@ Json read_row(sqlite3_stmt* stmt, const RowLayout& layout) {
     return row;
 }
 
+Json read_row_values(sqlite3_stmt* stmt, const RowLayout& layout) {
+    Json values = Json::array();
+    auto& items = values.get_ref<Json::array_t&>();
+    items.reserve(layout.size());
+    for (const auto& entry : layout) items.push_back(column_value(stmt, entry.second));
+    return values;
+}
+
 }  // namespace kova::db

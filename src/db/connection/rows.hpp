@@ -20,4 +20,7 @@ RowLayout row_layout(sqlite3_stmt* stmt);
 // text when valid UTF-8, else null; BLOB -> standard base64 text; NULL -> null.
 Json read_row(sqlite3_stmt* stmt, const RowLayout& layout);
 
+// The same values as an array in the layout's order, for answers that name the columns once.
+Json read_row_values(sqlite3_stmt* stmt, const RowLayout& layout);
+
 }  // namespace kova::db

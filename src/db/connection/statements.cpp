@@ -21,7 +21,7 @@ Result<PooledConnection> configured_connection() {
 }
 
 // Reads every row; `first_only` keeps just the first of them.
-Result<Json> collect_rows(const std::string& sql, const Json& params, bool first_only) {
+Result<Json> collect_rows(const std::string& sql, const Json& params, bool first_only, RowShape shape = RowShape::Objects) {
     auto connection = configured_connection();
     if (!connection) return Error{connection.error()};
     sqlite3* db = connection->get();
@@ -32,14 +32,23 @@ Result<Json> collect_rows(const std::string& sql, const Json& params, bool first
     const RowLayout layout = row_layout(stmt->get());
     if (auto bound = bind_params(stmt->get(), values); !bound) return error("Query failed: " + bound.error());
 
+    const bool columns = shape == RowShape::Columns && !first_only;
     Json rows = Json::array();
-    if (!stmt->get()) return first_only ? Json(nullptr) : rows;
+    auto answer = [&]() -> Json {
+        if (first_only) return rows.empty() ? Json(nullptr) : std::move(rows.front());
+        if (!columns) return std::move(rows);
+        Json names = Json::array();
+        for (const auto& entry : layout) names.push_back(entry.first);
+        return Json{{"columns", std::move(names)}, {"rows", std::move(rows)}};
+    };
+    if (!stmt->get()) return answer();
     int rc;
-    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
-        if (!first_only || rows.empty()) rows.push_back(read_row(stmt->get(), layout));
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+        if (first_only && !rows.empty()) continue;
+        rows.push_back(columns ? read_row_values(stmt->get(), layout) : read_row(stmt->get(), layout));
+    }
     if (rc != SQLITE_DONE) return error("Row error: " + sqlite_error(db));
-    if (first_only) return rows.empty() ? Json(nullptr) : std::move(rows.front());
-    return rows;
+    return answer();
 }
 
 // Runs a prepared statement once with `values`; the failure text carries no prefix.
@@ -64,7 +73,7 @@ Result<std::int64_t> run_once(sqlite3* db, const std::string& sql, const std::ve
 
 }  // namespace
 
-Result<Json> query(const std::string& sql, const Json& params) { return collect_rows(sql, params, false); }
+Result<Json> query(const std::string& sql, const Json& params, RowShape shape) { return collect_rows(sql, params, false, shape); }
 
 Result<Json> query_one(const std::string& sql, const Json& params) { return collect_rows(sql, params, true); }
 

@@ -13,8 +13,13 @@ struct BatchStatement {
     Json params;  // array
 };
 
-// All rows as objects (keys in byte order), in the order SQLite returns them.
-Result<Json> query(const std::string& sql, const Json& params);
+// How `query` answers its rows: as objects, or as {"columns": [names], "rows": [[values]]} with the
+// names once and each row's values in their order. A large answer is a third smaller that way, and
+// the page reads it faster than the same rows as objects.
+enum class RowShape { Objects, Columns };
+
+// All rows (keys in byte order), in the order SQLite returns them.
+Result<Json> query(const std::string& sql, const Json& params, RowShape shape = RowShape::Objects);
 
 // The first row object, or null; every row is still read.
 Result<Json> query_one(const std::string& sql, const Json& params);
