@@ -1,7 +1,7 @@
 // The message menu of a chat window in the real shell against the development backend: a recall within
 // five minutes reaches the backend and one older is not offered, a forward to three rooms of which one
 // fails records the two that worked and keeps the failed one chosen, and a message turned into a task
-// arrives on the backend due in a week at 18:00.
+// arrives on the backend due a week from today.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
@@ -134,7 +134,7 @@ describe('message actions in the shell', () => {
     assert.equal(await has(windowOf(TEAM_ROOM)), true, 'Escape closed only the dialog');
   });
 
-  it('turns a customer message into a task due in seven days at 18:00', async () => {
+  it('turns a customer message into a task due a week from today', async () => {
     const roomId = 'room-svc-2';
     await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
     await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
@@ -142,15 +142,19 @@ describe('message actions in the shell', () => {
     await openMenu(roomId, messageId, '訂單編號是 A1024');
     await shell.session.click('[data-testid="message-menu-createTask"]');
     await waitFor(() => has('[data-testid="create-task-submit"]'), 'the task dialog');
+    // The dialog offers a week from today at 18:00; the backend keeps a due day, at 23:59 of that day.
+    const now = new Date();
+    const dueDay = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7);
+    const pad = (n) => String(n).padStart(2, '0');
+    assert.equal(await page('return document.querySelector("[data-testid=create-task-date]").value;'), `${dueDay.getFullYear()}-${pad(dueDay.getMonth() + 1)}-${pad(dueDay.getDate())}`);
+    assert.equal(await page('return document.querySelector("[data-testid=create-task-time]").value;'), '18:00');
     const since = await lastSeq();
     const before = new Set(Object.keys(await control(`workspace?tenantId=${TENANT}&kind=tasks`)));
     await shell.session.click('[data-testid="create-task-submit"]');
     const task = await waitFor(async () => Object.values(await control(`workspace?tenantId=${TENANT}&kind=tasks`)).find((t) => !before.has(t.id)), 'the task on the backend');
 
-    const now = new Date();
-    const due = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7, 18, 0, 0, 0).getTime();
     assert.equal(task.businessName, '訂單編號是 A1024');
-    assert.equal(task.businessEndTime, due);
+    assert.equal(task.businessEndTime, new Date(dueDay.getFullYear(), dueDay.getMonth(), dueDay.getDate(), 23, 59).getTime());
     assert.equal(task.mainRoomId, roomId);
     assert.equal((await requestsSince(since, 'CreateBusiness')).length, 1);
   });
