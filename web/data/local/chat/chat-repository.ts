@@ -521,10 +521,15 @@ export class SqliteChatRepository {
     await this.rebuildPreview(roomId);
   }
 
-  /** The backend recalls the message from the customer first; only then does it read as recalled here. */
+  /** The user recalls a message: the backend recalls it from the customer first; only then does it read as recalled here. */
   async recallMessage(roomId: string, messageId: string): Promise<void> {
     if (this.signedIn()) await this.deps.backend().recallMessage(roomId, messageId);
     else if ((this.deps.dataMode?.() ?? 'real') === 'real') throw new Error('未登入，訊息未收回');
+    await this.markRecalled(roomId, messageId);
+  }
+
+  /** A message someone recalled (a pushed notice): it reads as recalled here. */
+  async markRecalled(roomId: string, messageId: string): Promise<void> {
     await this.store.recallMessage(roomId, messageId);
     await this.rebuildPreview(roomId);
   }

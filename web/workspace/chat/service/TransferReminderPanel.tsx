@@ -61,7 +61,7 @@ export function TransferReminderPanel({ serviceNumberId, onOpenRoom }: TransferR
               <p className="text-sm font-medium">{t('transferReminder.title')}</p>
               <p className="text-xs text-slate-500">{t('transferReminder.subtitle', { count: items.length })}</p>
             </div>
-            <button type="button" aria-label={t('transferReminder.close')} onClick={() => useTransferReminders.getState().close(serviceNumberId)} data-testid="transfer-reminder-close">
+            <button type="button" aria-label={t('dialogs.actions.cancel')} onClick={() => useTransferReminders.getState().close(serviceNumberId)} data-testid="transfer-reminder-close">
               <X className="size-4" />
             </button>
           </div>

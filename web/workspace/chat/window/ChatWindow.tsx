@@ -27,7 +27,8 @@ import { useElementWidth } from './use-element-width';
 import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
-import { placeholderKeyOf, READ_ONLY_TEXTS, readOnlyStateOf } from './window-rules';
+import { readOnlyTexts } from './window-texts';
+import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
 const PANEL_OPEN_DELAY_MS = 180;
 
@@ -67,12 +68,13 @@ const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getStat
 const TAG = '[ChatWindow]';
 
 export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, composerSlot }: ChatWindowProps) {
-  const { t } = useTranslation('chat');
+  const { t, i18n } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const layoutMode = useChatStore((s) => s.layoutMode);
   const readOnly = readOnlyStateOf(room);
   const [reply, setReply] = useState<MessageBubble | null>(null);
   const merged = readOnly?.kind === 'merged' ? readOnly.targetRoomId : null;
+  const readOnlyText = readOnly ? readOnlyTexts(i18n.language, readOnly, t) : null;
   const windowRef = useRef<HTMLElement>(null);
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);
@@ -154,7 +156,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       {readOnly && (
         <button type="button" disabled={!merged} onClick={openMerged}
           className="shrink-0 border-b border-amber-100 bg-amber-50 px-3 py-1.5 text-left text-xs text-amber-800 enabled:hover:bg-amber-100" data-testid="chat-window-readonly">
-          {t(READ_ONLY_TEXTS[readOnly.kind].notice)}
+          {readOnlyText?.notice}
         </button>
       )}
       <div className="relative flex min-h-0 flex-1">
@@ -169,7 +171,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
           {/* Clicking a merged room's composer, or typing into it, leads to the room it was merged into. */}
           <div onMouseDownCapture={merged ? openMerged : undefined} onKeyDownCapture={merged ? openMerged : undefined} data-testid="chat-window-composer">
             {composerSlot?.({
-              roomId, active, compact, onSend: send, onSent: afterSend, disabled: !!readOnly, placeholder: t(placeholderKeyOf(room, readOnly)),
+              roomId, active, compact, onSend: send, onSent: afterSend, disabled: !!readOnly, placeholder: readOnlyText?.placeholder ?? t(placeholderKeyOf(room)),
               ...(reply ? { replyToId: reply.id } : {}),
             })}
           </div>

@@ -10,6 +10,7 @@ import { rowAvatar } from '@/workspace/rooms/room-row-rules';
 import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import { getRoomDisplayName, isSystemRoom, isTaskRoom } from '../room-model';
 import type { RightPanelKind } from './right-panel';
+import { windowText } from './window-texts';
 
 interface Props {
   roomId: string;
@@ -27,13 +28,13 @@ interface Props {
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
 export function ChatWindowHeader({ roomId, room, active, compact, panelKind, panelOpen, layoutMode, onToggleLayout, onTogglePanel, onClose }: Props) {
-  const { t } = useTranslation('chat');
+  const { t, i18n } = useTranslation('chat');
   const name = getRoomDisplayName(room ?? null, t) || roomId;
   const { contain, ...avatar } = room ? rowAvatar(room, name, undefined) : { contain: false, fallbackText: name };
   const panelLabel = panelKind ? t(`rightPanel.tooltips.${panelKind}`) : '';
   const toggleLabel = panelOpen ? t('window.hidePanel', { panel: panelLabel }) : panelLabel;
   const button = clsx('inline-flex size-8 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
-  const lockLabel = t(layoutMode === 'single' ? 'window.lockSingle' : 'window.lockMulti');
+  const lockLabel = windowText(i18n.language, layoutMode === 'single' ? 'lockSingle' : 'lockMulti');
   const systemItems = !!room && isSystemRoom(room) && !isTaskRoom(room);
   return (
     <header className="relative shrink-0">
@@ -48,14 +49,14 @@ export function ChatWindowHeader({ roomId, room, active, compact, panelKind, pan
         {compact ? (
           <DropdownMenu.Root modal={false}>
             <DropdownMenu.Trigger asChild>
-              <button type="button" className={button} aria-label={t('window.moreActions')} title={t('window.moreActions')} data-testid="chat-window-more">
+              <button type="button" className={button} aria-label={t('tasks:view.toolbar.moreActions')} title={t('tasks:view.toolbar.moreActions')} data-testid="chat-window-more">
                 <MoreHorizontal className="size-4" />
               </button>
             </DropdownMenu.Trigger>
             <DropdownMenu.Portal>
               <DropdownMenu.Content align="end" className="z-50 min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg" data-testid="chat-window-more-menu">
                 <DropdownMenu.Item className={menuItem} onSelect={onToggleLayout} data-testid="chat-window-more-layout">
-                  {t(layoutMode === 'single' ? 'window.switchToMulti' : 'window.switchToSingle')}
+                  {windowText(i18n.language, layoutMode === 'single' ? 'switchToMulti' : 'switchToSingle')}
                 </DropdownMenu.Item>
                 {systemItems && (
                   <>

@@ -12,7 +12,7 @@ export function ReplyPanel({ bubble, onClose }: { bubble: MessageBubble; onClose
         <p className="truncate font-medium text-slate-700">{bubble.senderName?.trim() || t('fallback.unknownUser')}</p>
         <p className="truncate text-slate-500">{replyLineOf(bubble, t)}</p>
       </div>
-      <button type="button" aria-label={t('window.closeReply')} title={t('window.closeReply')} onClick={onClose} data-testid="reply-panel-close">
+      <button type="button" aria-label={t('fallback.closeReply')} title={t('fallback.closeReply')} onClick={onClose} data-testid="reply-panel-close">
         <X className="size-4" />
       </button>
     </div>

@@ -10,6 +10,7 @@ import type { SendInput } from '../message-actions';
 import { findHeldRoom } from '../session-rules';
 import { TakeoverCancelledError, useTakeoverSend } from '../service/use-takeover-send';
 import { isRoomMergedError, mergeTargetOf, readOnlyStateOf } from './window-rules';
+import { windowText } from './window-texts';
 
 const TAG = '[ChatWindow]';
 
@@ -23,7 +24,7 @@ export function openAndActivate(roomId: string): void {
 }
 
 export function useWindowSend(roomId: string): { send(input: SendInput): Promise<unknown>; dialog: ReactNode } {
-  const { t } = useTranslation('chat');
+  const { i18n } = useTranslation('chat');
   const takeover = useTakeoverSend(roomId);
   const takeoverSend = takeover.send;
 
@@ -31,12 +32,12 @@ export function useWindowSend(roomId: string): { send(input: SendInput): Promise
     const room = findHeldRoom(useChatStore.getState(), roomId);
     const readOnly = readOnlyStateOf(room);
     if (readOnly?.kind === 'merged') {
-      toast(t('window.readOnly.mergedPlaceholder'));
+      toast(windowText(i18n.language, 'mergedPlaceholder'));
       openAndActivate(readOnly.targetRoomId);
       throw new TakeoverCancelledError();
     }
     if (readOnly?.kind === 'taskArchived') {
-      toast.error(t('window.readOnly.taskArchived'));
+      toast.error(windowText(i18n.language, 'taskArchived'));
       throw new TakeoverCancelledError();
     }
     try {
@@ -44,14 +45,14 @@ export function useWindowSend(roomId: string): { send(input: SendInput): Promise
     } catch (error) {
       if (!isRoomMergedError(error)) throw error;
       const target = mergeTargetOf(error, room);
-      toast(t('window.readOnly.mergedPlaceholder'));
+      toast(windowText(i18n.language, 'mergedPlaceholder'));
       if (target && target !== roomId) {
         useChatStore.getState().updateRoom(roomId, { mergeTargetRoomId: target });
         openAndActivate(target);
       }
       throw new TakeoverCancelledError();
     }
-  }, [roomId, t, takeoverSend]);
+  }, [roomId, i18n.language, takeoverSend]);
 
   return { send, dialog: takeover.dialog };
 }

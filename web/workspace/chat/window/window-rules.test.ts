@@ -27,13 +27,12 @@ describe('read-only states', () => {
 
 describe('placeholders', () => {
   it.each([
-    [room('SERVICES', { mergeTargetRoomId: 'r2' }), { consultOpen: true }, 'chat:window.readOnly.mergedPlaceholder'],
     [room('SERVICES'), { consultOpen: true }, 'chat:input.aiConsultPlaceholder'],
     [room('SERVICE_MEMBER'), { consultOpen: true }, 'chat:input.defaultPlaceholder'],
     [room('BUSINESS'), {}, 'tasks:view.inputPlaceholder'],
-    [room('LINE_GROUP', { status: 'Delete' }), {}, 'chat:list.lineGroupReadonly'],
+    [room('SERVICES'), {}, 'chat:input.defaultPlaceholder'],
   ] as const)('%o → %s', (facts, options, key) => {
-    expect(placeholderKeyOf(facts, readOnlyStateOf(facts), options)).toBe(key);
+    expect(placeholderKeyOf(facts, options)).toBe(key);
   });
 });
 

@@ -21,16 +21,8 @@ export function readOnlyStateOf(room: RoomFacts | undefined, options: { taskDele
   return null;
 }
 
-/** The `chat`/`tasks` key of the text a read-only window shows above its composer, and the composer's placeholder. */
-export const READ_ONLY_TEXTS: Record<ReadOnlyState['kind'], { notice: string; placeholder: string }> = {
-  merged: { notice: 'chat:window.readOnly.mergedNotice', placeholder: 'chat:window.readOnly.mergedPlaceholder' },
-  lineGroupLeft: { notice: 'chat:list.lineGroupReadonly', placeholder: 'chat:list.lineGroupReadonly' },
-  taskArchived: { notice: 'chat:window.readOnly.taskArchived', placeholder: 'chat:window.readOnly.taskArchived' },
-};
-
-/** The key of the composer's placeholder. */
-export function placeholderKeyOf(room: RoomFacts | undefined, readOnly: ReadOnlyState | null, options: { consultOpen?: boolean } = {}): string {
-  if (readOnly) return READ_ONLY_TEXTS[readOnly.kind].placeholder;
+/** The key of the composer's placeholder in a room the agent may write to. */
+export function placeholderKeyOf(room: RoomFacts | undefined, options: { consultOpen?: boolean } = {}): string {
   if (options.consultOpen && room && isServiceRoom(room)) return 'chat:input.aiConsultPlaceholder';
   if (room && isTaskRoom(room)) return 'tasks:view.inputPlaceholder';
   return 'chat:input.defaultPlaceholder';
