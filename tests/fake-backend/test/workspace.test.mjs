@@ -211,8 +211,8 @@ const PUSHES = [
   ['service-member', { event: 'Exit', serviceNumberId: 'sn-demo-1', memberId: 'emp-demo-2' }, ['Kova.Notice', 'ServiceMember', 'Exit']],
   ['tenant-delete', { employeeIds: ['emp-demo-1'] }, ['Kova.Notice', 'Tenant', 'Delete']],
   ['todo', { event: 'Complete', todo: { id: 'todo-1', title: 't', status: 'Done' } }, ['Kova.Notice', 'ToDo', 'Complete']],
-  ['ai-assist', { roomId: 'room-svc-2', suggestion: { id: 'ai-2', content: '{"text":"建議"}' } }, ['Kova.Notice', 'AIAssist', 'Create']],
-  ['consult', { roomId: 'room-svc-2', consultId: 'c-1', message: { id: 'cm-1' } }, ['Kova.Notice', 'Consult', 'Message']],
+  ['ai-assist', { roomId: 'room-svc-2', suggestion: { id: 'ai-2', content: '{"text":"建議"}' } }, ['Kova.Notice', 'AIAssist', 'AIMessage']],
+  ['consult', { roomId: 'room-svc-2', consultId: 'c-1', message: { id: 'cm-1' } }, ['Kova.Notice', 'Consult', 'RobotMessage']],
 ];
 
 test('the push helpers send every envelope kind the client reads, acknowledged by the client', async () => {

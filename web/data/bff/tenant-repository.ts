@@ -188,6 +188,15 @@ export class BffTenantRepository {
     return this.fns.listAssistants({ serviceNumberId, refreshTime: 0 });
   }
 
+  /** Assistants joining or leaving a room (a group's assistants); the answer carries `success` and `msg`. */
+  bindAssistantToRoom(request: { roomId: string; assistantIds: string[] }): Promise<team.MembershipResult> {
+    return team.bindAssistantToRoom(request);
+  }
+
+  unbindAssistantFromRoom(request: { roomId: string; assistantIds: string[] }): Promise<team.MembershipResult> {
+    return team.unbindAssistantFromRoom(request);
+  }
+
   /**
    * The room's members. An assistant without a user name or avatar is looked up among the assistants, then the
    * identities, of its service number (one pair of requests per service number).

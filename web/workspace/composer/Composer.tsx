@@ -8,6 +8,7 @@ import { toast } from 'sonner';
 import type { SendInput } from '@/workspace/chat/message-actions';
 import { localMessageId } from '@/workspace/chat/message-merge';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { consultRoute, useComposerBridge } from '@/workspace/chat/panel/ai/composer-bridge';
 import { captureVideoStill } from '@/workspace/chat/media';
 import { attachmentJob, type JobFailure } from './attachment-jobs';
 import { AttachmentTray } from './AttachmentTray';
@@ -17,7 +18,7 @@ import { composerTransport } from './composer-services';
 import { EmojiStickerPicker } from './EmojiStickerPicker';
 import { voiceFileName } from './recorder-rules';
 import { watchStoredMessage } from './stored-message';
-import { enterAction, insertLineBreak } from './send-keys';
+import { enterAction, insertLineBreak, restoreRefusedText } from './send-keys';
 import { useUploadQueue } from './upload-queue';
 import type { UploadKind } from './upload-rules';
 import { useOutsideClose } from './use-outside-close';
@@ -76,6 +77,8 @@ export function Composer(props: ComposerProps) {
   const [pickerOpen, setPickerOpen] = useState(false);
   const [sendingAttachment, setSendingAttachment] = useState(false);
   const input = useRef<HTMLTextAreaElement>(null);
+  const shownText = useRef(text);
+  shownText.current = text;
   const mediaInput = useRef<HTMLInputElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
@@ -113,20 +116,41 @@ export function Composer(props: ComposerProps) {
     const raw = text;
     const body = raw.trim();
     if (!body || disabled) return;
+    // While the AI consult panel is open the text goes to the AI; a failed question gets its text back.
+    const toAi = consultRoute(roomId, t('aiConsult.me'));
+    if (toAi) {
+      setText('');
+      input.current?.focus();
+      toAi(body).catch((error: unknown) => {
+        setText((current) => current || raw);
+        const message = errorMessage(error);
+        if (message) toast.error(message);
+      });
+      return;
+    }
     const guard = `${replyToId ?? ''}\u0000${body}`;
     if (inflight.current.has(guard)) return;
     inflight.current.add(guard);
     setSendingText(true);
     const id = localMessageId(roomId);
-    // The text leaves the input only once its message is stored: a refused send keeps it.
+    // The text leaves the input once its message is stored (shown as sending); a send that is refused
+    // afterwards puts it back.
+    let left = false;
     const stop = watchStoredMessage(roomId, id, () => {
-      setText((current) => (current === raw ? '' : current));
+      // Text changed meanwhile is the agent's next message: it stays.
+      if (shownText.current === raw) {
+        left = true;
+        setText('');
+      }
       onSent?.();
     });
     input.current?.focus();
+    let refused = false;
     try {
-      await send({ roomId, type: 'text', text: body, id, ...(replyToId ? { replyToId } : {}) });
+      // The store's send answers nothing when the backend refused the message.
+      refused = (await send({ roomId, type: 'text', text: body, id, ...(replyToId ? { replyToId } : {}) })) === undefined;
     } catch (error) {
+      refused = true;
       const message = errorMessage(error);
       if (message) toast.error(message);
     } finally {
@@ -134,7 +158,18 @@ export function Composer(props: ComposerProps) {
       inflight.current.delete(guard);
       setSendingText(inflight.current.size > 0);
     }
-  }, [text, disabled, replyToId, roomId, send, onSent]);
+    if (refused && left) setText((current) => restoreRefusedText(raw, current));
+  }, [text, disabled, replyToId, roomId, send, onSent, t]);
+
+  // "Quote and edit" of the AI panels puts its text into the input.
+  const inserted = useComposerBridge((s) => s.inserts[roomId]);
+  useEffect(() => {
+    if (!inserted) return;
+    setText(inserted.text);
+    input.current?.focus();
+    useComposerBridge.getState().taken(roomId);
+  }, [inserted, roomId]);
+  const consultOpen = useComposerBridge((s) => !!s.consultOpen[roomId]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     const action = enterAction({
@@ -228,7 +263,7 @@ export function Composer(props: ComposerProps) {
           data-testid="composer-input"
           value={text}
           disabled={disabled}
-          placeholder={placeholder ?? t('input.defaultPlaceholder')}
+          placeholder={placeholder ?? t(consultOpen ? 'input.aiConsultPlaceholder' : 'input.defaultPlaceholder')}
           onChange={(event) => setText(event.target.value)}
           onKeyDown={onKeyDown}
           className="min-h-[72px] flex-1 resize-none bg-transparent px-2 py-1 text-sm leading-[1.4] outline-none disabled:cursor-not-allowed"

@@ -154,22 +154,42 @@ export const chatServiceHandlers = {
     Object.assign(card, { bizStatus: fields.action ?? 'Done', updateTime: actionTime, acceptorId: viewer.accountId });
     return ok({ status: card.bizStatus, processCardId: card.id, actionTime, acceptorId: viewer.accountId, displayStatus: card.bizStatus, roomId: card.roomId ?? null });
   }),
-  AiAssistMessages: withViewer((viewer, request) => ok(viewer.tenant.aiSuggestions[request.roomId] ?? [])),
+  /** The suggestions of one service session (a room id still answers that room's suggestions). */
+  AiAssistMessages: withViewer((viewer, request) => {
+    const all = Object.values(viewer.tenant.aiSuggestions).flat();
+    if (request.sessionId) return ok(all.filter((s) => s.sessionId === request.sessionId));
+    return ok(viewer.tenant.aiSuggestions[request.roomId] ?? []);
+  }),
+  /** A private AI conversation of the agent about a customer room. */
   ConsultRobotStart: withViewer((viewer, request) => {
+    const roomId = request.srcRoomId ?? request.roomId;
+    mustFindRoom(viewer, roomId);
     const id = newId(viewer.ws, 'consult');
-    viewer.tenant.consults[id] = { id, roomId: request.roomId ?? null, accountId: viewer.accountId, messages: [] };
+    viewer.tenant.consults[id] = { id, roomId, accountId: viewer.accountId, messages: [] };
     return ok({ id });
   }),
-  ConsultRobotMessages: withViewer((viewer, request) => ok(viewer.tenant.consults[request.consultId]?.messages ?? [])),
-  /** Stores the question and the robot's answer, and pushes the answer as a "Consult" notice. */
-  ConsultRobotSend: withViewer((viewer, request, _v, ctx) => {
+  ConsultRobotMessages: withViewer((viewer, request) => {
     const consult = viewer.tenant.consults[request.consultId];
+    return ok(consult && consult.accountId === viewer.accountId ? consult.messages : []);
+  }),
+  /**
+   * The agent's question goes to the newest consultation the agent started for the room; the question and the
+   * robot's answer are stored, and the answer is pushed to the agent as a "Consult"/"RobotMessage" notice.
+   */
+  ConsultRobotSend: withViewer((viewer, request, _v, ctx) => {
+    const roomId = request.srcRoomId ?? request.roomId;
+    const consult = viewer.tenant.consults[request.consultId]
+      ?? Object.values(viewer.tenant.consults).filter((c) => c.roomId === roomId && c.accountId === viewer.accountId).at(-1);
     if (!consult) refuse('諮詢不存在', 'CONSULT_NOT_FOUND');
-    const question = typeof request.content === 'string' ? request.content : JSON.stringify(request.content ?? '');
+    const question = typeof request.content?.text === 'string' ? request.content.text : typeof request.content === 'string' ? request.content : '';
+    if (!question.trim()) refuse('諮詢內容不能為空', 'EMPTY_CONSULT');
     const at = () => nextMark(viewer.ws);
-    const entry = (content, sourceType, senderId, senderName) => ({ id: newId(viewer.ws, 'consult-msg'), messageId: null, content, sendTime: at(), senderId, senderName, sourceType, roomId: consult.roomId });
+    const entry = (content, sourceType, senderId, senderName) => {
+      const id = newId(viewer.ws, 'consult-msg');
+      return { id, messageId: id, content, sendTime: at(), senderId, senderName, sourceType, roomId: consult.roomId };
+    };
     const answer = entry(JSON.stringify({ text: `已收到問題：${question.slice(0, 200)}` }), 'Robot', 'asst-1', '客服機器人');
-    consult.messages.push(entry(question, 'User', viewer.accountId, viewer.name), answer);
+    consult.messages.push(entry(JSON.stringify({ text: question }), 'User', viewer.accountId, viewer.name), answer);
     pushLater(ctx.state, [viewer.accountId], envelopes.consult({ tenantId: viewer.tenantId, roomId: consult.roomId, consultId: consult.id, message: answer }));
     return ok(true);
   }),

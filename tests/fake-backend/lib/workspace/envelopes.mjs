@@ -11,6 +11,8 @@ export function messageBody(m) {
   };
 }
 
+const messageModelOf = (m = {}) => ({ messageId: m.messageId ?? m.id ?? null, content: m.content ?? '', sendTime: m.sendTime ?? Date.now(), senderId: m.senderId ?? null, senderName: m.senderName ?? null });
+
 export const envelopes = {
   /** A new message; `unread` is the unread block the client sets its counters from. */
   messageCreate: ({ tenantId, message, unread, name = 'Kova.Message' }) => ({
@@ -33,6 +35,8 @@ export const envelopes = {
   serviceMember: ({ tenantId, event = 'Add', serviceNumberId, memberId }) => notice('ServiceMember', event, tenantId, { tenantId, serviceNumberId, memberId }),
   tenantDelete: ({ tenantId, employeeIds = [] }) => notice('Tenant', 'Delete', tenantId, { tenantId, affectedIds: { employeeIds } }),
   todo: ({ tenantId, event = 'Add', todo }) => notice('ToDo', event, tenantId, { data: todo }),
-  aiAssist: ({ tenantId, roomId, suggestion }) => notice('AIAssist', 'Create', tenantId, { roomId, message: suggestion }),
-  consult: ({ tenantId, roomId, consultId, message }) => notice('Consult', 'Message', tenantId, { roomId, consultId, message }),
+  /** A reply proposal for a running service session; the message rides in `messageModel`. */
+  aiAssist: ({ tenantId, roomId, sessionId, suggestion }) =>
+    notice('AIAssist', 'AIMessage', tenantId, { roomId, sessionId: sessionId ?? suggestion?.sessionId ?? null, messageModel: messageModelOf(suggestion) }),
+  consult: ({ tenantId, roomId, consultId, message }) => notice('Consult', 'RobotMessage', tenantId, { roomId, consultId, messageModel: messageModelOf(message) }),
 };

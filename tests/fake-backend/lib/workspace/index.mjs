@@ -70,6 +70,18 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const result = customerWrites(state, body);
       return result.error ? bad(result.error) : { json: { message: result.message, room: result.room, contact: result.contact, envelope: result.envelope } };
     }
+    case 'POST ai-suggests': {
+      // The service proposes a reply for a room's running session: stored for AiAssistMessages and pushed to the team.
+      const tenant = ws.tenants[body.tenantId ?? Object.keys(ws.tenants)[0]];
+      const room = tenant?.rooms[body.roomId];
+      if (!room?.sessionId || typeof body.text !== 'string') return bad('tenantId, roomId of a room with a session, and text required');
+      const mark = nextMark(ws);
+      const suggestion = { id: body.id ?? `ai-${mark}`, content: JSON.stringify({ text: body.text }), sendTime: mark, senderId: 'asst-1', senderName: '客服機器人', sessionId: body.sessionId ?? room.sessionId };
+      (tenant.aiSuggestions[room.id] ??= []).push(suggestion);
+      const envelope = envelopes.aiAssist({ tenantId: tenant.id, roomId: room.id, suggestion });
+      const reports = await pushToAccounts(state, accountsOfTenant(ws, tenant.id), envelope);
+      return { json: { suggestion, envelope, reports } };
+    }
     case 'POST colleague-writes': {
       // A colleague writes in a room of the team (the team room, a personal room): the room's unread count rises.
       // `minutesAgo` dates the message back (the room still changes now).

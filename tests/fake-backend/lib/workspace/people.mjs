@@ -1,7 +1,14 @@
 // The people of a team: the account's teams, employees, room and service number members, assistants, identities.
+import { mustFindRoom } from './chat-rooms.mjs';
 import { relationOf } from './login-parts.mjs';
-import { cursorPage, ok } from './store.mjs';
+import { cursorPage, nextMark, ok } from './store.mjs';
 import { must, refuse, withViewer } from './viewer.mjs';
+
+const assistantIdsOf = (request) => {
+  const ids = [...(Array.isArray(request.assistantIds) ? request.assistantIds : []), ...(typeof request.assistantId === 'string' ? [request.assistantId] : [])];
+  if (ids.length === 0 || ids.some((id) => typeof id !== 'string' || !id)) refuse('請選擇助手', 'ASSISTANT_REQUIRED');
+  return ids;
+};
 
 export const peopleHandlers = {
   TenantRelations: withViewer((viewer) => ok(viewer.account.tenantIds.map((tenantId) => relationOf(viewer.ws, viewer.accountId, tenantId)))),
@@ -15,6 +22,41 @@ export const peopleHandlers = {
     ok(cursorPage(viewer.ws, viewer.tenant.serviceMembers[request.serviceNumberId] ?? [], { refreshTime: request.refreshTime, pageSize: request.pageSize, defaultPageSize: 500 }))),
   AssistantRoomList: withViewer((viewer, request) =>
     ok(cursorPage(viewer.ws, Object.values(viewer.tenant.assistants), { refreshTime: request.refreshTime, pageSize: request.pageSize }))),
+  /** Adds assistants of the team to a room (a removed one comes back); unknown or unpaid assistants are refused. */
+  BindAssistantToRoom: withViewer((viewer, request) => {
+    const { tenant, room } = mustFindRoom(viewer, request.roomId);
+    const ids = assistantIdsOf(request);
+    for (const id of ids) {
+      const assistant = viewer.tenant.assistants[id];
+      if (!assistant) refuse('助手不存在', 'ASSISTANT_NOT_FOUND');
+      if (String(assistant.paymentStatus ?? '').toLowerCase() === 'unpaid') refuse('助手尚未付費', 'ASSISTANT_UNPAID');
+    }
+    const members = (tenant.members[room.id] ??= []);
+    const mark = nextMark(viewer.ws);
+    for (const id of ids) {
+      const assistant = viewer.tenant.assistants[id];
+      const member = members.find((m) => m.memberId === id);
+      if (member) Object.assign(member, { status: 'Enable', updateTime: mark });
+      else {
+        members.push({
+          id: `${room.id}:${id}`, memberId: id, accountId: id, type: 'Assistant', status: 'Enable', privilege: 'Common', roomId: room.id, tenantId: tenant.id,
+          serviceNumberId: room.serviceNumberId ?? null, lastReadSequence: 0, lastReceivedSequence: 0, firstSequence: 1,
+          userInfo: { id, openId: null, name: assistant.name, avatarId: assistant.avatarId ?? '' }, updateTime: mark,
+        });
+      }
+    }
+    return ok(true);
+  }),
+  /** Removes assistants from a room: they stay members with the status "Deleted". */
+  UnbindAssistantFromRoom: withViewer((viewer, request) => {
+    const { tenant, room } = mustFindRoom(viewer, request.roomId);
+    const ids = assistantIdsOf(request);
+    const members = (tenant.members[room.id] ?? []).filter((m) => ids.includes(m.memberId) && m.type === 'Assistant' && m.status !== 'Deleted');
+    if (members.length === 0) refuse('助手不在此聊天室', 'ASSISTANT_NOT_MEMBER');
+    const mark = nextMark(viewer.ws);
+    for (const member of members) Object.assign(member, { status: 'Deleted', updateTime: mark });
+    return ok(true);
+  }),
   IdentityList: withViewer((viewer, request) =>
     ok(Object.values(viewer.tenant.identities).filter((i) => !request.serviceNumberId || i.serviceNumberId === request.serviceNumberId))),
   SwitchTenant: withViewer((viewer, _request, variables) => {

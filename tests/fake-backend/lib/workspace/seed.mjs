@@ -147,7 +147,7 @@ export function demoWorkspace(now = Date.now()) {
   // A LINE group of this team, one whose owner was never recorded, and (below) another team's group that the
   // backend lists to both teams because the same group is bound to both.
   const groupMessage = (roomId, text) => [message(first.id, roomId, 1, { sourceType: 'Customer', senderId: 'contact-1', senderName: '王小明', text, sendTime: now - 35 * 60_000 })];
-  addRoom(first, { id: 'room-line-group-1', name: '示範 LINE 群組', type: 'LineGroup', status: 'serving', serviceNumberId: DEMO.serviceNumberId, unreadCount: 1, updateTime: tick() }, groupMessage('room-line-group-1', '大家好'));
+  addRoom(first, { id: 'room-line-group-1', name: '示範 LINE 群組', type: 'LineGroup', status: 'serving', serviceNumberId: DEMO.serviceNumberId, ownerId: 'room-line-group-1', unreadCount: 1, updateTime: tick() }, groupMessage('room-line-group-1', '大家好'));
   addRoom(first, { id: 'room-line-group-3', tenantId: '', name: '舊 LINE 群組', type: 'LineGroup', status: 'serving', serviceNumberId: DEMO.serviceNumberId, updateTime: tick() }, groupMessage('room-line-group-3', '舊群組訊息'));
   first.lineGroupContacts['lgc-1'] = {
     id: 'lgc-1', tenantId: first.id, serviceNumberId: DEMO.serviceNumberId, lineGroupId: 'room-line-group-1', roomId: 'room-line-group-1', scopeId: 'U-line-1',

@@ -8,6 +8,7 @@ import { getCurrentActor, getCurrentServiceNumberId, getOwnIds } from '@/data/re
 import { useChatStore } from '../chat-store';
 import { usePreviewStore } from '../media';
 import type { MessageBubble } from '../previews/message-bubble';
+import { resendFailedMessage } from '../resend';
 import { canonicalRoomType } from '../room-model';
 import type { BubbleActions } from './bubble-actions';
 import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
@@ -145,15 +146,7 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
           width: bubble.width,
           height: bubble.height,
         }),
-      onResend: (bubble) => {
-        const source = useChatStore.getState().messages[roomId]?.find((m) => m.id === bubble.id);
-        if (!source) return;
-        // The same id goes again, so a send the backend already took is never delivered twice.
-        void useChatStore
-          .getState()
-          .sendMessage({ roomId, id: source.id, type: source.type, text: source.text, attachment: source.attachment, template: source.template, replyToId: source.replyToId })
-          .catch(() => undefined);
-      },
+      onResend: (bubble) => void resendFailedMessage(roomId, bubble.id),
       onCancelUpload: uploadActions.cancel,
       onRetryUpload: uploadActions.retry,
       onRemoveUpload: uploadActions.remove,

@@ -21,7 +21,10 @@ import { currentRole } from '../session-view';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader } from './ChatWindowHeader';
 import { rightPanelKindOf } from './right-panel';
-import { RightPanelDivider, RightPanelPlaceholder } from './RightPanelArea';
+import { AiDock } from '../panel/ai/AiDock';
+import { RightPanelHost } from '../panel/RightPanelHost';
+import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
+import { RightPanelDivider } from './RightPanelArea';
 import { ReplyPanel } from './ReplyPanel';
 import { useElementWidth } from './use-element-width';
 import { useEscapeClose } from './use-escape-close';
@@ -83,6 +86,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // A merged room's panel cannot be opened.
   const panelKind = merged ? null : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
+  const onTemplateAction = useCardActions(roomId);
+  useProcessCardSyncOnView(roomId, room);
 
   // A window shown for a room the store has not opened opens it (a restored or embedded window).
   useEffect(() => {
@@ -116,6 +121,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     },
   }), [roomId]);
   const { actions, overlay } = useMessageActions(roomId, actionOptions);
+  const bubbleActions = useMemo(() => ({ ...actions, onTemplateAction }), [actions, onTemplateAction]);
   const { send, dialog: takeoverDialog } = useWindowSend(roomId);
   const closeReply = useCallback(() => setReply(null), []);
   const afterSend = useCallback(() => {
@@ -161,8 +167,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       )}
       <div className="relative flex min-h-0 flex-1">
         <div className="relative flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
-          <div className="flex min-h-0 flex-1 flex-col">
-            <RoomMessageList roomId={roomId} active={active} actions={actions} />
+          <div className="relative flex min-h-0 flex-1 flex-col">
+            <RoomMessageList roomId={roomId} active={active} actions={bubbleActions} />
+            <AiDock roomId={roomId} room={room} />
           </div>
           {room && isTeamRoom(room) && (
             <TransferReminderPanel serviceNumberId={room.serviceNumberId?.trim() || getCurrentServiceNumberId() || ''} onOpenRoom={openAndActivate} />
@@ -184,7 +191,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelPlaceholder kind={panelKind} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}

@@ -1,10 +1,7 @@
-// The right panel beside the messages: the divider that sets its share of the window, and the panel
-// itself. What the panel holds depends on the room type and arrives with the full chat window; until
-// then it names itself and can be closed.
+// The divider between the messages and the right panel: dragging it sets the panel's share of the window.
 import { useTranslation } from 'react-i18next';
 import type { PointerEvent as ReactPointerEvent } from 'react';
 import { shareFromDrag } from '@/workspace/messages/layout-rules';
-import type { RightPanelKind } from './right-panel';
 
 interface DividerProps {
   /** The window element whose right edge and width the drag is measured against. */
@@ -43,17 +40,5 @@ export function RightPanelDivider({ windowElement, onShareChange }: DividerProps
       onPointerDown={start}
       data-testid="chat-window-panel-divider"
     />
-  );
-}
-
-export function RightPanelPlaceholder({ kind, onClose }: { kind: RightPanelKind; onClose(): void }) {
-  const { t } = useTranslation('chat');
-  return (
-    <div className="flex h-full flex-col items-center justify-center gap-3 p-6 text-sm text-slate-500" data-testid="chat-window-panel-empty">
-      <p className="font-medium text-slate-700">{t(`rightPanel.tooltips.${kind}`)}</p>
-      <button type="button" className="rounded-md border px-3 py-1 hover:bg-slate-100" onClick={onClose} data-testid="chat-window-panel-close">
-        {t('rightPanel.actions.close')}
-      </button>
-    </div>
   );
 }

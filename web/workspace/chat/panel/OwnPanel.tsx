@@ -1,0 +1,32 @@
+// The room type's own tab of the right panel. Group rooms list their members; a system room shows its
+// settings page; the customer profile, the homes and the task details come with their own pages and
+// until then name themselves.
+import { useTranslation } from 'react-i18next';
+import type { ChatRoom } from '@/data/records';
+import { getRoomDisplayName } from '../room-model';
+import type { RightPanelKind } from '../window/right-panel';
+import { GroupMembersPanel } from './GroupMembersPanel';
+
+interface Props {
+  kind: RightPanelKind;
+  roomId: string;
+  room: ChatRoom | undefined;
+}
+
+export function OwnPanel({ kind, roomId, room }: Props) {
+  const { t } = useTranslation('chat');
+  if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
+  if (kind === 'systemSettings') {
+    return (
+      <section className="space-y-2 p-4" data-testid="right-panel-system">
+        <h3 className="text-base font-semibold text-slate-800">{t('rightPanel.system.title', { roomName: getRoomDisplayName(room ?? null, t) })}</h3>
+        <p className="text-sm text-slate-500">{t('rightPanel.system.description')}</p>
+      </section>
+    );
+  }
+  return (
+    <div className="flex h-full items-center justify-center p-6 text-sm text-slate-500" data-testid={`right-panel-own-${kind}`}>
+      {t(`rightPanel.tooltips.${kind}`)}
+    </div>
+  );
+}

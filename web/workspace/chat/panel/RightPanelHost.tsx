@@ -1,0 +1,101 @@
+// The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
+// open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu.
+import { clsx } from 'clsx';
+import { ChevronDown, X } from 'lucide-react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { ChatRoom } from '@/data/records';
+import type { RightPanelKind } from '../window/right-panel';
+import { FilterPanel } from './FilterPanel';
+import { OwnPanel } from './OwnPanel';
+import { activeTabOf, keptTab, panelTabs, type MiniAppTab, type PanelSeed, type PanelTab } from './panel-tabs';
+
+const NO_APPS: readonly MiniAppTab[] = [];
+
+export interface RightPanelHostProps {
+  roomId: string;
+  room: ChatRoom | undefined;
+  kind: RightPanelKind;
+  /** The tab the window opened the panel on (the filter entry opens the photo tab). */
+  seed?: PanelSeed;
+  miniApps?: readonly MiniAppTab[];
+  onCloseMiniApp?(appId: string): void;
+  renderMiniApp?(appId: string): ReactNode;
+  onClose(): void;
+}
+
+export function RightPanelHost({ roomId, room, kind, seed, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, onClose }: RightPanelHostProps) {
+  const { t } = useTranslation('chat');
+  const tabs = useMemo(() => panelTabs(kind, miniApps), [kind, miniApps]);
+  const [active, setActive] = useState(() => activeTabOf(tabs, { seed }));
+  const [menuOpen, setMenuOpen] = useState(false);
+
+  // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
+  useEffect(() => setActive(activeTabOf(tabs, { seed })), [seed]);
+  useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
+
+  const label = (tab: PanelTab) =>
+    tab.kind === 'own' ? t(`rightPanel.tooltips.${tab.panel}`) : tab.kind === 'filter' ? t(`filter.tabs.${tab.filter}`) : tab.title;
+  const current = tabs.find((tab) => tab.id === active) ?? tabs[0]!;
+  const closeMiniApp = (tab: PanelTab) => {
+    if (tab.kind !== 'miniApp') return;
+    onCloseMiniApp?.(tab.appId);
+    setActive(tabs[0]!.id);
+  };
+
+  return (
+    <div className="flex h-full min-h-0 flex-col" data-testid="right-panel" data-active-tab={current.id}>
+      <div className="relative flex shrink-0 items-center border-b bg-white">
+        <div className="flex min-w-0 flex-1 overflow-hidden" role="tablist">
+          {tabs.map((tab) => (
+            <span key={tab.id} className="flex shrink-0 items-center">
+              <button
+                type="button"
+                role="tab"
+                aria-selected={tab.id === current.id}
+                className={clsx('whitespace-nowrap px-3 py-2 text-sm', tab.id === current.id ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
+                onClick={() => setActive(tab.id)}
+                data-testid={`right-panel-tab-${tab.id}`}
+              >
+                {label(tab)}
+              </button>
+              {tab.kind === 'miniApp' && (
+                <button type="button" aria-label={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
+                  <X className="size-3" />
+                </button>
+              )}
+            </span>
+          ))}
+        </div>
+        <button
+          type="button"
+          className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
+          aria-label={t('rightPanel.actions.allTabs')}
+          title={t('rightPanel.actions.allTabs')}
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+          data-testid="right-panel-all-tabs"
+        >
+          <ChevronDown className="size-4" />
+        </button>
+        <button type="button" className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} onClick={onClose} data-testid="chat-window-panel-close">
+          <X className="size-4" />
+        </button>
+        {menuOpen && (
+          <div role="menu" className="absolute right-2 top-full z-20 mt-1 w-40 rounded-md border bg-white py-1 shadow-lg">
+            {tabs.map((tab) => (
+              <button key={tab.id} type="button" role="menuitem" className="block w-full px-3 py-1.5 text-left text-sm hover:bg-slate-100" onClick={() => { setActive(tab.id); setMenuOpen(false); }}>
+                {label(tab)}
+              </button>
+            ))}
+          </div>
+        )}
+      </div>
+      <div className="min-h-0 flex-1 overflow-auto">
+        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} />}
+        {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
+        {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
+      </div>
+    </div>
+  );
+}
