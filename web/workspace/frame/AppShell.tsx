@@ -8,7 +8,7 @@ import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
-import { messagesViewStateKey, readMessagesViewState } from '@/workspace/messages/view-state';
+import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
 import { logoutFromWorkspace } from './session-actions';
@@ -21,7 +21,7 @@ import { switchTeam } from './team-switch';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
-import { accountKeyOf, emptyTaskViewState, readTaskViewState, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -116,8 +116,15 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  const [layoutMode] = useState<LayoutMode>('multi');
-  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(layoutMode));
+  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
+  // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
+  const followLayoutMode = useCallback((mode: LayoutMode) => {
+    setTaskState((previous) => {
+      const next = taskStateWithMode(previous, mode);
+      writeTaskViewState(next);
+      return next;
+    });
+  }, []);
 
   useEffect(() => {
     writeViewportDiagnostics();
@@ -166,7 +173,7 @@ export function AppShell() {
 
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
   const afterTeamSwitch = () => {
-    const emptyTasks = emptyTaskViewState(layoutMode);
+    const emptyTasks = emptyTaskViewState(readSharedLayoutMode());
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
     setTeamPanelOpen(false);
@@ -196,7 +203,7 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} /> : <EmptyView view={view} />}
+          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} /> : <EmptyView view={view} />}
         </div>
       </main>
       <TeamSwitcherDrawer

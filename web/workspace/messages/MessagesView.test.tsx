@@ -9,6 +9,7 @@ import { installChatData } from '@/workspace/chat/chat-data';
 import { resetChatStore, useChatStore } from '@/workspace/chat/chat-store';
 import { roomOf, scriptedChatData } from '@/workspace/chat/testing/scripted-chat-data';
 import { MessagesView, type MessagesViewProps } from './MessagesView';
+import { StoredMessagesView } from './StoredMessagesView';
 import type { MessagesViewState } from './view-state';
 
 // jsdom lays nothing out, so the virtualised room list would draw no rows: here a row per held room
@@ -219,6 +220,25 @@ describe('the messages page', () => {
     await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
     expect(shownWindows()).toEqual(['a']);
     expect(store().openWindows).toEqual(['a']);
+  });
+
+  it('a layout mode changed in the page becomes the shared one and is passed on once per change', async () => {
+    localStorage.clear();
+    const changed = vi.fn();
+    render(
+      <I18nextProvider i18n={i18n}>
+        <StoredMessagesView accountKey="acc" teamId="t1" onLayoutModeChange={changed} />
+      </I18nextProvider>,
+    );
+    select('a');
+    await waitFor(() => expect(shownWindows()).toEqual(['a']));
+    expect(changed).not.toHaveBeenCalled();
+    act(() => store().setLayoutMode('single'));
+    await waitFor(() => expect(changed).toHaveBeenCalledWith('single'));
+    expect(localStorage.getItem('kova-shared-chat-layout-mode')).toBe('single');
+    act(() => store().setLayoutMode('multi'));
+    await waitFor(() => expect(changed.mock.calls).toEqual([['single'], ['multi']]));
+    localStorage.clear();
   });
 
   it('a request for my own room without one on the account is only acknowledged', async () => {
