@@ -25,6 +25,7 @@ import { useListSession } from './use-list-session';
 import { usePullToRefresh } from './use-pull-to-refresh';
 import { useRoomListSync } from './use-room-list-sync';
 
+const rowHeight = () => ROOM_ROW_HEIGHT;
 const TAG = '[ChatRoomList]';
 export const ROOM_ROW_HEIGHT = 60;
 const LOAD_MORE_AT = 0.8;
@@ -182,12 +183,14 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     };
   }, [t, employeeId, session.accountId, session.userName, session.teamAvatar, directory, now, tab]);
 
+  // A new key function makes the virtualiser lay out every room again: it changes only with the rooms shown.
+  const keyOfRow = useCallback((index: number) => shown[index]!.id, [shown]);
   const virtualizer = useVirtualizer({
     count: shown.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => ROOM_ROW_HEIGHT,
+    estimateSize: rowHeight,
     overscan: 8,
-    getItemKey: (index) => shown[index]!.id,
+    getItemKey: keyOfRow,
   });
 
   // Paging follows the virtualizer's own scroll figures, after it has drawn: asking the element for

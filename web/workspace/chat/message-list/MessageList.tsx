@@ -62,11 +62,14 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     },
     [overscan],
   );
+  // A new key function makes the virtualiser lay out every row again: it changes only with the rows.
+  const estimateSize = useCallback((i: number) => estimateRowHeight(rows[i]), [rows]);
+  const keyOfRow = useCallback((i: number) => rows[i]?.key ?? i, [rows]);
   const list = useVirtualizer<HTMLDivElement, HTMLDivElement>({
     count: rows.length,
     getScrollElement: () => scroller.current,
-    estimateSize: (i) => estimateRowHeight(rows[i]),
-    getItemKey: (i) => rows[i]?.key ?? i,
+    estimateSize,
+    getItemKey: keyOfRow,
     rangeExtractor,
   });
   virtualizer.current = list;
