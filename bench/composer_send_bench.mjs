@@ -1,6 +1,6 @@
 // Sending a text in the real shell: from the Enter key in the composer to the message shown as
-// "sending" (held by the chat store, then the next frame painted; with the room's message list on
-// the page, its bubble drawn). Signed in to the development backend. Prints figures; asserts nothing.
+// "sending" (held by the chat store, then the next frame painted with the bubble in the room's chat
+// window). Signed in to the development backend. Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/composer_send_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
@@ -10,6 +10,8 @@ import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 // The team room: no service session to check before the send, so the figure is the page's own work
 // (a customer room whose session must be checked first waits one backend round trip before storing).
 const ROOM = 'room-team-1';
+const ROW = `[data-testid="room-list-row"][data-room-id="${ROOM}"]`;
+const INPUT = `[data-testid="chat-window-${ROOM}"] [data-testid="composer-input"]`;
 const SENDS = Number(process.env.KOVA_BENCH_SENDS ?? 200);
 
 let backend;
@@ -25,9 +27,11 @@ before(async () => {
   await control('reset', {});
   shell = await startShell();
   await signInByPhone(shell);
-  await waitFor(() => page('return typeof window.__kovaAutomation?.mountComposer === "function";'), 'the composer hooks');
-  await page('const s = window.__kovaAutomation.chatStore().getState(); await s.loadRooms({ source: "bench" }); await s.loadRoomMessages(args[0]);', [ROOM]);
-  await page('return window.__kovaAutomation.mountComposer(args[0]);', [ROOM]);
+  // The composer of the room's chat window on the messages page, as the agent uses it.
+  await waitFor(() => page('return typeof window.__kovaAutomation?.chatStore === "function";'), 'the chat store');
+  await waitFor(() => page('return document.querySelector(args[0]) !== null;', [ROW]), 'the room in the list', 60000);
+  await shell.session.click(`${ROW} [data-testid="room-list-row-title"]`);
+  await waitFor(() => page('return document.querySelector(args[0]) !== null;', [INPUT]), 'the composer of the room’s window');
   await shell.session.setTimeouts({ script: 600_000 });
 });
 after(async () => {
@@ -38,7 +42,7 @@ after(async () => {
 it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }, async () => {
   const figures = await page(
     `const store = window.__kovaAutomation.chatStore();
-     const input = document.querySelector('[data-testid="composer-input"]');
+     const input = document.querySelector(args[2]);
      const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
      const held = (text) => (store.getState().messages[args[1]] ?? []).some((m) => m.text === text && m.status === 'sending');
@@ -68,7 +72,7 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      return { n: args[0], storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
               paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
               typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95) };`,
-    [SENDS, ROOM],
+    [SENDS, ROOM, INPUT],
   );
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`Enter → held as sending in the chat store: mean ${ms(figures.storedMean)}, p50 ${ms(figures.storedP50)}, p95 ${ms(figures.storedP95)} (${figures.n} sends)`);

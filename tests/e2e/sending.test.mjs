@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDevBackend } from './lib/dev_backend.mjs';
+import { chooseInFileDialog } from './lib/file_dialog.mjs';
 import { pageCall } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
@@ -14,14 +15,6 @@ const PNG_1X1 = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUl
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 
 const clipboard = (target) => execFileSync('xclip', ['-selection', 'clipboard', '-o', ...(target ? ['-t', target] : [])], { timeout: 10000 });
-const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-const windowsOf = (pid) => {
-  try {
-    return xdotool('search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '.*').trim().split('\n').filter(Boolean);
-  } catch {
-    return [];
-  }
-};
 
 describe('sending from the desktop', () => {
   let backend;
@@ -53,21 +46,13 @@ describe('sending from the desktop', () => {
     const picture = join(home.root, 'pick', 'Shop Photo.png');
     mkdirSync(join(home.root, 'pick'), { recursive: true });
     writeFileSync(picture, PNG_1X1);
-    const before = new Set(windowsOf(shell.pid));
-    await call(`window.__picked = 'pending';
-      window.__kovaAutomation.pickMedia().then((v) => (window.__picked = v), (e) => (window.__picked = 'rejected: ' + e));`);
-    const dialog = await waitFor(() => windowsOf(shell.pid).find((id) => !before.has(id)), 'the file dialog');
-    xdotool('windowactivate', '--sync', dialog);
-    // Keys go to the focused dialog (GTK ignores keys sent to a window): Ctrl+L opens its location entry.
-    xdotool('key', '--clearmodifiers', 'ctrl+l');
-    xdotool('type', '--clearmodifiers', '--delay', '20', picture);
-    // The entry may still be completing the folder when the first Return arrives and take it for itself: Return
-    // again while the dialog is open, until the page has its answer.
-    await waitFor(async () => {
-      if ((await shell.evaluate('return window.__picked;')).value !== 'pending') return true;
-      if (windowsOf(shell.pid).includes(dialog)) xdotool('key', '--clearmodifiers', 'Return');
-      return false;
-    }, 'the pick to answer');
+    await chooseInFileDialog(
+      shell.pid,
+      () => call(`window.__picked = 'pending';
+        window.__kovaAutomation.pickMedia().then((v) => (window.__picked = v), (e) => (window.__picked = 'rejected: ' + e));`),
+      picture,
+      async () => (await shell.evaluate('return window.__picked;')).value !== 'pending',
+    );
     const picked = (await shell.evaluate('return window.__picked;')).value;
     assert.deepEqual(
       { status: picked.status, name: picked.name, type: picked.type, meta: picked.meta },

@@ -62,7 +62,6 @@ export async function bootstrapApp(root: Root, deps: BootDependencies = defaultB
   // Only a page driven by WebDriver loads the hooks; everyone else never fetches their code.
   if (underAutomation()) void import('@/workspace/chat/automation').then((m) => m.installChatAutomationHooks());
   if (underAutomation()) void import('@/desktop/automation').then((m) => m.installDesktopAutomationHooks());
-  if (underAutomation()) void import('@/workspace/composer/automation').then((m) => m.installComposerAutomationHooks());
   show(root, <LoadingScreen message={BOOT_LOADING_MESSAGE} />);
 
   let authenticated: boolean;

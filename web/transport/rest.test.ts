@@ -1,54 +1,28 @@
 // @vitest-environment node
 import { unzipSync } from 'fflate';
 import { createHash } from 'node:crypto';
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { appConfig } from './appConfig';
-import { installAuthSnapshotSource } from './authSnapshot';
-import { checkToken } from './checkToken';
+import { describe, expect, test } from 'vitest';
 import { downloadFile, downloadStickerPackage, fetchThemeItem, fetchThemeList, getFileDownloadUrl, uploadMessageAttachment } from './rest';
-import { startFakeBackend, type FakeBackend } from './testing/fakeBackend';
-import { installForceLogoutHandler, registerTokenChecker } from './tokenGuard';
+import { useSignedInBackend } from './testing/signedInBackend';
 
-let backend: FakeBackend;
-let token = '';
-
-beforeAll(async () => {
-  backend = await startFakeBackend();
-  Object.assign(appConfig, { apiBaseUrl: `${backend.url}/`, bffBaseUrl: `${backend.url}/graphql`, socketUrl: `${backend.url}/kova` });
-  registerTokenChecker(checkToken);
-  installForceLogoutHandler(() => undefined);
-});
-
-afterAll(async () => {
-  registerTokenChecker(null);
-  installForceLogoutHandler(null);
-  installAuthSnapshotSource(null);
-  await backend.stop();
-});
-
-beforeEach(async () => {
-  await backend.control('reset', {});
-  token = `rest-${Math.random()}`;
-  await backend.control('tokens', { token });
-  installAuthSnapshotSource(() => ({ isAuthenticated: true, token }));
-});
+const signedIn = useSignedInBackend('rest');
 
 describe('themes', () => {
   test('the list asks with the fixed paging and keeps themes with an id and a name', async () => {
     const themes = await fetchThemeList();
     expect(themes.map((t) => t.id)).toEqual(['theme-1', 'theme-2']);
-    const [entry] = await backend.requests();
+    const [entry] = await signedIn.backend.requests();
     expect(entry).toMatchObject({ path: '/base/theme/v1/list', body: { pageIndex: 0, pageSize: 50, key: '', direction: 'desc', refreshTime: 0 } });
   });
 
   test('an expired-login envelope is thrown as the expiry text', async () => {
-    await backend.control('fault', { match: { path: '/base/theme/v1/list' }, status: 200, body: '{"success":false,"msg":"token expired"}' });
+    await signedIn.backend.control('fault', { match: { path: '/base/theme/v1/list' }, status: 200, body: '{"success":false,"msg":"token expired"}' });
     await expect(fetchThemeList()).rejects.toThrow('登录状态已失效，请重新登录');
   });
 
   test('a blank theme id sends nothing and gives nothing', async () => {
     expect(await fetchThemeItem('  ')).toBeUndefined();
-    expect(await backend.requests()).toEqual([]);
+    expect(await signedIn.backend.requests()).toEqual([]);
     expect(await fetchThemeItem(' theme-2 ')).toMatchObject({ id: 'theme-2' });
   });
 });
@@ -58,13 +32,13 @@ describe('files', () => {
     const bytes = new Uint8Array([137, 80, 78, 71, 1, 2, 3]);
     const ref = await uploadMessageAttachment(new File([bytes], 'p.png', { type: 'image/png' }), 'Image');
     expect(ref).toMatchObject({ name: 'p.png', size: 7, mimeType: 'image/png' });
-    const [entry] = await backend.requests();
+    const [entry] = await signedIn.backend.requests();
     expect(entry.files?.[0]).toMatchObject({ field: 'file', filename: 'p.png', size: 7, sha256: createHash('sha256').update(bytes).digest('hex') });
     expect(entry).toMatchObject({ fields: { messageType: 'Image' } });
-    expect(entry.headers).toMatchObject({ satoken: token });
+    expect(entry.headers).toMatchObject({ satoken: signedIn.token });
     const blob = await downloadFile(ref.fileId!);
     expect(new Uint8Array(await blob.arrayBuffer())).toEqual(bytes);
-    expect(await getFileDownloadUrl(ref.fileId!)).toBe(`${backend.url}/files/${ref.fileId}`);
+    expect(await getFileDownloadUrl(ref.fileId!)).toBe(`${signedIn.backend.url}/files/${ref.fileId}`);
   });
 
   test.each([
@@ -73,7 +47,7 @@ describe('files', () => {
     ['a blank package id', () => downloadStickerPackage(' '), '貼圖包 ID 不可為空'],
   ])('%s fails before sending', async (_name, call, message) => {
     await expect(call()).rejects.toThrow(message);
-    expect(await backend.requests()).toEqual([]);
+    expect(await signedIn.backend.requests()).toEqual([]);
   });
 
   test.each([
@@ -86,14 +60,14 @@ describe('files', () => {
     ['/base/attachment/v2/message/upload', { status: 200, body: '{"success":false,"msg":"太大了"}' }, () => uploadMessageAttachment(new File(['x'], 'x.txt'), 'File'), '太大了'],
     ['/base/attachment/v2/message/upload', { status: 413, body: '' }, () => uploadMessageAttachment(new File(['x'], 'x.txt'), 'File'), '上传失败：413 Payload Too Large'],
   ])('%s answering %j', async (path, fault, call, message) => {
-    await backend.control('fault', { match: { path }, ...fault });
+    await signedIn.backend.control('fault', { match: { path }, ...fault });
     await expect(call()).rejects.toThrow(message);
   });
 
   test('a text address and the address inside data are both read', async () => {
-    await backend.control('fault', { match: { path: '/base/attachment/v1/file/download/redirect/url/f2' }, times: 1, status: 200, body: 'https://cdn.example/f2', contentType: 'text/plain' });
+    await signedIn.backend.control('fault', { match: { path: '/base/attachment/v1/file/download/redirect/url/f2' }, times: 1, status: 200, body: 'https://cdn.example/f2', contentType: 'text/plain' });
     expect(await getFileDownloadUrl('f2', true)).toBe('https://cdn.example/f2');
-    await backend.control('fault', { match: { path: '/base/attachment/v1/file/download/redirect/url/f2' }, times: 1, status: 200, body: '{"data":"https://cdn.example/d"}' });
+    await signedIn.backend.control('fault', { match: { path: '/base/attachment/v1/file/download/redirect/url/f2' }, times: 1, status: 200, body: '{"data":"https://cdn.example/d"}' });
     expect(await getFileDownloadUrl('f2')).toBe('https://cdn.example/d');
   });
 
@@ -101,15 +75,15 @@ describe('files', () => {
     const blob = await downloadStickerPackage(' pkg-dogs ');
     const entries = unzipSync(new Uint8Array(await blob.arrayBuffer()));
     expect(Object.keys(entries).sort()).toEqual(['pkg-dogs/201.png', 'pkg-dogs/201_t.png', 'pkg-dogs/202.PNG', 'pkg-dogs/202_t.png', 'pkg-dogs/manifest.json']);
-    expect((await backend.requests())[0].path).toBe('/base/sticker/package/v1/download/pkg-dogs');
+    expect((await signedIn.backend.requests())[0].path).toBe('/base/sticker/package/v1/download/pkg-dogs');
     await expect(downloadStickerPackage('pkg 1')).rejects.toThrow('下載貼圖包失敗：404 Not Found：贴图包不存在');
-    expect((await backend.requests()).at(-1)?.path).toBe('/base/sticker/package/v1/download/pkg%201');
+    expect((await signedIn.backend.requests()).at(-1)?.path).toBe('/base/sticker/package/v1/download/pkg%201');
   });
 
   test('a 401 on a download runs the token check and fails as expired when the token is dead', async () => {
-    await backend.control('revoke', { token });
+    await signedIn.backend.control('revoke', { token: signedIn.token });
     await expect(downloadFile('f1')).rejects.toThrow('登录状态已失效，请重新登录');
-    const names = (await backend.requests()).map((e) => e.operationName ?? e.path ?? e.event);
+    const names = (await signedIn.backend.requests()).map((e) => e.operationName ?? e.path ?? e.event);
     expect(names).toEqual(['revoke', '/base/attachment/v1/file/download', 'tokenCheck']);
   });
 });

@@ -161,6 +161,23 @@ test('a colleague writing in the team room raises its unread count', async () =>
   assert.equal(refused.status, 400);
 });
 
+test('a message written earlier keeps its time while the room changes now', async () => {
+  const before = Date.now();
+  const { body } = await api.control('colleague-writes', { tenantId: DEMO_TENANT, roomId: 'room-team-1', accountId: 'acc-demo-1', text: '早先的話', minutesAgo: 6 });
+  assert.ok(body.message.sendTime <= before - 6 * 60_000 + 1000 && body.message.sendTime >= before - 6 * 60_000 - 1000, `sent about six minutes ago: ${body.message.sendTime}`);
+  assert.ok(body.room.updateTime >= before, 'the room changed now, so cursors see it');
+});
+
+test('labels made by the team elsewhere join the service number, and only a known team and service number take them', async () => {
+  const { body } = await api.control('labels', { tenantId: DEMO_TENANT, serviceNumberId: 'sn-demo-1', names: ['回購客', ' 老客戶 '] });
+  assert.deepEqual(body.labels.map((l) => [l.name, l.serviceNumberId, l.status]), [['回購客', 'sn-demo-1', 'Enable'], ['老客戶', 'sn-demo-1', 'Enable']]);
+  const held = await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=labels`);
+  assert.ok(body.labels.every((l) => held[l.id]?.name === l.name));
+  for (const bad of [{ tenantId: DEMO_TENANT, serviceNumberId: 'sn-demo-2', names: ['x'] }, { tenantId: DEMO_TENANT, serviceNumberId: 'sn-demo-1', names: ['  '] }]) {
+    assert.equal((await api.control('labels', bad)).status, 400);
+  }
+});
+
 test('a colleague taking a room over is pushed as a session notice', async () => {
   const { received } = await loggedInSocket();
   const { body } = await api.control('takeover', { tenantId: DEMO_TENANT, roomId: 'room-svc-2', accountId: 'acc-demo-2' });

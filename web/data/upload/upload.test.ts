@@ -2,12 +2,8 @@
 // Uploads against the development backend (the fetch path; the progress path runs in Chromium, see
 // tests-pages/upload.test.mjs), the answer reader and the scale rule.
 import { createHash } from 'node:crypto';
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { appConfig } from '@/transport/appConfig';
-import { installAuthSnapshotSource } from '@/transport/authSnapshot';
-import { checkToken } from '@/transport/checkToken';
-import { startFakeBackend, type FakeBackend } from '@/transport/testing/fakeBackend';
-import { installForceLogoutHandler, registerTokenChecker } from '@/transport/tokenGuard';
+import { describe, expect, test } from 'vitest';
+import { useSignedInBackend } from '@/transport/testing/signedInBackend';
 import { readImageHeaderSize } from './image-header';
 import { imageUploadScale, jpegNameFor, scaledImageSize } from './prepare-image';
 import { readUploadAnswer, uploadBroadcastAttachment, uploadMessageAttachment } from './index';
@@ -85,29 +81,7 @@ describe('image headers', () => {
 });
 
 describe('uploads against the development backend', () => {
-  let backend: FakeBackend;
-  let token = '';
-
-  beforeAll(async () => {
-    backend = await startFakeBackend();
-    Object.assign(appConfig, { apiBaseUrl: `${backend.url}//`, bffBaseUrl: `${backend.url}/graphql`, socketUrl: `${backend.url}/kova` });
-    registerTokenChecker(checkToken);
-    installForceLogoutHandler(() => undefined);
-  });
-
-  afterAll(async () => {
-    registerTokenChecker(null);
-    installForceLogoutHandler(null);
-    installAuthSnapshotSource(null);
-    await backend.stop();
-  });
-
-  beforeEach(async () => {
-    await backend.control('reset', {});
-    token = `upload-${Math.random()}`;
-    await backend.control('tokens', { token });
-    installAuthSnapshotSource(() => ({ isAuthenticated: true, token }));
-  });
+  const signedIn = useSignedInBackend('upload', { apiBaseSuffix: '//' });
 
   const bytes = new Uint8Array([1, 2, 3, 4, 5]);
   const sha = createHash('sha256').update(bytes).digest('hex');
@@ -115,9 +89,9 @@ describe('uploads against the development backend', () => {
   test('a message attachment is stored and served back from its address', async () => {
     const uploaded = await uploadMessageAttachment(new File([bytes], '報價.pdf', { type: 'application/pdf' }), 'File');
     expect(uploaded).toMatchObject({ fileName: '報價.pdf', fileSize: 5, mimeType: 'application/pdf' });
-    const [entry] = await backend.requests();
+    const [entry] = await signedIn.backend.requests();
     expect(entry).toMatchObject({ path: UPLOAD_PATH, fields: { messageType: 'File' }, files: [{ field: 'file', filename: '報價.pdf', sha256: sha }] });
-    expect(entry.headers).toMatchObject({ satoken: token, authorization: `Bearer ${token}` });
+    expect(entry.headers).toMatchObject({ satoken: signedIn.token, authorization: `Bearer ${signedIn.token}` });
     expect(new Uint8Array(await (await fetch(uploaded.fileUrl)).arrayBuffer())).toEqual(bytes);
   });
 
@@ -126,7 +100,7 @@ describe('uploads against the development backend', () => {
     const uploaded = await uploadBroadcastAttachment(new File([bytes], 'b.png', { type: 'image/png' }), 'Image', { onProgress: (p) => seen.push(p) });
     expect(seen).toEqual([100]);
     expect(uploaded).toMatchObject({ fileName: 'b.png', fileSize: 5, bucketName: 'kova-dev' });
-    const entry = (await backend.requests()).find((e) => e.operationName === 'UploadBroadcastAttachment');
+    const entry = (await signedIn.backend.requests()).find((e) => e.operationName === 'UploadBroadcastAttachment');
     expect(entry?.variables).toMatchObject({ request: { messageType: 'Image', file: { filename: 'b.png', size: 5 } } });
     expect(entry?.files?.[0]).toMatchObject({ path: 'variables.request.file', sha256: sha });
     expect(new Uint8Array(await (await fetch(uploaded.fileUrl)).arrayBuffer())).toEqual(bytes);
@@ -142,20 +116,20 @@ describe('uploads against the development backend', () => {
     ['a body that is not JSON', { status: 200, body: 'OK', contentType: 'text/plain' }, '上传失败：返回数据缺少文件地址'],
     ['a status outside 2xx', { status: 502, body: '' }, '上传失败：502 Bad Gateway'],
   ])('%s', async (_name, fault, message) => {
-    await backend.control('fault', { match: { path: UPLOAD_PATH }, ...fault });
+    await signedIn.backend.control('fault', { match: { path: UPLOAD_PATH }, ...fault });
     await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error(message));
   });
 
   test('a 401 forces the token check: a dead token fails with the session text, a live one with the status', async () => {
-    await backend.control('fault', { match: { path: UPLOAD_PATH }, status: 401, times: 1, body: '' });
+    await signedIn.backend.control('fault', { match: { path: UPLOAD_PATH }, status: 401, times: 1, body: '' });
     await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('上传失败：401 Unauthorized'));
-    expect((await backend.requests()).map((e) => e.operationName ?? e.path)).toEqual([UPLOAD_PATH, 'tokenCheck']);
-    await backend.control('revoke', { token });
+    expect((await signedIn.backend.requests()).map((e) => e.operationName ?? e.path)).toEqual([UPLOAD_PATH, 'tokenCheck']);
+    await signedIn.backend.control('revoke', { token: signedIn.token });
     await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('登录状态已失效，请重新登录'));
     // The session is now known dead: the next upload fails at the guard and sends nothing.
-    const before = (await backend.requests()).length;
+    const before = (await signedIn.backend.requests()).length;
     await expect(uploadMessageAttachment(new File([bytes], 'x.bin'), 'File')).rejects.toThrow(new Error('登录状态已失效，请重新登录'));
-    expect((await backend.requests()).length).toBe(before);
+    expect((await signedIn.backend.requests()).length).toBe(before);
   });
 
   test('an upload cancelled before it starts fails as an abort and sends nothing', async () => {
@@ -163,6 +137,6 @@ describe('uploads against the development backend', () => {
     controller.abort();
     const failure = await uploadMessageAttachment(new File([bytes], 'x.bin'), 'File', { signal: controller.signal }).catch((e: unknown) => e);
     expect(failure).toMatchObject({ name: 'AbortError', message: 'aborted' });
-    expect(await backend.requests()).toEqual([]);
+    expect(await signedIn.backend.requests()).toEqual([]);
   });
 });

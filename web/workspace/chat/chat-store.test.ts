@@ -299,6 +299,55 @@ describe('sending', () => {
     expect(store().messages.r1!.map((m) => m.status)).toEqual(['failed']);
   });
 
+  describe('resending a failed message', () => {
+    const failOnce = async (text: string) => {
+      scripted.script.send = () => Promise.reject(new Error('refused'));
+      await store().sendMessage({ roomId: 'r1', type: 'text', text });
+      const [failed] = store().messages.r1!;
+      expect(failed).toMatchObject({ status: 'failed', text });
+      return failed!.id;
+    };
+
+    it('goes again under its own id, and the failed copy is held until the new send is stored', async () => {
+      const id = await failOnce('again');
+      let answer!: () => void;
+      scripted.script.send = (input) => new Promise((done) => { answer = () => done(messageOf(input.id!, { sender: 'me', text: 'again', status: 'sent' })); });
+      const held: number[] = [];
+      const stop = useChatStore.subscribe((s) => held.push((s.messages.r1 ?? []).filter((m) => m.text === 'again').length));
+      const resending = store().resendMessage('r1', id);
+      await vi.waitFor(() => expect(store().messages.r1!.map((m) => m.status)).toEqual(['sending']));
+      answer();
+      expect(await resending).toBe('sent');
+      stop();
+      expect(held.every((n) => n === 1), `copies held: ${held}`).toBe(true);
+      expect(store().messages.r1!.map((m) => [m.id, m.status])).toEqual([[id, 'sent']]);
+      expect((scripted.called('sendMessage') as [{ id: string }][]).map(([input]) => input.id)).toEqual([id, id]);
+    });
+
+    it('is refused while the same message is being resent, and stays failed when the backend refuses again', async () => {
+      const id = await failOnce('twice');
+      let refuse!: () => void;
+      scripted.script.send = () => new Promise((_, fail) => { refuse = () => fail(new Error('again refused')); });
+      // The pipeline may hold the send before storing it (a takeover question): a second click meanwhile is refused.
+      let release!: () => void;
+      const gate = new Promise<void>((done) => { release = done; });
+      const first = store().resendMessage('r1', id, async (input) => { await gate; return store().sendMessage(input); });
+      expect(await store().resendMessage('r1', id)).toBe('busy');
+      release();
+      await vi.waitFor(() => expect(refuse).toBeTypeOf('function'));
+      refuse();
+      expect(await first).toBe('failed');
+      expect(store().messages.r1!.map((m) => [m.id, m.status])).toEqual([[id, 'failed']]);
+      expect(scripted.called('sendMessage')).toHaveLength(2);
+    });
+
+    it('a message that cannot be rebuilt is not sent', async () => {
+      useChatStore.setState({ messages: { r1: [messageOf('loc', { sender: 'me', type: 'location', text: '', status: 'failed' })] } });
+      expect(await store().resendMessage('r1', 'loc')).toBe('not-resendable');
+      expect(scripted.called('sendMessage')).toEqual([]);
+    });
+  });
+
   it('a sticker answered as another type stays a sticker with its text', async () => {
     scripted.script.send = async (input) => messageOf(input.id!, { sender: 'me', type: 'image', text: '' });
     const sent = await store().sendMessage({ roomId: 'r1', type: 'sticker', text: '[貼圖]', attachment: { stickerId: 's', packageId: 'p' } });

@@ -9,6 +9,7 @@ import {
   windowAroundSequence,
 } from './message-merge';
 import { buildMessagePreview } from './message-preview';
+import { resendInput } from './resend-rules';
 import { createPlaceholderRoom, isServiceRoom, messageSourceOf } from './room-model';
 import { applyServiceCheck, HANDOVER_EVENTS, type ServiceCheck } from './session-rules';
 import { currentEpoch, currentRole, currentScopeSession, currentUserId } from './session-view';
@@ -62,7 +63,14 @@ export interface MessageActions {
   takeoverRoom(roomId: string, agentId: string, agentName?: string | null): Promise<void>;
   endService(request: EndServiceRequest): Promise<void>;
   setHighlightedMessage(roomId: string, messageId: string | null): void;
+  /**
+   * Sends a failed message again through `send` (the window's sending pipeline; else `sendMessage`).
+   * `busy` while the same message is already being resent; `gone` when it is no longer a failed message.
+   */
+  resendMessage(roomId: string, messageId: string, send?: (input: SendInput) => Promise<unknown>): Promise<ResendOutcome>;
 }
+
+export type ResendOutcome = 'sent' | 'failed' | 'not-resendable' | 'busy' | 'gone';
 
 const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 const iso = (ms: number) => new Date(ms).toISOString();
@@ -70,6 +78,7 @@ const blank = (value: unknown) => typeof value !== 'string' || value.trim() === 
 
 export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>, refreshRoom: (roomId: string) => Promise<void>): MessageActions {
   const held = (roomId: string) => api.get().messages[roomId] ?? [];
+  const resending = new Set<string>();
 
   const mapRooms = (s: S, roomId: string, patch: (room: ChatRoom) => ChatRoom) => ({
     rooms: s.rooms.map((r) => (r.id === roomId ? patch(r) : r)),
@@ -419,6 +428,23 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
 
     setHighlightedMessage(roomId, messageId) {
       api.write(currentEpoch(), (s) => ({ highlightedMessageByRoom: withEntry(s.highlightedMessageByRoom, roomId, messageId) }) as Partial<S>);
+    },
+
+    async resendMessage(roomId, messageId, send) {
+      const key = `${roomId}\u0000${messageId}`;
+      if (resending.has(key)) return 'busy';
+      const failed = held(roomId).find((m) => m.id === messageId && m.status === 'failed');
+      if (!failed) return 'gone';
+      const input = resendInput(failed);
+      if (!input) return 'not-resendable';
+      resending.add(key);
+      try {
+        // The store's send answers nothing when the backend refused; the failed copy then stays failed.
+        const answer = await (send ?? actions.sendMessage)(input);
+        return answer === undefined ? 'failed' : 'sent';
+      } finally {
+        resending.delete(key);
+      }
     },
   };
   return actions;

@@ -18,7 +18,7 @@ import { composerTransport } from './composer-services';
 import { EmojiStickerPicker } from './EmojiStickerPicker';
 import { voiceFileName } from './recorder-rules';
 import { watchStoredMessage } from './stored-message';
-import { enterAction, insertLineBreak } from './send-keys';
+import { enterAction, insertLineBreak, restoreRefusedText } from './send-keys';
 import { useUploadQueue } from './upload-queue';
 import type { UploadKind } from './upload-rules';
 import { useOutsideClose } from './use-outside-close';
@@ -77,6 +77,8 @@ export function Composer(props: ComposerProps) {
   const [pickerOpen, setPickerOpen] = useState(false);
   const [sendingAttachment, setSendingAttachment] = useState(false);
   const input = useRef<HTMLTextAreaElement>(null);
+  const shownText = useRef(text);
+  shownText.current = text;
   const mediaInput = useRef<HTMLInputElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
@@ -131,15 +133,24 @@ export function Composer(props: ComposerProps) {
     inflight.current.add(guard);
     setSendingText(true);
     const id = localMessageId(roomId);
-    // The text leaves the input only once its message is stored: a refused send keeps it.
+    // The text leaves the input once its message is stored (shown as sending); a send that is refused
+    // afterwards puts it back.
+    let left = false;
     const stop = watchStoredMessage(roomId, id, () => {
-      setText((current) => (current === raw ? '' : current));
+      // Text changed meanwhile is the agent's next message: it stays.
+      if (shownText.current === raw) {
+        left = true;
+        setText('');
+      }
       onSent?.();
     });
     input.current?.focus();
+    let refused = false;
     try {
-      await send({ roomId, type: 'text', text: body, id, ...(replyToId ? { replyToId } : {}) });
+      // The store's send answers nothing when the backend refused the message.
+      refused = (await send({ roomId, type: 'text', text: body, id, ...(replyToId ? { replyToId } : {}) })) === undefined;
     } catch (error) {
+      refused = true;
       const message = errorMessage(error);
       if (message) toast.error(message);
     } finally {
@@ -147,6 +158,7 @@ export function Composer(props: ComposerProps) {
       inflight.current.delete(guard);
       setSendingText(inflight.current.size > 0);
     }
+    if (refused && left) setText((current) => restoreRefusedText(raw, current));
   }, [text, disabled, replyToId, roomId, send, onSent, t]);
 
   // "Quote and edit" of the AI panels puts its text into the input.

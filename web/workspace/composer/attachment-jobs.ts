@@ -2,30 +2,16 @@
 // backend first, and only then is its message sent, with the task key as the message id and the
 // uploaded addresses in it. No local object URL ever goes into a message: messages are stored.
 import type { Attachment, ChatMessage } from '@/data/records';
+import type { UploadedFile } from '@/data/upload';
 import type { SendInput } from '@/workspace/chat/message-actions';
 import { watchStoredMessage } from './stored-message';
 import type { UploadJob } from './upload-queue';
 import { finalDimensions, positiveSide, uploadTaskKey, type UploadKind } from './upload-rules';
 
-/** The stored file as the backend answers it. */
-export interface StoredFile {
-  fileUrl: string;
-  fileId?: string;
-  fileKey?: string;
-  bucketName?: string;
-  fileName?: string;
-  fileSize?: number;
-  mimeType?: string;
-  thumbnailUrl?: string;
-  width?: number;
-  height?: number;
-  duration?: number;
-}
-
 /** How files reach the backend; the composer's comes from the upload module. */
 export interface AttachmentTransport {
   prepareImage(file: File): Promise<{ file: File; width?: number; height?: number }>;
-  upload(file: File, messageType: string, options: { signal: AbortSignal; onProgress(percent: number): void }): Promise<StoredFile>;
+  upload(file: File, messageType: string, options: { signal: AbortSignal; onProgress(percent: number): void }): Promise<UploadedFile>;
 }
 
 export type Send = (input: SendInput) => Promise<unknown>;
@@ -46,7 +32,7 @@ export type JobFailure = { stage: 'upload' | 'send'; error: unknown };
 
 const MESSAGE_TYPES: Record<UploadKind, string> = { image: 'Image', video: 'Video', file: 'File', voice: 'Voice' };
 
-function attachmentOf(kind: UploadKind, stored: StoredFile, file: File, dims: { width?: number; height?: number }, duration?: number): Attachment {
+function attachmentOf(kind: UploadKind, stored: UploadedFile, file: File, dims: { width?: number; height?: number }, duration?: number): Attachment {
   const out: Attachment = {
     fileName: stored.fileName || file.name,
     fileUrl: stored.fileUrl,
@@ -79,7 +65,7 @@ export function attachmentJob(
     key, roomId, kind, fileName: file.name, fileSizeBytes: file.size, mimeType: file.type,
     ...(request.previewUrl ? { previewUrl: request.previewUrl } : {}), ...(request.posterUrl ? { posterUrl: request.posterUrl } : {}),
     async run(run) {
-      let stored: StoredFile;
+      let stored: UploadedFile;
       let prepared: { width?: number; height?: number } = {};
       try {
         let upload = file;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { enterAction, insertLineBreak, type KeyFacts } from './send-keys';
+import { enterAction, insertLineBreak, restoreRefusedText, type KeyFacts } from './send-keys';
 
 describe('composer keys', () => {
   it.each<[string, KeyFacts, string]>([
@@ -20,5 +20,15 @@ describe('composer keys', () => {
     ['', 0, 0, '\n', 1],
   ])('line break in %j at %i..%i', (text, start, end, out, caret) => {
     expect(insertLineBreak(text, start, end)).toEqual({ text: out, caret });
+  });
+});
+
+describe('a refused text coming back', () => {
+  it.each([
+    ['an empty input gets it back', 'hello', '', 'hello'],
+    ['an input still holding it keeps it once', 'hello', 'hello', 'hello'],
+    ['text typed since stays after it', 'hello', 'next', 'hello\nnext'],
+  ])('%s', (_name, sent, current, out) => {
+    expect(restoreRefusedText(sent, current)).toBe(out);
   });
 });

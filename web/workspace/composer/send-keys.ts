@@ -25,3 +25,12 @@ export function enterAction(event: KeyFacts): EnterAction {
 export function insertLineBreak(text: string, start: number, end: number): { text: string; caret: number } {
   return { text: `${text.slice(0, start)}\n${text.slice(end)}`, caret: start + 1 };
 }
+
+/**
+ * The input after a refused send whose text had already left it: the text comes back, ahead of
+ * anything typed since, so nothing the agent wrote is lost.
+ */
+export function restoreRefusedText(sent: string, current: string): string {
+  if (current === '' || current === sent) return sent;
+  return `${sent}\n${current}`;
+}

@@ -72,7 +72,8 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
 
   const shown = open && value.trim() !== '';
   return (
-    <div ref={root} className="relative w-full" data-testid="tag-input">
+    // While it holds text, Escape belongs to the field (clearing it): a dialog around it stays open.
+    <div ref={root} className="relative w-full" data-testid="tag-input" data-escape-own={value !== '' ? '' : undefined}>
       <div className="flex items-center gap-1 rounded-md border border-slate-200 bg-white px-2">
         <input
           className="h-9 min-w-0 flex-1 bg-transparent text-sm outline-none disabled:cursor-not-allowed"

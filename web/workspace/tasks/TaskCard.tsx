@@ -8,7 +8,8 @@ import { useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
-import { useAvatarUrl } from '../ui/use-avatar-url';
+import { avatarSource } from '../ui/avatar-url';
+import { HeadAvatar } from '../ui/HeadAvatar';
 import {
   avatarFallbackText, customerAvatarColor, dueDateText, isTaskOverdue, OWNER_FALLBACK_COLOR, taskLastMessageLine, taskPeopleDirectory, taskStatusColor,
   unreadBadgeText, type DirectoryPerson,
@@ -24,19 +25,8 @@ export interface TaskCardProps {
   messageDirectory?: DirectoryPerson[];
 }
 
-const isAddress = (value: string) => /^(https?:|data:|blob:)/i.test(value);
-
 function CardAvatar({ source, name, color, testId }: { source?: string; name: string; color: string; testId: string }) {
-  const value = source?.trim() ?? '';
-  const resolved = useAvatarUrl(value && !isAddress(value) ? value : null);
-  const url = value && isAddress(value) ? value : resolved;
-  return url ? (
-    <img src={url} alt="" className="size-8 shrink-0 rounded-full object-cover" data-testid={testId} />
-  ) : (
-    <span className="flex size-8 shrink-0 items-center justify-center rounded-full text-xs text-white" style={{ backgroundColor: color }} data-testid={testId}>
-      {avatarFallbackText(name)}
-    </span>
-  );
+  return <HeadAvatar {...avatarSource(source)} fallbackText={avatarFallbackText(name)} fallbackBackground={color} sizeClass="size-8" testIdPrefix={testId} />;
 }
 
 interface MenuItem {

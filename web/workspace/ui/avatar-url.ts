@@ -48,3 +48,10 @@ export function createAvatarResolver(fetchBase64: FetchAvatarBase64) {
     return pending;
   };
 }
+
+/** The HeadAvatar props for a value that is either an image address or a stored avatar id. */
+export function avatarSource(value: string | null | undefined): { imageUrl?: string; avatarId?: string } {
+  const trimmed = value?.trim();
+  if (!trimmed) return {};
+  return isAvatarAddress(trimmed) ? { imageUrl: trimmed } : { avatarId: trimmed };
+}

@@ -56,7 +56,9 @@ function audience(ws, tenant, room) {
  */
 export function appendMessage(state, tenant, room, fields) {
   const ws = state.workspace;
-  const sendTime = nextMark(ws);
+  // A message may be dated earlier (one written before the client looked); the room still changes now.
+  const mark = nextMark(ws);
+  const sendTime = Number.isFinite(fields.sendTime) ? fields.sendTime : mark;
   const message = {
     id: fields.id ?? newId(ws, `${room.id}-msg`), roomId: room.id, tenantId: room.tenantId || tenant.id, sequence: (room.lastSequence ?? 0) + 1, type: fields.type ?? 'Text',
     sourceType: fields.sourceType, senderId: fields.senderId, senderName: fields.senderName, accountId: fields.accountId ?? fields.senderId, sendTime,
@@ -66,7 +68,7 @@ export function appendMessage(state, tenant, room, fields) {
   (tenant.messages[room.id] ??= []).push(message);
   room.lastSequence = message.sequence;
   room.lastMessage = { type: message.type, content: message.content, sourceType: message.sourceType, sendTime, senderId: message.senderId, senderName: message.senderName };
-  room.updateTime = sendTime;
+  room.updateTime = mark;
   if (fields.fromCustomer || fields.fromColleague) {
     room.unreadCount = (room.unreadCount ?? 0) + 1;
     if (fields.fromCustomer && (room.status === 'completed' || room.status === 'Delete')) {

@@ -9,7 +9,7 @@ import { envelopes } from './envelopes.mjs';
 import { peopleHandlers } from './people.mjs';
 import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
 import { SEEDS } from './seed.mjs';
-import { employeeOf, nextMark } from './store.mjs';
+import { employeeOf, newId, nextMark } from './store.mjs';
 import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
@@ -84,12 +84,14 @@ export async function handleWorkspaceControl(state, action, url, body) {
     }
     case 'POST colleague-writes': {
       // A colleague writes in a room of the team (the team room, a personal room): the room's unread count rises.
+      // `minutesAgo` dates the message back (the room still changes now).
       const tenant = ws.tenants[body.tenantId ?? Object.keys(ws.tenants)[0]];
       const room = tenant?.rooms[body.roomId];
       const employee = tenant && employeeOf(tenant, body.accountId);
       if (!room || !employee || typeof body.text !== 'string') return bad('tenantId, roomId, accountId of an employee of that team and text required');
+      const sendTime = Number.isFinite(body.minutesAgo) ? Date.now() - body.minutesAgo * 60_000 : undefined;
       const { message, envelope } = appendMessage(state, tenant, room, {
-        type: 'Text', content: { text: body.text }, sourceType: 'User', senderId: employee.accountId, senderName: employee.name, channel: 'Kova', fromColleague: true,
+        type: 'Text', content: { text: body.text }, sourceType: 'User', senderId: employee.accountId, senderName: employee.name, channel: 'Kova', fromColleague: true, sendTime,
       });
       return { json: { message, room, envelope } };
     }
@@ -118,6 +120,22 @@ export async function handleWorkspaceControl(state, action, url, body) {
       if (account.lastTenantId === tenant.id) account.lastTenantId = account.tenantIds[0] ?? null;
       const envelope = envelopes.employee({ tenantId: tenant.id, event: 'Delete', accountId: account.id, employeeId: employee.id });
       return { json: { envelope, reports: await pushToAccounts(state, told, envelope, body) } };
+    }
+    case 'POST labels': {
+      // The team's administrators made labels elsewhere: each name becomes a label of the service number.
+      const tenant = ws.tenants[body.tenantId];
+      const serviceNumberId = body.serviceNumberId;
+      if (!tenant || !tenant.serviceNumbers[serviceNumberId] || !Array.isArray(body.names) || !body.names.every((name) => typeof name === 'string' && name.trim())) {
+        return bad('tenantId, serviceNumberId of that team and names required');
+      }
+      const created = body.names.map((name) => {
+        const mark = nextMark(ws);
+        const id = newId(ws, 'label');
+        return (tenant.labels[id] = {
+          id, name: name.trim(), description: '', color: '', status: 'Enable', sourceType: 'Custom', type: 'Normal', tenantId: tenant.id, serviceNumberId, createTime: mark, updateTime: mark,
+        });
+      });
+      return { json: { labels: created } };
     }
     case 'POST push-kind': {
       const make = PUSH_KINDS[body.kind];

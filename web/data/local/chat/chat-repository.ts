@@ -502,8 +502,18 @@ export class SqliteChatRepository {
     return message;
   }
 
-  forwardMessage(input: { roomId: string; messageId: string; fallbackInput: SendMessageInput }, hooks?: SendHooks): Promise<ChatMessage> {
-    return this.sendMessage(input.fallbackInput, hooks);
+  /**
+   * The backend forwards the message itself (it knows the original); the copy it answers is stored as sent.
+   * The fallback input is what a backend that cannot look the original up copies instead.
+   */
+  async forwardMessage(input: { roomId: string; messageId: string; fallbackInput: SendMessageInput }, hooks?: SendHooks): Promise<ChatMessage> {
+    if (!this.signedIn()) return this.sendMessage(input.fallbackInput, hooks);
+    const answer = await this.deps.backend().forwardMessage({ roomId: input.roomId, messageId: input.messageId, fallbackInput: input.fallbackInput });
+    const sent: ChatMessage = { ...answer, roomId: answer.roomId || input.roomId, status: 'sent', sender: 'me' };
+    await this.store.saveIncomingMessage(sent);
+    await this.updateRoomPreview(sent);
+    hooks?.onStored?.(sent);
+    return sent;
   }
 
   async deleteMessageLocally(roomId: string, messageId: string): Promise<void> {
@@ -511,7 +521,15 @@ export class SqliteChatRepository {
     await this.rebuildPreview(roomId);
   }
 
+  /** The user recalls a message: the backend recalls it from the customer first; only then does it read as recalled here. */
   async recallMessage(roomId: string, messageId: string): Promise<void> {
+    if (this.signedIn()) await this.deps.backend().recallMessage(roomId, messageId);
+    else if ((this.deps.dataMode?.() ?? 'real') === 'real') throw new Error('未登入，訊息未收回');
+    await this.markRecalled(roomId, messageId);
+  }
+
+  /** A message someone recalled (a pushed notice): it reads as recalled here. */
+  async markRecalled(roomId: string, messageId: string): Promise<void> {
     await this.store.recallMessage(roomId, messageId);
     await this.rebuildPreview(roomId);
   }

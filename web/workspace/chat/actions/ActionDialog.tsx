@@ -23,6 +23,10 @@ export function ActionDialog({ open, onOpenChange, title, description, children,
           className={clsx('fixed left-1/2 top-1/2 z-50 flex max-h-[85vh] w-[28rem] max-w-[95vw] -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-lg bg-white p-5 shadow-xl', className)}
           data-testid={testId}
           aria-describedby={description ? undefined : ''}
+          // A field that uses Escape itself (clearing its text, closing its suggestions) keeps the dialog open.
+          onEscapeKeyDown={(event) => {
+            if (event.target instanceof Element && event.target.closest('[data-escape-own]')) event.preventDefault();
+          }}
         >
           <div>
             <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>

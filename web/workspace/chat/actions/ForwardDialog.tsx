@@ -7,7 +7,8 @@ import { Check, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { OutgoingMessage } from '@/data/backend-api';
-import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
+import { avatarSource } from '@/workspace/ui/avatar-url';
+import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import { formatMessagePreview } from '../previews';
 import { getRoomDisplayName } from '../room-model';
 import { ActionDialog, dialogButton } from './ActionDialog';
@@ -33,13 +34,7 @@ const keyOf = (t: Pick<ForwardTarget, 'type' | 'id'>) => `${t.type}:${t.id}`;
 const ROW_HEIGHT = 52;
 
 function TargetAvatar({ target }: { target: ForwardTarget }) {
-  const resolved = useAvatarUrl(target.avatar && !/^(https?:|data:|blob:)/.test(target.avatar) ? target.avatar : null);
-  const url = target.avatar && /^(https?:|data:|blob:)/.test(target.avatar) ? target.avatar : resolved;
-  return url ? (
-    <img src={url} alt="" className="size-8 shrink-0 rounded-full object-cover" />
-  ) : (
-    <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-slate-300 text-xs text-white">{Array.from(target.name)[0] ?? '?'}</span>
-  );
+  return <HeadAvatar {...avatarSource(target.avatar)} fallbackText={target.name} sizeClass="size-8" testIdPrefix="forward-dialog-target-avatar" />;
 }
 
 function TargetRow({ target, picked, onToggle }: { target: ForwardTarget; picked: boolean; onToggle(): void }) {

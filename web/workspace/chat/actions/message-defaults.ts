@@ -47,3 +47,17 @@ export function memoTextOf(bubble: MessageBubble, t: Translate): string {
       return taskTextOf(bubble, t);
   }
 }
+
+/** The one line a reply panel shows for the message it answers. */
+export function replyLineOf(bubble: MessageBubble, t: Translate): string {
+  switch (bubble.type) {
+    case 'text':
+    case 'system':
+    case 'recall':
+      return bubble.content;
+    case 'voice':
+      return joined(t('mediaPlaceholders.voice'), bubble.durationSeconds ? `${Math.round(bubble.durationSeconds)}"` : undefined);
+    default:
+      return memoTextOf(bubble, t) || t('mediaPlaceholders.message');
+  }
+}

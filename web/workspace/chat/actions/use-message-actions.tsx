@@ -3,7 +3,7 @@
 // delete of a failed message.
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useNavigate } from 'react-router';
+import { useInRouterContext, useNavigate, type NavigateFunction } from 'react-router';
 import { toast } from 'sonner';
 import { useChatStore } from '../chat-store';
 import type { MessageBubble } from '../previews/message-bubble';
@@ -43,14 +43,22 @@ type Open = { kind: 'menu'; bubble: MessageBubble; position: { x: number; y: num
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
+/** The router's navigation, or none where the window is drawn outside the workspace's routes. */
+function useOptionalNavigate(): NavigateFunction | null {
+  // Whether there is a router never changes for a mounted window, so the hook order stays the same.
+  return useInRouterContext() ? useNavigate() : null;
+}
+
 export function useMessageActions(roomId: string, options: MessageActionOptions = {}): { actions: MessageActionCallbacks; overlay: ReactNode } {
   const { t } = useTranslation('chat');
-  const navigate = useNavigate();
+  const navigate = useOptionalNavigate();
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const [open, setOpen] = useState<Open>(null);
   // The text of messages recalled here, so they can be edited again.
   const recalled = useRef(new Map<string, string>());
   const close = useCallback(() => setOpen(null), []);
+  // The menu reports itself closed after its item ran: a dialog that item opened stays open.
+  const closeMenu = useCallback(() => setOpen((current) => (current?.kind === 'menu' ? null : current)), []);
 
   const run = useCallback(async (key: MessageActionKey, bubble: MessageBubble) => {
     setOpen(null);
@@ -138,7 +146,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
           position={open.position}
           available={messageActionsFor(open.bubble, room, { restricted: restrictedActionsOf(room) }).filter((key) => key !== 'share' || !!options.share)}
           onAction={(key) => void run(key, open.bubble)}
-          onClose={close}
+          onClose={closeMenu}
           extraItems={options.extraMenuItems?.(open.bubble)}
         />
       )}
@@ -159,7 +167,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
             defaultText={taskTextOf(bubble, t)}
             customer={{ roomId, ...(customerId ? { id: customerId } : {}), ...(room?.name ? { name: room.name } : {}) }}
             createTask={createTaskFromMessage}
-            onCreated={(task) => navigate(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
+            onCreated={(task) => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
           />
           <MemoEditor
             open={open?.kind === 'memo'}

@@ -1,7 +1,7 @@
 // The handover controls of the service bar: "換手" opens the reasons and a short note; while a handover
 // waits its sponsor may cancel it and everybody else may accept it.
 import { clsx } from 'clsx';
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { ChatRoom } from '@/data/records';
@@ -23,6 +23,12 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
   const [reason, setReason] = useState<HandoverReason | null>(HANDOVER_REASONS[0]);
   const [note, setNote] = useState('');
   const [busy, setBusy] = useState(false);
+  // A handover that ends elsewhere (accepted by a colleague, cancelled from a card) ends the waiting shown here.
+  const wasTransfer = useRef(!!room.isTransfer);
+  useEffect(() => {
+    if (wasTransfer.current && !room.isTransfer) setLocal((current) => (current.status === 'waiting' ? { status: 'idle' } : current));
+    wasTransfer.current = !!room.isTransfer;
+  }, [room.isTransfer]);
   const shown = shownHandover(room, local, t);
   const ownIds = getOwnIds();
   const patchRoom = (patch: Partial<ChatRoom>) => {
@@ -99,7 +105,7 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
     <div className="relative">
       <button type="button" className={button} onClick={() => setPanel((v) => !v)} data-testid="handover-change">{t('handover.change')}</button>
       {panel && (
-        <div className="absolute right-0 top-full z-40 mt-1 w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg" data-testid="handover-panel">
+        <div role="dialog" aria-label={t('handover.title')} className="absolute right-0 top-full z-40 mt-1 w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg" data-testid="handover-panel">
           <p className="text-sm font-medium">{t('handover.title')}</p>
           <div className="space-y-1">
             {HANDOVER_REASONS.map((code) => (

@@ -50,12 +50,12 @@ export function TransferReminderPanel({ serviceNumberId, onOpenRoom }: TransferR
   return (
     <>
       {showEntry && (
-        <button type="button" className="fixed bottom-6 right-6 z-30 rounded-full bg-indigo-600 px-3 py-1.5 text-sm text-white shadow-lg" onClick={() => void read(true)} data-testid="transfer-reminder-entry">
+        <button type="button" className="absolute bottom-24 right-4 z-30 rounded-full bg-indigo-600 px-3 py-1.5 text-sm text-white shadow-lg" onClick={() => void read(true)} data-testid="transfer-reminder-entry">
           {`${t('transferReminder.entry')} ${items.length}`}
         </button>
       )}
       {entry?.open && (
-        <aside className="fixed bottom-16 right-6 z-30 w-80 rounded-lg border border-slate-200 bg-white shadow-xl" data-testid="transfer-reminder">
+        <aside className="absolute bottom-36 right-4 z-30 w-80 rounded-lg border border-slate-200 bg-white shadow-xl" data-testid="transfer-reminder">
           <div className="flex items-start justify-between border-b border-slate-100 p-3">
             <div>
               <p className="text-sm font-medium">{t('transferReminder.title')}</p>

@@ -1,11 +1,23 @@
-// One chat window: the header, the room's messages with the composer below them, and the right
-// panel beside them at a share the agent can drag. A click anywhere but on a button focuses the
-// window. The host may control the right panel; otherwise the window keeps it itself.
+// One chat window: the header, the service bar, the room's messages with the composer below them, and
+// the right panel beside them at a share the agent can drag. A click anywhere but on a button focuses
+// the window. The host may control the right panel; otherwise the window keeps it itself. Every sender
+// of the window goes through one sending pipeline (merged and archived rooms, takeovers).
 import { clsx } from 'clsx';
-import { useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { shareChatMessage } from '@/desktop/share';
+import { getCurrentServiceNumberId, getCurrentTenantId } from '@/data/records/currentContext';
+import { readTeamSettings } from '@/workspace/frame/team-settings';
+import { useMessageActions, type MessageActionOptions } from '../actions/use-message-actions';
 import { useChatStore } from '../chat-store';
+import type { SendInput } from '../message-actions';
 import { RoomMessageList } from '../message-list';
+import type { MessageBubble } from '../previews/message-bubble';
+import { isTeamRoom } from '../room-model';
+import { ServiceBar } from '../service/ServiceBar';
+import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
+import { currentRole } from '../session-view';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader } from './ChatWindowHeader';
 import { rightPanelKindOf } from './right-panel';
@@ -13,7 +25,13 @@ import { AiDock } from '../panel/ai/AiDock';
 import { RightPanelHost } from '../panel/RightPanelHost';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
 import { RightPanelDivider } from './RightPanelArea';
+import { ReplyPanel } from './ReplyPanel';
 import { useElementWidth } from './use-element-width';
+import { useEscapeClose } from './use-escape-close';
+import { useWindowNotices } from './use-window-notices';
+import { openAndActivate, useWindowSend } from './use-window-send';
+import { readOnlyTexts } from './window-texts';
+import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
 const PANEL_OPEN_DELAY_MS = 180;
 
@@ -26,23 +44,49 @@ export interface ChatWindowProps {
   onActivate(): void;
   rightPanelOpen?: boolean;
   onRightPanelChange?(open: boolean): void;
-  /** Where the composer goes, below the messages. */
-  composerSlot?: (props: { roomId: string; active: boolean; compact: boolean }) => ReactNode;
+  /** Where the composer goes, below the messages; it sends through the window's pipeline. */
+  composerSlot?: (props: ComposerSlotProps) => ReactNode;
 }
+
+export interface ComposerSlotProps {
+  roomId: string;
+  active: boolean;
+  compact: boolean;
+  onSend(input: SendInput): Promise<unknown>;
+  onSent(): void;
+  disabled: boolean;
+  placeholder: string;
+  replyToId?: string;
+}
+
+/** After a send that carried a reply the reply panel closes when the team's setting says so (always without a team). */
+function autoClosesReply(): boolean {
+  const tenantId = getCurrentTenantId();
+  return !tenantId || readTeamSettings(tenantId, currentRole()).autoCloseReplyWindow;
+}
+
+/** The source message of a bubble, for sharing it. */
+const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getState().messages[roomId]?.find((m) => m.id === bubble.id);
 
 const TAG = '[ChatWindow]';
 
 export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, composerSlot }: ChatWindowProps) {
+  const { t, i18n } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
+  const layoutMode = useChatStore((s) => s.layoutMode);
+  const readOnly = readOnlyStateOf(room);
+  const [reply, setReply] = useState<MessageBubble | null>(null);
+  const merged = readOnly?.kind === 'merged' ? readOnly.targetRoomId : null;
+  const readOnlyText = readOnly ? readOnlyTexts(i18n.language, readOnly, t) : null;
   const windowRef = useRef<HTMLElement>(null);
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);
   const [share, setShare] = useState<number | null>(null);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
-  const panelKind = rightPanelKindOf(room);
+  // A merged room's panel cannot be opened.
+  const panelKind = merged ? null : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
   const onTemplateAction = useCardActions(roomId);
-  const cardActions = useMemo(() => ({ onTemplateAction }), [onTemplateAction]);
   useProcessCardSyncOnView(roomId, room);
 
   // A window shown for a room the store has not opened opens it (a restored or embedded window).
@@ -64,6 +108,38 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     else setOwnPanelOpen(false);
   };
 
+  // Going read-only closes the reply.
+  useEffect(() => {
+    if (readOnly) setReply(null);
+  }, [readOnly]);
+
+  const actionOptions = useMemo<MessageActionOptions>(() => ({
+    onReply: (bubble) => setReply(bubble),
+    share: async (bubble) => {
+      const source = sourceOf(roomId, bubble);
+      if (source) await shareChatMessage(source);
+    },
+  }), [roomId]);
+  const { actions, overlay } = useMessageActions(roomId, actionOptions);
+  const bubbleActions = useMemo(() => ({ ...actions, onTemplateAction }), [actions, onTemplateAction]);
+  const { send, dialog: takeoverDialog } = useWindowSend(roomId);
+  const closeReply = useCallback(() => setReply(null), []);
+  const afterSend = useCallback(() => {
+    if (autoClosesReply()) setReply(null);
+  }, []);
+  useEscapeClose(active, onClose);
+  useWindowNotices(roomId);
+
+  const openMerged = () => merged && openAndActivate(merged);
+  const toggleLayout = () => {
+    const store = useChatStore.getState();
+    if (layoutMode === 'single') store.setLayoutMode('multi');
+    else {
+      store.setLayoutMode('single');
+      onActivate();
+    }
+  };
+
   const activateOnClick = (event: MouseEvent) => {
     if ((event.target as Element).closest('button')) return;
     onActivate();
@@ -81,14 +157,31 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-panel-open={panelOpen}
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen}
-        onTogglePanel={() => setPanel(!panelOpen)} onClose={onClose} />
+        layoutMode={layoutMode} onToggleLayout={toggleLayout} onTogglePanel={() => setPanel(!panelOpen)} onClose={onClose} />
+      <ServiceBar roomId={roomId} />
+      {readOnly && (
+        <button type="button" disabled={!merged} onClick={openMerged}
+          className="shrink-0 border-b border-amber-100 bg-amber-50 px-3 py-1.5 text-left text-xs text-amber-800 enabled:hover:bg-amber-100" data-testid="chat-window-readonly">
+          {readOnlyText?.notice}
+        </button>
+      )}
       <div className="relative flex min-h-0 flex-1">
-        <div className="flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
+        <div className="relative flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
           <div className="relative flex min-h-0 flex-1 flex-col">
-            <RoomMessageList roomId={roomId} active={active} actions={cardActions} />
+            <RoomMessageList roomId={roomId} active={active} actions={bubbleActions} />
             <AiDock roomId={roomId} room={room} />
           </div>
-          {composerSlot?.({ roomId, active, compact })}
+          {room && isTeamRoom(room) && (
+            <TransferReminderPanel serviceNumberId={room.serviceNumberId?.trim() || getCurrentServiceNumberId() || ''} onOpenRoom={openAndActivate} />
+          )}
+          {reply && <ReplyPanel bubble={reply} onClose={closeReply} />}
+          {/* Clicking a merged room's composer, or typing into it, leads to the room it was merged into. */}
+          <div onMouseDownCapture={merged ? openMerged : undefined} onKeyDownCapture={merged ? openMerged : undefined} data-testid="chat-window-composer">
+            {composerSlot?.({
+              roomId, active, compact, onSend: send, onSent: afterSend, disabled: !!readOnly, placeholder: readOnlyText?.placeholder ?? t(placeholderKeyOf(room)),
+              ...(reply ? { replyToId: reply.id } : {}),
+            })}
+          </div>
         </div>
         {panelOpen && panelKind && (
           <>
@@ -103,6 +196,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
           </>
         )}
       </div>
+      {overlay}
+      {takeoverDialog}
     </section>
   );
 }

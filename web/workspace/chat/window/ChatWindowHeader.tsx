@@ -1,13 +1,16 @@
-// The window's title bar: the room's avatar and name, the right-panel toggle and the close button.
-// The active window wears the blue gradient with a bar above it.
+// The window's title bar: the room's avatar and name, the layout lock, the right-panel toggle and the
+// close button; a compact window folds the lock into one "more actions" menu, with the two items of
+// system rooms. The active window wears the blue gradient with a bar above it.
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { clsx } from 'clsx';
-import { PanelRightClose, PanelRightOpen, X } from 'lucide-react';
+import { Lock, LockOpen, MoreHorizontal, PanelRightClose, PanelRightOpen, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import { rowAvatar } from '@/workspace/rooms/room-row-rules';
 import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
-import { getRoomDisplayName } from '../room-model';
+import { getRoomDisplayName, isSystemRoom, isTaskRoom } from '../room-model';
 import type { RightPanelKind } from './right-panel';
+import { windowText } from './window-texts';
 
 interface Props {
   roomId: string;
@@ -16,17 +19,23 @@ interface Props {
   compact: boolean;
   panelKind: RightPanelKind | null;
   panelOpen: boolean;
+  layoutMode: 'single' | 'multi';
+  onToggleLayout(): void;
   onTogglePanel(): void;
   onClose(): void;
 }
 
-export function ChatWindowHeader({ roomId, room, active, compact, panelKind, panelOpen, onTogglePanel, onClose }: Props) {
-  const { t } = useTranslation('chat');
+const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
+
+export function ChatWindowHeader({ roomId, room, active, compact, panelKind, panelOpen, layoutMode, onToggleLayout, onTogglePanel, onClose }: Props) {
+  const { t, i18n } = useTranslation('chat');
   const name = getRoomDisplayName(room ?? null, t) || roomId;
   const { contain, ...avatar } = room ? rowAvatar(room, name, undefined) : { contain: false, fallbackText: name };
   const panelLabel = panelKind ? t(`rightPanel.tooltips.${panelKind}`) : '';
   const toggleLabel = panelOpen ? t('window.hidePanel', { panel: panelLabel }) : panelLabel;
   const button = clsx('inline-flex size-8 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
+  const lockLabel = windowText(i18n.language, layoutMode === 'single' ? 'lockSingle' : 'lockMulti');
+  const systemItems = !!room && isSystemRoom(room) && !isTaskRoom(room);
   return (
     <header className="relative shrink-0">
       {active && <div className="h-1 bg-gradient-to-r from-[#3b82f6] to-[#60a5fa]" data-testid="chat-window-active-bar" />}
@@ -37,6 +46,32 @@ export function ChatWindowHeader({ roomId, room, active, compact, panelKind, pan
         <h2 className="min-w-0 flex-1 truncate text-center text-sm font-semibold" data-testid="chat-window-title">
           {name}
         </h2>
+        {compact ? (
+          <DropdownMenu.Root modal={false}>
+            <DropdownMenu.Trigger asChild>
+              <button type="button" className={button} aria-label={t('tasks:view.toolbar.moreActions')} title={t('tasks:view.toolbar.moreActions')} data-testid="chat-window-more">
+                <MoreHorizontal className="size-4" />
+              </button>
+            </DropdownMenu.Trigger>
+            <DropdownMenu.Portal>
+              <DropdownMenu.Content align="end" className="z-50 min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg" data-testid="chat-window-more-menu">
+                <DropdownMenu.Item className={menuItem} onSelect={onToggleLayout} data-testid="chat-window-more-layout">
+                  {windowText(i18n.language, layoutMode === 'single' ? 'switchToMulti' : 'switchToSingle')}
+                </DropdownMenu.Item>
+                {systemItems && (
+                  <>
+                    <DropdownMenu.Item className={menuItem} data-testid="chat-window-more-system-notice">{t('windowMenu.systemNotice')}</DropdownMenu.Item>
+                    <DropdownMenu.Item className={menuItem} data-testid="chat-window-more-permissions">{t('windowMenu.permissionSettings')}</DropdownMenu.Item>
+                  </>
+                )}
+              </DropdownMenu.Content>
+            </DropdownMenu.Portal>
+          </DropdownMenu.Root>
+        ) : (
+          <button type="button" className={button} aria-label={lockLabel} title={lockLabel} aria-pressed={layoutMode === 'single'} onClick={onToggleLayout} data-testid="chat-window-layout-lock">
+            {layoutMode === 'single' ? <Lock className="size-4" /> : <LockOpen className="size-4" />}
+          </button>
+        )}
         {panelKind && (
           <button type="button" className={button} aria-label={toggleLabel} title={toggleLabel} aria-pressed={panelOpen} onClick={onTogglePanel} data-testid="chat-window-panel-toggle">
             {panelOpen ? <PanelRightClose className="size-4" /> : <PanelRightOpen className="size-4" />}

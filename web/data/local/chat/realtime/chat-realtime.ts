@@ -338,7 +338,7 @@ export class ChatRealtime {
       this.deliver(line);
       await this.storeIncoming(line);
     }
-    if (target.messageId) await this.repo.recallMessage(target.roomId, target.messageId);
+    if (target.messageId) await this.repo.markRecalled(target.roomId, target.messageId);
   }
 
   private async onReceipt(envelope: SocketEnvelope, event: 'Read' | 'Received'): Promise<void> {

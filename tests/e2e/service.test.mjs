@@ -1,0 +1,180 @@
+// Serving customers in the real shell against the development backend, with a second agent of the same team
+// played through the backend's API: ending a service with two labels binds them (a 51st label is refused
+// before any request, and Chinese typed through an input method is never cut mid-character), a handover
+// that the colleague accepts moves the room to them, and writing into a room a robot serves asks first.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
+import { signInByPhone } from './lib/signed_in.mjs';
+import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+
+const TENANT = 'tenant-demo-1';
+const SERVICE_NUMBER = 'sn-demo-1';
+const ME = 'acc-demo-1';
+const COLLEAGUE = 'acc-demo-2';
+const COLLEAGUE_TOKEN = 'colleague-token';
+const ENTER = '\uE007';
+const ESCAPE = '\uE00C';
+
+/** The colleague's own client: one GraphQL operation with their token. */
+async function asColleague(operationName, field, request) {
+  const response = await fetch(`${BACKEND}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', satoken: COLLEAGUE_TOKEN, 'x-tenant-id': TENANT },
+    body: JSON.stringify({ operationName, query: `mutation ${operationName}($request: ${operationName}Request!) { ${field}(request: $request) { success msg code data } }`, variables: { request } }),
+  });
+  const body = await response.json();
+  assert.equal(body.errors, undefined, JSON.stringify(body.errors));
+  return body.data[field];
+}
+
+describe('service controls in the shell', () => {
+  let backend;
+  let shell;
+  const page = async (body, args = []) => {
+    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
+    assert.equal(answer.rejected, undefined, answer.rejected);
+    return answer.value;
+  };
+  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
+  const textOf = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
+  const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
+  const operations = async (since) => (await control(`requests?since=${since}`)).filter((e) => e.kind === 'graphql').map((e) => e.operationName);
+  const requestsOf = async (since, name) => (await control(`requests?since=${since}`)).filter((e) => e.kind === 'graphql' && e.operationName === name);
+  const lastSeq = async () => (await control('requests')).at(-1)?.seq ?? 0;
+  const backendRoom = async (roomId) => (await control(`workspace?tenantId=${TENANT}&roomId=${roomId}`)).room;
+  const openWindow = async (roomId) => {
+    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
+    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
+  };
+  const fieldValue = () => page('return document.querySelector("[data-testid=tag-input-field]").value;');
+  /** One step of an input method: the composition's text as the field holds it, as the page's input sees it. */
+  const compose = (text, phase) => page(`const field = document.querySelector('[data-testid="tag-input-field"]');
+    field.focus();
+    if (args[1] === 'start') field.dispatchEvent(new CompositionEvent('compositionstart', { bubbles: true, data: '' }));
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, args[0]);
+    field.dispatchEvent(new InputEvent('input', { bubbles: true, isComposing: args[1] !== 'end', inputType: 'insertCompositionText', data: args[0] }));
+    if (args[1] === 'end') field.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: args[0] }));`, [text, phase]);
+
+  before(async () => {
+    backend = await startDevBackend();
+    await control('reset', {});
+    // The service number holds 50 labels: "VIP" and 49 more.
+    await control('labels', { tenantId: TENANT, serviceNumberId: SERVICE_NUMBER, names: Array.from({ length: 49 }, (_, i) => `L-${String(i + 1).padStart(2, '0')}`) });
+    await control('tokens', { token: COLLEAGUE_TOKEN, accountId: COLLEAGUE });
+    shell = await startShell({ home: makeHome() });
+    await signInByPhone(shell);
+    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
+    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
+    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+  });
+  after(async () => {
+    await shell?.stop();
+    await backend?.stop();
+  });
+
+  it('ends a service with two labels, keeping Chinese composed through an input method whole', async () => {
+    const roomId = 'room-svc-2';
+    await openWindow(roomId);
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="service-bar"]`), 'the service bar');
+    await shell.session.click(`${windowOf(roomId)} [data-testid="service-bar-end"]`);
+    await waitFor(() => has('[data-testid="end-service-dialog"] [data-testid="tag-input-field"]'), 'the end-service dialog');
+
+    const field = '[data-testid="tag-input-field"]';
+    for (const name of ['L-49', 'VIP']) {
+      await shell.session.sendKeys(field, name);
+      await waitFor(async () => (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested`);
+      await shell.session.sendKeys(field, ENTER);
+      await waitFor(async () => (await textOf('[data-testid="end-service-tags"]'))?.includes(name), `${name} chosen`);
+    }
+
+    // An input method: the half-typed syllables are kept while composing, the composed text is capped at ten.
+    await compose('一二三四五六七八九zhong', 'start');
+    assert.equal(await fieldValue(), '一二三四五六七八九zhong');
+    await compose('一二三四五六七八九中', 'end');
+    assert.equal(await fieldValue(), '一二三四五六七八九中');
+    assert.equal(await textOf('[data-testid="tag-input-counter"]'), '10/10');
+    await compose('一二三四五六七八九中wen', 'start');
+    await compose('一二三四五六七八九中文', 'end');
+    assert.equal(await fieldValue(), '一二三四五六七八九中');
+    await shell.session.sendKeys(field, ESCAPE);
+    await waitFor(async () => (await fieldValue()) === '', 'the field cleared');
+
+    const stopSince = await lastSeq();
+    await shell.session.click('[data-testid="end-service-confirm"]');
+    await waitFor(async () => (await requestsOf(stopSince, 'AgentStop')).length === 1, 'the service ended on the backend');
+    const labels = Object.values(await control(`workspace?tenantId=${TENANT}&kind=labels`));
+    const bound = Object.values(await control(`workspace?tenantId=${TENANT}&kind=labelObjects`))
+      .filter((b) => b.objectId === 'contact-2' && b.status !== 'Delete')
+      .map((b) => labels.find((l) => l.id === b.labelId)?.name)
+      .sort();
+    assert.deepEqual(bound, ['L-49', 'VIP']);
+    assert.equal((await backendRoom(roomId)).sessionStatus, 'AgentStop');
+    await waitFor(async () => !(await has('[data-testid="end-service-dialog"]')), 'the dialog closed');
+    await waitFor(async () => !(await has(`${windowOf(roomId)} [data-testid="service-bar"]`)), 'the service bar gone');
+  });
+
+  it('hands a room over to the colleague, who receives the notices and becomes its agent', async () => {
+    const roomId = 'room-svc-3';
+    const note = '客戶需要退款專人';
+    await openWindow(roomId);
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-change"]`), 'the handover button');
+    const socketSince = (await control('socket')).at(-1)?.seq ?? 0;
+    const since = await lastSeq();
+    await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
+    await waitFor(() => has('[data-testid="handover-panel"]'), 'the handover panel');
+    await shell.session.sendKeys('[data-testid="handover-note"]', note);
+    await shell.session.click('[data-testid="handover-submit"]');
+    await waitFor(async () => (await requestsOf(since, 'TransferStart')).length === 1, 'the handover asked');
+    assert.deepEqual((await requestsOf(since, 'TransferStart'))[0].variables.request, { roomId, reason: 'not_familiar', reasonText: note });
+    // The sponsor may cancel; the colleague continues.
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-cancel"]`), 'the cancel button for the sponsor');
+    const answer = await asColleague('TransferComplete', 'transferComplete', { roomId });
+    assert.equal(answer.success, true, answer.msg);
+
+    assert.equal((await backendRoom(roomId)).agentId, COLLEAGUE);
+    const pushed = await waitFor(async () => {
+      const events = (await control(`socket?since=${socketSince}`))
+        .filter((e) => e.kind === 'push' && e.accountId === COLLEAGUE && e.data?.code === 'Session' && e.data?.content?.roomId === roomId)
+        .map((e) => e.data.event);
+      return events.includes('TransferComplete') && events;
+    }, 'the notices pushed to the colleague');
+    assert.deepEqual(pushed, ['TransferStart', 'TransferComplete']);
+    const held = () => page(`const st = s(); const r = st.rooms.find((x) => x.id === args[0]) ?? st.robotRooms.find((x) => x.id === args[0]) ?? st.roomSnapshotsById[args[0]];
+      return r && { agentId: r.agentId, status: r.status, sessionStatus: r.sessionStatus, isTransfer: r.isTransfer, inRooms: st.rooms.some((x) => x.id === args[0]) };`, [roomId]);
+    await waitFor(async () => (await held())?.agentId === COLLEAGUE, 'the room moved in the shell').catch(async (error) => {
+      throw new Error(`${error.message}: ${JSON.stringify(await held())}`);
+    });
+    await waitFor(async () => !(await has(`${windowOf(roomId)} [data-testid="handover-cancel"]`)), 'no handover control left for the former agent');
+    assert.equal(await has(`${windowOf(roomId)} [data-testid="handover-change"]`), false);
+  });
+
+  it('asks before taking a room over from the robot: cancelled keeps the text, confirmed sends it once', async () => {
+    const roomId = 'room-svc-4';
+    const text = '您好，我是真人客服';
+    await openWindow(roomId);
+    const input = `${windowOf(roomId)} [data-testid="composer-input"]`;
+    await waitFor(() => has(input), 'the composer');
+    const since = await lastSeq();
+    await shell.session.sendKeys(input, text);
+    await shell.session.sendKeys(input, ENTER);
+    await waitFor(() => has('[data-testid="takeover-dialog"]'), 'the takeover question');
+    assert.match(await textOf('[data-testid="takeover-description"]'), /機器人服務中/);
+    await shell.session.click('[data-testid="takeover-cancel"]');
+    await waitFor(async () => !(await has('[data-testid="takeover-dialog"]')), 'the question closed');
+    assert.equal(await page('return document.querySelector(args[0]).value;', [input]), text);
+    assert.deepEqual((await operations(since)).filter((name) => /SendMessage|TransferRobotMake/.test(name)), []);
+
+    await shell.session.sendKeys(input, ENTER);
+    await waitFor(() => has('[data-testid="takeover-dialog"]'), 'the question again');
+    await shell.session.click('[data-testid="takeover-confirm"]');
+    await waitFor(async () => (await requestsOf(since, 'SendMessage')).length === 1, 'the message sent');
+    assert.equal((await requestsOf(since, 'TransferRobotMake')).length, 1);
+    const room = await backendRoom(roomId);
+    assert.equal(room.agentId, ME);
+    assert.equal(room.sessionStatus, 'AgentActive');
+    await waitFor(async () => (await page('return document.querySelector(args[0]).value;', [input])) === '', 'the composer emptied');
+    const messages = (await control(`workspace?tenantId=${TENANT}&roomId=${roomId}`)).messages.filter((m) => m.content.includes(text));
+    assert.equal(messages.length, 1);
+  });
+});

@@ -1,0 +1,20 @@
+// The failed bubble's resend: the message goes again through the window's sending pipeline (else the
+// chat store's send), and what went wrong shows as a toast.
+import { toast } from 'sonner';
+import { getTranslationInstance } from '@/i18n';
+import { useChatStore } from './chat-store';
+import type { SendInput } from './message-actions';
+import { TakeoverCancelledError } from './service/use-takeover-send';
+
+export async function resendFailedMessage(roomId: string, messageId: string, send?: (input: SendInput) => Promise<unknown>): Promise<void> {
+  const t = (key: string) => getTranslationInstance().t(key, { ns: 'chat' });
+  try {
+    const outcome = await useChatStore.getState().resendMessage(roomId, messageId, send);
+    if (outcome === 'not-resendable') toast.error(t('resend.notResendable'));
+    else if (outcome === 'failed') toast.error(t('resend.failed'));
+  } catch (error) {
+    // The agent declined the takeover: nothing went wrong, the message simply stays failed.
+    if (error instanceof TakeoverCancelledError) return;
+    toast.error((error instanceof Error && error.message) || t('resend.failed'));
+  }
+}
