@@ -67,13 +67,17 @@ describe('service controls in the shell', () => {
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
     await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    // The account database holds the service number's 50 labels once the first synchronisation reached them.
+    await waitFor(async () => (await page(`const repository = await window.__kovaAutomation.chatRepository();
+      const row = await (repository.db ?? repository.deps.db).queryOne("SELECT COUNT(*) AS n FROM labels WHERE service_number_id = ? AND COALESCE(status, 'Enable') = 'Enable'", [args[0]]);
+      return Number(row?.n ?? 0);`, [SERVICE_NUMBER])) === 50, 'the labels stored', 60000);
   });
   after(async () => {
     await shell?.stop();
     await backend?.stop();
   });
 
-  it('ends a service with two labels, keeping Chinese composed through an input method whole', async () => {
+  it('ends a service with two labels, refusing a 51st label before any request and keeping composed Chinese whole', async () => {
     const roomId = 'room-svc-2';
     await openWindow(roomId);
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="service-bar"]`), 'the service bar');
@@ -83,10 +87,27 @@ describe('service controls in the shell', () => {
     const field = '[data-testid="tag-input-field"]';
     for (const name of ['L-49', 'VIP']) {
       await shell.session.sendKeys(field, name);
-      await waitFor(async () => (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested`);
+      await waitFor(async () => !(await has('[data-testid="tag-input-create"]')) && (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested as a stored label`);
       await shell.session.sendKeys(field, ENTER);
       await waitFor(async () => (await textOf('[data-testid="end-service-tags"]'))?.includes(name), `${name} chosen`);
     }
+
+    // A 51st label: the alert names the limit, and nothing went to the backend. The page's alerts are
+    // recorded, since WebKitWebDriver does not see the webview's script dialogs.
+    await page('window.__alerts = []; window.alert = (text) => window.__alerts.push(String(text));');
+    const since = await lastSeq();
+    await shell.session.sendKeys(field, 'NEW-51');
+    await waitFor(() => has('[data-testid="tag-input-create"]'), 'the create suggestion');
+    await shell.session.sendKeys(field, ENTER);
+    const alerts = await waitFor(async () => {
+      const shown = await page('return window.__alerts;');
+      return shown.length > 0 && shown;
+    }, 'the tenant limit alert').catch(async (error) => {
+      throw new Error(`${error.message}: tags ${await textOf('[data-testid="end-service-tags"]')}`);
+    });
+    assert.deepEqual(alerts, ['當前租戶標籤數已達上限（50）。']);
+    assert.ok(!(await textOf('[data-testid="end-service-tags"]')).includes('NEW-51'));
+    assert.deepEqual((await operations(since)).filter((name) => /Label|AgentStop/.test(name)), []);
 
     // An input method: the half-typed syllables are kept while composing, the composed text is capped at ten.
     await compose('一二三四五六七八九zhong', 'start');
