@@ -5,9 +5,9 @@
 // from the team panel returns to the login page with an empty chat store.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
 
 const FIRST = 'tenant-demo-1';
 const SECOND = 'tenant-demo-2';
@@ -18,12 +18,11 @@ const summary = (counts) => ({
 });
 
 describe('the workspace frame and its team panel', () => {
-  let backend;
-  let shell;
+  let signedIn;
   let page;
-  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
-  const text = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
-  const click = (selector) => page('document.querySelector(args[0]).click(); return true;', [selector]);
+  const has = (selector) => signedIn.has(selector);
+  const text = (selector) => signedIn.text(selector);
+  const click = (selector) => signedIn.click(selector);
   const toastShows = (words) => page('return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.textContent.includes(args[0]));', [words]);
   const switchRequests = async () => (await control('requests')).filter((e) => e.operationName === 'SwitchTenant').map((e) => e.variables.tenantId);
   const fill = (selector, value) =>
@@ -49,22 +48,19 @@ describe('the workspace frame and its team panel', () => {
 
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    // The service conversations of the team hold 150 unread messages, its task conversations 3.
-    await control('answer', { operationName: 'TenantUnreadStatistics', answer: summary({ serviceUnreadCount: 150, businessUnreadCount: 3 }) });
-    shell = await startShell({ keyring: true });
-    page = pageCall(shell);
-    await signInByPhone(shell);
+    signedIn = await startSignedIn({
+      // The service conversations of the team hold 150 unread messages, its task conversations 3.
+      prepare: () => control('answer', { operationName: 'TenantUnreadStatistics', answer: summary({ serviceUnreadCount: 150, businessUnreadCount: 3 }) }),
+    });
+    page = signedIn.page;
   });
-  after(async () => {
-    await shell?.stop();
-    backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it('shows the messages view with the sidebar after sign-in', async () => {
-    // The owner's team opens its team chat by itself (a query the messages view takes up).
-    await waitFor(async () => /^#\/messages(\?|$)/.test(await page('return location.hash;')), 'the messages route');
+    // The owner's team opens its team chat by itself: a query the messages view takes up and then
+    // takes off the address.
+    await waitFor(() => has('[data-testid="chat-window-room-team-1"]'), 'the team chat');
+    await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'the messages route without its query');
     await waitFor(() => has('.app-shell [data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
     for (const id of ['messages', 'task', 'customers', 'todo']) assert.equal(await has(`[data-testid="sidebar-nav-${id}"]`), true, id);
     assert.equal(await page('return document.querySelector(\'[data-testid="sidebar-nav-messages"]\').getAttribute("aria-current");'), 'page');
@@ -82,6 +78,13 @@ describe('the workspace frame and its team panel', () => {
     await waitFor(() => has('[data-testid="app-shell-main"][data-view="task"]'), 'the task view');
     await click('[data-testid="sidebar-nav-messages"]');
     await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'back to messages');
+  });
+
+  it("opens the room a messages address names, with its panel, and takes the keys off the address", async () => {
+    await page('location.hash = "#/messages?chatRoomId=room-svc-2&expandPanel=1"; return true;');
+    await waitFor(() => has('[data-testid="chat-window-room-svc-2"][data-panel-open="true"]'), 'the room with its panel');
+    await waitFor(async () => (await page('return location.hash;')) === '#/messages', 'the keys gone');
+    await waitFor(async () => JSON.stringify(await page('return window.__kovaAutomation.chatStore().getState().openWindows;')) === '["room-svc-2"]', 'the room alone');
   });
 
   it('stays in the first team when the backend refuses the switch', async () => {

@@ -1,36 +1,37 @@
 // The message list in the real shell against the development backend: opening a customer's room
-// shows its messages, newest at the bottom.
+// shows its messages, newest at the bottom; scrolling to the top loads the older page while the
+// message the reader saw stays where it was.
 import { after, before, describe, it } from 'node:test';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import assert from 'node:assert/strict';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
 
 const ROOM = 'room-svc-1';
 const WRITTEN = 70;
 
 describe('the message list of a chat window', () => {
-  let backend;
-  let shell;
+  let signedIn;
   let page;
   const list = `[data-testid="chat-window-${ROOM}"] [data-testid="message-list"]`;
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    // More than a page of history in one room: the customer writes 70 times.
-    for (let i = 1; i <= WRITTEN; i++) await control('customer-writes', { roomId: ROOM, text: `第 ${i} 則訊息` });
-    shell = await startShell({ keyring: true });
-    page = pageCall(shell);
-    await signInByPhone(shell);
+    signedIn = await startSignedIn({
+      // More than a page of history in one room: the customer writes 70 times.
+      prepare: async () => {
+        for (let i = 1; i <= WRITTEN; i++) await control('customer-writes', { roomId: ROOM, text: `第 ${i} 則訊息` });
+      },
+    });
+    page = signedIn.page;
+    // The demo owner's team opens its team chat by itself; a room opened before it came would be replaced.
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat');
   });
-  after(async () => {
-    await shell?.stop();
-    backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it("shows the room's messages, the newest at the bottom", async () => {
-    await waitFor(() => page('return document.querySelector(args[0]) !== null;', [`[data-testid="room-list-row"][data-room-id="${ROOM}"]`]), 'the room in the list');
-    await page('document.querySelector(args[0]).click(); return true;', [`[data-testid="room-list-row"][data-room-id="${ROOM}"]`]);
-    await waitFor(() => page('return document.querySelector(args[0]) !== null;', [list]), 'the message list');
+    const row = `[data-testid="room-list-row"][data-room-id="${ROOM}"]`;
+    await waitFor(() => signedIn.has(row), 'the room in the list');
+    await signedIn.click(row);
+    await waitFor(() => signedIn.has(list), 'the message list');
     const lastShown = `
       const scroller = document.querySelector(args[0] + ' [data-testid="message-list-scroller"]');
       const box = scroller.getBoundingClientRect();
@@ -40,5 +41,36 @@ describe('the message list of a chat window', () => {
       });
       return inside.at(-1)?.textContent ?? null;`;
     await waitFor(async () => (await page(lastShown, [list]))?.includes(`第 ${WRITTEN} 則訊息`), 'the newest message in view');
+  });
+
+  it('keeps the first visible message in place when the older page comes in at the top', async () => {
+    const held = `return window.__kovaAutomation.chatStore().getState().messages[args[0]]?.length ?? 0;`;
+    // The first message whose top is inside the viewport, and how far below the viewport's top it is.
+    const firstVisible = `
+      const scroller = document.querySelector(args[0] + ' [data-testid="message-list-scroller"]');
+      const box = scroller.getBoundingClientRect();
+      for (const el of scroller.querySelectorAll('[data-message-id]')) {
+        const r = el.getBoundingClientRect();
+        if (r.top >= box.top && r.top < box.bottom) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
+      }
+      return null;`;
+    await waitFor(async () => (await page(held, [ROOM])) > 0, 'the first page held');
+    const before = await page(held, [ROOM]);
+    const scroller = `document.querySelector(args[0] + ' [data-testid="message-list-scroller"]')`;
+    // Near the top first, without reaching it: the rows up there are drawn, and no load starts yet.
+    await page(`${scroller}.scrollTop = 200; return true;`, [list]);
+    await waitFor(async () => (await page(firstVisible, [list])) !== null, 'the first rows drawn');
+    // Layout is synchronous: what the reader sees at the top is read before the load can begin.
+    const seen = await page(`${scroller}.scrollTop = 0; ${firstVisible}`, [list]);
+    await waitFor(async () => (await page('return document.querySelector(args[0]) === null;', [`${list} [data-testid="message-list-loading-older"]`])) && (await page(held, [ROOM])) > before, 'the older page');
+    const stays = async () => {
+      const now = await page(firstVisible, [list]);
+      return now?.id === seen.id && Math.abs(now.offset - seen.offset) <= 3;
+    };
+    await waitFor(stays, `${seen.id} first visible at ${seen.offset} px`);
+    // Still there once the new rows have been measured and drawn for a while.
+    await page('for (let i = 0; i < 30; i++) await new Promise((r) => requestAnimationFrame(r)); return true;');
+    assert.ok(await stays(), `${seen.id} moved away from ${seen.offset} px: now ${JSON.stringify(await page(firstVisible, [list]))}`);
+    assert.ok((await page(`return ${scroller}.scrollTop;`, [list])) > 24, 'the reader is no longer at the top');
   });
 });

@@ -3,15 +3,14 @@
 // room to the top of the list with its count.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
 
 const TENANT = 'tenant-demo-1';
 
 describe('the room list', () => {
-  let backend;
-  let shell;
+  let signedIn;
   let page;
   /** The rows as drawn, top to bottom: room id, title, preview and unread badge. */
   const rows = () =>
@@ -26,16 +25,10 @@ describe('the room list', () => {
   const rowOf = async (id) => (await rows()).find((row) => row.id === id);
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    shell = await startShell({ keyring: true });
-    page = pageCall(shell);
-    await signInByPhone(shell);
+    signedIn = await startSignedIn();
+    page = signedIn.page;
   });
-  after(async () => {
-    await shell?.stop();
-    await backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it('shows the seeded rooms with their previews and unread counts', async () => {
     await waitFor(async () => (await rowOf('room-svc-1'))?.unread === '2', 'the first customer room with its 2 unread messages');

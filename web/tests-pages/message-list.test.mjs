@@ -44,8 +44,7 @@ it('a list of 41 rows renders only the rows near the viewport, a list of 40 ever
   await page.close();
 });
 
-// Known fault, to be mended: the restore after an older page is sometimes undone once the new rows are measured.
-it('opens at the newest message, and scrolling to the top loads one older page without moving the visible message', { todo: 'the position after an older page is not always kept' }, async () => {
+it('opens at the newest message, and scrolling to the top loads one older page without moving the visible message', async () => {
   const page = await openList({ total: 400, height: 500 });
   await page.waitForFunction(() => window.messageList.held() === 50 && window.messageList.lastVisibleId() === 'room-1-m400');
   const requestsBefore = await ml(page, () => window.messageList.pageRequests());
@@ -67,6 +66,29 @@ it('opens at the newest message, and scrolling to the top loads one older page w
   assert.ok((await ml(page, () => window.messageList.metrics())).scrollTop > 24, 'the reader is no longer at the top');
   assert.equal((await ml(page, () => window.messageList.pageRequests())) - requestsBefore, 1);
   assert.deepEqual(pages.pageErrors, []);
+  await page.close();
+});
+
+it('a reader who scrolls on while the older page is on its way keeps what they see then', async () => {
+  const page = await openList({ total: 400, height: 500 });
+  await page.waitForFunction(() => window.messageList.held() === 50 && window.messageList.lastVisibleId() === 'room-1-m400');
+  await ml(page, () => window.messageList.scrollTo(200));
+  await page.waitForFunction(() => window.messageList.firstVisible() !== null);
+  await ml(page, () => {
+    window.messageList.holdPages();
+    window.messageList.scrollTo(0);
+  });
+  await page.waitForSelector('[data-testid="message-list-loading-older"]');
+  // Down again while the page is held: this is what must stay in place.
+  await ml(page, () => window.messageList.scrollTo(300));
+  await page.waitForFunction(() => window.messageList.metrics().scrollTop === 300);
+  const seen = await ml(page, () => window.messageList.firstVisible());
+  await ml(page, () => window.messageList.releasePages());
+  await page.waitForFunction(() => window.messageList.held() === 100 && !document.querySelector('[data-testid="message-list-loading-older"]'));
+  await page.waitForFunction((s) => {
+    const now = window.messageList.firstVisible();
+    return now?.id === s.id && Math.abs(now.offset - s.offset) <= 2;
+  }, seen);
   await page.close();
 });
 

@@ -1,7 +1,8 @@
 // A shell signed in to the development backend as its demo agent: the phone agrees to the QR login, the
-// workspace shows and the socket is logged in. Also the page call that answers the value or throws.
-import { control } from './dev_backend.mjs';
-import { waitFor } from './shell.mjs';
+// workspace shows and the socket is logged in. Also the page call that answers the value or throws,
+// and the usual start of a signed-in test: a fresh backend, a shell, the sign-in.
+import { control, startDevBackend } from './dev_backend.mjs';
+import { startShell, waitFor } from './shell.mjs';
 
 const shows = async (shell, selector) => (await shell.evaluate('return document.querySelector(args[0]) !== null;', [selector])).value;
 
@@ -22,4 +23,37 @@ export function pageCall(shell) {
     if ('rejected' in answer) throw new Error(answer.rejected);
     return answer.value;
   };
+}
+
+/** Small questions about the page: whether a selector matches, its text, a click on it. */
+export function pageQueries(page) {
+  return {
+    has: (selector) => page('return document.querySelector(args[0]) !== null;', [selector]),
+    text: (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]),
+    click: (selector) => page('document.querySelector(args[0]).click(); return true;', [selector]),
+  };
+}
+
+/**
+ * A development backend reset to its seed, `prepare` run against it (control calls that set the
+ * scene), then a shell with a keyring signed in to it. `stop` ends both, also after a failed start.
+ */
+export async function startSignedIn({ prepare } = {}) {
+  const backend = await startDevBackend();
+  let shell;
+  const stop = async () => {
+    await shell?.stop();
+    await backend.stop();
+  };
+  try {
+    await control('reset', {});
+    await prepare?.();
+    shell = await startShell({ keyring: true });
+    await signInByPhone(shell);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  const page = pageCall(shell);
+  return { backend, shell, page, ...pageQueries(page), stop };
 }

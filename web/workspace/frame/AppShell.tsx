@@ -1,15 +1,16 @@
 // The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
 // While mounted it keeps the chat store's real-time feed running, applies the account's desktop
 // preferences whenever the account changes, and keeps the sidebar's badges current.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
+import { messagesViewStateKey, readMessagesViewState } from '@/workspace/messages/view-state';
 import { EmptyView } from './views';
-import { hasMessagesQuery, navigationTarget, viewOfPath, type NavigationParams, type ViewKey } from './routes';
+import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
 import { logoutFromWorkspace } from './session-actions';
 import { Sidebar } from './Sidebar';
 import { roleInTeam } from './sidebar-rules';
@@ -69,24 +70,27 @@ function useSidebarFeed(teamId: string | null): void {
 
 /**
  * Once per team: a team whose settings ask for it opens its team chat when the messages view has
- * nothing else to open. During a team switch the frame decides itself once the switch is over, so
- * its own navigation to the messages view never drops the team chat.
+ * nothing else to open: no query of its own, no room the user opened already, and no windows of the
+ * last session coming back (the team chat would replace them). During a team switch the frame decides itself once the switch is
+ * over, so its own navigation to the messages view never drops the team chat.
  */
-function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void) {
+function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: string, open: () => void, restoresWindows: (teamId: string) => boolean) {
   const opened = useRef(new Set<string>());
   const paused = useRef(false);
   const openOnce = useCallback(
     (id: string | null, currentView: ViewKey, currentSearch: string): boolean => {
       if (!id || opened.current.has(id) || currentView !== 'messages' || hasMessagesQuery(new URLSearchParams(currentSearch))) return false;
       opened.current.add(id);
+      if (restoresWindows(id)) return false;
       if (!readTeamSettings(id, roleInTeam(useAuthStore.getState().tenantContext, id)).autoOpenTenantChat) return false;
       open();
       return true;
     },
-    [open],
+    [open, restoresWindows],
   );
   useEffect(() => {
-    if (!paused.current) openOnce(teamId, view, search);
+    // Rooms the user already opened are something to look at: the team chat would replace them.
+    if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
     // Only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
@@ -141,7 +145,19 @@ export function AppShell() {
     [navigate],
   );
   const openTeamChat = useCallback(() => navigateTo('messages', { tenant: '1' }), [navigateTo]);
-  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat);
+  const restoresWindows = useCallback((id: string) => readMessagesViewState(messagesViewStateKey(accountKey, id)).openRoomIds.length > 0, [accountKey]);
+  const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat, restoresWindows);
+
+  // The messages view's query is a one-time request: once the view took it, the keys leave the
+  // address (replacing the history entry), so going back or reloading does not open the room again.
+  const openRequest = useMemo(() => (view === 'messages' ? messagesOpenRequest(new URLSearchParams(location.search)) : null), [view, location.search]);
+  const currentLocation = useRef(location);
+  currentLocation.current = location;
+  const openRequestHandled = useCallback(() => {
+    const { pathname, search } = currentLocation.current;
+    const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
+    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+  }, [navigate]);
 
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
@@ -180,7 +196,7 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} /> : <EmptyView view={view} />}
+          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} /> : <EmptyView view={view} />}
         </div>
       </main>
       <TeamSwitcherDrawer

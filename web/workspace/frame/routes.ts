@@ -1,5 +1,6 @@
 // The workspace's views and how the address carries them: the path names the view, the query names
 // what the view should open. Routes live in the hash, so every route is served by the main page.
+import type { MessagesOpenRequest } from '@/workspace/messages/open-requests';
 
 export type ViewKey = 'messages' | 'task' | 'customers' | 'todo' | 'my-profile' | 'db-debug' | 'nubo';
 
@@ -58,15 +59,8 @@ export const VIEW_QUERY_KEYS: Record<ViewKey, readonly string[]> = {
 
 const isSet = (query: URLSearchParams, key: string) => query.get(key) === '1';
 
-export type MessagesOpenRequest =
-  | { kind: 'customer'; roomId: string; expandPanel: boolean }
-  | { kind: 'self' }
-  | { kind: 'tenant'; expandPanel: boolean; tab?: string }
-  | { kind: 'home' }
-  | null;
-
 /** What the messages view's query asks it to open: a customer's room, my own room, the team room or the team home. */
-export function messagesOpenRequest(query: URLSearchParams): MessagesOpenRequest {
+export function messagesOpenRequest(query: URLSearchParams): MessagesOpenRequest | null {
   const roomId = query.get('chatRoomId');
   if (roomId) return { kind: 'customer', roomId, expandPanel: isSet(query, 'expandPanel') };
   if (isSet(query, 'self')) return { kind: 'self' };

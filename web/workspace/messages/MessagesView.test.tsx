@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAuthStore } from '@/auth/auth-store';
@@ -22,6 +22,10 @@ vi.mock('@/workspace/rooms/RoomList', async () => {
     },
   };
 });
+
+// The group rooms' panel reads the members through the data client, which these page tests do not set
+// up: what the panel holds is not the page's business, only that it opens.
+vi.mock('@/workspace/chat/panel/GroupMembersPanel', () => ({ GroupMembersPanel: () => null }));
 
 const i18n = createTranslationInstance('zh-TW');
 const store = () => useChatStore.getState();
@@ -181,7 +185,7 @@ describe('the messages page', () => {
     ['the team room with its panel', { kind: 'tenant', expandPanel: true }, 'team', true, 'messages-view-open-tenant-chat-room'],
     ['the team home page', { kind: 'home' }, 'team', true, 'messages-view-open-tenant-chat-room'],
     ['my own room', { kind: 'self' }, 'me', true, 'messages-view-open-my-chat-room'],
-  ] as const)('a shell request opens %s alone in single mode', async (_, request, roomId, panel, source) => {
+  ] as const)('a shell request opens %s alone and leaves the layout mode as it was', async (_, request, roomId, panel, source) => {
     useAuthStore.setState({ authContext: { token: 't', isAuthenticated: true, isNewUser: false, account: { id: 'acc', name: 'n', personRoomId: 'me' } } });
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' }), roomOf('me', { roomType: 'PERSON' })];
     await store().loadRooms({ silent: true });
@@ -192,10 +196,29 @@ describe('the messages page', () => {
     select('b');
     view.update({ openRequest: request, onOpenRequestHandled: handled });
     await waitFor(() => expect(shownWindows()).toEqual([roomId]));
-    expect(store()).toMatchObject({ openWindows: [roomId], layoutMode: 'single' });
+    expect(store()).toMatchObject({ openWindows: [roomId], layoutMode: 'multi' });
     expect(screen.getByTestId(`chat-window-${roomId}`)).toHaveAttribute('data-panel-open', String(panel));
     expect(load).toHaveBeenCalledWith({ silent: true, source });
     await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    // Closing the panel, the next room from the list opens beside it.
+    fireEvent.click(within(screen.getByTestId(`chat-window-${roomId}`)).getByTestId('chat-window-panel-toggle'));
+    select('a');
+    await waitFor(() => expect(shownWindows()).toEqual([roomId, 'a']));
+  });
+
+  it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
+    await store().loadRooms({ silent: true });
+    let loaded!: () => void;
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (loaded = resolve)));
+    const handled = vi.fn();
+    const view = renderView();
+    view.update({ openRequest: { kind: 'tenant', expandPanel: false }, onOpenRequestHandled: handled });
+    select('a');
+    await act(async () => loaded());
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    expect(shownWindows()).toEqual(['a']);
+    expect(store().openWindows).toEqual(['a']);
   });
 
   it('a request for my own room without one on the account is only acknowledged', async () => {

@@ -2,7 +2,7 @@
 export type MessagesOpenRequest =
   | { kind: 'customer'; roomId: string; expandPanel: boolean }
   | { kind: 'self' }
-  | { kind: 'tenant'; expandPanel: boolean; tab?: string }
+  | { kind: 'tenant'; expandPanel: boolean }
   | { kind: 'home' };
 
 export interface PendingSearchHit {

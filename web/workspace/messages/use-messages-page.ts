@@ -250,7 +250,10 @@ export function useMessagesPage(input: MessagesPageInput) {
     }
   }, [show]);
 
-  // Requests of the shell: a customer's room, my own room, the team room or its home page.
+  // Requests of the shell: a customer's room, my own room, the team room or its home page. Each shows
+  // its room alone; none changes the layout mode, which is the user's choice and shared with the
+  // task views: a team chat opened by itself at every sign-in would otherwise leave the user in
+  // single view for good.
   const handledRequest = useRef<MessagesOpenRequest | null>(null);
   useEffect(() => {
     const request = input.openRequest;
@@ -277,18 +280,22 @@ export function useMessagesPage(input: MessagesPageInput) {
         done();
         return;
       }
-      chat().setLayoutMode('single');
       chat().replaceWindows([]);
       show([], null);
       void openFixedRoom('messages-view-open-my-chat-room', (rooms) => personRoomId || rooms.find((r) => isPersonalRoom(r))?.id, true).finally(done);
       return;
     }
     const expand = request.kind === 'home' ? true : request.expandPanel;
-    chat().setLayoutMode('single');
     void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand).finally(done);
 
     async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean) {
+      const shownBefore = latest.current.visibleIds;
       await chat().loadRooms({ silent: true, source });
+      // The user opened something else while the rooms loaded (or a newer request came): the latest choice stays.
+      if (handledRequest.current !== request || latest.current.visibleIds !== shownBefore) {
+        console.info(TAG, 'fixed room open superseded', { source });
+        return;
+      }
       const roomId = pick(chat().rooms);
       if (!roomId) {
         console.warn(TAG, 'open tenant chat room skipped: room not found', { source });

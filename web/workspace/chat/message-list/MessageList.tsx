@@ -7,8 +7,8 @@ import { estimateRowHeight, type ListRow } from './list-items';
 import { RowTextsProvider } from './list-texts';
 import { MessageRow, type RowContext } from './MessageRow';
 import {
-  DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, WINDOWING_MIN_ROWS, metricsOf, rowsToRender, topAfterPrepend,
-  type ScrollMetrics, type ScrollSnapshot,
+  DEFAULT_OVERSCAN_PX, DIVIDER_TOP_PX, HIGHLIGHT_MS, LOAD_OLDER_PX, WINDOWING_MIN_ROWS, anchorAt, metricsOf, rowsToRender, topAfterPrepend,
+  topForAnchor, type ScrollAnchor, type ScrollMetrics, type ScrollSnapshot,
 } from './scroll-rules';
 
 export interface MessageListHandle {
@@ -32,6 +32,9 @@ export interface MessageListProps extends RowContext {
   onScrollChange?(metrics: ScrollMetrics): void;
   onTopReached?(): void;
 }
+
+const ANCHOR_STILL_FRAMES = 3;
+const ANCHOR_MAX_FRAMES = 60;
 
 /** Runs `step` now and on the next two frames: pictures and measured rows may still grow the list. */
 function repeatForFrames(step: () => void): () => void {
@@ -68,22 +71,86 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
   });
   virtualizer.current = list;
 
+  // Keeping the reader's message in place after a prepend. The new rows above it start with estimated
+  // heights and are measured only once drawn, a frame or more later; each measurement moves everything
+  // below. So the first message the reader saw is held at its offset on every render until the sizes
+  // stop changing, and the virtualiser's own correction stays off meanwhile (it reads a scroll offset
+  // that lags behind our writes and would move the rows a second time).
+  const rowsBox = useRef<HTMLDivElement>(null);
+  const rowsNow = useRef(rows);
+  rowsNow.current = rows;
+  const holding = useRef<{ anchor: ScrollAnchor; last: string; still: number; frames: number; frame: number } | null>(null);
+  const rowsTop = () => rowsBox.current?.offsetTop ?? 0;
+  const anchorNow = useCallback((): ScrollAnchor | null => {
+    const el = scroller.current;
+    if (!el) return null;
+    list.getTotalSize();
+    return anchorAt(rowsNow.current, list.measurementsCache, el.scrollTop - rowsTop());
+  }, [list]);
+  const releaseAnchor = useCallback(() => {
+    const held = holding.current;
+    if (!held) return;
+    cancelAnimationFrame(held.frame);
+    holding.current = null;
+    list.shouldAdjustScrollPositionOnItemSizeChange = undefined;
+  }, [list]);
+  /** Puts the anchor back where it was; answers where the layout stands, to tell when it settled. */
+  const holdAnchor = useCallback((): string | null => {
+    const held = holding.current;
+    const el = scroller.current;
+    if (!held || !el) return null;
+    const total = list.getTotalSize();
+    const top = topForAnchor(held.anchor, rowsNow.current, list.measurementsCache);
+    if (top === null) {
+      releaseAnchor();
+      return null;
+    }
+    const target = Math.max(0, top + rowsTop());
+    if (Math.abs(el.scrollTop - target) >= 1) el.scrollTop = target;
+    return `${total}:${target}`;
+  }, [list, releaseAnchor]);
+  const watchAnchor = useCallback(() => {
+    const held = holding.current;
+    if (!held) return;
+    const now = holdAnchor();
+    if (now === null || !holding.current) return;
+    held.still = now === held.last ? held.still + 1 : 0;
+    held.last = now;
+    held.frames += 1;
+    // Three frames without a change, or about a second in all, and the layout is taken as settled.
+    if (held.still >= ANCHOR_STILL_FRAMES || held.frames >= ANCHOR_MAX_FRAMES) releaseAnchor();
+    else held.frame = requestAnimationFrame(watchAnchor);
+  }, [holdAnchor, releaseAnchor]);
+  useLayoutEffect(() => {
+    holdAnchor();
+  });
+  useEffect(() => releaseAnchor, [releaseAnchor]);
+  // The reader scrolling meanwhile moves the anchor with them instead of being pulled back.
+  const readerMoved = useRef(false);
+  const onReaderInput = useCallback(() => {
+    if (holding.current) readerMoved.current = true;
+  }, []);
+
   const indexOfMessage = useCallback((id: string | null | undefined) => (id ? rows.findIndex((r) => r.type === 'bubble' && r.item.id === id) : -1), [rows]);
   const cancelRepeat = useRef<() => void>(() => undefined);
   const repeat = useCallback((step: () => void) => {
+    // A deliberate scroll (to the bottom, a highlight, the divider) ends any holding of the position.
+    releaseAnchor();
     cancelRepeat.current();
     cancelRepeat.current = repeatForFrames(step);
-  }, []);
+  }, [releaseAnchor]);
   useEffect(() => () => cancelRepeat.current(), []);
 
   const scrollToBottom = useCallback(
     (behavior: ScrollBehavior = 'auto') => {
       const el = scroller.current;
       if (!el) return;
-      if (behavior === 'smooth') el.scrollTo({ top: el.scrollHeight, behavior });
-      else repeat(() => (el.scrollTop = el.scrollHeight));
+      if (behavior === 'smooth') {
+        releaseAnchor();
+        el.scrollTo({ top: el.scrollHeight, behavior });
+      } else repeat(() => (el.scrollTop = el.scrollHeight));
     },
-    [repeat],
+    [repeat, releaseAnchor],
   );
   const centre = useCallback((index: number) => repeat(() => list.scrollToIndex(index, { align: 'center' })), [list, repeat]);
   const dividerToTop = useCallback(
@@ -99,14 +166,26 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     ref,
     () => ({
       scrollToBottom,
-      captureSnapshot: () => ({ scrollTop: scroller.current?.scrollTop ?? 0, scrollHeight: scroller.current?.scrollHeight ?? 0 }),
+      captureSnapshot() {
+        const metrics = metricsOf(scroller.current ?? { scrollTop: 0, scrollHeight: 0, clientHeight: 0 });
+        // A reader at the bottom keeps following the newest message instead.
+        return { scrollTop: metrics.scrollTop, scrollHeight: metrics.scrollHeight, anchor: metrics.atBottom ? null : anchorNow() };
+      },
       restoreAfterPrepend(snapshot) {
         const el = scroller.current;
-        if (el) el.scrollTop = topAfterPrepend(snapshot, el.scrollHeight);
+        if (!el) return;
+        releaseAnchor();
+        if (!snapshot.anchor) {
+          el.scrollTop = topAfterPrepend(snapshot, el.scrollHeight);
+          return;
+        }
+        holding.current = { anchor: snapshot.anchor, last: '', still: 0, frames: 0, frame: 0 };
+        list.shouldAdjustScrollPositionOnItemSizeChange = () => false;
+        watchAnchor();
       },
       getMetrics: () => metricsOf(scroller.current ?? { scrollTop: 0, scrollHeight: 0, clientHeight: 0 }),
     }),
-    [scrollToBottom],
+    [scrollToBottom, anchorNow, releaseAnchor, watchAnchor, list],
   );
 
   // Where the reader starts, once, when the first rows are there.
@@ -161,6 +240,11 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
+    if (holding.current && readerMoved.current) {
+      readerMoved.current = false;
+      const moved = anchorNow();
+      if (moved) holding.current.anchor = moved;
+    }
     const metrics = metricsOf(el);
     lastMetrics.current = metrics;
     onScrollChange?.(metrics);
@@ -176,10 +260,19 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
   // A short list is drawn whole, also before the viewport has a size.
   const items = rows.length <= WINDOWING_MIN_ROWS ? list.measurementsCache.slice(0, rows.length) : list.getVirtualItems();
   return (
-    <div ref={scroller} className="relative h-full overflow-y-auto overflow-x-hidden" onScroll={onScroll} data-testid="message-list-scroller">
+    <div
+      ref={scroller}
+      // The browser's own scroll anchoring would move the rows a second time.
+      className="relative h-full overflow-y-auto overflow-x-hidden [overflow-anchor:none]"
+      onScroll={onScroll}
+      onWheel={onReaderInput}
+      onTouchMove={onReaderInput}
+      onKeyDown={onReaderInput}
+      data-testid="message-list-scroller"
+    >
       {topSlot}
       <RowTextsProvider>
-        <div className="relative w-full" style={{ height: total }} data-testid="message-list-rows">
+        <div ref={rowsBox} className="relative w-full" style={{ height: total }} data-testid="message-list-rows">
           {items.map((item) => {
             const row = rows[item.index]!;
             return (

@@ -92,14 +92,17 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
   const highlightKey = highlightCount.current.key;
   const endHighlight = useCallback(() => useChatStore.getState().setHighlightedMessage(roomId, null), [roomId]);
 
-  // Older pages: the position is captured before the load and restored once the rows are in.
+  // Older pages: the position is captured before the load and restored once the rows are in. Older
+  // messages can also arrive without the reader asking (the network's first page after the cached
+  // one): a reader away from the bottom then keeps what they saw at their last scroll.
   const pendingRestore = useRef<ScrollSnapshot | null>(null);
+  const lastSnapshot = useRef<ScrollSnapshot | null>(null);
   // The first item tells a prepend; the first row would not (the same day's date row stays first).
   const firstItemId = items[0]?.id;
   useLayoutEffect(() => {
-    if (!pendingRestore.current) return;
-    list.current?.restoreAfterPrepend(pendingRestore.current);
+    const snapshot = pendingRestore.current ?? (lastSnapshot.current?.anchor ? lastSnapshot.current : null);
     pendingRestore.current = null;
+    if (snapshot) list.current?.restoreAfterPrepend(snapshot);
   }, [firstItemId]);
   const loadOlder = useCallback(async () => {
     const s = useChatStore.getState();
@@ -124,7 +127,13 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
   const [away, setAway] = useState<{ lastId: string | null } | null>(null);
   const lastBubbleId = bubbles[bubbles.length - 1]?.id ?? null;
   const onScrollChange = useCallback(
-    (metrics: ScrollMetrics) => setAway((prev) => (metrics.atBottom ? null : prev ?? { lastId: lastBubbleId })),
+    (metrics: ScrollMetrics) => {
+      // What the reader sees now is what stays when older rows come in, also while a page is on its way.
+      const snapshot = list.current?.captureSnapshot() ?? null;
+      lastSnapshot.current = snapshot;
+      if (pendingRestore.current && snapshot) pendingRestore.current = snapshot;
+      setAway((prev) => (metrics.atBottom ? null : prev ?? { lastId: lastBubbleId }));
+    },
     [lastBubbleId],
   );
   const backToLatest = useCallback(() => {

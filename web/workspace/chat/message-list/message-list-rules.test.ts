@@ -7,7 +7,7 @@ import { newSinceLeaving } from './NewMessageTip';
 import { readStateOf, type ReadStateTexts } from './read-state';
 import { cutQuote } from './bubbles/ReplyQuote';
 import { avatarFallbackText } from './bubbles/SenderAvatar';
-import { rowsToRender, topAfterPrepend } from './scroll-rules';
+import { anchorAt, rowsToRender, topAfterPrepend, topForAnchor } from './scroll-rules';
 import type { MessageBubble } from '../previews/message-bubble';
 import type { UploadItem } from './uploads';
 
@@ -256,6 +256,20 @@ describe('scrolling rules', () => {
     [{ scrollTop: 0, scrollHeight: 2000 }, 1500, 0],
   ])('restores after a prepend', (before, height, top) => {
     expect(topAfterPrepend(before, height)).toBe(top);
+  });
+  it('anchors on the first message reaching into the view, and finds it again after older rows came on top', () => {
+    // A date row, then three messages of 100 px; the reader's view starts 150 px down.
+    const rows = [{ key: 'date:1', type: 'date' }, ...['m1', 'm2', 'm3'].map((id) => ({ key: `message:${id}`, type: 'bubble' }))];
+    const spans4 = [{ start: 0, end: 36 }, { start: 36, end: 136 }, { start: 136, end: 236 }, { start: 236, end: 336 }];
+    const anchor = anchorAt(rows, spans4, 150);
+    expect(anchor).toEqual({ key: 'message:m2', offset: -14 });
+    // The date row never anchors, even when it is the first row in view.
+    expect(anchorAt(rows, spans4, 0)).toEqual({ key: 'message:m1', offset: 36 });
+    // Two older messages of 80 px came in under the same date row: the view must start 160 px lower.
+    const after = [rows[0]!, { key: 'message:m-1', type: 'bubble' }, { key: 'message:m0', type: 'bubble' }, ...rows.slice(1)];
+    const spans6 = [{ start: 0, end: 36 }, { start: 36, end: 116 }, { start: 116, end: 196 }, { start: 196, end: 296 }, { start: 296, end: 396 }, { start: 396, end: 496 }];
+    expect(topForAnchor(anchor!, after, spans6)).toBe(310);
+    expect(topForAnchor({ key: 'message:gone', offset: 0 }, after, spans6)).toBeNull();
   });
   it('counts the bubbles that came since leaving the bottom', () => {
     const list = ['a', 'b', 'c', 'd'].map((id) => ({ id }) as MessageBubble);

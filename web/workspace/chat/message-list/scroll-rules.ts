@@ -8,9 +8,17 @@ export const HIGHLIGHT_MS = 3000;
 export const WINDOWING_MIN_ROWS = 40;
 export const DEFAULT_OVERSCAN_PX = 600;
 
+/** A message row and how far its top stood below the viewport's top (negative: partly above). */
+export interface ScrollAnchor {
+  key: string;
+  offset: number;
+}
+
 export interface ScrollSnapshot {
   scrollTop: number;
   scrollHeight: number;
+  /** The first message the reader saw; kept in place while older rows are measured above it. */
+  anchor?: ScrollAnchor | null;
 }
 
 export interface ScrollMetrics extends ScrollSnapshot {
@@ -31,6 +39,31 @@ export function topAfterPrepend(before: ScrollSnapshot, newHeight: number): numb
 interface Span {
   start: number;
   end: number;
+}
+
+/**
+ * The first message row that reaches into the viewport, `top` being the viewport's top in the rows'
+ * own coordinates. Date and divider rows are no anchor: the same day's date row moves up with a prepend.
+ */
+export function anchorAt(rows: readonly { key: string; type: string }[], spans: readonly Span[], top: number): ScrollAnchor | null {
+  const count = Math.min(rows.length, spans.length);
+  // Rows lie in order: the first one reaching below `top` is found by halving (this runs on every scroll).
+  let lo = 0;
+  let hi = count;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (spans[mid]!.end <= top) lo = mid + 1;
+    else hi = mid;
+  }
+  for (let i = lo; i < count; i++) if (rows[i]!.type === 'bubble') return { key: rows[i]!.key, offset: spans[i]!.start - top };
+  return null;
+}
+
+/** Where the viewport's top must be, in the rows' coordinates, for the anchor row to stand where the reader saw it; null when the row is gone. */
+export function topForAnchor(anchor: ScrollAnchor, rows: readonly { key: string }[], spans: readonly Span[]): number | null {
+  const i = rows.findIndex((r) => r.key === anchor.key);
+  const span = i >= 0 ? spans[i] : undefined;
+  return span ? span.start - anchor.offset : null;
 }
 
 /**
