@@ -3,42 +3,27 @@
 // between one window and several, and Escape closes the active window only when nothing else is open.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { startChatShell } from './lib/chat_shell.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
 const ESCAPE = '\uE00C';
 
 describe('the chat window frame in the shell', () => {
-  let backend;
+  let chat;
   let shell;
-  const page = async (body, args = []) => {
-    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
-    assert.equal(answer.rejected, undefined, answer.rejected);
-    return answer.value;
-  };
-  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
-  const textOf = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
-  const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
-  const openWindow = async (roomId) => {
-    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
-    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
-  };
+  let page;
+  let has;
+  let textOf;
+  let windowOf;
+  let openWindow;
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    shell = await startShell({ home: makeHome() });
-    await signInByPhone(shell);
-    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
-    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    chat = await startChatShell();
+    ({ shell, page, has, textOf, windowOf, openWindow } = chat);
   });
-  after(async () => {
-    await shell?.stop();
-    await backend?.stop();
-  });
+  after(() => chat?.stop());
 
   it('a LINE group the team left turns read-only and keeps its history', async () => {
     const roomId = 'room-line-group-1';
