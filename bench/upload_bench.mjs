@@ -23,7 +23,7 @@ const SETTLE_MS = 3000;
 function heavyPng() {
   const rowBytes = 1 + WIDTH * 3;
   const noisyRows = Math.ceil(TARGET_BYTES / rowBytes);
-  const every = Math.max(1, Math.floor(HEIGHT / noisyRows));
+  const every = Math.max(1, Math.ceil(HEIGHT / noisyRows));
   const raw = Buffer.alloc(rowBytes * HEIGHT);
   let seed = 7;
   for (let y = 0; y < HEIGHT; y++) {
@@ -31,7 +31,7 @@ function heavyPng() {
     for (let x = 0; x < WIDTH; x++) {
       const at = row + 1 + x * 3;
       if (y % every === 0) {
-        seed = (seed * 1103515245 + 12345) >>> 0;
+        seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
         raw[at] = seed >>> 24; raw[at + 1] = (seed >>> 16) & 0xff; raw[at + 2] = (seed >>> 8) & 0xff;
       } else {
         raw[at] = (x * 255) / WIDTH; raw[at + 1] = (y * 255) / HEIGHT; raw[at + 2] = 128;

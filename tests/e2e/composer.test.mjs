@@ -25,7 +25,7 @@ function noisyPng(width, height) {
   let seed = 11;
   for (let y = 0; y < height; y++) {
     for (let i = 1; i < rowBytes; i++) {
-      seed = (seed * 1103515245 + 12345) >>> 0;
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
       raw[y * rowBytes + i] = seed >>> 24;
     }
   }

@@ -4,9 +4,9 @@
 // arrives on the backend due a week from today.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { startChatShell } from './lib/chat_shell.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
 const ME = 'acc-demo-1';
@@ -15,16 +15,13 @@ const TEAM_ROOM = 'room-team-1';
 const ESCAPE = '\uE00C';
 
 describe('message actions in the shell', () => {
-  let backend;
+  let chat;
   let shell;
-  const page = async (body, args = []) => {
-    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
-    assert.equal(answer.rejected, undefined, answer.rejected);
-    return answer.value;
-  };
-  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
+  let page;
+  let has;
+  let windowOf;
+  let openWindow;
   const row = (roomId) => `[data-testid="room-list-row"][data-room-id="${roomId}"]`;
-  const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
   const bubble = (roomId, messageId) => `${windowOf(roomId)} [data-testid="message-list-bubble"][data-message-id="${messageId}"]`;
   const requestsSince = async (seq, operationName) => (await control(`requests?since=${seq}`)).filter((e) => e.kind === 'graphql' && e.operationName === operationName);
   const lastSeq = async () => (await control('requests')).at(-1)?.seq ?? 0;
@@ -60,19 +57,11 @@ describe('message actions in the shell', () => {
     field.dispatchEvent(new Event('input', { bubbles: true }));`, [selector, text]);
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    shell = await startShell({ home: makeHome() });
-    await signInByPhone(shell);
-    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
-    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    chat = await startChatShell();
+    ({ shell, page, has, windowOf, openWindow } = chat);
     await openRoom(TEAM_ROOM);
   });
-  after(async () => {
-    await shell?.stop();
-    await backend?.stop();
-  });
+  after(() => chat?.stop());
 
   it('recalls an own message within five minutes, and does not offer it for one six minutes old', async () => {
     const old = await teamMessage('六分鐘前說的話', { minutesAgo: 6 });
@@ -136,8 +125,7 @@ describe('message actions in the shell', () => {
 
   it('turns a customer message into a task due a week from today', async () => {
     const roomId = 'room-svc-2';
-    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
-    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
+    await openWindow(roomId);
     const messageId = `${roomId}-msg-3`;
     await openMenu(roomId, messageId, '訂單編號是 A1024');
     await shell.session.click('[data-testid="message-menu-createTask"]');

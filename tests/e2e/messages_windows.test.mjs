@@ -59,10 +59,11 @@ describe('chat windows in the shell', () => {
   });
 
   it('opening a room marks it read after two seconds, and its badge falls', async () => {
+    // Counted from before the colleague writes: the owner's team chat may already be open by itself,
+    // and then it is marked read two seconds after the message, perhaps before the click below.
+    const since = (await control('requests')).at(-1)?.seq ?? 0;
     await control('colleague-writes', { tenantId: TENANT, roomId: TEAM_ROOM, accountId: 'acc-demo-2', text: '下午三點開會' });
     await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.unreadCount ?? 0;', [TEAM_ROOM])) > 0, 'the team room unread');
-    await waitFor(() => has(`${row(TEAM_ROOM)} [data-testid="room-list-row-unread"]`), 'the badge shown');
-    const since = (await control('requests')).at(-1)?.seq ?? 0;
     await openRoom(TEAM_ROOM);
     await waitFor(() => has(`[data-testid="chat-window-${TEAM_ROOM}"]`), 'the team room window');
     const read = await waitFor(async () => (await control(`requests?since=${since}`))

@@ -4,9 +4,9 @@
 // that the colleague accepts moves the room to them, and writing into a room a robot serves asks first.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { startChatShell } from './lib/chat_shell.mjs';
+import { BACKEND, control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
@@ -29,24 +29,17 @@ async function asColleague(operationName, field, request) {
 }
 
 describe('service controls in the shell', () => {
-  let backend;
+  let chat;
   let shell;
-  const page = async (body, args = []) => {
-    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
-    assert.equal(answer.rejected, undefined, answer.rejected);
-    return answer.value;
-  };
-  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
-  const textOf = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
-  const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
+  let page;
+  let has;
+  let textOf;
+  let windowOf;
+  let openWindow;
   const operations = async (since) => (await control(`requests?since=${since}`)).filter((e) => e.kind === 'graphql').map((e) => e.operationName);
   const requestsOf = async (since, name) => (await control(`requests?since=${since}`)).filter((e) => e.kind === 'graphql' && e.operationName === name);
   const lastSeq = async () => (await control('requests')).at(-1)?.seq ?? 0;
   const backendRoom = async (roomId) => (await control(`workspace?tenantId=${TENANT}&roomId=${roomId}`)).room;
-  const openWindow = async (roomId) => {
-    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
-    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
-  };
   const fieldValue = () => page('return document.querySelector("[data-testid=tag-input-field]").value;');
   /** One step of an input method: the composition's text as the field holds it, as the page's input sees it. */
   const compose = (text, phase) => page(`const field = document.querySelector('[data-testid="tag-input-field"]');
@@ -57,23 +50,22 @@ describe('service controls in the shell', () => {
     if (args[1] === 'end') field.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: args[0] }));`, [text, phase]);
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-    // The service number holds 50 labels: "VIP" and 49 more.
-    await control('labels', { tenantId: TENANT, serviceNumberId: SERVICE_NUMBER, names: Array.from({ length: 49 }, (_, i) => `L-${String(i + 1).padStart(2, '0')}`) });
-    await control('tokens', { token: COLLEAGUE_TOKEN, accountId: COLLEAGUE });
-    shell = await startShell({ home: makeHome() });
-    await signInByPhone(shell);
-    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
-    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    chat = await startChatShell({
+      async prepare() {
+        // The service number holds 50 labels: "VIP" and 49 more.
+        await control('labels', { tenantId: TENANT, serviceNumberId: SERVICE_NUMBER, names: Array.from({ length: 49 }, (_, i) => `L-${String(i + 1).padStart(2, '0')}`) });
+        await control('tokens', { token: COLLEAGUE_TOKEN, accountId: COLLEAGUE });
+      },
+    });
+    ({ shell, page, has, textOf, windowOf, openWindow } = chat);
+    // The account database holds the service number's 50 labels once the first synchronisation reached them.
+    await waitFor(async () => (await page(`const repository = await window.__kovaAutomation.chatRepository();
+      const row = await (repository.db ?? repository.deps.db).queryOne("SELECT COUNT(*) AS n FROM labels WHERE service_number_id = ? AND COALESCE(status, 'Enable') = 'Enable'", [args[0]]);
+      return Number(row?.n ?? 0);`, [SERVICE_NUMBER])) === 50, 'the labels stored', 60000);
   });
-  after(async () => {
-    await shell?.stop();
-    await backend?.stop();
-  });
+  after(() => chat?.stop());
 
-  it('ends a service with two labels, keeping Chinese composed through an input method whole', async () => {
+  it('ends a service with two labels, refusing a 51st label before any request and keeping composed Chinese whole', async () => {
     const roomId = 'room-svc-2';
     await openWindow(roomId);
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="service-bar"]`), 'the service bar');
@@ -83,10 +75,27 @@ describe('service controls in the shell', () => {
     const field = '[data-testid="tag-input-field"]';
     for (const name of ['L-49', 'VIP']) {
       await shell.session.sendKeys(field, name);
-      await waitFor(async () => (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested`);
+      await waitFor(async () => !(await has('[data-testid="tag-input-create"]')) && (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested as a stored label`);
       await shell.session.sendKeys(field, ENTER);
       await waitFor(async () => (await textOf('[data-testid="end-service-tags"]'))?.includes(name), `${name} chosen`);
     }
+
+    // A 51st label: the alert names the limit, and nothing went to the backend. The page's alerts are
+    // recorded, since WebKitWebDriver does not see the webview's script dialogs.
+    await page('window.__alerts = []; window.alert = (text) => window.__alerts.push(String(text));');
+    const since = await lastSeq();
+    await shell.session.sendKeys(field, 'NEW-51');
+    await waitFor(() => has('[data-testid="tag-input-create"]'), 'the create suggestion');
+    await shell.session.sendKeys(field, ENTER);
+    const alerts = await waitFor(async () => {
+      const shown = await page('return window.__alerts;');
+      return shown.length > 0 && shown;
+    }, 'the tenant limit alert').catch(async (error) => {
+      throw new Error(`${error.message}: tags ${await textOf('[data-testid="end-service-tags"]')}`);
+    });
+    assert.deepEqual(alerts, ['當前租戶標籤數已達上限（50）。']);
+    assert.ok(!(await textOf('[data-testid="end-service-tags"]')).includes('NEW-51'));
+    assert.deepEqual((await operations(since)).filter((name) => /Label|AgentStop/.test(name)), []);
 
     // An input method: the half-typed syllables are kept while composing, the composed text is capped at ten.
     await compose('一二三四五六七八九zhong', 'start');

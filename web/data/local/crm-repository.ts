@@ -3,7 +3,7 @@
 import { onSessionReset } from '@/auth/session-reset';
 import type { DbClient, DbStatement } from '../db-client';
 import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
-import { getCurrentServiceNumberId, type ContactDetail, type CrmClient, type CrmCustomer, type CrmLabel, type CustomerCard, type FavoriteRelation, type LineGroupContact, type VipContact } from '../records';
+import { getCurrentServiceNumberId, getCurrentTenantId, type ContactDetail, type CrmClient, type CrmCustomer, type CrmLabel, type CustomerCard, type FavoriteRelation, type LineGroupContact, type VipContact } from '../records';
 import { notifyClientChanges, subscribeClientChanges } from '../sync/crm-changes';
 import { CONFIG_UPSERT, cursorKeys, readCursor, readConfigText } from '../sync/cursors';
 import { pinDbClient } from '../sync/session-pin';
@@ -99,7 +99,8 @@ export class SqliteCrmRepository {
   }
 
   private async labelScope(input: LabelScopeInput = {}): Promise<LabelScope> {
-    let tenantId = trimmed(input.tenantId);
+    // The signed-in session names the team the labels were synchronised for; the stored login is the fallback.
+    let tenantId = trimmed(input.tenantId) || trimmed(getCurrentTenantId());
     if (!tenantId) {
       const user = await this.getCurrentUserId();
       const row = user

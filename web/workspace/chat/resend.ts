@@ -3,7 +3,7 @@
 import { toast } from 'sonner';
 import { getTranslationInstance } from '@/i18n';
 import { useChatStore } from './chat-store';
-import type { SendInput } from './message-actions';
+import { TakeoverConfirmationRequiredError, type SendInput } from './message-actions';
 import { TakeoverCancelledError } from './service/use-takeover-send';
 
 export async function resendFailedMessage(roomId: string, messageId: string, send?: (input: SendInput) => Promise<unknown>): Promise<void> {
@@ -15,6 +15,8 @@ export async function resendFailedMessage(roomId: string, messageId: string, sen
   } catch (error) {
     // The agent declined the takeover: nothing went wrong, the message simply stays failed.
     if (error instanceof TakeoverCancelledError) return;
-    toast.error((error instanceof Error && error.message) || t('resend.failed'));
+    // Without the window's pipeline nobody asks about the takeover: the code is no text for the agent.
+    const text = error instanceof TakeoverConfirmationRequiredError ? '' : error instanceof Error ? error.message : '';
+    toast.error(text || t('resend.failed'));
   }
 }

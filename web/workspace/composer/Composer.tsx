@@ -169,6 +169,7 @@ export function Composer(props: ComposerProps) {
     input.current?.focus();
     useComposerBridge.getState().taken(roomId);
   }, [inserted, roomId]);
+  // The consult's placeholder goes before the window's, except in a read-only (disabled) window.
   const consultOpen = useComposerBridge((s) => !!s.consultOpen[roomId]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -263,7 +264,7 @@ export function Composer(props: ComposerProps) {
           data-testid="composer-input"
           value={text}
           disabled={disabled}
-          placeholder={placeholder ?? t(consultOpen ? 'input.aiConsultPlaceholder' : 'input.defaultPlaceholder')}
+          placeholder={consultOpen && !disabled ? t('input.aiConsultPlaceholder') : placeholder ?? t('input.defaultPlaceholder')}
           onChange={(event) => setText(event.target.value)}
           onKeyDown={onKeyDown}
           className="min-h-[72px] flex-1 resize-none bg-transparent px-2 py-1 text-sm leading-[1.4] outline-none disabled:cursor-not-allowed"

@@ -29,9 +29,16 @@ export function GroupMembersPanel({ roomId, room }: Props) {
   const [removing, setRemoving] = useState<AssistantRow | null>(null);
 
   const load = useCallback(async () => {
-    const group = await groupRoomOf(roomId, room);
-    const serviceNumberId = serviceNumberOf(group);
-    const lineGroupId = group?.ownerId || undefined;
+    let serviceNumberId: string;
+    let lineGroupId: string | undefined;
+    try {
+      const group = await groupRoomOf(roomId, room);
+      serviceNumberId = serviceNumberOf(group);
+      lineGroupId = group?.ownerId || undefined;
+    } catch (failure) {
+      setError(errorText(failure) || t('groupMembers.errors.loadFailed'));
+      return;
+    }
     setTarget({ serviceNumberId, ...(lineGroupId ? { lineGroupId } : {}) });
     void listServiceMembers(serviceNumberId).then(
       (list) => setInternal(internalMembers(list)),

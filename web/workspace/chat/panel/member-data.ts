@@ -9,7 +9,11 @@ import { mergeGroupRoom, type RoomMemberEntry } from './member-rules';
 
 export async function groupRoomOf(roomId: string, given: ChatRoom | undefined): Promise<ChatRoom | null> {
   if (given && isLineGroupRoom(given) && given.serviceNumberId && given.ownerId) return given;
-  const [read, listed] = await Promise.all([dataClient.chat.getRoomById(roomId).catch(() => null), dataClient.chat.listLineGroupChatRooms().catch(() => [])]);
+  // Either read may fail (also before it starts); the other copy, or the given room, still serves.
+  const [read, listed] = await Promise.all([
+    (async () => dataClient.chat.getRoomById(roomId))().catch(() => null),
+    (async () => dataClient.chat.listLineGroupChatRooms())().catch((): ChatRoom[] => []),
+  ]);
   return mergeGroupRoom(read ?? given ?? null, listed.find((r) => r.id === roomId));
 }
 
@@ -48,7 +52,10 @@ export interface MembershipAnswer {
   msg?: string;
 }
 
-export const bindAssistant = (roomId: string, assistantId: string) =>
-  dataClient.tenant.bindAssistantToRoom({ roomId, assistantIds: [assistantId] }) as Promise<MembershipAnswer | undefined>;
-export const unbindAssistant = (roomId: string, assistantId: string) =>
-  dataClient.tenant.unbindAssistantFromRoom({ roomId, assistantIds: [assistantId] }) as Promise<MembershipAnswer | undefined>;
+export async function bindAssistant(roomId: string, assistantId: string): Promise<MembershipAnswer | undefined> {
+  return (await dataClient.tenant.bindAssistantToRoom({ roomId, assistantIds: [assistantId] })) as MembershipAnswer | undefined;
+}
+
+export async function unbindAssistant(roomId: string, assistantId: string): Promise<MembershipAnswer | undefined> {
+  return (await dataClient.tenant.unbindAssistantFromRoom({ roomId, assistantIds: [assistantId] })) as MembershipAnswer | undefined;
+}

@@ -169,7 +169,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
         <div className="relative flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
           <div className="relative flex min-h-0 flex-1 flex-col">
             <RoomMessageList roomId={roomId} active={active} actions={bubbleActions} />
-            <AiDock roomId={roomId} room={room} />
+            <AiDock roomId={roomId} room={room} send={send} />
           </div>
           {room && isTeamRoom(room) && (
             <TransferReminderPanel serviceNumberId={room.serviceNumberId?.trim() || getCurrentServiceNumberId() || ''} onOpenRoom={openAndActivate} />

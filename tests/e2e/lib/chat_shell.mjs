@@ -1,0 +1,37 @@
+// A shell signed in to a fresh development backend with the messages page loaded, and the page calls the
+// chat-window tests share: run code beside the chat store, look for elements, open a room's window.
+import assert from 'node:assert/strict';
+import { control, startDevBackend } from './dev_backend.mjs';
+import { signInByPhone } from './signed_in.mjs';
+import { makeHome, startShell, waitFor } from './shell.mjs';
+
+/** `prepare` runs on the reset backend before the shell starts. */
+export async function startChatShell({ prepare } = {}) {
+  const backend = await startDevBackend();
+  await control('reset', {});
+  await prepare?.();
+  const shell = await startShell({ home: makeHome() });
+  const page = async (body, args = []) => {
+    const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
+    assert.equal(answer.rejected, undefined, answer.rejected);
+    return answer.value;
+  };
+  const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
+  const textOf = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);
+  const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
+  const openWindow = async (roomId) => {
+    await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
+    await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
+  };
+  await signInByPhone(shell);
+  await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
+  await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
+  await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+  return {
+    shell, page, has, textOf, windowOf, openWindow,
+    async stop() {
+      await shell.stop();
+      await backend.stop();
+    },
+  };
+}
