@@ -106,8 +106,7 @@ describe('the composer of a chat window', () => {
     await waitFor(async () => !(await shows('[data-sonner-toast]')), 'no toast over the buttons');
     await shell.session.click(inWindow('composer-voice'));
     await waitFor(async () => (await liveTracks()) === 1, 'the microphone open').catch(async (e) => {
-      console.log('DIAG', JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')])));
-      throw e;
+      throw new Error(`${e.message}: the page ${JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')]))}`);
     });
     await shell.session.click(inWindow('composer-voice-stop'));
     await waitFor(async () => (await page('return window.__voiceErrors;')).includes('说话时间太短'), 'the short recording refused');
