@@ -104,6 +104,9 @@ it('follows new messages at the bottom; away from it, counts them in the tip and
   await page.waitForFunction(() => window.messageList.lastVisibleId() === 'room-1-m60');
   await ml(page, () => window.messageList.push());
   await page.waitForFunction(() => window.messageList.lastVisibleId() === 'room-1-m61');
+  // Following the newest message repeats for two frames (late row measurements); this scroll comes
+  // from a script, not the reader's input that would stop it, so it waits for those frames to pass.
+  await ml(page, () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done)))));
 
   await ml(page, () => window.messageList.scrollBy(-600));
   await page.waitForSelector('[data-testid="message-list-new-tip"]');

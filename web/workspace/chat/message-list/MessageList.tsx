@@ -128,14 +128,16 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     holdAnchor();
   });
   useEffect(() => releaseAnchor, [releaseAnchor]);
-  // The reader scrolling meanwhile moves the anchor with them instead of being pulled back.
+  // The reader scrolling meanwhile moves the anchor with them instead of being pulled back, and
+  // stops a scroll of ours still repeating (following the newest message, say).
   const readerMoved = useRef(false);
+  const cancelRepeat = useRef<() => void>(() => undefined);
   const onReaderInput = useCallback(() => {
     if (holding.current) readerMoved.current = true;
+    cancelRepeat.current();
   }, []);
 
   const indexOfMessage = useCallback((id: string | null | undefined) => (id ? rows.findIndex((r) => r.type === 'bubble' && r.item.id === id) : -1), [rows]);
-  const cancelRepeat = useRef<() => void>(() => undefined);
   const repeat = useCallback((step: () => void) => {
     // A deliberate scroll (to the bottom, a highlight, the divider) ends any holding of the position.
     releaseAnchor();
