@@ -77,6 +77,8 @@ describe('login in the shell against the development backend', () => {
     assert.ok(Number(sqlite(db, 'SELECT count(*) FROM tenant_relations')) >= 1);
     assert.equal((statSync(db).mode & 0o777).toString(8), '600');
 
+    // The socket logs in on its own after the workspace opens: the token is read once it has.
+    await waitFor(async () => (await acceptedLogins()).length >= 1, 'the socket login');
     const [login] = await acceptedLogins();
     const token = login.payload.tokenId;
     assert.ok(token && token.length >= 8);

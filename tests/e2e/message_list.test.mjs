@@ -45,10 +45,12 @@ describe('the message list of a chat window', () => {
 
   it('keeps the first visible message in place when the older page comes in at the top', { todo: 'now and then the older page still moves the first visible message in the shell' }, async () => {
     const held = `return window.__kovaAutomation.chatStore().getState().messages[args[0]]?.length ?? 0;`;
-    // The first message whose top is inside the viewport, and how far below the viewport's top it is.
+    // The first message whose top is inside the viewport, and how far below the viewport's top it is;
+    // null until the rows at the viewport's top are drawn (rows from an old position would mislead).
     const firstVisible = `
       const scroller = document.querySelector(args[0] + ' [data-testid="message-list-scroller"]');
       const box = scroller.getBoundingClientRect();
+      if (![...scroller.querySelectorAll('[data-row-key]')].some((el) => el.getBoundingClientRect().top <= box.top + 0.5)) return null;
       for (const el of scroller.querySelectorAll('[data-message-id]')) {
         const r = el.getBoundingClientRect();
         if (r.top >= box.top && r.top < box.bottom) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
@@ -62,6 +64,7 @@ describe('the message list of a chat window', () => {
     await waitFor(async () => (await page(firstVisible, [list])) !== null, 'the first rows drawn');
     // Layout is synchronous: what the reader sees at the top is read before the load can begin.
     const seen = await page(`${scroller}.scrollTop = 0; ${firstVisible}`, [list]);
+    assert.ok(seen, 'the rows at the top are drawn');
     await waitFor(async () => (await page('return document.querySelector(args[0]) === null;', [`${list} [data-testid="message-list-loading-older"]`])) && (await page(held, [ROOM])) > before, 'the older page');
     const stays = async () => {
       const now = await page(firstVisible, [list]);

@@ -57,6 +57,7 @@ it('opens at the newest message, and scrolling to the top loads one older page w
     window.messageList.scrollTo(0);
     return window.messageList.firstVisible();
   });
+  assert.ok(seen, 'the rows at the top are drawn');
   // The older page is drawn: the message just before the first seen one is in the page.
   await page.waitForFunction(() => window.messageList.held() === 100 && !!document.querySelector('[data-message-id="room-1-m350"]'));
   await page.waitForFunction((id) => window.messageList.firstVisible()?.id === id, seen.id);
@@ -81,7 +82,7 @@ it('a reader who scrolls on while the older page is on its way keeps what they s
   await page.waitForSelector('[data-testid="message-list-loading-older"]');
   // Down again while the page is held: this is what must stay in place.
   await ml(page, () => window.messageList.scrollTo(300));
-  await page.waitForFunction(() => window.messageList.metrics().scrollTop === 300);
+  await page.waitForFunction(() => window.messageList.metrics().scrollTop === 300 && window.messageList.firstVisible() !== null);
   const seen = await ml(page, () => window.messageList.firstVisible());
   await ml(page, () => window.messageList.releasePages());
   await page.waitForFunction(() => window.messageList.held() === 100 && !document.querySelector('[data-testid="message-list-loading-older"]'));
