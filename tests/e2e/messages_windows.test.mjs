@@ -87,11 +87,16 @@ describe('chat windows in the shell', () => {
   });
 
   it('asks for a wider main window while a right panel is open, and for the normal minimum after', async () => {
-    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
-    await shell.session.click(toggle);
+    // Four windows are compact: the panel item sits in the window's "more actions" menu.
+    await shell.session.click(`[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-more"]`);
+    await waitFor(() => has('[data-testid="chat-window-more-panel"]'), 'the panel item');
+    await shell.session.click('[data-testid="chat-window-more-panel"]');
     await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
     assert.deepEqual(mainWindow().minSize, { width: 1256, height: 800 });
     assert.deepEqual(await shownWindows(), [ROOMS[3]]);
+    // Alone it is no longer compact: the toggle is in the header.
+    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
+    await waitFor(() => has(toggle), 'the panel toggle of the single window');
     await shell.session.click(toggle);
     await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');

@@ -137,6 +137,18 @@ export async function handleWorkspaceControl(state, action, url, body) {
       });
       return { json: { labels: created } };
     }
+    case 'POST merge-room': {
+      // The team merges a customer's room into another: the source names its target and refuses new messages.
+      // With `notify` the team hears the Contact Merge notice; without it the clients have not heard yet.
+      const tenant = ws.tenants[body.tenantId];
+      const source = tenant?.rooms[body.sourceRoomId];
+      const target = tenant?.rooms[body.targetRoomId];
+      if (!source || !target || source === target) return bad('tenantId and two different rooms of that team, sourceRoomId and targetRoomId, required');
+      Object.assign(source, { mergeTargetRoomId: target.id, updateTime: nextMark(ws) });
+      if (!body.notify) return { json: { room: source } };
+      const envelope = envelopes.merge({ tenantId: tenant.id, sourceRoomIds: [source.id], sourceToTargetRoomIds: { [source.id]: target.id } });
+      return { json: { room: source, envelope, reports: await pushToTenant(state, tenant.id, envelope, body) } };
+    }
     case 'POST push-kind': {
       const make = PUSH_KINDS[body.kind];
       if (!make) return bad(`kind must be one of ${Object.keys(PUSH_KINDS).join(', ')}`);
