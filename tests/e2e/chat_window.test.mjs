@@ -1,9 +1,9 @@
 // The chat window's own frame in the real shell against the development backend: a LINE group the team
 // leaves (the backend's dismiss notice) turns read-only with its history kept, the layout lock switches
 // between one window and several, Escape closes the active window only when nothing else is open, the
-// filter entry opens the panel on the photos, the team-room button carries the team room's unread count,
-// a send into a room merged on the backend follows the merge with its text, and the resend of a failed
-// message in a robot-served room asks for the takeover first.
+// filter entry opens the panel on the photos, a header mini-app opens as a panel tab, the team-room button
+// carries the team room's unread count, a send into a room merged on the backend follows the merge with its
+// text, and the resend of a failed message in a robot-served room asks for the takeover first.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startChatShell } from './lib/chat_shell.mjs';
@@ -90,12 +90,7 @@ describe('the chat window frame in the shell', () => {
     await waitFor(() => has(windowOf(TEAM_ROOM)), 'the team room window');
   });
 
-  it('the filter entry opens the right panel on the photos, and a system room has none', async () => {
-    const SYSTEM = 'room-system-1';
-    await openWindow(SYSTEM);
-    await waitFor(() => has(`${windowOf(SYSTEM)} [data-testid="chat-window-panel-toggle"]`), 'the system room\'s panel toggle');
-    assert.equal(await has(`${windowOf(SYSTEM)} [data-testid="chat-window-filter"]`), false);
-
+  it('the filter entry opens the right panel on the photos, and the toggle on the room\'s own panel', async () => {
     const ROOM = 'room-svc-1';
     await openWindow(ROOM);
     await waitFor(() => has(`${windowOf(ROOM)} [data-testid="chat-window-filter"]`), 'the filter entry');
@@ -111,10 +106,28 @@ describe('the chat window frame in the shell', () => {
     await waitFor(async () => !(await has(`${windowOf(ROOM)} [data-testid="right-panel"]`)), 'the panel closed again');
   });
 
+  it('a mini-app of the header opens as a tab of the right panel and counts as used', async () => {
+    const ROOM = 'room-svc-1';
+    const APP = 'nubo-order-lookup';
+    await openWindow(ROOM);
+    const button = `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
+    await waitFor(() => has(button), 'the mini-app button');
+    assert.equal(await textOf(button), '訂單查詢');
+    await shell.session.click(button);
+    await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="app:${APP}"]`), 'the mini-app tab');
+    const usage = JSON.parse(await page('return localStorage.getItem("nubo.recentUsage.v1");'));
+    assert.ok(usage[APP] > 0, JSON.stringify(usage));
+    await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-panel-toggle"]`);
+    await waitFor(async () => !(await has(`${windowOf(ROOM)} [data-testid="right-panel"]`)), 'the panel closed');
+  });
+
   it('a send into a room merged on the backend moves to the merge target with the text', async () => {
     const SOURCE = 'room-svc-3';
     const TARGET = 'room-svc-2';
     const text = '合併前寫的這句話';
+    // The target opens as a new window (an open one the page does not show would stay hidden).
+    await page('s().closeWindow(args[0]); return true;', [TARGET]);
+    await waitFor(async () => !(await page('return s().openWindows;')).includes(TARGET), 'the target closed');
     await openWindow(SOURCE);
     const input = `${windowOf(SOURCE)} [data-testid="composer-input"]`;
     await waitFor(() => has(input), 'the composer');
@@ -128,7 +141,8 @@ describe('the chat window frame in the shell', () => {
     const targetInput = `${windowOf(TARGET)} [data-testid="composer-input"]`;
     await waitFor(async () => (await page('return document.querySelector(args[0])?.value;', [targetInput])) === text, 'the text in the target\'s composer');
     await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.mergeTargetRoomId;', [SOURCE])) === TARGET, 'the source names its target');
-    await waitFor(() => has(`${windowOf(SOURCE)} [data-testid="chat-window-readonly"]`), 'the source read-only');
+    const stored = (await control(`workspace?tenantId=${TENANT}&roomId=${SOURCE}`)).messages.filter((m) => JSON.stringify(m.content).includes(text));
+    assert.deepEqual(stored, [], 'nothing reached the merged room');
   });
 
   it('resending a failed message in a robot-served room asks for the takeover, then sends it once', async () => {

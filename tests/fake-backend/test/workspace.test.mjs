@@ -34,6 +34,7 @@ const DOCS = {
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
+  NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl } } }',
   CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
 };
 
@@ -335,4 +336,12 @@ test('a merged room refuses new messages with ROOM_MERGED and names its target; 
   for (const body of [{ tenantId: DEMO_TENANT, sourceRoomId: 'room-svc-2', targetRoomId: 'room-svc-2' }, { tenantId: DEMO_TENANT, sourceRoomId: 'room-nope', targetRoomId: 'room-svc-2' }, { sourceRoomId: 'room-svc-2', targetRoomId: 'room-svc-1' }]) {
     assert.equal((await api.control('merge-room', body)).status, 400, JSON.stringify(body));
   }
+});
+
+test('the mini-app catalogue answers the team\'s desktop app for the room header, and nothing for another device', async () => {
+  const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
+  assert.deepEqual(desktop.data, {
+    id: 'nubo-order-lookup', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: 'https://apps.kova.example/order-lookup',
+  });
+  assert.equal((await op('NuboListOne', { supportDevice: 'Mobile' })).data, null);
 });

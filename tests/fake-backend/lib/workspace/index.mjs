@@ -6,6 +6,7 @@ import { chatServiceHandlers, serveAs } from './chat-service.mjs';
 import { crmHandlers } from './crm.mjs';
 import { customerWrites } from './customer.mjs';
 import { envelopes } from './envelopes.mjs';
+import { nuboHandlers } from './nubo.mjs';
 import { peopleHandlers } from './people.mjs';
 import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
 import { SEEDS } from './seed.mjs';
@@ -14,7 +15,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...nuboHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];

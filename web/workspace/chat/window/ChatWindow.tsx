@@ -23,10 +23,13 @@ import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/mes
 import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
 import { ComposerSideBar } from './ComposerSideBar';
 import { filterEntryShown } from './header-menu';
+import { useRoomMiniApps } from './use-room-mini-apps';
+import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { rightPanelKindOf } from './right-panel';
 import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
-import { filterTabId, type PanelSeed } from '../panel/panel-tabs';
+import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
 import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
@@ -99,6 +102,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // The tab the panel opens on: the toggle shows a service room's details, the filter entry the photos.
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
   const ai = useAiAssist(roomId, room);
+  const miniApps = useRoomMiniApps(room);
+  // Mini-apps opened from the header, as tabs of the right panel.
+  const [openApps, setOpenApps] = useState<MiniAppTab[]>([]);
   const onTemplateAction = useCardActions(roomId);
   useProcessCardSyncOnView(roomId, room);
 
@@ -162,6 +168,13 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     setSeed({ activeTab: filterTabId('photo') });
     if (!panelOpen) setPanel(true);
   };
+  const openMiniApp = (app: NuboRuntimeItem) => {
+    setOpenApps((apps) => (apps.some((a) => a.appId === app.id) ? apps : [...apps, { appId: app.id, title: app.title }]));
+    useNuboCatalog.getState().recordUsage(app.id);
+    setSeed({ activeTab: miniAppTabId(app.id) });
+    if (!panelOpen) setPanel(true);
+  };
+  const closeMiniApp = useCallback((appId: string) => setOpenApps((apps) => apps.filter((a) => a.appId !== appId)), []);
   const facts = { room, panelKind, merged: !!merged, aiSuggestions: ai.suggestionsAllowed || ai.consultAllowed };
   const aiToggle = facts.aiSuggestions ? { on: ai.suggestionsOpen, toggle: ai.toggleSuggestions } : null;
   const filterShown = filterEntryShown(facts);
@@ -183,7 +196,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-panel-open={panelOpen}
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
-        layoutMode={layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose} />
+        layoutMode={layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
+        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} />
       <ServiceBar roomId={roomId} />
       {readOnly && (
         <button type="button" disabled={!merged} onClick={openMerged}
@@ -221,7 +235,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}
