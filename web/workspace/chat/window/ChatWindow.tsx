@@ -44,6 +44,9 @@ export interface ChatWindowProps {
   onActivate(): void;
   rightPanelOpen?: boolean;
   onRightPanelChange?(open: boolean): void;
+  /** The right-panel tab the host remembers for the room (for the team room, a page of its home). */
+  rightPanelTab?: string;
+  onRightPanelTabChange?(tab: string): void;
   /** Where the composer goes, below the messages; it sends through the window's pipeline. */
   composerSlot?: (props: ComposerSlotProps) => ReactNode;
 }
@@ -70,7 +73,7 @@ const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getStat
 
 const TAG = '[ChatWindow]';
 
-export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, composerSlot }: ChatWindowProps) {
+export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, rightPanelTab, onRightPanelTabChange, composerSlot }: ChatWindowProps) {
   const { t, i18n } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const layoutMode = useChatStore((s) => s.layoutMode);
@@ -191,7 +194,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}
