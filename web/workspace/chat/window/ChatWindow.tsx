@@ -53,6 +53,9 @@ export interface ChatWindowProps {
   onActivate(): void;
   rightPanelOpen?: boolean;
   onRightPanelChange?(open: boolean): void;
+  /** The right-panel tab the host remembers for the room (for the team room, a page of its home). */
+  rightPanelTab?: string;
+  onRightPanelTabChange?(tab: string): void;
   /** Where the composer goes, below the messages; it sends through the window's pipeline. */
   composerSlot?: (props: ComposerSlotProps) => ReactNode;
 }
@@ -83,7 +86,7 @@ const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getStat
 
 const TAG = '[ChatWindow]';
 
-export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, composerSlot }: ChatWindowProps) {
+export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, rightPanelTab, onRightPanelTabChange, composerSlot }: ChatWindowProps) {
   const { t, i18n } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const layoutMode = useChatStore((s) => s.layoutMode);
@@ -99,7 +102,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // A merged room's panel cannot be opened.
   const panelKind = merged ? null : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
-  // The tab the panel opens on: the toggle shows a service room's details, the filter entry the photos.
+  // The tab the panel opens on: the toggle shows a service room's details, the filter entry the photos,
+  // a header mini-app its own tab.
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
   const ai = useAiAssist(roomId, room);
   const miniApps = useRoomMiniApps(room);
@@ -161,7 +165,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   };
 
   const togglePanel = () => {
-    if (!panelOpen) setSeed(panelKind ? { activeTab: panelKind } : undefined);
+    // A service room's panel opens on the customer's details; the others where they were left.
+    if (!panelOpen) setSeed(panelKind === 'customer' ? { activeTab: panelKind } : undefined);
     setPanel(!panelOpen);
   };
   const openFilter = () => {
@@ -235,7 +240,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp}
+                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}
