@@ -90,18 +90,17 @@ describe('the chat window frame in the shell', () => {
     await waitFor(() => has(windowOf(TEAM_ROOM)), 'the team room window');
   });
 
-  it('the filter entry opens the right panel on the photos, and the toggle on the room\'s own panel', async () => {
+  it('the filter entry opens the right panel on the photos, also when it is open on another tab', async () => {
     const ROOM = 'room-svc-1';
     await openWindow(ROOM);
     await waitFor(() => has(`${windowOf(ROOM)} [data-testid="chat-window-filter"]`), 'the filter entry');
     assert.equal(await page('return document.querySelector(args[0]).title;', [`${windowOf(ROOM)} [data-testid="chat-window-filter"]`]), '篩選');
     await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-filter"]`);
     await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="filter:photo"]`), 'the panel on the photo tab');
-    // The toggle opens the room's own panel again.
-    await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-panel-toggle"]`);
-    await waitFor(async () => !(await has(`${windowOf(ROOM)} [data-testid="right-panel"]`)), 'the panel closed');
-    await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-panel-toggle"]`);
-    await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="customer"]`), 'the panel on the customer tab');
+    await shell.session.click(`${windowOf(ROOM)} [data-testid="right-panel-tab-customer"]`);
+    await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="customer"]`), 'the customer tab');
+    await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-filter"]`);
+    await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="filter:photo"]`), 'the photo tab again');
     await shell.session.click(`${windowOf(ROOM)} [data-testid="chat-window-panel-toggle"]`);
     await waitFor(async () => !(await has(`${windowOf(ROOM)} [data-testid="right-panel"]`)), 'the panel closed again');
   });

@@ -107,9 +107,14 @@ describe('chat windows in the shell', () => {
     const room = ROOMS[0];
     const panel = '[data-testid="right-panel"]';
     const activeTab = () => page('return document.querySelector(args[0])?.dataset.activeTab ?? null;', [panel]);
-    const toggle = `[data-testid="chat-window-${room}"] [data-testid="chat-window-panel-toggle"]`;
-    await waitFor(() => has(toggle), `the panel switch of ${room}`);
-    await shell.session.click(toggle);
+    // Among four windows the panel item sits in the window's compact "more actions" menu.
+    const openPanel = async () => {
+      await shell.session.click(`[data-testid="chat-window-${room}"] [data-testid="chat-window-more"]`);
+      await waitFor(() => has('[data-testid="chat-window-more-panel"]'), `the panel item of ${room}`);
+      await shell.session.click('[data-testid="chat-window-more-panel"]');
+    };
+    await waitFor(() => has(`[data-testid="chat-window-${room}"][data-compact="true"]`), `the compact window of ${room}`);
+    await openPanel();
     await waitFor(async () => (await activeTab()) === 'customer', 'the panel on its own tab');
     await shell.session.click('[data-testid="right-panel-tab-filter:link"]');
     await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab');
@@ -120,7 +125,7 @@ describe('chat windows in the shell', () => {
     await waitFor(async () => !(await shownWindows()).includes(room), `${room} out of sight`);
     await openRoom(room);
     await waitFor(async () => (await shownWindows()).includes(room), `${room} shown again`);
-    await shell.session.click(toggle);
+    await openPanel();
     await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab again');
     await shell.session.click('[data-testid="chat-window-panel-close"]');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back again');

@@ -102,8 +102,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // A merged room's panel cannot be opened.
   const panelKind = merged ? null : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
-  // The tab the panel opens on: the toggle shows a service room's details, the filter entry the photos,
-  // a header mini-app its own tab.
+  // The tab the panel opens on: the filter entry asks for the photos, a header mini-app for its own tab.
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
   const ai = useAiAssist(roomId, room);
   const miniApps = useRoomMiniApps(room);
@@ -165,8 +164,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   };
 
   const togglePanel = () => {
-    // A service room's panel opens on the customer's details; the others where they were left.
-    if (!panelOpen) setSeed(panelKind === 'customer' ? { activeTab: panelKind } : undefined);
+    // The toggle asks for no tab: the panel opens where it was left.
+    if (!panelOpen) setSeed(undefined);
     setPanel(!panelOpen);
   };
   const openFilter = () => {
