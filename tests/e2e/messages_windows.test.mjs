@@ -1,6 +1,7 @@
 // The chat windows of the messages page in the real shell against the development backend: opening a
 // room marks it read after two seconds, four rooms sit side by side and a fifth replaces the oldest,
-// the main window's minimum size follows the right panel, and a restart brings the windows back.
+// the main window's minimum size follows the right panel, a room's right panel comes back on the tab it
+// was left on, the team's home page opens on its first page, and a restart brings the windows back.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -87,14 +88,59 @@ describe('chat windows in the shell', () => {
   });
 
   it('asks for a wider main window while a right panel is open, and for the normal minimum after', async () => {
-    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
-    await shell.session.click(toggle);
+    // Four windows are compact: the panel item sits in the window's "more actions" menu.
+    await shell.session.click(`[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-more"]`);
+    await waitFor(() => has('[data-testid="chat-window-more-panel"]'), 'the panel item');
+    await shell.session.click('[data-testid="chat-window-more-panel"]');
     await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
     assert.deepEqual(mainWindow().minSize, { width: 1256, height: 800 });
     assert.deepEqual(await shownWindows(), [ROOMS[3]]);
+    // Alone it is no longer compact: the toggle is in the header.
+    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
+    await waitFor(() => has(toggle), 'the panel toggle of the single window');
     await shell.session.click(toggle);
     await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');
+  });
+
+  it('opens a room\'s right panel again on the tab it was left on after other rooms took its place', async () => {
+    const room = ROOMS[0];
+    const panel = '[data-testid="right-panel"]';
+    const activeTab = () => page('return document.querySelector(args[0])?.dataset.activeTab ?? null;', [panel]);
+    // Among four windows the panel item sits in the window's compact "more actions" menu.
+    const openPanel = async () => {
+      await shell.session.click(`[data-testid="chat-window-${room}"] [data-testid="chat-window-more"]`);
+      await waitFor(() => has('[data-testid="chat-window-more-panel"]'), `the panel item of ${room}`);
+      await shell.session.click('[data-testid="chat-window-more-panel"]');
+    };
+    await waitFor(() => has(`[data-testid="chat-window-${room}"][data-compact="true"]`), `the compact window of ${room}`);
+    await openPanel();
+    await waitFor(async () => (await activeTab()) === 'customer', 'the panel on its own tab');
+    await shell.session.click('[data-testid="right-panel-tab-filter:link"]');
+    await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab');
+    await shell.session.click('[data-testid="chat-window-panel-close"]');
+    await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');
+    // The team room takes the oldest window's place; opening the room again brings it back.
+    await openRoom(TEAM_ROOM);
+    await waitFor(async () => !(await shownWindows()).includes(room), `${room} out of sight`);
+    await openRoom(room);
+    await waitFor(async () => (await shownWindows()).includes(room), `${room} shown again`);
+    await openPanel();
+    await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab again');
+    await shell.session.click('[data-testid="chat-window-panel-close"]');
+    await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back again');
+  });
+
+  it('opens the team\'s home page from the team panel on the team room\'s first page', async () => {
+    await shell.session.click('[data-testid="sidebar-team"]');
+    await waitFor(() => has('[data-testid="drawer-open-team-home"]'), 'the team panel');
+    await shell.session.click('[data-testid="drawer-open-team-home"]');
+    await waitFor(async () => JSON.stringify(await shownWindows()) === JSON.stringify([TEAM_ROOM]), 'the team room alone');
+    const own = `[data-testid="chat-window-${TEAM_ROOM}"] [data-testid="right-panel-own-teamHome"]`;
+    await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.page ?? null;', [own])) === 'settings', 'the home page of the team');
+    await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
+    await shell.session.click('[data-testid="chat-window-panel-close"]');
+    await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
   });
 
   it('brings the windows back after a restart', async () => {

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startChatShell } from './lib/chat_shell.mjs';
-import { BACKEND, control } from './lib/dev_backend.mjs';
+import { control, mutationAs } from './lib/dev_backend.mjs';
 import { waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -17,16 +17,7 @@ const ENTER = '\uE007';
 const ESCAPE = '\uE00C';
 
 /** The colleague's own client: one GraphQL operation with their token. */
-async function asColleague(operationName, field, request) {
-  const response = await fetch(`${BACKEND}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', satoken: COLLEAGUE_TOKEN, 'x-tenant-id': TENANT },
-    body: JSON.stringify({ operationName, query: `mutation ${operationName}($request: ${operationName}Request!) { ${field}(request: $request) { success msg code data } }`, variables: { request } }),
-  });
-  const body = await response.json();
-  assert.equal(body.errors, undefined, JSON.stringify(body.errors));
-  return body.data[field];
-}
+const asColleague = (operationName, field, request) => mutationAs({ token: COLLEAGUE_TOKEN, tenantId: TENANT }, operationName, field, request);
 
 describe('service controls in the shell', () => {
   let chat;

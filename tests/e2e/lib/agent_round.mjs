@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { encodePng } from '../../fake-backend/lib/png.mjs';
-import { BACKEND, control } from './dev_backend.mjs';
+import { control, mutationAs } from './dev_backend.mjs';
 import { chooseInFileDialog } from './file_dialog.mjs';
 import { startNotificationService } from './notification_service.mjs';
 import { signInByPhone } from './signed_in.mjs';
@@ -33,16 +33,7 @@ export const ROUND = {
 const ENTER = '\uE007';
 
 /** The colleague's own client: one GraphQL operation with their token. */
-async function asColleague(operationName, field, request) {
-  const response = await fetch(`${BACKEND}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', satoken: ROUND.colleagueToken, 'x-tenant-id': ROUND.team },
-    body: JSON.stringify({ operationName, query: `mutation ${operationName}($request: ${operationName}Request!) { ${field}(request: $request) { success msg code data } }`, variables: { request } }),
-  });
-  const body = await response.json();
-  assert.equal(body.errors, undefined, JSON.stringify(body.errors));
-  return body.data[field];
-}
+const asColleague = (operationName, field, request) => mutationAs({ token: ROUND.colleagueToken, tenantId: ROUND.team }, operationName, field, request);
 
 /** A signed-in shell with a notification service on its bus; the backend must be running and reset. */
 export async function startRound() {

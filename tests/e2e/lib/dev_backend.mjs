@@ -22,6 +22,18 @@ export async function control(path, body) {
   return response.json();
 }
 
+/** A mutation sent as another account of a team (a colleague played through the backend's API); answers its result field. */
+export async function mutationAs({ token, tenantId }, operationName, field, request) {
+  const response = await fetch(`${BACKEND}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', satoken: token, 'x-tenant-id': tenantId },
+    body: JSON.stringify({ operationName, query: `mutation ${operationName}($request: ${operationName}Request!) { ${field}(request: $request) { success msg code data } }`, variables: { request } }),
+  });
+  const body = await response.json();
+  assert.equal(body.errors, undefined, JSON.stringify(body.errors));
+  return body.data[field];
+}
+
 /**
  * Starts the backend on its port with an identity of its own, and checks that the process answering on the port
  * is that one: on a shared machine another checkout's backend may hold the port, and talking to it would make the

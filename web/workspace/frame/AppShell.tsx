@@ -211,7 +211,7 @@ export function AppShell() {
         onOpenChange={setTeamPanelOpen}
         accountId={accountKey}
         onSwitchTeam={(target) => void onSwitchTeam(target)}
-        onOpenTeamChat={(expandHome) => navigateTo('messages', { tenant: '1', tenantPanel: expandHome ? '1' : null })}
+        onOpenTeamChat={(expandHome) => navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' })}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
       />

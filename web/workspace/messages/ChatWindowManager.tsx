@@ -18,6 +18,9 @@ export interface ChatWindowManagerProps {
   mostWindows?: number;
   rightPanelRoomId: string | null;
   onRightPanelChange(roomId: string, open: boolean): void;
+  /** The right-panel tab remembered per room. */
+  rightPanelTabs: Readonly<Record<string, string>>;
+  onRightPanelTabChange(roomId: string, tab: string): void;
   onActivate(roomId: string): void;
   onClose(roomId: string): void;
 }
@@ -34,7 +37,7 @@ function EmptyState() {
   );
 }
 
-export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, onActivate, onClose }: ChatWindowManagerProps) {
+export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, rightPanelTabs, onRightPanelTabChange, onActivate, onClose }: ChatWindowManagerProps) {
   const storeWindows = useChatStore((s) => s.openWindows);
   const mode = useChatStore((s) => s.layoutMode);
   const visible = visibleIds ?? storeWindows;
@@ -57,6 +60,8 @@ export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WIN
             compact={compact}
             rightPanelOpen={rightPanelRoomId === roomId}
             onRightPanelChange={(open) => onRightPanelChange(roomId, open)}
+            rightPanelTab={rightPanelTabs[roomId]}
+            onRightPanelTabChange={(tab) => onRightPanelTabChange(roomId, tab)}
             onActivate={() => onActivate(roomId)}
             composerSlot={(slot) => <Composer {...slot} />}
             onClose={() => {

@@ -27,6 +27,7 @@ vi.mock('@/workspace/rooms/RoomList', async () => {
 // The group rooms' panel reads the members through the data client, which these page tests do not set
 // up: what the panel holds is not the page's business, only that it opens.
 vi.mock('@/workspace/chat/panel/GroupMembersPanel', () => ({ GroupMembersPanel: () => null }));
+vi.mock('@/workspace/chat/panel/FilterPanel', () => ({ FilterPanel: () => null }));
 
 const i18n = createTranslationInstance('zh-TW');
 const store = () => useChatStore.getState();
@@ -205,6 +206,52 @@ describe('the messages page', () => {
     fireEvent.click(within(screen.getByTestId(`chat-window-${roomId}`)).getByTestId('chat-window-panel-toggle'));
     select('a');
     await waitFor(() => expect(shownWindows()).toEqual([roomId, 'a']));
+  });
+
+  it('a room\'s panel comes back on the tab it was left on until its window closes', async () => {
+    renderView();
+    select('a');
+    select('b');
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    const panelOf = (id: string) => within(screen.getByTestId(`chat-window-${id}`));
+    const togglePanel = (id: string) => fireEvent.click(panelOf(id).getByTestId('chat-window-panel-toggle'));
+    togglePanel('a');
+    await waitFor(() => expect(shownWindows()).toEqual(['a']));
+    fireEvent.click(screen.getByTestId('right-panel-tab-filter:photo'));
+    expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'filter:photo');
+    fireEvent.click(screen.getByTestId('chat-window-panel-close'));
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    // Another room's panel opens on its own tab; the first room's comes back on the photos.
+    togglePanel('b');
+    await waitFor(() => expect(shownWindows()).toEqual(['b']));
+    expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'groupMembers');
+    fireEvent.click(screen.getByTestId('chat-window-panel-close'));
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    togglePanel('a');
+    await waitFor(() => expect(shownWindows()).toEqual(['a']));
+    expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'filter:photo');
+    // A closed window forgets it (the room comes back the way a notification click brings it).
+    fireEvent.click(screen.getByTestId('chat-window-close'));
+    await act(async () => store().openWindow('a'));
+    await waitFor(() => expect(shownWindows()).toEqual(['a']));
+    togglePanel('a');
+    await waitFor(() => expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'groupMembers'));
+  });
+
+  it('the team\'s home page opens the team room\'s panel on its "settings" page, also when the panel is open on another tab', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
+    await store().loadRooms({ silent: true });
+    const handled = vi.fn();
+    const view = renderView();
+    view.update({ openRequest: { kind: 'home' }, onOpenRequestHandled: handled });
+    await waitFor(() => expect(screen.getByTestId('right-panel-own-teamHome')).toHaveAttribute('data-page', 'settings'));
+    expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'teamHome');
+    fireEvent.click(screen.getByTestId('right-panel-tab-filter:video'));
+    expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'filter:video');
+    view.update({ openRequest: { kind: 'home' }, onOpenRequestHandled: handled });
+    await waitFor(() => expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'teamHome'));
+    expect(screen.getByTestId('right-panel-own-teamHome')).toHaveAttribute('data-page', 'settings');
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(2));
   });
 
   it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {

@@ -40,6 +40,8 @@ export function MessagesView(props: MessagesViewProps) {
           activeId={page.activeId}
           rightPanelRoomId={page.panelRoomId}
           onRightPanelChange={page.setRightPanel}
+          rightPanelTabs={page.panelTabs}
+          onRightPanelTabChange={page.setPanelTab}
           onActivate={page.activate}
           onClose={page.closeRoom}
         />

@@ -2,8 +2,11 @@
 export type MessagesOpenRequest =
   | { kind: 'customer'; roomId: string; expandPanel: boolean }
   | { kind: 'self' }
-  | { kind: 'tenant'; expandPanel: boolean }
+  | { kind: 'tenant'; expandPanel: boolean; tab?: string }
   | { kind: 'home' };
+
+/** The team home's page that a request for the team's home page opens on. */
+export const TEAM_HOME_PAGE = 'settings';
 
 export interface PendingSearchHit {
   roomId: string;

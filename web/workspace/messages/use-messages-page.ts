@@ -1,6 +1,6 @@
 // The messages page's own state beside the store: which rooms it shows (most recent first), which
-// is active, which window has its right panel open, and the layout remembered while a panel forces
-// one window. Every way of opening a room goes through here: the room list, search hits, the
+// is active, which window has its right panel open, the panel tab each room was left on, and the
+// layout remembered while a panel forces one window. Every way of opening a room goes through here: the room list, search hits, the
 // shell's requests and the store itself (a notification click).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
@@ -11,7 +11,7 @@ import { isPersonalRoom, isTeamRoom } from '@/workspace/chat/room-model';
 import { findHeldRoom } from '@/workspace/chat/session-rules';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';
-import { searchHitKey, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
+import { searchHitKey, TEAM_HOME_PAGE, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
 import { sameMessagesViewState, type MessagesViewState } from './view-state';
 
 const TAG = '[MessagesView]';
@@ -56,6 +56,15 @@ export function useMessagesPage(input: MessagesPageInput) {
     return chat().activeWindowId;
   });
   const [panelRoomId, setPanelRoomId] = useState<string | null>(null);
+  // The right-panel tab per room, kept while its window stays open so the panel comes back on it.
+  const [panelTabs, setPanelTabs] = useState<Readonly<Record<string, string>>>({});
+  const setPanelTab = useCallback((roomId: string, tab: string | undefined) => {
+    setPanelTabs((tabs) => {
+      if (tabs[roomId] === tab) return tabs;
+      const { [roomId]: _dropped, ...rest } = tabs;
+      return tab === undefined ? rest : { ...rest, [roomId]: tab };
+    });
+  }, []);
   // The layout before a right panel forced one window; restored when the panel closes.
   const remembered = useRef<RememberedLayout | null>(null);
   const [layoutRemembered, setLayoutRemembered] = useState(false);
@@ -118,6 +127,7 @@ export function useMessagesPage(input: MessagesPageInput) {
     if (!latest.current.visibleIds.length) return;
     show([], null);
     setPanelRoomId(null);
+    setPanelTabs({});
     remember(null);
     chat().replaceWindows([]);
     chat().setLayoutMode(persistedState.layoutMode);
@@ -143,6 +153,7 @@ export function useMessagesPage(input: MessagesPageInput) {
     chat().setLayoutMode('multi');
     show([], null);
     setPanelRoomId(null);
+    setPanelTabs({});
     remember(null);
   }, [tenantId, show]);
 
@@ -241,6 +252,7 @@ export function useMessagesPage(input: MessagesPageInput) {
 
   const closeRoom = useCallback((roomId: string) => {
     setPanelRoomId((current) => (current === roomId ? null : current));
+    setPanelTab(roomId, undefined);
     const { visibleIds: shown, activeId: active } = latest.current;
     const rest = shown.filter((id) => id !== roomId);
     show(rest, active === roomId ? rest[0] ?? null : active);
@@ -248,7 +260,7 @@ export function useMessagesPage(input: MessagesPageInput) {
       cleared.current = nonTaskOpenWindows();
       chat().replaceWindows([]);
     }
-  }, [show]);
+  }, [show, setPanelTab]);
 
   // Requests of the shell: a customer's room, my own room, the team room or its home page. Each shows
   // its room alone; none changes the layout mode, which is the user's choice and shared with the
@@ -286,9 +298,12 @@ export function useMessagesPage(input: MessagesPageInput) {
       return;
     }
     const expand = request.kind === 'home' ? true : request.expandPanel;
-    void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand).finally(done);
+    const tab = request.kind === 'home' ? TEAM_HOME_PAGE : request.tab;
+    // The team room's panel opens on the requested tab (the home page asks for its "settings" page).
+    const withTab = (roomId: string) => setPanelTab(roomId, tab);
+    void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand, withTab).finally(done);
 
-    async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean) {
+    async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean, beforeShown?: (roomId: string) => void) {
       const shownBefore = latest.current.visibleIds;
       await chat().loadRooms({ silent: true, source });
       // The user opened something else while the rooms loaded (or a newer request came): the latest choice stays.
@@ -301,11 +316,12 @@ export function useMessagesPage(input: MessagesPageInput) {
         console.warn(TAG, 'open tenant chat room skipped: room not found', { source });
         return;
       }
+      beforeShown?.(roomId);
       showAlone(roomId);
       setPanelRoomId(expandPanel ? roomId : null);
       await chat().openWindow(roomId).catch(openFailed(roomId));
     }
-  }, [input.openRequest, personRoomId, show, showAlone]);
+  }, [input.openRequest, personRoomId, show, showAlone, setPanelTab]);
 
   // A search hit: the room opens at the message, which is highlighted.
   const lastHit = useRef<string | null>(null);
@@ -330,5 +346,5 @@ export function useMessagesPage(input: MessagesPageInput) {
     })();
   }, [input.pendingSearchHit, capacity, cutTo, show, showAlone]);
 
-  return { visibleIds, activeId, panelRoomId, capacity, selectRoom, activate, setRightPanel, closeRoom };
+  return { visibleIds, activeId, panelRoomId, panelTabs, capacity, selectRoom, activate, setRightPanel, setPanelTab, closeRoom };
 }

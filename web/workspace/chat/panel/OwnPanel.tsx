@@ -11,9 +11,11 @@ interface Props {
   kind: RightPanelKind;
   roomId: string;
   room: ChatRoom | undefined;
+  /** The page of the team home to show ("settings" for the team's home page). */
+  page?: string;
 }
 
-export function OwnPanel({ kind, roomId, room }: Props) {
+export function OwnPanel({ kind, roomId, room, page }: Props) {
   const { t } = useTranslation('chat');
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'systemSettings') {
@@ -25,7 +27,7 @@ export function OwnPanel({ kind, roomId, room }: Props) {
     );
   }
   return (
-    <div className="flex h-full items-center justify-center p-6 text-sm text-slate-500" data-testid={`right-panel-own-${kind}`}>
+    <div className="flex h-full items-center justify-center p-6 text-sm text-slate-500" data-testid={`right-panel-own-${kind}`} data-page={page}>
       {t(`rightPanel.tooltips.${kind}`)}
     </div>
   );

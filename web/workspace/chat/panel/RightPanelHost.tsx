@@ -1,14 +1,15 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
-// open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu.
+// open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
+// remembers the tab per room, so a panel opened again comes back where the agent left it.
 import { clsx } from 'clsx';
 import { ChevronDown, X } from 'lucide-react';
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import type { RightPanelKind } from '../window/right-panel';
 import { FilterPanel } from './FilterPanel';
 import { OwnPanel } from './OwnPanel';
-import { activeTabOf, keptTab, panelTabs, type MiniAppTab, type PanelSeed, type PanelTab } from './panel-tabs';
+import { activeTabOf, isNewChoice, keptTab, ownPageOf, panelTabs, type MiniAppTab, type PanelSeed, type PanelTab } from './panel-tabs';
 
 const NO_APPS: readonly MiniAppTab[] = [];
 
@@ -18,25 +19,42 @@ export interface RightPanelHostProps {
   kind: RightPanelKind;
   /** The tab the window opened the panel on (the filter entry opens the photo tab). */
   seed?: PanelSeed;
+  /** The tab the page remembers for the room: a tab of the strip, or a page of the team home ("settings"). */
+  rememberedTab?: string;
+  /** Another tab is shown; the page remembers it for the room. */
+  onTabChange?(tab: string): void;
   miniApps?: readonly MiniAppTab[];
   onCloseMiniApp?(appId: string): void;
   renderMiniApp?(appId: string): ReactNode;
   onClose(): void;
 }
 
-export function RightPanelHost({ roomId, room, kind, seed, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, onClose }: RightPanelHostProps) {
+export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, onClose }: RightPanelHostProps) {
   const { t } = useTranslation('chat');
   const tabs = useMemo(() => panelTabs(kind, miniApps), [kind, miniApps]);
-  const [active, setActive] = useState(() => activeTabOf(tabs, { seed }));
+  const [active, setActive] = useState(() => activeTabOf(tabs, { seed, remembered: rememberedTab }));
   const [menuOpen, setMenuOpen] = useState(false);
 
   // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
-  useEffect(() => setActive(activeTabOf(tabs, { seed })), [seed]);
+  useEffect(() => setActive(activeTabOf(tabs, { seed, remembered: rememberedTab })), [seed]);
   useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
+  // The page named another tab for the room (the team's home page was asked for while the panel was
+  // open): it shows. What the panel itself reported comes back unchanged and moves nothing.
+  const previousRemembered = useRef(rememberedTab);
+  useEffect(() => {
+    if (previousRemembered.current === rememberedTab) return;
+    previousRemembered.current = rememberedTab;
+    setActive((current) => (isNewChoice(tabs, current, rememberedTab) ? activeTabOf(tabs, { remembered: rememberedTab }) : current));
+  }, [rememberedTab]);
 
   const label = (tab: PanelTab) =>
     tab.kind === 'own' ? t(`rightPanel.tooltips.${tab.panel}`) : tab.kind === 'filter' ? t(`filter.tabs.${tab.filter}`) : tab.title;
   const current = tabs.find((tab) => tab.id === active) ?? tabs[0]!;
+  const report = useRef(onTabChange);
+  report.current = onTabChange;
+  useEffect(() => {
+    if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
+  }, [current.id]);
   const closeMiniApp = (tab: PanelTab) => {
     if (tab.kind !== 'miniApp') return;
     onCloseMiniApp?.(tab.appId);
@@ -92,7 +110,7 @@ export function RightPanelHost({ roomId, room, kind, seed, miniApps = NO_APPS, o
         )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
-        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} />}
+        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { RoomFilterItem } from '@/data/local/chat/message-search';
 import type { TodoItem } from '@/data/records';
 import { filterSize, isDisplayable, isSelectable, normalizeLink, roomMemos, toggleSelection } from './filter-rules';
-import { activeTabOf, keptTab, panelTabs } from './panel-tabs';
+import { activeTabOf, isNewChoice, keptTab, ownPageOf, panelTabs } from './panel-tabs';
 
 describe('right-panel tabs', () => {
   const apps = [{ appId: 'crm', title: 'CRM' }];
@@ -13,12 +13,34 @@ describe('right-panel tabs', () => {
   it.each([
     ['the seed\'s active tab', { seed: { activeTab: 'filter:link', tabs: ['filter:file'] }, activeFilter: 'filter:video' }, 'filter:link'],
     ['the seed\'s first tab', { seed: { tabs: ['filter:file'] }, activeFilter: 'filter:video' }, 'filter:file'],
+    ['the seed over the tab the room was left on', { seed: { activeTab: 'filter:photo' }, remembered: 'filter:link' }, 'filter:photo'],
+    ['the tab the room was left on', { remembered: 'filter:link', activeFilter: 'filter:video', activeMiniApp: 'app:crm' }, 'filter:link'],
+    ['the active filter tab when the remembered one is gone', { remembered: 'app:gone', activeFilter: 'filter:video' }, 'filter:video'],
     ['the active filter tab', { activeFilter: 'filter:video', activeMiniApp: 'app:crm' }, 'filter:video'],
     ['the active mini-app', { activeMiniApp: 'app:crm' }, 'app:crm'],
     ['the own panel when nothing is named', {}, 'customer'],
     ['the own panel when the seed names a tab that is not there', { seed: { activeTab: 'app:gone' } }, 'customer'],
   ])('shows %s', (_what, choice, expected) => {
     expect(activeTabOf(panelTabs('customer', apps), choice)).toBe(expected);
+  });
+
+  it.each([
+    ['the team home remembered on its "settings" page', 'teamHome', 'settings', 'settings'],
+    ['the team home remembered on a filter tab', 'teamHome', 'filter:photo', undefined],
+    ['the team home with nothing remembered', 'teamHome', undefined, undefined],
+    ['a customer\'s panel, which has no pages of its own', 'customer', 'settings', undefined],
+  ] as const)('%s shows the own page %j', (_what, panel, remembered, page) => {
+    expect(ownPageOf(panel, panelTabs(panel, apps), remembered)).toBe(page);
+  });
+
+  it.each([
+    ['a filter tab chosen over the own tab', 'filter:photo', undefined, true],
+    ['the own tab while nothing is remembered', 'teamHome', undefined, false],
+    ['the own tab of a team home remembered on its page', 'teamHome', 'settings', false],
+    ['the own tab chosen after a filter tab', 'teamHome', 'filter:photo', true],
+    ['the remembered tab itself', 'app:crm', 'app:crm', false],
+  ])('%s is news to the page: %s', (_what, shown, remembered, expected) => {
+    expect(isNewChoice(panelTabs('teamHome', apps), shown, remembered)).toBe(expected);
   });
 
   it('falls back to the own panel when the shown tab disappears (a closed mini-app)', () => {

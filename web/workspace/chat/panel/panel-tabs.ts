@@ -1,6 +1,7 @@
 // The tabs of a chat window's right panel: the room type's own panel first, then the five filter tabs,
 // then the mini-app tabs opened from the header (the only ones that close). Which tab shows follows the
-// seed the window opened the panel with, and falls back to the own panel when a tab goes away.
+// seed the window opened the panel with, else the tab the page remembers for the room, and falls back to
+// the own panel when a tab goes away.
 import type { RightPanelKind } from '../window/right-panel';
 
 export const FILTER_TABS = ['photo', 'video', 'link', 'file', 'todo'] as const;
@@ -33,14 +34,41 @@ export function panelTabs(panel: RightPanelKind, miniApps: readonly MiniAppTab[]
   ];
 }
 
+export interface TabChoice {
+  seed?: PanelSeed;
+  /** The tab the page remembers for the room (the one it was left on, or the one a request named). */
+  remembered?: string;
+  activeFilter?: string;
+  activeMiniApp?: string;
+}
+
 /**
- * The tab to show: the seed's active tab, else the seed's first tab, else the active filter tab, else the
- * active mini-app tab, else the first own tab; a named tab that is not among the tabs is passed over.
+ * The tab to show: the seed's active tab, else the seed's first tab, else the remembered tab, else the
+ * active filter tab, else the active mini-app tab, else the first own tab; a named tab that is not among
+ * the tabs is passed over.
  */
-export function activeTabOf(tabs: readonly PanelTab[], choice: { seed?: PanelSeed; activeFilter?: string; activeMiniApp?: string }): string {
+export function activeTabOf(tabs: readonly PanelTab[], choice: TabChoice): string {
   const ids = new Set(tabs.map((t) => t.id));
-  const candidates = [choice.seed?.activeTab, choice.seed?.tabs?.[0], choice.activeFilter, choice.activeMiniApp];
+  const candidates = [choice.seed?.activeTab, choice.seed?.tabs?.[0], choice.remembered, choice.activeFilter, choice.activeMiniApp];
   return candidates.find((id): id is string => !!id && ids.has(id)) ?? firstOwnTab(tabs);
+}
+
+/**
+ * The page of the team home that a remembered tab names ("settings" when the team's home page was asked
+ * for): the team home is the one own panel with pages of its own, and a name that is no tab of the strip
+ * is one of them.
+ */
+export function ownPageOf(panel: RightPanelKind, tabs: readonly PanelTab[], remembered: string | undefined): string | undefined {
+  if (panel !== 'teamHome' || !remembered || tabs.some((t) => t.id === remembered)) return undefined;
+  return remembered;
+}
+
+/**
+ * Whether the shown tab is news to the page: it is when the remembered tab would not show it, so a team
+ * home remembered on one of its pages is not overwritten by the own tab that shows that page.
+ */
+export function isNewChoice(tabs: readonly PanelTab[], shown: string, remembered: string | undefined): boolean {
+  return activeTabOf(tabs, { remembered }) !== shown;
 }
 
 export function firstOwnTab(tabs: readonly PanelTab[]): string {
