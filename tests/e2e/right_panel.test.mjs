@@ -44,6 +44,8 @@ describe('the AI helpers and the right panel in the shell', () => {
     await signInByPhone(shell);
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
     await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    // The owner's team chat opens by itself, alone; a room opened before it lands would be closed by it.
+    await waitFor(async () => (await page('return s().openWindows;')).includes('room-team-1'), 'the team chat opened by itself', 60000);
   });
   after(async () => {
     await shell?.stop();
