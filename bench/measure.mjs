@@ -3,12 +3,12 @@
 // and RSS of all processes on the login page, no-op round trip; then the shell's database figures
 // through the bridge against the native ones of db_bench in the same run. Run through bench/run.sh.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, rmSync, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 import { dbClientScript } from '../tests/e2e/lib/db_client_script.mjs';
-import { bridgeDbScripts } from './lib/bridge_db.mjs';
+import { bridgeDbScripts, nativeDbFigures } from './lib/bridge_db.mjs';
 import { processTree } from './lib/process_memory.mjs';
 
 const CALLS = 5000;
@@ -89,23 +89,9 @@ async function measureDatabase(shell) {
   };
 }
 
-// The native figures of the same run, from db_bench (Google Benchmark), in ms.
-function nativeDbFigures() {
-  const file = join(tmpdir(), `kova-db-bench-${process.pid}.json`);
-  execFileSync(
-    process.env.KOVA_DB_BENCH,
-    ['--benchmark_filter=BM_BatchInsert10kMessagesAnd10kAttachments|BM_Query10kRowsToJson', `--benchmark_out=${file}`, '--benchmark_out_format=json'],
-    { stdio: 'ignore' },
-  );
-  const out = readFileSync(file, 'utf8');
-  rmSync(file, { force: true });
-  const byName = Object.fromEntries(JSON.parse(out).benchmarks.map((b) => [b.name.split('/')[0], b.real_time]));
-  return { batchMs: byName.BM_BatchInsert10kMessagesAnd10kAttachments, queryMs: byName.BM_Query10kRowsToJson };
-}
-
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const native = nativeDbFigures();
+const native = nativeDbFigures(process.env.KOVA_DB_BENCH);
 const results = { shell: [], bare: [] };
 for (let run = 0; run < RUNS; run++) for (const name of ['bare', 'shell']) results[name].push(await measureOnce(name));
 
@@ -135,4 +121,4 @@ const db = (key) => median(results.shell.map((r) => r.db[key]));
 const lookups = results.shell.map((r) => r.db.lookup);
 console.log(`10k messages + 10k attachments, page call -> commit (ms)   bridge ${db('batchMs').toFixed(1)}  native ${native.batchMs.toFixed(1)}  ratio ${(db('batchMs') / native.batchMs).toFixed(2)} (target < 300 ms and <= 2)`);
 console.log(`10k-row db_query (ms)                                      bridge ${db('queryMs').toFixed(1)}  native query+JSON ${native.queryMs.toFixed(1)}  ratio ${(db('queryMs') / native.queryMs).toFixed(2)} (target <= 2)`);
-console.log(`primary-key lookup during a 10k-row batch (ms)             median ${median(lookups.map((l) => l.p50)).toFixed(1)}  worst ${Math.max(...lookups.map((l) => l.max)).toFixed(1)}  lookups per batch ${median(lookups.map((l) => l.count))} (target <= 5)`);
+console.log(`primary-key lookup during a 10k-row batch (ms)             median ${median(lookups.map((l) => l.p50)).toFixed(1)}  p95 ${median(lookups.map((l) => l.p95)).toFixed(1)}  worst ${Math.max(...lookups.map((l) => l.max)).toFixed(1)}  lookups per batch ${median(lookups.map((l) => l.count))} (target <= 5)`);

@@ -2,6 +2,10 @@
 // is the one db_bench writes natively: 10k messages with one attachment each, written through the
 // page's own database client (`dbClientScript` must have run in the page first), which sends it in
 // parts. WebKit coarsens performance.now() to about 1 ms; the lookups are short and are shown as such.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 // Defines rowsOf(prefix), send(rows), empty() and median(values) in the page script that includes it.
 const batchBuilder = `
@@ -69,5 +73,20 @@ export const bridgeDbScripts = {
       if (!row) throw new Error('lookup found nothing');
     }
     await batch;
-    return { p50: median(times), max: Math.max(...times), count: times.length };`,
+    const sorted = [...times].sort((a, b) => a - b);
+    return { p50: median(times), p95: sorted[Math.floor(0.95 * (sorted.length - 1))], max: Math.max(...times), count: times.length };`,
 };
+
+// The native figures of the same run, from db_bench (Google Benchmark), in ms.
+export function nativeDbFigures(dbBench) {
+  const file = join(tmpdir(), `kova-db-bench-${process.pid}.json`);
+  execFileSync(
+    dbBench,
+    ['--benchmark_filter=BM_BatchInsert10kMessagesAnd10kAttachments|BM_Query10kRowsToJson', `--benchmark_out=${file}`, '--benchmark_out_format=json'],
+    { stdio: 'ignore' },
+  );
+  const out = readFileSync(file, 'utf8');
+  rmSync(file, { force: true });
+  const byName = Object.fromEntries(JSON.parse(out).benchmarks.map((b) => [b.name.split('/')[0], b.real_time]));
+  return { batchMs: byName.BM_BatchInsert10kMessagesAnd10kAttachments, queryMs: byName.BM_Query10kRowsToJson };
+}

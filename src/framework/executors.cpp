@@ -126,6 +126,16 @@ void spawn_short(Job job) { short_pool().post(std::move(job)); }
 void run_serial(Job job) { serial_lane({}).post(std::move(job)); }
 void run_serial(const std::string& lane, Job job) { serial_lane(lane).post(std::move(job)); }
 
+void run_serial_after(std::chrono::milliseconds delay, Job job) {
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+        [](gpointer data) -> gboolean {
+            run_serial(std::move(*static_cast<Job*>(data)));
+            return G_SOURCE_REMOVE;
+        },
+        new Job(std::move(job)), [](gpointer data) { delete static_cast<Job*>(data); });
+}
+
 void on_main_loop(Job job) {
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_job_once, new Job(std::move(job)),
                                nullptr);

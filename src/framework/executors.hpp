@@ -1,6 +1,7 @@
 #pragma once
 // Where work runs. GTK and WebKit are touched only from the main loop; everything else runs on
 // one of the pools below and hands its outcome back with on_main_loop.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,9 @@ void spawn_short(Job job);
 // first use and keeps its own order (the log mirror, so a log line never waits for a write).
 void run_serial(Job job);
 void run_serial(const std::string& lane, Job job);
+
+// Queues the job on the default serial lane once `delay` has passed (timed by the main loop).
+void run_serial_after(std::chrono::milliseconds delay, Job job);
 
 // Runs the job on the GTK main loop (at once when already there, otherwise queued).
 void on_main_loop(Job job);

@@ -22,8 +22,10 @@
 #include "share/share.hpp"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -103,10 +105,8 @@ const std::array<Command, 36> kCommands{{
              throw ArgumentError("invalid args `statements` for command `db_execute_batch`: " + statements.error());
          }
          if (!part) return db::db_execute_batch(*statements);
-         auto gathered = db::batch_parts::add(*part, std::move(*statements));
-         if (!gathered) return Error{gathered.error()};
-         if (!gathered->complete) return Json(nullptr);
-         return db::db_execute_batch(gathered->statements);
+         if (auto written = db::batch_parts::write(*part, *statements); !written) return Error{written.error()};
+         return Json(nullptr);
      }},
     {"log_frontend", Lane::Log,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
@@ -293,15 +293,70 @@ Result<Json> run_command(std::string_view name, const Json& args, const Caller& 
     return run_found(*command, args, caller);
 }
 
+namespace {
+
+void run_released_writes();
+
+// Rolls back a batch whose page stopped sending its parts, and lets the writes held for it run.
+void watch_open_batch() {
+    static std::atomic<bool> watching{false};
+    if (watching.exchange(true)) return;
+    framework::run_serial_after(db::batch_parts::kIdleLimit, [] {
+        watching = false;
+        db::batch_parts::expire_idle();
+        run_released_writes();
+    });
+}
+
+void on_writing_lane(const Command* command, std::shared_ptr<Json> args, Caller caller, Reply reply);
+
+// Runs the writes that waited for a batch in parts once it has ended; keeps watching one still open.
+void run_released_writes() {
+    for (auto writes = db::batch_parts::released(); !writes.empty(); writes = db::batch_parts::released())
+        for (auto& write : writes) write();
+    if (db::batch_parts::is_open()) watch_open_batch();
+}
+
+// A batch sent in parts keeps its transaction open from its first part to its last, so the
+// writing lane is the batch's meanwhile: another call of the lane waits until the batch ends
+// (running now, it would join the batch's transaction or wait on its lock) and then runs in
+// arrival order. Opening another database ends the batch at once, after what waited for it.
+void on_writing_lane(const Command* command, std::shared_ptr<Json> args, Caller caller, Reply reply) {
+    if (command->name == "db_init") {
+        db::batch_parts::forget_all();
+        run_released_writes();
+    } else {
+        const Json* part = nullptr;
+        if (command->name == "db_execute_batch" && args->is_object())
+            if (auto found = args->find("part"); found != args->end()) part = &*found;
+        if (db::batch_parts::must_wait(part)) {
+            db::batch_parts::hold([command, args, caller, reply] { on_writing_lane(command, args, caller, reply); });
+            return;
+        }
+    }
+    reply(run_found(*command, *args, caller));
+    run_released_writes();
+}
+
+}  // namespace
+
 bool dispatch(std::string_view name, framework::ipc::Body body, Caller caller, Reply reply) {
     const Command* command = find_command(name);
     if (command == nullptr) return false;
+    if (command->lane == Lane::Serial) {
+        framework::run_serial([command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)]() mutable {
+            auto args = framework::ipc::parse_arguments(command->name, body.text());
+            if (!args) return reply(Result<Json>(Error{args.error()}));
+            on_writing_lane(command, std::make_shared<Json>(std::move(*args)), std::move(caller), std::move(reply));
+        });
+        return true;
+    }
     auto job = [command, body = std::move(body), caller = std::move(caller), reply = std::move(reply)]() mutable {
         auto args = framework::ipc::parse_arguments(command->name, body.text());
         reply(args ? run_found(*command, *args, caller) : Result<Json>(Error{args.error()}));
     };
     switch (command->lane) {
-        case Lane::Serial: framework::run_serial(std::move(job)); break;
+        case Lane::Serial: break;
         case Lane::Read: framework::spawn_short(std::move(job)); break;
         case Lane::Log: framework::run_serial("log", std::move(job)); break;
         case Lane::Task: framework::spawn_task(std::move(job)); break;

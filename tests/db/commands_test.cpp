@@ -1,10 +1,17 @@
 // The five database commands through the command table, as the page calls them.
+#include "db/commands/batch_parts.hpp"
 #include "db_support.hpp"
+#include "framework/executors.hpp"
 #include "lib/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace kova::db {
 namespace {
@@ -131,9 +138,9 @@ TEST_F(Commands, ABatchWhoseThirdStatementFailsLeavesNothingBehind) {
     EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "1|kept\n2|after\n");
 }
 
-// A batch sent in parts writes nothing until its last part, then all of it at once; a part that
-// failed or never came makes the last part fail with nothing written.
-TEST_F(Commands, ABatchInPartsIsWrittenWholeByItsLastPart) {
+// A batch sent in parts is written part by part inside one transaction that its last part
+// commits: nothing of it is stored before, and whatever goes wrong leaves nothing of it behind.
+TEST_F(Commands, ABatchInPartsIsCommittedByItsLastPartOrNotAtAll) {
     const char* insert = R"j({"sqlTexts":["INSERT INTO t (v) VALUES (?)"],"statements":[[0,["%s"]]],"part":{"id":"%s","index":%d,"count":%d}})j";
     auto part = [&](const char* value, const char* id, int index, int count) {
         char args[256];
@@ -143,32 +150,36 @@ TEST_F(Commands, ABatchInPartsIsWrittenWholeByItsLastPart) {
     ASSERT_EQ(error_of(part("a", "b1", 0, 3)), "<ok: null>");
     ASSERT_EQ(error_of(part("b", "b1", 1, 3)), "<ok: null>");
     EXPECT_EQ(cli("SELECT count(*) FROM t;"), "0\n");
-    // Another batch between the parts is kept apart.
-    ASSERT_EQ(error_of(part("x", "b2", 0, 2)), "<ok: null>");
     ASSERT_EQ(error_of(part("c", "b1", 2, 3)), "<ok: null>");
     EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
 
-    // An unreadable part drops what its batch had gathered: resending the last part finds the
-    // earlier parts missing.
-    auto bad = call("db_execute_batch", R"j({"statements":[[1,[]]],"part":{"id":"b2","index":1,"count":2}})j");
+    // An unreadable part rolls its batch back, so its last part finds it gone.
+    ASSERT_EQ(error_of(part("x", "b2", 0, 3)), "<ok: null>");
+    auto bad = call("db_execute_batch", R"j({"statements":[[1,[]]],"part":{"id":"b2","index":1,"count":3}})j");
     EXPECT_EQ(error_of(bad).rfind("invalid args `statements` for command `db_execute_batch`", 0), 0u) << error_of(bad);
-    EXPECT_EQ(error_of(part("y", "b2", 1, 2)), "batch b2 is missing part 0; nothing was written");
+    EXPECT_EQ(error_of(part("y", "b2", 2, 3)), "batch b2 is missing part 1; nothing was written");
 
-    // A middle part that failed: the last part, which still comes, refuses the batch.
-    ASSERT_EQ(error_of(part("d", "b3", 0, 3)), "<ok: null>");
-    ASSERT_NE(error_of(call("db_execute_batch", R"j({"statements":[{"sql":5}],"part":{"id":"b3","index":1,"count":3}})j")), "<ok: null>");
-    EXPECT_EQ(error_of(part("f", "b3", 2, 3)), "batch b3 is missing part 0; nothing was written");
-
-    // A statement failing in the last part's transaction leaves none of the earlier parts behind.
-    ASSERT_EQ(error_of(part("g", "b4", 0, 2)), "<ok: null>");
-    auto failing = call("db_execute_batch", R"j({"statements":[{"sql":"INSERT INTO missing VALUES (1)","params":[]}],"part":{"id":"b4","index":1,"count":2}})j");
+    // A statement failing in a middle part: that part fails, the last one is refused.
+    ASSERT_EQ(error_of(part("g", "b3", 0, 3)), "<ok: null>");
+    auto failing = call("db_execute_batch", R"j({"statements":[{"sql":"INSERT INTO missing VALUES (1)","params":[]}],"part":{"id":"b3","index":1,"count":3}})j");
     EXPECT_EQ(error_of(failing).rfind("Batch execute failed", 0), 0u) << error_of(failing);
-    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
+    EXPECT_EQ(error_of(part("h", "b3", 2, 3)), "batch b3 is missing part 1; nothing was written");
+
+    // A part out of order, or with another count, ends its batch unwritten.
+    ASSERT_EQ(error_of(part("o", "b4", 0, 3)), "<ok: null>");
+    EXPECT_EQ(error_of(part("q", "b4", 2, 3)), "batch b4 is missing part 1; nothing was written");
+    EXPECT_EQ(error_of(part("p", "b4", 1, 3)), "batch b4 is missing part 0; nothing was written");
+    ASSERT_EQ(error_of(part("o", "b6", 0, 3)), "<ok: null>");
+    EXPECT_EQ(error_of(part("q", "b6", 1, 2)), "batch b6 was sent with two different part counts");
 
     // Unfinished batches do not outlive the database they were meant for.
     ASSERT_EQ(error_of(part("h", "b5", 0, 2)), "<ok: null>");
     ASSERT_TRUE(call("db_init", R"j({"accountId":null})j").ok());
     EXPECT_EQ(error_of(part("i", "b5", 1, 2)), "batch b5 is missing part 0; nothing was written");
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
+    // And the database takes writes again.
+    ASSERT_TRUE(call("db_execute", R"j({"sql":"INSERT INTO t (v) VALUES ('after')","params":[]})j").ok());
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\nafter\n");
 
     const char* refused[] = {
         R"j({"statements":[],"part":{"id":"","index":0,"count":1}})j",
@@ -179,7 +190,63 @@ TEST_F(Commands, ABatchInPartsIsWrittenWholeByItsLastPart) {
     };
     for (const char* args : refused)
         EXPECT_EQ(error_of(call("db_execute_batch", args)).rfind("invalid args `part` for command `db_execute_batch`: ", 0), 0u) << args;
-    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\n");
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nb\nc\nafter\n");
+}
+
+// Through the writing lane as the page's calls arrive: while a batch in parts is open, every other
+// write waits for it and then runs in arrival order. None joins the batch's transaction, so a batch
+// that fails takes none of them with it, and a batch whose page went away stops holding them.
+TEST_F(Commands, WritesArrivingBetweenPartsRunAfterTheBatch) {
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    auto send = [&](const std::string& label, const char* command, const std::string& args) {
+        auto promise = std::make_shared<std::promise<std::string>>();
+        EXPECT_TRUE(lib::dispatch(command, args, lib::Caller{"main"}, [&, label, promise](Result<Json> result) {
+            {
+                std::lock_guard lock(mutex);
+                answered.push_back(label);
+            }
+            promise->set_value(error_of(result));
+        }));
+        return promise->get_future();
+    };
+    auto part = [&](const char* value, const char* id, int index, int count) {
+        return send(std::string(id) + " part " + std::to_string(index), "db_execute_batch",
+                    R"j({"statements":[["INSERT INTO t (v) VALUES (?)",[")j" + std::string(value) + R"j("]]],"part":{"id":")j" + id +
+                        R"j(","index":)j" + std::to_string(index) + R"j(,"count":)j" + std::to_string(count) + "}}");
+    };
+    auto write = [&](const std::string& label, const std::string& sql) {
+        return send(label, "db_execute", R"j({"sql":")j" + sql + R"j(","params":[]})j");
+    };
+
+    auto first = part("a", "b1", 0, 2);
+    auto update = write("update", "UPDATE t SET v = 'updated' WHERE v = 'b'");
+    auto other = send("other batch", "db_execute_batch", R"j({"statements":[["INSERT INTO t (v) VALUES ('other')",[]]]})j");
+    auto last = part("b", "b1", 1, 2);
+    EXPECT_EQ(update.get(), "<ok: 1>");
+    for (auto* answer : {&first, &other, &last}) EXPECT_EQ(answer->get(), "<ok: null>");
+    EXPECT_EQ(answered, (std::vector<std::string>{"b1 part 0", "b1 part 1", "update", "other batch"}));
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nupdated\nother\n");
+
+    auto doomed = part("c", "b2", 0, 2);
+    auto kept = write("kept", "INSERT INTO t (v) VALUES ('kept')");
+    auto failing = send("b2 part 1", "db_execute_batch", R"j({"statements":[["INSERT INTO missing VALUES (1)",[]]],"part":{"id":"b2","index":1,"count":2}})j");
+    EXPECT_EQ(doomed.get(), "<ok: null>");
+    EXPECT_EQ(failing.get().rfind("Batch execute failed", 0), 0u);
+    EXPECT_EQ(kept.get(), "<ok: 1>");
+    EXPECT_EQ(cli("SELECT v FROM t ORDER BY id;"), "a\nupdated\nother\nkept\n");
+
+    // A batch left half-way: once it has been idle past the limit, it is rolled back and the
+    // writes behind it run (here the next write to arrive lets them go).
+    EXPECT_EQ(part("d", "b3", 0, 2).get(), "<ok: null>");
+    auto behind = write("behind", "INSERT INTO t (v) VALUES ('behind')");
+    EXPECT_TRUE(db::batch_parts::expire_idle(std::chrono::milliseconds(0)));
+    EXPECT_EQ(write("next", "INSERT INTO t (v) VALUES ('next')").get(), "<ok: 1>");
+    EXPECT_EQ(behind.get(), "<ok: 1>");
+    EXPECT_EQ(part("e", "b3", 1, 2).get(), "batch b3 is missing part 0; nothing was written");
+    EXPECT_EQ(cli("SELECT v FROM t WHERE v NOT IN ('behind', 'next') ORDER BY id;"), "a\nupdated\nother\nkept\n");
+    EXPECT_EQ(cli("SELECT count(*) FROM t WHERE v IN ('behind', 'next');"), "2\n");
+    framework::shutdown_executors();
 }
 
 // A batch is one transaction: a statement that would end or split it is refused before anything of

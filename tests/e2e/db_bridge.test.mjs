@@ -72,13 +72,17 @@ describe('database commands through the bridge', () => {
            await invoke('db_execute', { sql: insert, params: ['plain', name, text] });
            await invoke('db_execute_batch', { statements: [{ sql: insert, params: ['batch object', name, text] }] });
          }
-       }`,
+       }
+       // A batch large enough to go in parts, each encoded as a text: the texts in its first and last part.
+       const inParts = texts.map(([name, text]) => ({ sql: insert, params: ['client parts', name, text] }));
+       const filler = Array.from({ length: KovaDb.BATCH_PART_SIZE }, (_, i) => ({ sql: 'INSERT INTO filler (v) VALUES (?)', params: [i] }));
+       await client.executeBatch([...inParts.slice(0, 4), ...filler, ...inParts.slice(4)]);`,
       [texts],
     );
     for (const [name, text, stored] of texts) {
       const forms = text.isWellFormed()
-        ? ['batch object', 'client', 'client batch', 'plain', 'wrapper', 'wrapper pair']
-        : ['client', 'client batch', 'wrapper', 'wrapper pair'];
+        ? ['batch object', 'client', 'client batch', 'client parts', 'plain', 'wrapper', 'wrapper pair']
+        : ['client', 'client batch', 'client parts', 'wrapper', 'wrapper pair'];
       const rows = sqlite(`SELECT form || ' ' || hex(v) FROM texts WHERE name = '${name.replaceAll("'", "''")}' ORDER BY form`);
       assert.deepEqual(rows.split('\n'), forms.map((form) => `${form} ${utf8Hex(stored)}`), name);
     }

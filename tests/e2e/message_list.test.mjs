@@ -43,7 +43,7 @@ describe('the message list of a chat window', () => {
     await waitFor(async () => (await page(lastShown, [list]))?.includes(`第 ${WRITTEN} 則訊息`), 'the newest message in view');
   });
 
-  it('keeps the first visible message in place when the older page comes in at the top', { todo: 'now and then the older page still moves the first visible message in the shell' }, async () => {
+  it('keeps the first visible message in place when the older page comes in at the top', async () => {
     const held = `return window.__kovaAutomation.chatStore().getState().messages[args[0]]?.length ?? 0;`;
     // The first message whose top is inside the viewport, and how far below the viewport's top it is;
     // null until the rows at the viewport's top are drawn (rows from an old position would mislead).

@@ -88,11 +88,16 @@ describe('chat windows in the shell', () => {
   });
 
   it('asks for a wider main window while a right panel is open, and for the normal minimum after', async () => {
-    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
-    await shell.session.click(toggle);
+    // Four windows are compact: the panel item sits in the window's "more actions" menu.
+    await shell.session.click(`[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-more"]`);
+    await waitFor(() => has('[data-testid="chat-window-more-panel"]'), 'the panel item');
+    await shell.session.click('[data-testid="chat-window-more-panel"]');
     await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
     assert.deepEqual(mainWindow().minSize, { width: 1256, height: 800 });
     assert.deepEqual(await shownWindows(), [ROOMS[3]]);
+    // Alone it is no longer compact: the toggle is in the header.
+    const toggle = `[data-testid="chat-window-${ROOMS[3]}"] [data-testid="chat-window-panel-toggle"]`;
+    await waitFor(() => has(toggle), 'the panel toggle of the single window');
     await shell.session.click(toggle);
     await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');
@@ -102,9 +107,14 @@ describe('chat windows in the shell', () => {
     const room = ROOMS[0];
     const panel = '[data-testid="right-panel"]';
     const activeTab = () => page('return document.querySelector(args[0])?.dataset.activeTab ?? null;', [panel]);
-    const toggle = `[data-testid="chat-window-${room}"] [data-testid="chat-window-panel-toggle"]`;
-    await waitFor(() => has(toggle), `the panel switch of ${room}`);
-    await shell.session.click(toggle);
+    // Among four windows the panel item sits in the window's compact "more actions" menu.
+    const openPanel = async () => {
+      await shell.session.click(`[data-testid="chat-window-${room}"] [data-testid="chat-window-more"]`);
+      await waitFor(() => has('[data-testid="chat-window-more-panel"]'), `the panel item of ${room}`);
+      await shell.session.click('[data-testid="chat-window-more-panel"]');
+    };
+    await waitFor(() => has(`[data-testid="chat-window-${room}"][data-compact="true"]`), `the compact window of ${room}`);
+    await openPanel();
     await waitFor(async () => (await activeTab()) === 'customer', 'the panel on its own tab');
     await shell.session.click('[data-testid="right-panel-tab-filter:link"]');
     await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab');
@@ -115,7 +125,7 @@ describe('chat windows in the shell', () => {
     await waitFor(async () => !(await shownWindows()).includes(room), `${room} out of sight`);
     await openRoom(room);
     await waitFor(async () => (await shownWindows()).includes(room), `${room} shown again`);
-    await shell.session.click(toggle);
+    await openPanel();
     await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab again');
     await shell.session.click('[data-testid="chat-window-panel-close"]');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back again');

@@ -104,9 +104,9 @@ export class NativeDbClient implements DbClient {
   }
 
   /**
-   * Sends the parts one after the other, letting the page breathe between them; the shell keeps
-   * them and writes the whole batch in one transaction when the last part arrives. Answers once
-   * every part is answered, with the first failure if any part failed (then nothing was written).
+   * Sends the parts one after the other, letting the page breathe between them; the shell writes
+   * each part as it arrives inside one transaction that the last part commits. Answers once every
+   * part is answered, with the first failure if any part failed (then nothing was written).
    */
   private async sendInParts(statements: DbStatement[], count: number): Promise<void> {
     const previous = this.partsSending;

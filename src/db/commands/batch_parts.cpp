@@ -2,28 +2,31 @@
 
 #include "lib/command_args.hpp"
 
-#include <algorithm>
-#include <list>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace kova::db::batch_parts {
 namespace {
 
-// A page that reloads half-way leaves its batch unfinished: only the newest few are kept.
-constexpr std::size_t kMostUnfinished = 4;
 constexpr std::uint64_t kMostParts = 4096;
 constexpr std::size_t kLongestId = 64;
 
-struct Unfinished {
+using Clock = std::chrono::steady_clock;
+
+struct Open {
     std::string id;
-    std::uint64_t count;
-    std::vector<std::optional<std::vector<BatchStatement>>> parts;
+    std::uint64_t count = 0;
+    std::uint64_t next = 0;  // index of the part expected next
+    std::unique_ptr<OpenBatch> transaction;
+    Clock::time_point last_part;
 };
 
 struct Store {
     std::mutex mutex;
-    std::list<Unfinished> batches;  // oldest first
+    std::optional<Open> open;
+    std::deque<std::function<void()>> held;
 };
 
 Store& store() {
@@ -31,8 +34,15 @@ Store& store() {
     return value;
 }
 
-std::list<Unfinished>::iterator find(std::list<Unfinished>& batches, const std::string& id) {
-    return std::find_if(batches.begin(), batches.end(), [&](const Unfinished& b) { return b.id == id; });
+std::string missing(const std::string& id, std::uint64_t index) {
+    return "batch " + id + " is missing part " + std::to_string(index) + "; nothing was written";
+}
+
+// Ends the open batch without writing it; the caller holds the lock.
+void roll_back(Store& s) {
+    if (!s.open) return;
+    s.open->transaction->rollback();
+    s.open.reset();
 }
 
 }  // namespace
@@ -53,44 +63,88 @@ Result<Part> read_part(const Json& value) {
     return Part{id->get<std::string>(), index->get<std::uint64_t>(), count->get<std::uint64_t>()};
 }
 
-Result<Outcome> add(const Part& part, std::vector<BatchStatement> statements) {
+Status write(const Part& part, const std::vector<BatchStatement>& statements) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    auto batch = find(s.batches, part.id);
-    if (batch != s.batches.end() && batch->count != part.count) {
-        s.batches.erase(batch);
+    if (part.index == 0) {
+        // A batch that never finished (its page went away) gives the lane to the new one.
+        roll_back(s);
+        auto begun = OpenBatch::begin();
+        if (!begun) return Error{begun.error()};
+        s.open = Open{part.id, part.count, 0, std::move(*begun), Clock::now()};
+    } else if (!s.open || s.open->id != part.id) {
+        return error(missing(part.id, part.index - 1));
+    }
+    Open& open = *s.open;
+    if (open.count != part.count) {
+        roll_back(s);
         return error("batch " + part.id + " was sent with two different part counts");
     }
-    if (batch == s.batches.end()) {
-        if (s.batches.size() >= kMostUnfinished) s.batches.pop_front();
-        batch = s.batches.insert(s.batches.end(), Unfinished{part.id, part.count, {}});
-        batch->parts.resize(part.count);
+    if (open.next != part.index) {
+        const auto expected = open.next;
+        roll_back(s);
+        return error(missing(part.id, expected));
     }
-    batch->parts[part.index] = std::move(statements);
-    if (part.index + 1 < part.count) return Outcome{};
+    if (auto done = open.transaction->run(statements); !done) {
+        s.open.reset();
+        return done;
+    }
+    open.next += 1;
+    open.last_part = Clock::now();
+    if (open.next < open.count) return ok_status();
+    auto committed = open.transaction->commit();
+    s.open.reset();
+    return committed;
+}
 
-    Unfinished done = std::move(*batch);
-    s.batches.erase(batch);
-    Outcome outcome{true, {}};
-    for (std::uint64_t i = 0; i < done.parts.size(); ++i) {
-        if (!done.parts[i]) return error("batch " + part.id + " is missing part " + std::to_string(i) + "; nothing was written");
-        auto& statements_of_part = *done.parts[i];
-        outcome.statements.insert(outcome.statements.end(), std::make_move_iterator(statements_of_part.begin()),
-                                  std::make_move_iterator(statements_of_part.end()));
-    }
-    return outcome;
+bool must_wait(const Json* part) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.open) return false;
+    if (part == nullptr || !part->is_object()) return true;
+    auto id = part->find("id");
+    return id == part->end() || !id->is_string() || id->get_ref<const std::string&>() != s.open->id;
+}
+
+bool is_open() {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.open.has_value();
+}
+
+void hold(std::function<void()> write) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    s.held.push_back(std::move(write));
+}
+
+std::vector<std::function<void()>> released() {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.open) return {};
+    std::vector<std::function<void()>> writes(std::make_move_iterator(s.held.begin()), std::make_move_iterator(s.held.end()));
+    s.held.clear();
+    return writes;
 }
 
 void drop(const std::string& id) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    if (auto batch = find(s.batches, id); batch != s.batches.end()) s.batches.erase(batch);
+    if (s.open && s.open->id == id) roll_back(s);
 }
 
 void forget_all() {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    s.batches.clear();
+    roll_back(s);
+}
+
+bool expire_idle(std::chrono::milliseconds limit) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.open || Clock::now() - s.open->last_part < limit) return false;
+    roll_back(s);
+    return true;
 }
 
 }  // namespace kova::db::batch_parts

@@ -85,32 +85,69 @@ Result<std::int64_t> execute(const std::string& sql, const Json& params) {
     return changed;
 }
 
-Status execute_batch(const std::vector<BatchStatement>& statements) {
+struct OpenBatch::State {
+    PooledConnection connection;
+    // Keyed by the text itself: the statements of one part are gone when the next part arrives.
+    std::unordered_map<std::string, Statement> prepared;
+};
+
+OpenBatch::OpenBatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+OpenBatch::~OpenBatch() { rollback(); }
+
+Result<std::unique_ptr<OpenBatch>> OpenBatch::begin() {
     auto connection = configured_connection();
     if (!connection) return Error{connection.error()};
-    sqlite3* db = connection->get();
-    if (auto begun = exec_script(db, "BEGIN DEFERRED"); !begun) return error("Transaction start failed: " + begun.error());
-    auto fail = [db](const std::string& cause) -> Status {
-        exec_script(db, "ROLLBACK");
-        return error("Batch execute failed: " + cause);
-    };
-    // A batch usually repeats a few statements many times: each text is prepared once.
-    std::unordered_map<std::string_view, Statement> prepared;
+    if (auto begun = exec_script(connection->get(), "BEGIN DEFERRED"); !begun)
+        return error("Transaction start failed: " + begun.error());
+    return std::unique_ptr<OpenBatch>(new OpenBatch(std::make_unique<State>(State{std::move(*connection), {}})));
+}
+
+Status OpenBatch::run(const std::vector<BatchStatement>& statements) {
+    if (!open_) return error("Batch execute failed: the batch was already ended");
+    sqlite3* db = state_->connection.get();
     for (const auto& statement : statements) {
-        auto found = prepared.find(statement.sql);
-        if (found == prepared.end()) {
+        auto found = state_->prepared.find(statement.sql);
+        if (found == state_->prepared.end()) {
             auto stmt = Statement::prepare_in_transaction(db, statement.sql);
-            if (!stmt) return fail(stmt.error());
-            found = prepared.emplace(statement.sql, std::move(*stmt)).first;
+            if (!stmt) {
+                rollback();
+                return error("Batch execute failed: " + stmt.error());
+            }
+            found = state_->prepared.emplace(statement.sql, std::move(*stmt)).first;
         }
-        auto changed = run_prepared(db, found->second.get(), json_to_sql_params(statement.params));
-        if (!changed) return fail(changed.error());
+        if (auto changed = run_prepared(db, found->second.get(), json_to_sql_params(statement.params)); !changed) {
+            rollback();
+            return error("Batch execute failed: " + changed.error());
+        }
     }
+    return ok_status();
+}
+
+Status OpenBatch::commit() {
+    if (!open_) return error("Transaction commit failed: the batch was already ended");
+    sqlite3* db = state_->connection.get();
+    state_->prepared.clear();
+    open_ = false;
     if (auto committed = exec_script(db, "COMMIT"); !committed) {
         if (!sqlite3_get_autocommit(db)) exec_script(db, "ROLLBACK");
         return error("Transaction commit failed: " + committed.error());
     }
     return ok_status();
+}
+
+void OpenBatch::rollback() {
+    if (!open_) return;
+    open_ = false;
+    state_->prepared.clear();
+    exec_script(state_->connection.get(), "ROLLBACK");
+}
+
+Status execute_batch(const std::vector<BatchStatement>& statements) {
+    auto batch = OpenBatch::begin();
+    if (!batch) return Error{batch.error()};
+    if (auto done = (*batch)->run(statements); !done) return done;
+    return (*batch)->commit();
 }
 
 }  // namespace kova::db

@@ -3,6 +3,7 @@
 // active pool, turns foreign-key enforcement off on it, and runs the first statement of `sql`.
 #include "framework/result.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,31 @@ Result<std::int64_t> execute(const std::string& sql, const Json& params);
 
 // All statements in one deferred transaction: either every one of them takes effect or none.
 Status execute_batch(const std::vector<BatchStatement>& statements);
+
+// A batch's transaction kept open from one call to the next, so that a batch that arrives in parts
+// is written part by part while the rest is still on its way, and committed with its last part.
+// Each statement text is prepared once for the whole batch. Whatever fails rolls everything back;
+// a transaction dropped while still open is rolled back too.
+class OpenBatch {
+public:
+    // Checks a connection out and begins the transaction ("Transaction start failed: ...").
+    static Result<std::unique_ptr<OpenBatch>> begin();
+    ~OpenBatch();
+    OpenBatch(const OpenBatch&) = delete;
+    OpenBatch& operator=(const OpenBatch&) = delete;
+
+    // Runs the statements in order; at the first failure rolls back ("Batch execute failed: ...").
+    Status run(const std::vector<BatchStatement>& statements);
+    // Commits ("Transaction commit failed: ...", after a rollback if still open).
+    Status commit();
+    void rollback();
+    bool is_open() const { return open_; }
+
+private:
+    struct State;
+    explicit OpenBatch(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+    bool open_ = true;
+};
 
 }  // namespace kova::db

@@ -27,13 +27,14 @@ const DOCS = {
   LineGroupList: `query LineGroupList($request: RoomListRequest!) { lineGroupList(request: $request) { success data { refreshTime hasNextPage items ${ROOM} } } }`,
   WeightSyncRoomList: `query WeightSyncRoomList($request: WeightSyncRequest!) { weightSyncRoomList(request: $request) { success data { weight hasNextPage totalCount items ${ROOM} } } }`,
   Messages: 'query getLessThanSquenceMessages($request: MessageRequest) { getLessThanSquenceMessages(request: $request) { success data { hasNextPage items { id sequence } } } }',
-  SendMessage: 'mutation SendMessage($request: SendMessageRequest!) { sendMessage(request: $request) { success msg data { id sequence roomId } } }',
+  SendMessage: 'mutation SendMessage($request: SendMessageRequest!) { sendMessage(request: $request) { success msg code data { id sequence roomId } } }',
   AgentStop: 'mutation AgentStop($request: AgentStopRequest!) { agentStop(request: $request) { success msg data } }',
   BusinessList: 'query BusinessList($request: BusinessListRequest) { businessList(request: $request) { success data { refreshTime hasNextPage items { id status businessName } } } }',
   DeleteBusiness: 'mutation DeleteBusiness($deleteBusinessId: String!) { deleteBusiness(id: $deleteBusinessId) { success code msg data } }',
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
+  NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl } } }',
   CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
 };
 
@@ -313,4 +314,34 @@ test('a fault can name request fields, so one of several sends fails', async () 
   assert.equal(ok1.success, true);
   assert.equal((await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: '{"text":"b"}' } })).success, false);
   assert.equal((await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: '{"text":"c"}' } })).success, true);
+});
+
+test('a merged room refuses new messages with ROOM_MERGED and names its target; the team hears the merge only when told', async () => {
+  const send = (roomId, text) => op('SendMessage', { request: { roomId, type: 'Text', content: JSON.stringify({ text }) } });
+  const { received } = await loggedInSocket();
+  const merged = await api.control('merge-room', { tenantId: DEMO_TENANT, sourceRoomId: 'room-svc-3', targetRoomId: 'room-svc-2' });
+  assert.equal(merged.status, 200);
+  const refused = await send('room-svc-3', '還在嗎');
+  assert.deepEqual([refused.success, refused.code, refused.data], [false, 'ROOM_MERGED', null]);
+  assert.equal((await send('room-svc-2', '在的')).success, true, 'the target still takes messages');
+  const stored = await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&roomId=room-svc-3`);
+  assert.equal(stored.room.mergeTargetRoomId, 'room-svc-2');
+  assert.ok(!stored.messages.some((m) => JSON.stringify(m.content).includes('還在嗎')), 'nothing stored in the source');
+  assert.ok(!received.some((e) => e.code === 'Contact'), 'no notice without notify');
+
+  await api.control('merge-room', { tenantId: DEMO_TENANT, sourceRoomId: 'room-svc-1', targetRoomId: 'room-svc-2', notify: true });
+  const notice = await eventually(() => received.find((e) => e.code === 'Contact' && e.event === 'Merge'), 'the merge notice');
+  assert.deepEqual(notice.content.affectedIds, { sourceRoomIds: ['room-svc-1'], sourceToTargetRoomIds: { 'room-svc-1': 'room-svc-2' } });
+
+  for (const body of [{ tenantId: DEMO_TENANT, sourceRoomId: 'room-svc-2', targetRoomId: 'room-svc-2' }, { tenantId: DEMO_TENANT, sourceRoomId: 'room-nope', targetRoomId: 'room-svc-2' }, { sourceRoomId: 'room-svc-2', targetRoomId: 'room-svc-1' }]) {
+    assert.equal((await api.control('merge-room', body)).status, 400, JSON.stringify(body));
+  }
+});
+
+test('the mini-app catalogue answers the team\'s desktop app for the room header, and nothing for another device', async () => {
+  const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
+  assert.deepEqual(desktop.data, {
+    id: 'nubo-order-lookup', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: 'https://apps.kova.example/order-lookup',
+  });
+  assert.equal((await op('NuboListOne', { supportDevice: 'Mobile' })).data, null);
 });

@@ -90,6 +90,8 @@ export function appendMessage(state, tenant, room, fields) {
 
 function send(viewer, request, ctx, extra = {}) {
   const { tenant, room } = mustFindRoom(viewer, request.roomId);
+  // A room merged into another takes no more messages; the client learns the target from the room itself.
+  if (room.mergeTargetRoomId) refuse('聊天室已合併', 'ROOM_MERGED');
   if (room.status === 'Delete') refuse('聊天室已解散', 'ROOM_DISMISSED');
   const clientId = typeof request.id === 'string' && request.id.trim() ? request.id.trim() : undefined;
   // A resend with the same client id is the same message: the customer never gets it twice.

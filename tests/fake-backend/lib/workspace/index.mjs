@@ -6,6 +6,7 @@ import { chatServiceHandlers, serveAs } from './chat-service.mjs';
 import { crmHandlers } from './crm.mjs';
 import { customerWrites } from './customer.mjs';
 import { envelopes } from './envelopes.mjs';
+import { nuboHandlers } from './nubo.mjs';
 import { peopleHandlers } from './people.mjs';
 import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
 import { SEEDS } from './seed.mjs';
@@ -14,7 +15,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...nuboHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];
@@ -136,6 +137,18 @@ export async function handleWorkspaceControl(state, action, url, body) {
         });
       });
       return { json: { labels: created } };
+    }
+    case 'POST merge-room': {
+      // The team merges a customer's room into another: the source names its target and refuses new messages.
+      // With `notify` the team hears the Contact Merge notice; without it the clients have not heard yet.
+      const tenant = ws.tenants[body.tenantId];
+      const source = tenant?.rooms[body.sourceRoomId];
+      const target = tenant?.rooms[body.targetRoomId];
+      if (!source || !target || source === target) return bad('tenantId and two different rooms of that team, sourceRoomId and targetRoomId, required');
+      Object.assign(source, { mergeTargetRoomId: target.id, updateTime: nextMark(ws) });
+      if (!body.notify) return { json: { room: source } };
+      const envelope = envelopes.merge({ tenantId: tenant.id, sourceRoomIds: [source.id], sourceToTargetRoomIds: { [source.id]: target.id } });
+      return { json: { room: source, envelope, reports: await pushToTenant(state, tenant.id, envelope, body) } };
     }
     case 'POST push-kind': {
       const make = PUSH_KINDS[body.kind];

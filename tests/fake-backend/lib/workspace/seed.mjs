@@ -139,6 +139,12 @@ export function demoWorkspace(now = Date.now()) {
     id: 'asst-1', tenantId: first.id, name: '客服機器人', description: '回答常見問題', avatarId: '', avatarUrl: '', source: 'Kova', status: 'Enable',
     paymentStatus: 'Paid', responseMode: 'Auto', webhookUrl: '', trial: false, expireTime: now + 30 * 86_400_000, serviceNumberId: DEMO.serviceNumberId, updateTime: tick(),
   };
+  // A desktop mini-app for the header of service rooms.
+  first.nuboApps['nubo-order-lookup'] = {
+    id: 'nubo-order-lookup', tenantId: first.id, name: 'order-lookup', displayName: '訂單查詢', description: '依客戶查詢訂單', endPointUrl: 'https://apps.kova.example/order-lookup',
+    supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
+    popupSize: null, createTime: now - 86_400_000, updateTime: now - 86_400_000,
+  };
   first.identities['ident-1'] = { id: 'ident-1', name: '示範客服（官方）', avatarId: '', serviceNumberId: DEMO.serviceNumberId, tenantId: first.id, type: 'Official', isDefault: true };
   first.labels['label-1'] = {
     id: 'label-1', name: 'VIP', description: '', color: '#F5A623', status: 'Enable', sourceType: 'Custom', type: 'Normal', tenantId: first.id,

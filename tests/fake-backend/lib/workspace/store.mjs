@@ -37,6 +37,7 @@ export function emptyTenant(fields) {
     transfers: {},
     processCards: {},
     aiSuggestions: {},
+    nuboApps: {},
     consults: {},
     broadcasts: {},
     inboundReasons: {},

@@ -1,7 +1,8 @@
 // One chat window: the header, the service bar, the room's messages with the composer below them, and
 // the right panel beside them at a share the agent can drag. A click anywhere but on a button focuses
 // the window. The host may control the right panel; otherwise the window keeps it itself. Every sender
-// of the window goes through one sending pipeline (merged and archived rooms, takeovers).
+// of the window (the composer, AI suggestions, resends) goes through one sending pipeline (merged and
+// archived rooms, takeovers).
 import { clsx } from 'clsx';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -19,10 +20,18 @@ import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
 import { currentRole } from '../session-view';
 import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
-import { ChatWindowHeader } from './ChatWindowHeader';
+import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
+import { ComposerSideBar } from './ComposerSideBar';
+import { filterEntryShown } from './header-menu';
+import { useRoomMiniApps } from './use-room-mini-apps';
+import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { rightPanelKindOf } from './right-panel';
 import { AiDock } from '../panel/ai/AiDock';
+import { useAiAssist } from '../panel/ai/use-ai-assist';
+import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
+import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
 import { RightPanelDivider } from './RightPanelArea';
 import { ReplyPanel } from './ReplyPanel';
@@ -60,6 +69,10 @@ export interface ComposerSlotProps {
   disabled: boolean;
   placeholder: string;
   replyToId?: string;
+  /** The window's switches that a compact composer lists in its menu. */
+  aiSuggestions?: HeaderToggle;
+  profilePanel?: HeaderToggle;
+  onOpenFilter?: () => void;
 }
 
 /** After a send that carried a reply the reply panel closes when the team's setting says so (always without a team). */
@@ -89,6 +102,12 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // A merged room's panel cannot be opened.
   const panelKind = merged ? null : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
+  // The tab the panel opens on: the filter entry asks for the photos, a header mini-app for its own tab.
+  const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
+  const ai = useAiAssist(roomId, room);
+  const miniApps = useRoomMiniApps(room);
+  // Mini-apps opened from the header, as tabs of the right panel.
+  const [openApps, setOpenApps] = useState<MiniAppTab[]>([]);
   const onTemplateAction = useCardActions(roomId);
   useProcessCardSyncOnView(roomId, room);
 
@@ -124,8 +143,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     },
   }), [roomId]);
   const { actions, overlay } = useMessageActions(roomId, actionOptions);
-  const bubbleActions = useMemo(() => ({ ...actions, onTemplateAction }), [actions, onTemplateAction]);
   const { send, dialog: takeoverDialog } = useWindowSend(roomId);
+  // A failed message goes again through this window's pipeline, so a robot-served room asks for the takeover first.
+  const bubbleActions = useMemo(() => ({ ...actions, onTemplateAction, onResend: (bubble: MessageBubble) => void resendFailedMessage(roomId, bubble.id, send) }), [actions, onTemplateAction, roomId, send]);
   const closeReply = useCallback(() => setReply(null), []);
   const afterSend = useCallback(() => {
     if (autoClosesReply()) setReply(null);
@@ -143,6 +163,26 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     }
   };
 
+  const togglePanel = () => {
+    // The toggle asks for no tab: the panel opens where it was left.
+    if (!panelOpen) setSeed(undefined);
+    setPanel(!panelOpen);
+  };
+  const openFilter = () => {
+    setSeed({ activeTab: filterTabId('photo') });
+    if (!panelOpen) setPanel(true);
+  };
+  const openMiniApp = (app: NuboRuntimeItem) => {
+    setOpenApps((apps) => (apps.some((a) => a.appId === app.id) ? apps : [...apps, { appId: app.id, title: app.title }]));
+    useNuboCatalog.getState().recordUsage(app.id);
+    setSeed({ activeTab: miniAppTabId(app.id) });
+    if (!panelOpen) setPanel(true);
+  };
+  const closeMiniApp = useCallback((appId: string) => setOpenApps((apps) => apps.filter((a) => a.appId !== appId)), []);
+  const facts = { room, panelKind, merged: !!merged, aiSuggestions: ai.suggestionsAllowed || ai.consultAllowed };
+  const aiToggle = facts.aiSuggestions ? { on: ai.suggestionsOpen, toggle: ai.toggleSuggestions } : null;
+  const filterShown = filterEntryShown(facts);
+
   const activateOnClick = (event: MouseEvent) => {
     if ((event.target as Element).closest('button')) return;
     onActivate();
@@ -159,8 +199,9 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-compact={compact}
       data-panel-open={panelOpen}
     >
-      <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen}
-        layoutMode={layoutMode} onToggleLayout={toggleLayout} onTogglePanel={() => setPanel(!panelOpen)} onClose={onClose} />
+      <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
+        layoutMode={layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
+        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} />
       <ServiceBar roomId={roomId} />
       {readOnly && (
         <button type="button" disabled={!merged} onClick={openMerged}
@@ -172,17 +213,21 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
         <div className="relative flex min-w-0 flex-col" style={{ width: panelOpen && !compact ? split.left : '100%' }} data-testid="chat-window-messages">
           <div className="relative flex min-h-0 flex-1 flex-col">
             <RoomMessageList roomId={roomId} active={active} actions={bubbleActions} />
-            <AiDock roomId={roomId} room={room} send={send} />
+            <AiDock roomId={roomId} ai={ai} send={send} />
           </div>
           {room && isTeamRoom(room) && (
             <TransferReminderPanel serviceNumberId={room.serviceNumberId?.trim() || getCurrentServiceNumberId() || ''} onOpenRoom={openAndActivate} />
           )}
           {reply && <ReplyPanel bubble={reply} onClose={closeReply} />}
+          <ComposerSideBar ai={ai} />
           {/* Clicking a merged room's composer, or typing into it, leads to the room it was merged into. */}
           <div onMouseDownCapture={merged ? openMerged : undefined} onKeyDownCapture={merged ? openMerged : undefined} data-testid="chat-window-composer">
             {composerSlot?.({
               roomId, active, compact, onSend: send, onSent: afterSend, disabled: !!readOnly, placeholder: readOnlyText?.placeholder ?? t(placeholderKeyOf(room)),
               ...(reply ? { replyToId: reply.id } : {}),
+              ...(aiToggle ? { aiSuggestions: aiToggle } : {}),
+              ...(panelKind ? { profilePanel: { on: panelOpen, toggle: togglePanel } } : {}),
+              ...(filterShown ? { onOpenFilter: openFilter } : {}),
             })}
           </div>
         </div>
@@ -194,7 +239,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} />
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp}
+                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} />
             </aside>
           </>
         )}

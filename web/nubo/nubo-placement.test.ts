@@ -1,0 +1,40 @@
+import { describe, expect, it } from 'vitest';
+import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
+import { filterNuboItemsForPlacement, readRecentUsage } from './nubo-placement';
+
+const app = (id: string, fields: Partial<NuboRuntimeItem> = {}): NuboRuntimeItem => ({
+  id, name: id, title: id, displayName: id, url: `https://apps.example/${id}`, supportDevice: 'Desktop', displayType: 'room',
+  serviceNumberIds: [], roomTypes: [], preventDefaultClose: false, ...fields,
+});
+const ids = (items: NuboRuntimeItem[]) => items.map((i) => i.id);
+
+describe('mini-apps offered at a placement', () => {
+  it.each([
+    ['an Embed app never in a room placement', [app('a', { displayType: 'Embed' })], { placement: 'Toolbar' }, []],
+    ['room apps compared without case', [app('a', { displayType: 'ROOM' })], { placement: 'Toolbar' }, ['a']],
+    ['frames never', [app('a', { displayType: 'frame' })], { placement: 'MainFrame' }, []],
+    ['a room header app for the toolbar', [app('a', { displayLocation: 'ChatRoomHeader' })], { placement: 'Toolbar' }, ['a']],
+    ['a room header app not for Extend', [app('a', { displayLocation: 'ChatRoomHeader' })], { placement: 'Extend' }, []],
+    ['Extend takes ChatRoomExt and ExtMenu', [app('a', { displayLocation: 'ChatRoomExt' }), app('b', { displayLocation: 'ExtMenu' }), app('c', { displayLocation: 'Toolbar' })], { placement: 'Extend' }, ['a', 'b']],
+    ['an app for other service numbers', [app('a', { serviceNumberIds: ['sn-2'] }), app('b', { serviceNumberIds: ['sn-1'] })], { placement: 'Toolbar', serviceNumberId: 'sn-1' }, ['b']],
+    ['an app for some service numbers without one given', [app('a', { serviceNumberIds: ['sn-1'] })], { placement: 'Toolbar' }, []],
+    ['room types matched by alias', [app('a', { roomTypes: ['customer_online'] }), app('b', { roomTypes: ['Services'] }), app('c', { roomTypes: ['LINE_GROUP'] })], { placement: 'Toolbar', roomType: 'SERVICES' }, ['a', 'b']],
+    ['not a desktop app', [app('a', { supportDevice: 'Mobile' })], { placement: 'Toolbar' }, []],
+  ] as const)('%s', (_name, items, query, expected) => {
+    expect(ids(filterNuboItemsForPlacement(items as unknown as NuboRuntimeItem[], query))).toEqual(expected);
+  });
+
+  it('puts the latest used first and keeps the catalogue order among equals', () => {
+    const items = [app('never'), app('early'), app('late'), app('bad')];
+    expect(ids(filterNuboItemsForPlacement(items, { placement: 'Toolbar' }, { early: 1000, late: 2000, bad: Number.NaN }))).toEqual(['late', 'early', 'never', 'bad']);
+  });
+
+  it.each([
+    [null, {}],
+    ['not json', {}],
+    ['[1,2]', {}],
+    ['{"a":5,"b":-1,"c":"7","d":0}', { a: 5 }],
+  ])('reads the stored last uses %s', (raw, expected) => {
+    expect(readRecentUsage(raw)).toEqual(expected);
+  });
+});

@@ -1,0 +1,32 @@
+// The mini-apps a chat window offers for its room: the catalogue (loaded by the first window that needs it)
+// filtered for the header's toolbar and for the overflow's "extend" entries, for the room's service number
+// (else its business) and room type.
+import { useEffect, useMemo } from 'react';
+import type { ChatRoom } from '@/data/records';
+import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
+import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import { filterNuboItemsForPlacement } from '@/nubo/nubo-placement';
+
+export interface RoomMiniApps {
+  toolbar: NuboRuntimeItem[];
+  extend: NuboRuntimeItem[];
+}
+
+const TAG = '[ChatWindow]';
+
+export function useRoomMiniApps(room: ChatRoom | undefined): RoomMiniApps {
+  const items = useNuboCatalog((s) => s.items);
+  const usage = useNuboCatalog((s) => s.recentUsage);
+  useEffect(() => {
+    useNuboCatalog.getState().loadItems().catch((error: unknown) => console.warn(TAG, 'mini-app catalogue not loaded', error));
+  }, []);
+  const serviceNumberId = room?.serviceNumberId?.trim() || room?.businessId?.trim() || undefined;
+  const roomType = room?.roomType;
+  return useMemo(() => {
+    const query = { serviceNumberId, roomType };
+    return {
+      toolbar: filterNuboItemsForPlacement(items, { placement: 'Toolbar', ...query }, usage),
+      extend: filterNuboItemsForPlacement(items, { placement: 'Extend', ...query }, usage),
+    };
+  }, [items, usage, serviceNumberId, roomType]);
+}
