@@ -7,6 +7,7 @@ import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { fittingButtons } from './toolbar-fit';
+import { windowText } from './window-texts';
 import type { RoomMiniApps } from './use-room-mini-apps';
 
 interface Props extends RoomMiniApps {
@@ -20,7 +21,8 @@ interface Props extends RoomMiniApps {
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
 export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: Props) {
-  const { t } = useTranslation('chat');
+  const { i18n } = useTranslation('chat');
+  const overflowLabel = windowText(i18n.language, 'moreMiniApps');
   const hover = active ? 'hover:bg-white/20' : 'hover:bg-slate-200';
   const appClass = clsx('inline-flex h-8 max-w-32 shrink-0 items-center truncate rounded-md px-2 text-xs', hover);
   const measure = useRef<HTMLDivElement>(null);
@@ -49,7 +51,7 @@ export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: P
       {overflow.length > 0 && (
         <DropdownMenu.Root modal={false}>
           <DropdownMenu.Trigger asChild>
-            <button type="button" className={clsx('inline-flex size-8 shrink-0 items-center justify-center rounded-md', hover)} aria-label={t('window.moreMiniApps')} title={t('window.moreMiniApps')} data-testid="chat-window-mini-app-more">
+            <button type="button" className={clsx('inline-flex size-8 shrink-0 items-center justify-center rounded-md', hover)} aria-label={overflowLabel} title={overflowLabel} data-testid="chat-window-mini-app-more">
               <ChevronDown className="size-4" />
             </button>
           </DropdownMenu.Trigger>

@@ -1,5 +1,6 @@
-// Texts of the chat window that the shared text catalogue has no key for: the read-only notices and the
-// layout switches, in the three languages the workspace speaks.
+// Texts of the chat window that the shared text catalogue has no key for: the read-only notices, the
+// layout switches, the missing team room and the mini-app overflow, in the three languages the workspace
+// speaks.
 import type { ReadOnlyState } from './window-rules';
 
 type Language = 'zh-TW' | 'zh-CN' | 'en';
@@ -13,6 +14,8 @@ const TEXTS = {
     lockMulti: '多视窗模式（点击锁定）',
     switchToMulti: '切换多视窗',
     switchToSingle: '切换单视窗',
+    teamRoomMissing: '未找到團隊聊天室',
+    moreMiniApps: '更多小程式',
   },
   'zh-CN': {
     mergedNotice: '此聊天室已合并，点击查看合并资料。',
@@ -22,6 +25,8 @@ const TEXTS = {
     lockMulti: '多视窗模式（点击锁定）',
     switchToMulti: '切换多视窗',
     switchToSingle: '切换单视窗',
+    teamRoomMissing: '未找到团队聊天室',
+    moreMiniApps: '更多小程序',
   },
   en: {
     mergedNotice: 'This chat was merged. Click to view the merged chat.',
@@ -31,6 +36,8 @@ const TEXTS = {
     lockMulti: 'Multi-window mode (click to lock)',
     switchToMulti: 'Switch to multiple windows',
     switchToSingle: 'Switch to a single window',
+    teamRoomMissing: 'No team chat room was found',
+    moreMiniApps: 'More mini-apps',
   },
 } as const;
 
