@@ -153,7 +153,7 @@ describe('NativeDbClient', () => {
       expect(calls[0][1]).not.toHaveProperty('part');
     });
 
-    it('holds back a write issued meanwhile until the last part is sent, and a read until all are answered', async () => {
+    it('keeps two parts in flight, holds back a write issued meanwhile until the last part is sent, and a read until all are answered', async () => {
       const sent: string[] = [];
       const answers: (() => void)[] = [];
       const invoke = (<T>(command: string, args?: Record<string, unknown>) => {
@@ -165,6 +165,8 @@ describe('NativeDbClient', () => {
       const batch = client.executeBatch(statements(3 * BATCH_PART_SIZE));
       void client.execute('W');
       const read = client.query('R');
+      await vi.waitFor(() => expect(sent).toEqual(['part 0', 'part 1']));
+      answers[0]();
       await vi.waitFor(() => expect(sent).toEqual(['part 0', 'part 1', 'part 2', 'db_execute']));
       answers.forEach((answer) => answer());
       await batch;

@@ -42,6 +42,12 @@ export function toWireBatch(statements: DbStatement[]): { sqlTexts: string[]; st
  */
 export const BATCH_PART_SIZE = 1000;
 
+/**
+ * Parts sent but not yet answered. The shell writes a part as it arrives; a part sent further
+ * ahead would only wait in the transport, and every read sent meanwhile would wait behind it.
+ */
+const PARTS_IN_FLIGHT = 2;
+
 const ignore = (): void => undefined;
 
 /** A query's answer with each column's name once: large answers cross the bridge and parse faster so. */
@@ -118,7 +124,8 @@ export class NativeDbClient implements DbClient {
       if (previous) await previous;
       const id = newBatchId();
       for (let index = 0; index < count; index++) {
-        if (index > 0) await yieldToPage();
+        if (index >= PARTS_IN_FLIGHT) await answers[index - PARTS_IN_FLIGHT].catch(ignore);
+        else if (index > 0) await yieldToPage();
         const part = statements.slice(index * BATCH_PART_SIZE, (index + 1) * BATCH_PART_SIZE);
         const answer = this.invoke('db_execute_batch', { ...toWireBatch(part), part: { id, index, count } });
         // Read below, once every part is out; a part failing earlier is not an unhandled failure.

@@ -1,7 +1,6 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
 import * as ContextMenu from '@radix-ui/react-context-menu';
-import { useVirtualizer } from '@tanstack/react-virtual';
 import { clsx } from 'clsx';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -15,7 +14,8 @@ import { contactInfoMapOf, memberInfoMapOf } from './employee-directory';
 import { pullLabel } from './pull-to-refresh';
 import { roomTimeText, rowAvatar, statusTagOf, unreadBadgeText } from './room-row-rules';
 import { menuContentClass, menuItemClass, roomMenuEntries, type RoomRowAction } from './room-menu';
-import { RoomRow, type OpenMenu, type RoomRowView } from './RoomRow';
+import type { OpenMenu, RoomRowView } from './RoomRow';
+import { RoomRows, type ScrollFigures } from './RoomRows';
 import {
   defaultScope, placeLists, tabHeaders, tabRooms, visibleRooms, type ListRole, type ListSources, type RoomListTab,
 } from './room-tabs';
@@ -25,9 +25,7 @@ import { useListSession } from './use-list-session';
 import { usePullToRefresh } from './use-pull-to-refresh';
 import { useRoomListSync } from './use-room-list-sync';
 
-const rowHeight = () => ROOM_ROW_HEIGHT;
 const TAG = '[ChatRoomList]';
-export const ROOM_ROW_HEIGHT = 60;
 const LOAD_MORE_AT = 0.8;
 
 export interface RoomListProps {
@@ -183,27 +181,14 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     };
   }, [t, employeeId, session.accountId, session.userName, session.teamAvatar, directory, now, tab]);
 
-  // A new key function makes the virtualiser lay out every room again: it changes only with the rooms shown.
-  const keyOfRow = useCallback((index: number) => shown[index]!.id, [shown]);
-  const virtualizer = useVirtualizer({
-    count: shown.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: rowHeight,
-    overscan: 8,
-    getItemKey: keyOfRow,
-  });
-
-  // Paging follows the virtualizer's own scroll figures, after it has drawn: asking the element for
+  // Paging follows the virtualiser's own scroll figures, after it has drawn: asking the element for
   // its heights in every scroll event would force a layout in the middle of drawing the next rows.
-  const scrollOffset = virtualizer.scrollOffset ?? 0;
-  const viewHeight = virtualizer.scrollRect?.height ?? 0;
-  const totalHeight = virtualizer.getTotalSize();
-  useEffect(() => {
-    if (scrollOffset <= 0 || useChatStore.getState().status !== 'success') return;
-    if (scrollOffset + viewHeight < totalHeight * LOAD_MORE_AT || !tabHasMore(tab)) return;
-    void loadMore(tab).catch((error: unknown) => console.warn(TAG, 'load more failed', { tab, error }));
-    // Only a scroll decides; the list growing under the same position does not.
-  }, [scrollOffset]);
+  const onScrolled = useCallback(({ offset, viewHeight, totalHeight }: ScrollFigures) => {
+    const current = tabRef.current;
+    if (offset <= 0 || useChatStore.getState().status !== 'success') return;
+    if (offset + viewHeight < totalHeight * LOAD_MORE_AT || !tabHasMore(current)) return;
+    void loadMore(current).catch((error: unknown) => console.warn(TAG, 'load more failed', { tab: current, error }));
+  }, []);
 
   const pull = usePullToRefresh({
     atTop: () => (scrollRef.current?.scrollTop ?? 0) <= 0,
@@ -332,24 +317,18 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
                     {tabStillLoading ? t('list.loadingShort') : t('list.empty')}
                   </div>
                 ) : (
-                  <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-                    {virtualizer.getVirtualItems().map((item) => {
-                      const room = shown[item.index]!;
-                      return (
-                        <div key={item.key} className="absolute left-0 top-0 w-full" style={{ height: ROOM_ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
-                          <RoomRow
-                            view={viewOf(room)}
-                            active={room.id === activeRoomId}
-                            menuOpen={menu?.roomId === room.id ? menu.kind : null}
-                            onMenuOpenChange={onMenuOpenChange}
-                            onSelect={select}
-                            onAction={onAction}
-                            t={t}
-                          />
-                        </div>
-                      );
-                    })}
-                  </div>
+                  <RoomRows
+                    scrollRef={scrollRef}
+                    rooms={shown}
+                    viewOf={viewOf}
+                    activeRoomId={activeRoomId}
+                    menu={menu}
+                    onMenuOpenChange={onMenuOpenChange}
+                    onSelect={select}
+                    onAction={onAction}
+                    t={t}
+                    onScrolled={onScrolled}
+                  />
                 )}
               </div>
             </ContextMenu.Trigger>

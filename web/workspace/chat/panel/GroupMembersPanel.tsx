@@ -1,6 +1,8 @@
 // The members of a group room in three sections: the team's members (read only), the group's outside
 // contacts (joined ones open their service room), and the assistants, which can be added and removed.
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+// A group can hold thousands: each section draws only the rows in sight of the panel's scroll.
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { AssistantEntry } from '@/data/backend-api/team-members';
@@ -102,31 +104,35 @@ export function GroupMembersPanel({ roomId, room }: Props) {
   const contacts = externalContacts(people.contacts);
   const assistants = roomAssistants(people.members, people.assistants);
   const pickable = pickableAssistants(people.assistants, people.members);
+  const scrollRef = useRef<HTMLDivElement>(null);
   return (
-    <div className="space-y-4 p-3 text-sm" data-testid="group-members" data-line-group={target?.lineGroupId ?? ''}>
+    <div ref={scrollRef} className="relative h-full space-y-4 overflow-y-auto p-3 text-sm" data-testid="group-members" data-line-group={target?.lineGroupId ?? ''}>
       {error && <p className="text-red-600" data-testid="group-members-error">{error}</p>}
-      <Section testId="group-members-internal" title={t('groupMembers.sections.internalTitle')} description={t('groupMembers.sections.internalDescription')}>
-        {internal.map((m) => <Row key={m.id} name={m.name} />)}
-      </Section>
-      <Section testId="group-members-external" title={t('groupMembers.sections.externalTitle')} description={t('groupMembers.sections.externalDescription')}>
-        {contacts.map((c) => (
-          <Row key={c.id} name={c.name} badge={t(c.joined ? 'groupMembers.badges.joined' : 'groupMembers.badges.unjoined')} onOpen={c.joined ? () => openContact(c.serviceRoomId) : undefined} />
-        ))}
-      </Section>
+      <Section
+        testId="group-members-internal" title={t('groupMembers.sections.internalTitle')} description={t('groupMembers.sections.internalDescription')}
+        scrollRef={scrollRef} rows={internal} renderRow={(m) => <Row name={m.name} />}
+      />
+      <Section
+        testId="group-members-external" title={t('groupMembers.sections.externalTitle')} description={t('groupMembers.sections.externalDescription')}
+        scrollRef={scrollRef} rows={contacts}
+        renderRow={(c) => (
+          <Row name={c.name} badge={t(c.joined ? 'groupMembers.badges.joined' : 'groupMembers.badges.unjoined')} onOpen={c.joined ? () => openContact(c.serviceRoomId) : undefined} />
+        )}
+      />
       <Section
         testId="group-members-assistants"
         title={t('groupMembers.sections.assistantTitle')}
         description={t('groupMembers.sections.assistantDescription')}
         action={<button type="button" className="text-xs text-blue-600" onClick={() => setPicking(true)} data-testid="group-members-add-assistant">{t('groupMembers.actions.addAssistant')}</button>}
-      >
-        {assistants.map((a) => (
-          <Row key={a.id} name={a.name} badge={a.deleted ? t('groupMembers.badges.deleted') : t('groupMembers.badges.bot')} detail={a.description}>
+        scrollRef={scrollRef} rows={assistants}
+        renderRow={(a) => (
+          <Row name={a.name} badge={a.deleted ? t('groupMembers.badges.deleted') : t('groupMembers.badges.bot')} detail={a.description}>
             {!a.deleted && (
               <button type="button" className="text-xs text-red-600" onClick={() => setRemoving(a)} data-testid="group-members-remove">{t('groupMembers.actions.remove')}</button>
             )}
           </Row>
-        ))}
-      </Section>
+        )}
+      />
       <ActionDialog
         open={picking}
         onOpenChange={setPicking}
@@ -165,7 +171,38 @@ export function GroupMembersPanel({ roomId, room }: Props) {
   );
 }
 
-function Section({ title, description, action, testId, children }: { title: string; description: string; action?: ReactNode; testId: string; children: ReactNode }) {
+// Rows have fixed heights (a second line for an assistant's description), so nothing is measured.
+const ROW_HEIGHT = 36;
+const ROW_WITH_DETAIL_HEIGHT = 52;
+const heightOf = (row: { description?: string }) => (row.description ? ROW_WITH_DETAIL_HEIGHT : ROW_HEIGHT);
+
+interface SectionProps<T extends MemberRow> {
+  title: string;
+  description: string;
+  action?: ReactNode;
+  testId: string;
+  scrollRef: RefObject<HTMLDivElement>;
+  rows: readonly T[];
+  renderRow(row: T): ReactNode;
+}
+
+/** One section over the panel's one scroll: its rows start where the section's list sits in the panel. */
+function Section<T extends MemberRow & { description?: string }>({ title, description, action, testId, scrollRef, rows, renderRow }: SectionProps<T>) {
+  const listRef = useRef<HTMLUListElement>(null);
+  const [listTop, setListTop] = useState(0);
+  // The sections above grow as their people load: where this list starts is read again after each render.
+  useLayoutEffect(() => {
+    const top = listRef.current?.offsetTop ?? 0;
+    if (top !== listTop) setListTop(top);
+  });
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (index) => heightOf(rows[index]!),
+    getItemKey: (index) => rows[index]!.id,
+    scrollMargin: listTop,
+    overscan: 6,
+  });
   return (
     <section data-testid={testId}>
       <div className="flex items-center justify-between">
@@ -173,7 +210,13 @@ function Section({ title, description, action, testId, children }: { title: stri
         {action}
       </div>
       <p className="mb-1 text-xs text-slate-400">{description}</p>
-      <ul className="divide-y">{children}</ul>
+      <ul ref={listRef} className="relative" style={{ height: virtualizer.getTotalSize() }}>
+        {virtualizer.getVirtualItems().map((item) => (
+          <li key={item.key} className="absolute left-0 top-0 w-full border-b border-slate-100" style={{ height: item.size, transform: `translateY(${item.start - listTop}px)` }}>
+            {renderRow(rows[item.index]!)}
+          </li>
+        ))}
+      </ul>
     </section>
   );
 }
@@ -186,10 +229,10 @@ function Row({ name, badge, detail, onOpen, children }: { name: string; badge?: 
     </span>
   );
   return (
-    <li className="flex items-center gap-2 py-1.5" data-testid="group-member-row" data-name={name}>
+    <div className="flex h-full items-center gap-2" data-testid="group-member-row" data-name={name}>
       {onOpen ? <button type="button" className="flex min-w-0 flex-1 text-left hover:text-blue-600" onClick={onOpen}>{label}</button> : label}
       {badge && <span className="shrink-0 rounded bg-slate-100 px-1.5 text-xs text-slate-500">{badge}</span>}
       {children}
-    </li>
+    </div>
   );
 }
