@@ -14,7 +14,7 @@ const ACCOUNT = 'bridge';
 const utf8Hex = (text) => Buffer.from(text, 'utf8').toString('hex').toUpperCase();
 
 // A query whose own work takes a while: counts through a few million generated rows.
-const slowRead = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000) SELECT count(*) AS n FROM c";
+const slowRead = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000) SELECT count(*) AS n FROM c";
 const slowWrite =
   'INSERT INTO filler (v) SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 500000) SELECT x FROM c)';
 
