@@ -41,11 +41,19 @@ try {
     let maxRows = 0;
     let pagesLoaded = 0;
     const start = performance.now();
+    // A reader pulling the list up with the wheel: the wheel tells the list the scroll is the reader's,
+    // so the list lets the position go instead of holding it where the last older page left it.
+    const scroller = document.querySelector('[data-testid="message-list-scroller"]');
+    const pullToTop = () => {
+      scroller.dispatchEvent(new WheelEvent('wheel', { deltaY: -120, bubbles: true }));
+      window.messageList.scrollTo(0);
+    };
     while (window.messageList.hasOlder()) {
       const held = window.messageList.held();
-      window.messageList.scrollTo(0);
+      pullToTop();
       while (window.messageList.held() === held && window.messageList.hasOlder()) {
         await frame();
+        if (window.messageList.olderStatus() !== 'loading' && window.messageList.metrics().scrollTop > 0) pullToTop();
         maxRows = Math.max(maxRows, window.messageList.renderedRows());
       }
       pagesLoaded += 1;
