@@ -139,6 +139,21 @@ describe('the messages page', () => {
     expect(reports.at(-1)).toMatchObject({ openRoomIds: ['a'], activeRoomId: 'a' });
   });
 
+  it('a window the store makes active while the page has no room for it comes to the front', async () => {
+    hostWidth = 1100;
+    renderView();
+    select('a');
+    select('b');
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    await act(() => store().openWindow('c'));
+    await waitFor(() => expect(shownWindows()).toHaveLength(2));
+    const hidden = store().openWindows.find((id) => !shownWindows().includes(id));
+    expect(hidden).toBeDefined();
+    act(() => store().setActiveWindow(hidden!));
+    await waitFor(() => expect(screen.getByTestId(`chat-window-${hidden}`)).toHaveAttribute('data-active', 'true'));
+    expect(shownWindows()).toHaveLength(2);
+  });
+
   it('in a host that holds one window a selection replaces the window', async () => {
     hostWidth = 1000;
     renderView();

@@ -74,6 +74,7 @@ export function useMessagesPage(input: MessagesPageInput) {
   };
   const mode = useChatStore((s) => s.layoutMode);
   const storeWindows = useChatStore((s) => s.openWindows);
+  const storeActive = useChatStore((s) => s.activeWindowId);
   const status = useChatStore((s) => s.status);
   const tenantId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const personRoomId = useAuthStore((s) => s.authContext?.account.personRoomId ?? null);
@@ -179,6 +180,14 @@ export function useMessagesPage(input: MessagesPageInput) {
     const added = open.filter((id) => !before.includes(id) && !shown.includes(id));
     if (added.length) show([...added, ...shown].slice(0, cutTo), added[0]!);
   }, [storeWindows, cutTo, show]);
+
+  // A window the store makes active while the page has no room for it (a merge target, say, among
+  // windows already open) comes to the front instead of staying active out of sight.
+  useEffect(() => {
+    const { visibleIds: shown } = latest.current;
+    if (!storeActive || !shown.length || shown.includes(storeActive) || !nonTaskOpenWindows().includes(storeActive)) return;
+    show([storeActive, ...shown].slice(0, cutTo), storeActive);
+  }, [storeActive, cutTo, show]);
 
   // The window shrank: more rooms than now fit collapse to the active one.
   const previousCapacity = useRef(capacity);
