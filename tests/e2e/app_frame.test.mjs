@@ -1,7 +1,8 @@
 // The workspace frame in the real shell against the development backend, signed in as the demo owner,
 // who belongs to two teams: after sign-in the main page goes from #/ to #/messages with the sidebar and
 // its badges; a switch the backend refuses stays in the first team, a switch while the page reports no
-// network asks nothing, a switch goes over and back; an issue report carries the log; and logging out
+// network asks nothing, a switch goes over and back (cleaning the offline caches of a team whose
+// clean-up is due); an issue report carries the log; and logging out
 // from the team panel returns to the login page with an empty chat store.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -114,9 +115,16 @@ describe('the workspace frame and its team panel', () => {
     await closePanel();
   });
 
-  it('switches to the other team and back', async () => {
+  it('switches to the other team and back, cleaning the offline caches of a team whose clean-up is due', async () => {
+    // The other team was never cleaned on this device: arriving there deletes the program's own
+    // caches (never another page's) and notes the time for that team.
+    const cleanedAt = `tenant-settings-${SECOND}-last-auto-clean-at`;
+    assert.equal(await page('return localStorage.getItem(args[0]);', [cleanedAt]), null);
+    await page("await caches.open('kova-media-cache'); await caches.open('kept-by-another-page'); return true;");
     await openPanelShowing(SECOND);
     await pickTeam(SECOND);
+    await waitFor(async () => (await page('return localStorage.getItem(args[0]);', [cleanedAt])) !== null, "the other team's clean-up");
+    assert.deepEqual(await page('return await caches.keys();'), ['kept-by-another-page']);
     await openPanelShowing(FIRST);
     assert.deepEqual(await switchRequests(), [SECOND, SECOND]);
     await pickTeam(FIRST);

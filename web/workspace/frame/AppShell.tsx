@@ -11,6 +11,7 @@ import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
+import { cleanOfflineCachesForTeam } from './offline-clean';
 import { logoutFromWorkspace } from './session-actions';
 import { Sidebar } from './Sidebar';
 import { roleInTeam } from './sidebar-rules';
@@ -146,6 +147,12 @@ export function AppShell() {
   }, []);
 
   useSidebarFeed(teamId);
+
+  // The offline caches are cleaned by the team's own interval and storage limit.
+  const teamRole = useAuthStore((s) => (teamId ? roleInTeam(s.tenantContext, teamId) : null));
+  useEffect(() => {
+    if (teamId && teamRole) void cleanOfflineCachesForTeam(teamId, readTeamSettings(teamId, teamRole));
+  }, [teamId, teamRole]);
 
   const navigateTo = useCallback(
     (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
