@@ -51,13 +51,15 @@ it('opens at the newest message, and scrolling to the top loads one older page w
   // Bring the first held message into view, a little below the top: no load yet.
   await ml(page, () => window.messageList.scrollTo(200));
   await page.waitForFunction(() => window.messageList.firstVisible() !== null);
-  // Now to the top: one older page, and the message the reader saw stays where it was.
-  // Layout is synchronous: what the reader sees at the top is read before the load can begin.
-  const seen = await ml(page, () => {
+  // Now to the top: one older page, and the message the reader saw stays where it was. The page
+  // is held at the door until the rows at the top are drawn and what the reader sees is read.
+  await ml(page, () => {
+    window.messageList.holdPages();
     window.messageList.scrollTo(0);
-    return window.messageList.firstVisible();
   });
-  assert.ok(seen, 'the rows at the top are drawn');
+  await page.waitForFunction(() => window.messageList.firstVisible() !== null && window.messageList.metrics().scrollTop === 0);
+  const seen = await ml(page, () => window.messageList.firstVisible());
+  await ml(page, () => window.messageList.releasePages());
   // The older page is drawn: the message just before the first seen one is in the page.
   await page.waitForFunction(() => window.messageList.held() === 100 && !!document.querySelector('[data-message-id="room-1-m350"]'));
   await page.waitForFunction((id) => window.messageList.firstVisible()?.id === id, seen.id);
