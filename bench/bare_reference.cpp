@@ -13,6 +13,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -96,12 +99,20 @@ void finish(WebKitURISchemeRequest* request, int status, const char* type, std::
     g_bytes_unref(bytes);
 }
 
-// The call's body is read as the shell reads it, then dropped.
+// The call's body is read as the shell reads it, up to the length the page states, then dropped.
 void drain_body(WebKitURISchemeRequest* request) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return;
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* stated = headers ? soup_message_headers_get_one(
+                                       headers, std::string(kova::framework::init_script::kBodyLengthHeader).c_str())
+                                 : nullptr;
+    std::size_t left = stated ? std::strtoull(stated, nullptr, 10) : SIZE_MAX;
     char chunk[16384];
-    while (g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr) > 0) {
+    while (left > 0) {
+        gssize n = g_input_stream_read(stream, chunk, std::min(sizeof chunk, left), nullptr, nullptr);
+        if (n <= 0) break;
+        left -= std::size_t(n);
     }
     g_object_unref(stream);
 }

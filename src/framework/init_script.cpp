@@ -41,13 +41,30 @@ constexpr std::string_view kTemplate = R"JS((() => {
     if (!format) return response.json();
     return new Response(response.body.pipeThrough(new DecompressionStream(format))).json();
   };
+  // The body's length in UTF-8, as fetch() sends it (a lone surrogate goes as U+FFFD): the
+  // shell stops reading there, since WebKit's body stream is slow to report its end. Counting
+  // costs a tenth of encoding.
+  const utf8Length = (text) => {
+    let bytes = text.length;
+    for (let i = 0; i < text.length; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit < 0x80) continue;
+      if (unit < 0x800) bytes += 1;
+      else if (unit <= 0xdbff && unit >= 0xd800 && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+        bytes += 2;
+        i++;
+      } else bytes += 2;
+    }
+    return bytes;
+  };
   const viaScheme = async (command, args) => {
     let response;
     try {
+      const body = JSON.stringify(args);
       response = await fetch('kova://localhost/__kova_ipc__/' + encodeURIComponent(command), {
         method: 'POST',
-        headers,
-        body: JSON.stringify(args),
+        headers: { ...headers, [__BODY_LENGTH__]: String(utf8Length(body)) },
+        body,
       });
     } catch (_) {
       return viaMessage(command, args);
@@ -120,6 +137,7 @@ std::string build(std::string_view invoke_key, std::string_view window_label) {
     std::string script(kTemplate);
     replace(script, "__KEY__", invoke_key);
     replace(script, "__ACCEPT_PACKED__", answer_packing::kAcceptHeader);
+    replace(script, "__BODY_LENGTH__", kBodyLengthHeader);
     replace(script, "__PACKED__", answer_packing::kPackedHeader);
     replace(script, "__PACKED_FORMAT__", answer_packing::kFormat);
     replace(script, "__LABEL__", window_label);

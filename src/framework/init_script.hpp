@@ -11,6 +11,9 @@ namespace kova::framework::init_script {
 // Path prefix of command calls on the application origin: POST <prefix><command name>.
 inline constexpr std::string_view kIpcPath = "/__kova_ipc__/";
 inline constexpr std::string_view kKeyHeader = "Kova-Invoke-Key";
+// The body's length in bytes: the shell stops reading there instead of asking the stream for an
+// end it is slow to report.
+inline constexpr std::string_view kBodyLengthHeader = "Kova-Body-Length";
 inline constexpr std::string_view kMessageHandler = "kovaIpc";
 // The script world of the message fallback's relay; pages and frames have no script in it.
 inline constexpr std::string_view kBridgeWorld = "kova-bridge";

@@ -8,7 +8,9 @@
 #include "framework/window_host.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,9 +53,11 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
     g_bytes_unref(bytes);
 }
 
-// Reads at most one byte more than the bound, which is enough for the bound's check to refuse it.
-std::string read_all(GInputStream* stream) {
-    const std::size_t most = json_bounds::Limits{}.max_bytes + 1;
+// Reads at most one byte more than the bound, which is enough for the bound's check to refuse it,
+// and no more than the length the page stated: asking WebKit's body stream for its end costs
+// about a millisecond, whatever the body's size.
+std::string read_all(GInputStream* stream, std::optional<std::size_t> stated) {
+    const std::size_t most = std::min(json_bounds::Limits{}.max_bytes + 1, stated.value_or(SIZE_MAX));
     std::string body;
     std::size_t size = 0;
     while (size < most) {
@@ -69,11 +73,11 @@ std::string read_all(GInputStream* stream) {
 // The request body, read where the command runs. WebKit's body stream reads the request's data
 // in place and takes no reference while it does, so another thread may read it; the stream is
 // let go on the GTK thread, which owns the request data it holds on to.
-ipc::Body body_of(WebKitURISchemeRequest* request) {
+ipc::Body body_of(WebKitURISchemeRequest* request, std::optional<std::size_t> stated) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return {};
     auto held = std::shared_ptr<GInputStream>(stream, [](GInputStream* s) { on_main_loop([s] { g_object_unref(s); }); });
-    return ipc::Body::read_later([held] { return read_all(held.get()); });
+    return ipc::Body::read_later([held, stated] { return read_all(held.get(), stated); });
 }
 
 // A call refused for its key ends here and now: nothing of it is kept, and the page learns
@@ -88,6 +92,14 @@ std::string header(WebKitURISchemeRequest* request, const char* name) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
     return value ? value : "";
+}
+
+// A length the page states for its body; anything but plain digits is no statement at all.
+std::optional<std::size_t> stated_length(const std::string& text) {
+    std::size_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 std::string unescape(const char* text) {
@@ -118,7 +130,8 @@ void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
         ipc::report_wrong_key(command);
         return refuse(request);
     }
-    ipc::Call call{command, body_of(request), std::move(key)};
+    auto stated = stated_length(header(request, std::string(init_script::kBodyLengthHeader).c_str()));
+    ipc::Call call{command, body_of(request, stated), std::move(key)};
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     ipc::Caller caller;
     caller.window = view ? window_host::label_of(view) : std::nullopt;

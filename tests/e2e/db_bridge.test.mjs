@@ -47,6 +47,7 @@ describe('database commands through the bridge', () => {
   const texts = [
     ['ascii', 'hello', 'hello'],
     ['accent', 'é', 'é'],
+    ['CJK', '客服小明', '客服小明'],
     ['NUL inside', 'a\u0000b', 'a\u0000b'],
     ['line breaks', 'a\r\nb\n', 'a\r\nb\n'],
     ['non-BMP', 'x\u{1F600}\u{20BB7}y', 'x\u{1F600}\u{20BB7}y'],
