@@ -56,6 +56,39 @@ describe('command channel', () => {
     });
   }
 
+  it('reads a body up to the length the page states, and to its end when the statement is no length', async () => {
+    // The page's own bridge states the length; here the call is made by hand with its key.
+    const body = JSON.stringify({ sql: 'SELECT ? AS v', params: ['客服 😀 é'] });
+    const bytes = new TextEncoder().encode(body).length;
+    const cases = [
+      ['the exact length', String(bytes), { status: 200, text: '{"v":"客服 😀 é"}' }],
+      ['more than was sent', String(bytes + 1000), { status: 200, text: '{"v":"客服 😀 é"}' }],
+      ['not a number', '12abc', { status: 200, text: '{"v":"客服 😀 é"}' }],
+      ['a negative number', '-1', { status: 200, text: '{"v":"客服 😀 é"}' }],
+      ['less than was sent', String(bytes - 3), { status: 400, text: /^invalid args/ }],
+    ];
+    const answers = await shell.evaluate(
+      `const original = window.fetch;
+       let key = null;
+       window.fetch = (url, init) => { key = init.headers['Kova-Invoke-Key']; return original(url, init); };
+       try { await window.__KOVA_INTERNALS__.invoke('plugin:app|version'); } finally { window.fetch = original; }
+       const answers = [];
+       for (const stated of args[1]) {
+         const response = await fetch('kova://localhost/__kova_ipc__/db_query_one', {
+           method: 'POST', headers: { 'Kova-Invoke-Key': key, 'Kova-Body-Length': stated }, body: args[0] });
+         answers.push({ status: response.status, text: await response.text() });
+       }
+       return answers;`,
+      [body, cases.map(([, stated]) => stated)],
+    );
+    cases.forEach(([what, , want], i) => {
+      const got = answers.value[i];
+      assert.equal(got.status, want.status, what);
+      if (want.text instanceof RegExp) assert.match(got.text, want.text, what);
+      else assert.equal(got.text, want.text, what);
+    });
+  });
+
   it('serves the pages under the content-security policy', async () => {
     const got = await shell.evaluate(`
       try { eval('1'); return 'eval ran'; } catch (error) { return error.name; }`);
