@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { after, before, it } from 'node:test';
 import { dbClientScript } from '../tests/e2e/lib/db_client_script.mjs';
 import { startShell } from '../tests/e2e/lib/shell.mjs';
-import { bridgeDbScripts, nativeDbFigures } from './lib/bridge_db.mjs';
+import { bridgeDbScripts, lookupFigures, nativeDbFigures } from './lib/bridge_db.mjs';
 import { pageTimingScript } from './lib/page_timing.mjs';
 
 const CALLS = 2000;
@@ -66,10 +66,7 @@ it('prints the batch, query and lookup-during-batch figures against the native o
   console.log(`10k messages + 10k attachments, page call -> commit (ms): bridge ${of('batchMs').toFixed(1)}${against(of('batchMs'), native?.batchMs)}`);
   console.log(`  per round: bridge ${rounds.map((r) => r.batchMs.toFixed(0)).join(' ')}  native ${natives.map((n) => n.batchMs.toFixed(0)).join(' ')}`);
   console.log(`10k-row db_query (ms): bridge ${of('queryMs').toFixed(1)}${against(of('queryMs'), native?.queryMs)}`);
-  const lookups = rounds.map((r) => r.lookup);
-  console.log(
-    `primary-key lookup during a 10k-row batch (ms): median ${median(lookups.map((l) => l.p50)).toFixed(1)}  p95 ${median(lookups.map((l) => l.p95)).toFixed(1)}  ` +
-      `worst ${Math.max(...lookups.map((l) => l.max)).toFixed(1)}  per round worst ${lookups.map((l) => l.max.toFixed(0)).join(' ')}  ` +
-      `lookups per batch ${median(lookups.map((l) => l.count))}`,
-  );
+  const lookups = lookupFigures(rounds.map((r) => r.lookup));
+  console.log(`primary-key lookup during a 10k-row batch (ms): ${lookups.during}`);
+  console.log(`  the same lookups alone on the page (ms):      ${lookups.alone}`);
 });

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 import { dbClientScript } from '../tests/e2e/lib/db_client_script.mjs';
-import { bridgeDbScripts, nativeDbFigures } from './lib/bridge_db.mjs';
+import { bridgeDbScripts, lookupFigures, nativeDbFigures } from './lib/bridge_db.mjs';
 import { processTree } from './lib/process_memory.mjs';
 
 const CALLS = 5000;
@@ -118,7 +118,8 @@ for (const name of ['shell', 'bare'])
   console.log(`${name} processes (last run, MiB USS/PSS/RSS): ` + last(name).map((p) => `${p.name} ${(p.uss / 1024).toFixed(1)}/${(p.pss / 1024).toFixed(1)}/${(p.rss / 1024).toFixed(1)}`).join(', '));
 
 const db = (key) => median(results.shell.map((r) => r.db[key]));
-const lookups = results.shell.map((r) => r.db.lookup);
+const lookups = lookupFigures(results.shell.map((r) => r.db.lookup));
 console.log(`10k messages + 10k attachments, page call -> commit (ms)   bridge ${db('batchMs').toFixed(1)}  native ${native.batchMs.toFixed(1)}  ratio ${(db('batchMs') / native.batchMs).toFixed(2)} (target < 300 ms and <= 2)`);
 console.log(`10k-row db_query (ms)                                      bridge ${db('queryMs').toFixed(1)}  native query+JSON ${native.queryMs.toFixed(1)}  ratio ${(db('queryMs') / native.queryMs).toFixed(2)} (target <= 2)`);
-console.log(`primary-key lookup during a 10k-row batch (ms)             median ${median(lookups.map((l) => l.p50)).toFixed(1)}  p95 ${median(lookups.map((l) => l.p95)).toFixed(1)}  worst ${Math.max(...lookups.map((l) => l.max)).toFixed(1)}  lookups per batch ${median(lookups.map((l) => l.count))} (target <= 5)`);
+console.log(`primary-key lookup during a 10k-row batch (ms; target <= 5)  ${lookups.during}`);
+console.log(`  the same lookups alone on the page (ms)                   ${lookups.alone}`);

@@ -58,23 +58,30 @@ export const bridgeDbScripts = {
     }
     return median(times);`,
 
-  // Lookups by primary key, one after the other, while a 10k-message batch is written.
+  // Lookups by primary key, one after the other, while a 10k-message batch is written; and as
+  // many alone on the same page first, as their reference (the page's own pauses show in both).
   lookupDuringBatch: `${batchBuilder}
     await empty();
     await send(rowsOf('k-'));
+    const lookup = (i) => invoke('db_query_one', { sql: 'SELECT * FROM messages WHERE id = ?', params: ['k-' + i % 10000] })
+      .then((row) => { if (!row) throw new Error('lookup found nothing'); });
+    const alone = [];
+    for (let i = 0; i < 200; i++) {
+      const start = performance.now();
+      await lookup(i);
+      alone.push(performance.now() - start);
+    }
     const rows = rowsOf('d-');
     let done = false;
     const batch = send(rows).then(() => { done = true; });
-    const times = [];
+    const during = [];
     while (!done) {
       const start = performance.now();
-      const row = await invoke('db_query_one', { sql: 'SELECT * FROM messages WHERE id = ?', params: ['k-' + times.length % 10000] });
-      if (!done) times.push(performance.now() - start);
-      if (!row) throw new Error('lookup found nothing');
+      await lookup(during.length);
+      if (!done) during.push(performance.now() - start);
     }
     await batch;
-    const sorted = [...times].sort((a, b) => a - b);
-    return { p50: median(times), p95: sorted[Math.floor(0.95 * (sorted.length - 1))], max: Math.max(...times), count: times.length };`,
+    return { during, alone };`,
 };
 
 // The native figures of the same run, from db_bench (Google Benchmark), in ms.
@@ -89,4 +96,20 @@ export function nativeDbFigures(dbBench) {
   rmSync(file, { force: true });
   const byName = Object.fromEntries(JSON.parse(out).benchmarks.map((b) => [b.name.split('/')[0], b.real_time]));
   return { batchMs: byName.BM_BatchInsert10kMessagesAnd10kAttachments, queryMs: byName.BM_Query10kRowsToJson };
+}
+
+// The lookups of every round pooled: percentiles, the worst and the share over the 5 ms target,
+// during the batches and alone.
+export function lookupFigures(rounds) {
+  const describe = (times) => {
+    const sorted = times.flat().sort((a, b) => a - b);
+    const at = (p) => sorted[Math.floor(p * (sorted.length - 1))].toFixed(0);
+    const over = sorted.filter((t) => t > 5).length;
+    return `p50 ${at(0.5)}  p90 ${at(0.9)}  p95 ${at(0.95)}  p99 ${at(0.99)}  worst ${sorted.at(-1).toFixed(0)}  ` +
+      `(${sorted.length} lookups, ${((100 * over) / sorted.length).toFixed(1)} % over 5 ms)`;
+  };
+  return {
+    during: describe(rounds.map((r) => r.during)),
+    alone: describe(rounds.map((r) => r.alone)),
+  };
 }
