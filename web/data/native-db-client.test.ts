@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { BATCH_PART_SIZE, NativeDbClient, type InvokeCommand } from './native-db-client';
+import { BATCH_PART_SIZE, NativeDbClient, PARTS_IN_FLIGHT, type InvokeCommand } from './native-db-client';
 
 const NO_ROWS = { columns: [], rows: [] };
 
@@ -153,7 +153,7 @@ describe('NativeDbClient', () => {
       expect(calls[0][1]).not.toHaveProperty('part');
     });
 
-    it('keeps two parts in flight, holds back a write issued meanwhile until the last part is sent, and a read until all are answered', async () => {
+    it('keeps a few parts in flight, holds back a write issued meanwhile until the last part is sent, and a read until all are answered', async () => {
       const sent: string[] = [];
       const answers: (() => void)[] = [];
       const invoke = (<T>(command: string, args?: Record<string, unknown>) => {
@@ -162,12 +162,13 @@ describe('NativeDbClient', () => {
         return new Promise<T>((resolve) => answers.push(() => resolve((command === 'db_query' ? NO_ROWS : null) as T)));
       }) as InvokeCommand;
       const client = new NativeDbClient(invoke);
-      const batch = client.executeBatch(statements(3 * BATCH_PART_SIZE));
+      const batch = client.executeBatch(statements((PARTS_IN_FLIGHT + 1) * BATCH_PART_SIZE));
       void client.execute('W');
       const read = client.query('R');
-      await vi.waitFor(() => expect(sent).toEqual(['part 0', 'part 1']));
+      const first = Array.from({ length: PARTS_IN_FLIGHT }, (_, i) => `part ${i}`);
+      await vi.waitFor(() => expect(sent).toEqual(first));
       answers[0]();
-      await vi.waitFor(() => expect(sent).toEqual(['part 0', 'part 1', 'part 2', 'db_execute']));
+      await vi.waitFor(() => expect(sent).toEqual([...first, `part ${PARTS_IN_FLIGHT}`, 'db_execute']));
       answers.forEach((answer) => answer());
       await batch;
       await vi.waitFor(() => expect(sent.at(-1)).toBe('db_query'));

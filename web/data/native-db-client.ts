@@ -38,15 +38,17 @@ export function toWireBatch(statements: DbStatement[]): { sqlTexts: string[]; st
 /**
  * Statements per call when a large batch goes in parts. One request of tens of thousands of
  * statements holds the bridge while its body crosses from the page to the shell, and every read
- * issued meanwhile waits behind it; parts of this size cross in a few milliseconds each.
+ * issued meanwhile waits behind it. Encoding and handing over a part holds the page's thread in
+ * one piece (about 1.5 ms at this size), which a read's answer arriving then waits for.
  */
-export const BATCH_PART_SIZE = 1000;
+export const BATCH_PART_SIZE = 500;
 
 /**
- * Parts sent but not yet answered. The shell writes a part as it arrives; a part sent further
- * ahead would only wait in the transport, and every read sent meanwhile would wait behind it.
+ * Parts sent but not yet answered: enough that the shell, which writes a part as it arrives,
+ * always has the next one; a part sent further ahead would only wait in the transport, and every
+ * read sent meanwhile would wait behind it.
  */
-const PARTS_IN_FLIGHT = 2;
+export const PARTS_IN_FLIGHT = 3;
 
 const ignore = (): void => undefined;
 
