@@ -9,6 +9,8 @@ import { startSignedIn } from './lib/signed_in.mjs';
 
 const ROOM = 'room-svc-1';
 const WRITTEN = 70;
+// The number of messages a page holds.
+const PAGE = 50;
 
 describe('the message list of a chat window', () => {
   let signedIn;
@@ -56,9 +58,22 @@ describe('the message list of a chat window', () => {
         if (r.top >= box.top && r.top < box.bottom) return { id: el.getAttribute('data-message-id'), offset: Math.round(r.top - box.top) };
       }
       return null;`;
-    await waitFor(async () => (await page(held, [ROOM])) > 0, 'the first page held');
+    // The window shows what the local database holds first, then the network's first page, and
+    // follows it to the bottom; the reader starts scrolling once that has settled.
+    await waitFor(async () => (await page(held, [ROOM])) >= PAGE, "the network's first page held");
     const before = await page(held, [ROOM]);
     const scroller = `document.querySelector(args[0] + ' [data-testid="message-list-scroller"]')`;
+    const stillFor10Frames = `
+      const el = ${scroller};
+      let last = '';
+      for (let i = 0; i < 10; i++) {
+        await new Promise((r) => requestAnimationFrame(r));
+        const now = el.scrollTop + ':' + el.scrollHeight;
+        if (i > 0 && now !== last) return false;
+        last = now;
+      }
+      return true;`;
+    await waitFor(() => page(stillFor10Frames, [list]), 'the list settled');
     // Near the top first, without reaching it: the rows up there are drawn, and no load starts yet.
     await page(`${scroller}.scrollTop = 200; return true;`, [list]);
     await waitFor(async () => (await page(firstVisible, [list])) !== null, 'the first rows drawn');
