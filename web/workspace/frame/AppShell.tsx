@@ -8,6 +8,7 @@ import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
+import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
@@ -117,7 +118,7 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
+  const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
     setTaskState((previous) => {
@@ -173,6 +174,22 @@ export function AppShell() {
     if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
+  // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
+  const requestedTaskId = view === 'task' ? new URLSearchParams(location.search).get('taskId') : null;
+  const taskRequestHandled = useCallback(() => {
+    const { pathname, search } = currentLocation.current;
+    const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
+    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+  }, [navigate]);
+  const keepTaskState = useCallback((next: TaskViewState) => {
+    writeTaskViewState(next);
+    setTaskState(next);
+  }, []);
+  const openCustomerRoom = useCallback(
+    (roomId: string, expandPanel: boolean) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expandPanel ? '1' : null }),
+    [navigateTo],
+  );
+
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
     void refreshTeamPanel();
@@ -210,7 +227,11 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} /> : <EmptyView view={view} />}
+          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} /> : null}
+          {view === 'task' ? (
+            <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
+          ) : null}
+          {view !== 'messages' && view !== 'task' ? <EmptyView view={view} /> : null}
         </div>
       </main>
       <TeamSwitcherDrawer
