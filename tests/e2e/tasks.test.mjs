@@ -10,6 +10,7 @@ import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
 import { signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { startWideDisplay } from './lib/wide_display.mjs';
+import { findWindow } from './lib/x11.mjs';
 
 const TENANT = 'tenant-demo-1';
 const OWN_TASK = 'room-task-1';
@@ -54,7 +55,13 @@ describe('the tasks page in the shell', () => {
   const card = (taskId) => `[data-testid="task-card"][data-task-id="${taskId}"]`;
   const windowOf = (taskId) => `[data-testid="task-window"][data-task-id="${taskId}"]`;
   const launch = () => startShell({ home, keyring: true, env: { DISPLAY: screen.display } });
+  // Two task windows of 520 px beside the board need a window wider than the shell opens.
+  const widen = async () => {
+    execFileSync('xdotool', ['windowsize', '--sync', findWindow(shell.pid, 'KovaDesktop').id, '2200', '1000']);
+    await waitFor(async () => (await page('return window.innerWidth;')) >= 2100, 'the wide window');
+  };
   const openTasksPage = async () => {
+    await widen();
     await waitFor(() => has('[data-testid="sidebar-nav-task"]'), 'the tasks entry');
     await shell.session.click('[data-testid="sidebar-nav-task"]');
     await waitFor(() => has('[data-testid="task-board"]'), 'the task board', 60000);
@@ -144,8 +151,7 @@ describe('the tasks page in the shell', () => {
     await waitFor(() => has('[data-testid="task-form-notice"][data-kind="completed"]'), 'the completed notice');
     assert.equal(await text('[data-testid="task-form-notice"]'), '此任務已由遠端完成，無法繼續編輯。');
     assert.equal(await page('return document.querySelector("[data-testid=task-form-name]").disabled && document.querySelector("[data-testid=task-form-submit]").disabled;'), true);
-    await shell.session.sendKeys('[data-testid="task-form-name"]', '\uE00C');
-    await page('document.querySelector("[data-testid=task-form-dialog] button").click(); return true;');
+    await page('[...document.querySelectorAll("[data-testid=task-form-dialog] button")].find((b) => b.textContent === "取消").click(); return true;');
     await waitFor(async () => !(await has('[data-testid="task-form-dialog"]')), 'the form closed');
   });
 
@@ -173,6 +179,7 @@ describe('the tasks page in the shell', () => {
     await shell.session.click(`${windowOf(mine)} [data-testid="task-summary-card"]`);
     await shell.session.click(`${windowOf(mine)} [data-testid="task-details-tab-members"]`);
     await shell.session.click(`${windowOf(mine)} [data-testid="task-members-add"]`);
+
     const row = `[data-testid="task-member-picker-row"][data-member-id="${COLLEAGUE_EMPLOYEE}"]`;
     await waitFor(() => has(row), 'the colleague among the candidates');
     await shell.session.click(`${row} input`);

@@ -9,7 +9,8 @@ import { TaskRoomList } from './TaskRoomList';
 
 export interface TaskBoardProps {
   tasks: TaskItem[];
-  myEmployeeId: string | null;
+  /** Every id of the current user, to tell the user's own tasks. */
+  ownIds: ReadonlySet<string>;
   selectedTaskId: string | null;
   onTaskClick(taskId: string): void;
   onTogglePin(taskId: string): void;
@@ -23,10 +24,10 @@ export interface TaskBoardProps {
 const FILTERS: readonly OwnerFilter[] = ['all', 'mine', 'others'];
 const EMPTY_KEYS: Record<OwnerFilter, string> = { all: 'list.empty', mine: 'board.emptyMine', others: 'board.emptyOthers' };
 
-export function TaskBoard({ tasks, myEmployeeId, selectedTaskId, onTaskClick, onTogglePin, onToggleComplete, onEdit, onDelete, onOpenSearch }: TaskBoardProps) {
+export function TaskBoard({ tasks, ownIds, selectedTaskId, onTaskClick, onTogglePin, onToggleComplete, onEdit, onDelete, onOpenSearch }: TaskBoardProps) {
   const { t } = useTranslation('tasks');
   const [filter, setFilter] = useState<OwnerFilter>('all');
-  const shown = useMemo(() => boardTasks(tasks, filter, myEmployeeId), [tasks, filter, myEmployeeId]);
+  const shown = useMemo(() => boardTasks(tasks, filter, ownIds), [tasks, filter, ownIds]);
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="task-board">
       <header className="flex shrink-0 items-center gap-2 border-b px-4 py-3">

@@ -41,9 +41,10 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
   const completed = task.status === 'completed';
   const readOnly = isTaskReadOnly(task, remote === 'deleted');
   const store = useTaskStore.getState;
+  // A member change is read back from the backend afterwards; the dialog does not wait for that.
   const after = async <T,>(work: Promise<T>): Promise<T> => {
     const result = await work;
-    await store().refreshFromServer();
+    store().refreshFromServer().catch((error: unknown) => console.warn('[Tasks]', 'refresh after member change failed', { error }));
     return result;
   };
 

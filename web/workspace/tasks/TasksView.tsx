@@ -79,7 +79,7 @@ export function TasksView({ onOpenCustomerRoom, renderSearch, ...input }: TasksV
         {searchOpen && renderSearch ? renderSearch(() => setSearchOpen(false)) : (
           <TaskBoard
             tasks={tasks}
-            myEmployeeId={page.myEmployeeId}
+            ownIds={page.ownIds}
             selectedTaskId={page.page.selectedTaskId}
             onTaskClick={page.selectTask}
             onTogglePin={onPin}

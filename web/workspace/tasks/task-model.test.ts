@@ -33,16 +33,17 @@ describe('remote notices', () => {
 describe('the board', () => {
   const tasks: TaskItem[] = [
     { ...base, id: 'mine', ownerId: ' e1 ' },
+    { ...base, id: 'mine-by-account', ownerId: 'acc-1' },
     { ...base, id: 'theirs', ownerId: 'e2' },
     { ...base, id: 'unowned', ownerId: undefined },
     { ...base, id: 'archived-mine', ownerId: 'e1', status: 'Delete' },
   ];
   it.each([
-    { filter: 'all', expected: ['mine', 'theirs', 'unowned'] },
-    { filter: 'mine', expected: ['mine'] },
+    { filter: 'all', expected: ['mine', 'mine-by-account', 'theirs', 'unowned'] },
+    { filter: 'mine', expected: ['mine', 'mine-by-account'] },
     { filter: 'others', expected: ['theirs', 'unowned'] },
   ] as const)('$filter never lists archived tasks', ({ filter, expected }) => {
-    expect(boardTasks(tasks, filter, 'e1').map((t) => t.id)).toEqual(expected);
+    expect(boardTasks(tasks, filter, new Set(['e1', 'acc-1'])).map((t) => t.id)).toEqual(expected);
   });
 });
 

@@ -13,15 +13,21 @@ export interface RemoteSyncNotice {
 
 export const isArchivedTask = (task: Pick<TaskItem, 'status'>): boolean => task.status === 'Delete';
 export const isCompletedTask = (task: Pick<TaskItem, 'status'>): boolean => task.status === 'completed';
-export const isMyTask = (task: Pick<TaskItem, 'ownerId'>, myEmployeeId: string | null | undefined): boolean =>
-  !!myEmployeeId && (task.ownerId ?? '').trim() === myEmployeeId;
+/**
+ * Whether the user owns the task. The backend names an owner by account id and a transfer by employee id,
+ * so the owner is compared with every id of the current user (employee and account ids among them).
+ */
+export const isMyTask = (task: Pick<TaskItem, 'ownerId'>, ownIds: ReadonlySet<string>): boolean => {
+  const owner = (task.ownerId ?? '').trim();
+  return !!owner && ownIds.has(owner);
+};
 
 /** The board's tasks: never the archived ones, then the owner filter. */
-export function boardTasks(tasks: readonly TaskItem[], filter: OwnerFilter, myEmployeeId: string | null | undefined): TaskItem[] {
+export function boardTasks(tasks: readonly TaskItem[], filter: OwnerFilter, ownIds: ReadonlySet<string>): TaskItem[] {
   return tasks.filter((task) => {
     if (isArchivedTask(task)) return false;
     if (filter === 'all') return true;
-    return isMyTask(task, myEmployeeId) === (filter === 'mine');
+    return isMyTask(task, ownIds) === (filter === 'mine');
   });
 }
 

@@ -20,14 +20,8 @@ interface TaskState {
   errorMessage: string | null;
 }
 
-export interface TaskChanges {
-  taskName?: string;
-  description?: string;
-  dueDate?: Date | null;
-  status?: TaskItem['status'];
-  isPinned?: boolean;
-  completedAt?: Date | null;
-}
+/** What an edit may change; the customer fields go along from the task itself. */
+export type TaskChanges = Pick<TaskPatch, 'taskName' | 'description' | 'dueDate' | 'status' | 'isPinned' | 'completedAt'>;
 
 interface TaskActions {
   loadTasks(): Promise<void>;

@@ -1,9 +1,9 @@
 // The tasks page's state beside the task store: the open task conversations and how they are laid out,
 // restored once from what the frame kept, reported back on every change, and emptied when the account
 // or team changes. The chat store holds the windows' rooms; this keeps it in step with the page.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import { getCurrentEmployeeId } from '@/data/records/currentContext';
+import { getOwnIds } from '@/data/records/currentContext';
 import type { TaskItem } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import type { TaskViewState } from '@/workspace/frame/view-state';
@@ -154,5 +154,6 @@ export function useTasksPage(input: TasksPageInput) {
     void chat().activateWindow(roomOf(taskId)).catch(() => undefined);
   }, [commit]);
 
-  return { page, selectTask, close, drop, lock, panel, activate, myEmployeeId: getCurrentEmployeeId() };
+  const ownIds = useMemo(() => getOwnIds(), [scope]);
+  return { page, selectTask, close, drop, lock, panel, activate, ownIds };
 }

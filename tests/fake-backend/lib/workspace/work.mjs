@@ -66,7 +66,11 @@ export const workHandlers = {
       lastSequence: 0, lastMessage: null, updateTime: mark, avatarId: '', homePagePicId: '',
     };
     viewer.tenant.messages[id] = [];
-    viewer.tenant.members[id] = [{ id: `${id}:${viewer.memberId}`, memberId: viewer.memberId, accountId: viewer.accountId, type: 'User', status: 'Enable', privilege: 'Owner', roomId: id, tenantId: viewer.tenantId, updateTime: mark }];
+    const creator = viewer.tenant.employees[viewer.memberId];
+    viewer.tenant.members[id] = [{
+      id: `${id}:${viewer.memberId}`, memberId: viewer.memberId, accountId: viewer.accountId, type: 'User', status: 'Enable', privilege: 'Owner', roomId: id, tenantId: viewer.tenantId,
+      ...(creator ? { userInfo: { id: viewer.memberId, name: creator.name, avatarId: creator.avatarId } } : {}), updateTime: mark,
+    }];
     const task = {
       id, businessId: nextBusinessId(viewer.tenant), businessName: name, businessDescription: request.description ?? '', businessStatus: 'Progress',
       businessEndTime: Number(request.endTime) || mark, businessCompleteTime: null, ownerId: viewer.accountId, mainRoomId: main.id, createTime: mark,

@@ -106,7 +106,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const [share, setShare] = useState<number | null>(null);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   // A merged room's panel cannot be opened.
-  const panelKind = merged ? null : rightPanelKindOf(room, { hasTask: ownPanel !== undefined });
+  // A host that gives the own tab knows what the window is (a task conversation), whatever the held room says yet.
+  const panelKind = merged ? null : ownPanel !== undefined ? 'taskDetails' : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
   // The tab the panel opens on: the filter entry asks for the photos, a header mini-app for its own tab.
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
