@@ -5,12 +5,12 @@ import { control, startDevBackend } from './dev_backend.mjs';
 import { signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
-/** `prepare` runs on the reset backend before the shell starts. */
-export async function startChatShell({ prepare } = {}) {
+/** `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. */
+export async function startChatShell({ prepare, home } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: makeHome() });
+  const shell = await startShell({ home: home ?? makeHome() });
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);
