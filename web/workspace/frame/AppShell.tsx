@@ -23,6 +23,8 @@ import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -223,7 +225,7 @@ export function AppShell() {
         onOpenDbInspector={() => navigateTo('db-debug')}
       />
       {switching ? (
-        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+        <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
         </div>
       ) : null}
