@@ -43,7 +43,7 @@ export function MemoAvatar({ room, todo, onOpen }: { room: ChatRoom | undefined;
   return (
     <button
       type="button"
-      aria-label={t('card.openRoomAria')}
+      aria-label={t('detail.openChatHint')}
       className="shrink-0 rounded-full"
       onClick={(event) => {
         event.stopPropagation();
@@ -79,7 +79,7 @@ function menuItems(Item: MenuItem, todo: TodoItem, actions: MemoCardActions, t: 
 }
 
 export function MemoCard({ todo, room, selected, now, actions, onSelect, onOpenRoom }: Props) {
-  const { t } = useTranslation('todos');
+  const { t } = useTranslation(['todos', 'chat']);
   const completed = todo.status === 'completed';
   const state = reminderState(todo, now);
   const panel = 'z-50 min-w-40 rounded-md border bg-white p-1 shadow-lg';
@@ -114,7 +114,7 @@ export function MemoCard({ todo, room, selected, now, actions, onSelect, onOpenR
             <DropdownMenu.Trigger asChild>
               <button
                 type="button"
-                aria-label={t('card.moreAria')}
+                aria-label={t('chat:list.menu.moreActions', { name: '' }).trim()}
                 className="absolute right-2 top-2 rounded p-1 text-slate-400 opacity-0 hover:bg-slate-100 hover:text-slate-700 focus:opacity-100 group-hover:opacity-100 data-[state=open]:opacity-100"
                 onClick={(event) => event.stopPropagation()}
                 data-testid="memo-card-menu"

@@ -18,7 +18,7 @@ interface Props {
 }
 
 export function MemoDetail({ todo, room, now, onToggle, onEdit, onDelete, onOpenRoom }: Props) {
-  const { t } = useTranslation(['todos', 'chat']);
+  const { t } = useTranslation(['todos', 'chat', 'tasks']);
   const completed = todo.status === 'completed';
   const state = reminderState(todo, now);
   const iconButton = 'rounded-md p-2 text-slate-500 hover:bg-slate-100 hover:text-slate-800';
@@ -50,7 +50,7 @@ export function MemoDetail({ todo, room, now, onToggle, onEdit, onDelete, onOpen
       {todo.reminderTime && (
         <section className="mt-4 flex items-center gap-2 rounded-lg border p-3 text-sm" data-testid="memo-detail-reminder" data-reminder-state={state}>
           <Clock className="size-4" style={{ color: REMINDER_COLORS[state] }} aria-hidden />
-          <span className="text-slate-500">{t('detail.reminder')}</span>
+          <span className="text-slate-500">{t('tasks:reminder.label')}</span>
           <span className="text-slate-800">{dateTimeText(todo.reminderTime)}</span>
           {state === 'overdue' && <span className="rounded bg-red-50 px-1.5 py-0.5 text-xs font-medium" style={{ color: REMINDER_COLORS.overdue }}>{t('detail.overdue')}</span>}
         </section>

@@ -99,8 +99,8 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
         </label>
         <button
           type="button"
-          aria-label={t('list.newMemo')}
-          title={t('list.newMemo')}
+          aria-label={t('dialog.createTitle')}
+          title={t('dialog.createTitle')}
           className="flex size-9 shrink-0 items-center justify-center rounded-md bg-indigo-600 text-white hover:bg-indigo-700"
           onClick={onCreate}
           data-testid="memo-new"

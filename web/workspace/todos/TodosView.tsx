@@ -37,7 +37,7 @@ function useNow(): number {
 }
 
 export function TodosView({ onOpenMessages, globalSearch }: TodosViewProps) {
-  const { t } = useTranslation('todos');
+  const { t } = useTranslation(['todos', 'common']);
   const todos = useTodoStore((s) => s.todos);
   const errorMessage = useTodoStore((s) => s.errorMessage);
   const scope = useAuthStore((s) => memoScopeKey(s.authContext?.account?.id ?? s.tenantContext?.accountId, s.tenantContext?.currentTenantId));
@@ -188,7 +188,7 @@ export function TodosView({ onOpenMessages, globalSearch }: TodosViewProps) {
         testId="memo-delete-dialog"
         footer={
           <>
-            <button type="button" className={dialogButton()} onClick={() => setDeleting(null)}>{t('view.cancel')}</button>
+            <button type="button" className={dialogButton()} onClick={() => setDeleting(null)}>{t('common:actions.cancel')}</button>
             <button type="button" className={dialogButton(true)} onClick={() => deleting && void remove(deleting)} data-testid="memo-delete-confirm">{t('view.deleteAction')}</button>
           </>
         }

@@ -20,7 +20,7 @@ export interface MemoDialogProps {
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
 export function MemoDialog({ open, onOpenChange, memo, defaultContent = '', save }: MemoDialogProps) {
-  const { t } = useTranslation('todos');
+  const { t } = useTranslation(['todos', 'common']);
   const [content, setContent] = useState('');
   const [reminder, setReminder] = useState<Date | null>(null);
   const [busy, setBusy] = useState(false);
@@ -62,7 +62,7 @@ export function MemoDialog({ open, onOpenChange, memo, defaultContent = '', save
       footer={
         <>
           <button type="button" className={dialogButton()} disabled={busy} onClick={() => onOpenChange(false)} data-testid="memo-dialog-cancel">
-            {t('dialog.cancel')}
+            {t('common:actions.cancel')}
           </button>
           <button type="button" className={dialogButton(true)} disabled={busy || !content.trim()} onClick={() => void submit()} data-testid="memo-dialog-save">
             {t('dialog.save')}

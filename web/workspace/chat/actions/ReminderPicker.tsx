@@ -15,7 +15,7 @@ const two = (n: number) => String(n).padStart(2, '0');
 const clockOf = (date: Date) => `${two(date.getHours())}:${two(date.getMinutes())}`;
 
 export function ReminderPicker({ value, onChange }: ReminderPickerProps) {
-  const { t } = useTranslation(['tasks', 'todos']);
+  const { t } = useTranslation(['tasks', 'common', 'todos']);
   // The preset the user just chose stays shown for the value it set, even where another preset lies close.
   const [chosen, setChosen] = useState<{ key: ReminderPreset; value: Date | null } | null>(null);
   const [custom, setCustom] = useState<{ day: Date; clock: string } | null>(null);
@@ -80,7 +80,7 @@ export function ReminderPicker({ value, onChange }: ReminderPickerProps) {
             onSelect={(day) => day && setCustom({ ...custom, day })}
           />
           <label className="flex items-center gap-2 text-sm">
-            <span>{t('todos:reminder.timeLabel')}</span>
+            <span>{t('tasks:reminder.timePickerLabel')}</span>
             <input
               type="time"
               step={60}
@@ -93,19 +93,19 @@ export function ReminderPicker({ value, onChange }: ReminderPickerProps) {
               data-testid="reminder-picker-time"
             />
           </label>
-          {customError && <p role="alert" className="text-xs text-red-600" data-testid="reminder-custom-error">{t('todos:reminder.pastError')}</p>}
+          {customError && <p role="alert" className="text-xs text-red-600" data-testid="reminder-custom-error">{t('todos:detail.overdue')}</p>}
           <div className="flex justify-end gap-2">
             <button type="button" className="rounded-md border border-slate-200 px-3 py-1 text-xs" onClick={() => setCustom(null)} data-testid="reminder-custom-cancel">
-              {t('todos:reminder.cancel')}
+              {t('common:actions.cancel')}
             </button>
             <button
               type="button"
               className="rounded-md bg-indigo-600 px-3 py-1 text-xs text-white"
-              aria-label={t('todos:reminder.confirmAria')}
+              aria-label={t('tasks:reminder.confirmCustomAria')}
               onClick={confirmCustom}
               data-testid="reminder-custom-confirm"
             >
-              {t('todos:reminder.confirm')}
+              {t('common:actions.confirm')}
             </button>
           </div>
         </div>
