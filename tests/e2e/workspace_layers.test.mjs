@@ -7,23 +7,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { waitFor } from './lib/shell.mjs';
-import { findWindow } from './lib/x11.mjs';
+import { findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-
-// The engine's own menus are override-redirect pop-up windows.
-function nativeMenus() {
-  const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-  return tree
-    .split('\n')
-    .map((line) => line.match(/^\s+(0x[0-9a-f]+) /)?.[1])
-    .filter(Boolean)
-    .filter((id) => {
-      const info = execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-      const type = execFileSync('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-      return /Override Redirect State: yes/.test(info) && /IsViewable/.test(info) && /POPUP_MENU/.test(type);
-    });
-}
 
 /** Whether the element drawn at the centre of the first match of `selector` belongs to it. */
 const OWNS_ITS_CENTRE = `
