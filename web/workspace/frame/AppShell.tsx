@@ -9,6 +9,7 @@ import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
+import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
 import { cleanOfflineCachesForTeam } from './offline-clean';
@@ -173,6 +174,11 @@ export function AppShell() {
     if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
+  const openMessagesFromMemo = useCallback(
+    (params?: { chatRoomId: string; expandPanel: boolean }) => navigateTo('messages', params ? { chatRoomId: params.chatRoomId, expandPanel: params.expandPanel ? '1' : null } : {}),
+    [navigateTo],
+  );
+
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
     void refreshTeamPanel();
@@ -210,7 +216,13 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} /> : <EmptyView view={view} />}
+          {view === 'messages' ? (
+            <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+          ) : view === 'todo' ? (
+            <TodosView onOpenMessages={openMessagesFromMemo} />
+          ) : (
+            <EmptyView view={view} />
+          )}
         </div>
       </main>
       <TeamSwitcherDrawer
