@@ -1,7 +1,7 @@
 // The due date picker of the task form: a sheet from the bottom with three wheels (year, month, day).
 // "確定" keeps the day within the chosen month.
 import * as Dialog from '@radix-ui/react-dialog';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { clampDay, daysInMonth, wheelYears } from './task-dates';
@@ -18,7 +18,7 @@ function Wheel({ values, value, suffix, onChange, testId }: { values: number[]; 
   return (
     <div ref={ref} className="h-[220px] flex-1 overflow-y-auto" style={{ paddingTop: PAD, paddingBottom: PAD }} data-testid={testId}>
       {values.map((v) => (
-        <button key={v} type="button" className={clsx('block w-full text-center text-sm', v === value ? 'font-semibold text-indigo-600' : 'text-slate-500')} style={{ height: ROW }} onClick={() => onChange(v)} aria-pressed={v === value}>
+        <button key={v} type="button" className={cn('block w-full text-center text-sm', v === value ? 'font-semibold text-indigo-600' : 'text-slate-500')} style={{ height: ROW }} onClick={() => onChange(v)} aria-pressed={v === value}>
           {v}{suffix}
         </button>
       ))}

@@ -1,6 +1,6 @@
 // The customer's tasks in a customer's chat window: a header that expands (collapsed at first) to at
 // most three of them, archived ones last; a task opens on the tasks page.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -28,7 +28,7 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
     <div className="mx-3 mt-2 shrink-0 rounded-lg border border-slate-200 bg-white text-sm shadow-sm" data-testid="floating-task-card">
       <button type="button" className="flex w-full items-center gap-2 px-3 py-1.5 text-left" aria-expanded={expanded} onClick={() => setExpanded((v) => !v)} data-testid="floating-task-card-toggle">
         <span className="flex-1 font-medium">{t('floating.title', { count: tasks.length })}</span>
-        <ChevronDown className={clsx('size-4 text-slate-400', expanded && 'rotate-180')} />
+        <ChevronDown className={cn('size-4 text-slate-400', expanded && 'rotate-180')} />
       </button>
       {expanded && (
         <ul className="border-t">
@@ -38,7 +38,7 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
             return (
               <li key={task.id}>
                 <button type="button" disabled={archived || !navigate} className="flex w-full items-center gap-2 px-3 py-1.5 text-left enabled:hover:bg-slate-50" onClick={() => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)} data-testid="floating-task-row">
-                  <span className={clsx('min-w-0 flex-1 truncate', urgent && !archived && 'font-medium text-red-600')}>{task.taskName}</span>
+                  <span className={cn('min-w-0 flex-1 truncate', urgent && !archived && 'font-medium text-red-600')}>{task.taskName}</span>
                   {archived && <span className="rounded bg-slate-100 px-1 text-xs text-slate-500">{t('floating.archived')}</span>}
                   <span className="shrink-0 text-xs text-slate-400">{task.unreadCount > 0 ? t('floating.unread', { count: task.unreadCount }) : shortDueText(task.dueDate)}</span>
                 </button>

@@ -1,6 +1,6 @@
 // Adding members to a task: team members and the service number's assistants, each tab with its own
 // loading, empty and error texts; the chosen people show in a strip, and a failed join stays in the dialog.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -95,7 +95,7 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
     >
       <div className="flex items-center gap-2 border-b" role="tablist">
         {(['team', 'assistants'] as const).map((key) => (
-          <button key={key} type="button" role="tab" aria-selected={tab === key} className={clsx('px-2 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-500 text-indigo-600' : 'text-slate-500')} onClick={() => switchTab(key)} data-testid={`task-member-picker-tab-${key}`}>
+          <button key={key} type="button" role="tab" aria-selected={tab === key} className={cn('px-2 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-500 text-indigo-600' : 'text-slate-500')} onClick={() => switchTab(key)} data-testid={`task-member-picker-tab-${key}`}>
             {t(`members.picker.tabs.${key}`)}
           </button>
         ))}

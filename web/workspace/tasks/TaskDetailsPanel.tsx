@@ -1,7 +1,7 @@
 // A task's right panel: its details (with completing, editing and the customer's room) and its members
 // (with the archive). What it shows is the store's copy of the task; a colleague's change, completion or
 // deletion shows as a notice line.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -84,7 +84,7 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
     <section className="flex h-full min-h-0 flex-col" data-testid="task-details-panel" data-task-id={task.id} data-remote={remote}>
       <div className="flex shrink-0 items-center border-b" role="tablist">
         {(['details', 'members'] as const).map((key) => (
-          <button key={key} type="button" role="tab" aria-selected={tab === key} className={clsx('px-3 py-2 text-sm', tab === key ? 'border-b-2 border-indigo-500 font-medium text-indigo-600' : 'text-slate-500')} onClick={() => setTab(key)} data-testid={`task-details-tab-${key}`}>
+          <button key={key} type="button" role="tab" aria-selected={tab === key} className={cn('px-3 py-2 text-sm', tab === key ? 'border-b-2 border-indigo-500 font-medium text-indigo-600' : 'text-slate-500')} onClick={() => setTab(key)} data-testid={`task-details-tab-${key}`}>
             {key === 'details' ? t('details.tab') : t('details.membersTab')}
           </button>
         ))}

@@ -2,7 +2,7 @@
 // people from the team's member candidates, read once when the list appears. A team can hold thousands
 // of tasks: only the cards in sight (and a few beside them) are in the page.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -77,7 +77,7 @@ export function TaskRoomList({
   });
 
   if (tasks.length === 0) {
-    return <div className={clsx('p-6 text-center text-sm text-slate-400', className)} data-testid="task-room-list-empty">{emptyPlaceholder ?? t('list.empty')}</div>;
+    return <div className={cn('p-6 text-center text-sm text-slate-400', className)} data-testid="task-room-list-empty">{emptyPlaceholder ?? t('list.empty')}</div>;
   }
   const renderRow = (row: Row) => {
     if (row.kind === 'toggle') {
@@ -89,7 +89,7 @@ export function TaskRoomList({
           className="flex items-center gap-1 self-start px-1 py-1.5 text-xs text-slate-500 hover:text-slate-700"
           onClick={() => setShowCompleted((v) => !v)}
         >
-          <ChevronDown className={clsx('size-3.5 transition-transform', showCompleted && 'rotate-180')} />
+          <ChevronDown className={cn('size-3.5 transition-transform', showCompleted && 'rotate-180')} />
           {t('list.completed', { count: completed.length })}
           {completedUnread && <span className="size-1.5 rounded-full bg-red-500" data-testid="task-room-list-completed-dot" />}
         </button>
@@ -110,7 +110,7 @@ export function TaskRoomList({
     );
   };
   return (
-    <div ref={scrollRef} className={clsx('overflow-y-auto', className)} data-testid="task-room-list">
+    <div ref={scrollRef} className={cn('overflow-y-auto', className)} data-testid="task-room-list">
       <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => (
           <div
