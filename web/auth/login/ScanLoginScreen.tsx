@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import QRCode from 'qrcode';
-import { Button } from '@/workspace/ui/button';
+import { Button } from '@/ui/button';
 import { getLoginServices } from '../login-services';
 import { QrLoginCycle, type ScanState } from '../qr-login-cycle';
 import { EnvironmentSwitch } from './EnvironmentSwitch';

@@ -8,7 +8,7 @@ import { toast } from 'sonner';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '../chat/chat-store';
 import { formatMessagePreview } from '../chat/previews';
-import { getRoomDisplayName } from '../chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { currentScopeSession } from '../chat/session-view';
 import { contactInfoMapOf, memberInfoMapOf } from './employee-directory';
 import { pullLabel } from './pull-to-refresh';

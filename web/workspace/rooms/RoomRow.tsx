@@ -7,8 +7,8 @@ import { BellOff, MoreHorizontal, User, Users } from 'lucide-react';
 import { memo, type KeyboardEvent, type ReactNode } from 'react';
 import type { TFunction } from 'i18next';
 import type { ChatRoom } from '@/data/records';
-import { HeadAvatar } from '../ui/HeadAvatar';
-import { isLineGroupRoom, isPersonalRoom, isServiceRoom, isTeamRoom } from '../chat/room-model';
+import { HeadAvatar } from '@/ui/HeadAvatar';
+import { isLineGroupRoom, isPersonalRoom, isServiceRoom, isTeamRoom } from '@/data/records/room-model';
 import { menuContentClass, menuItemClass, roomMenuEntries, type RoomRowAction } from './room-menu';
 import { allowsFavorite, type RowAvatar, type StatusTag } from './room-row-rules';
 

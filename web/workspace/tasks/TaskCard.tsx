@@ -8,8 +8,8 @@ import { useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import {
   avatarFallbackText, customerAvatarColor, dueDateText, isTaskOverdue, OWNER_FALLBACK_COLOR, taskLastMessageLine, taskPeopleDirectory, taskStatusColor,
   unreadBadgeText, type DirectoryPerson,

@@ -4,7 +4,7 @@ import * as Dialog from '@radix-ui/react-dialog';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isLongImage } from './file-kind';
-import { fullSizeMediaUrl } from './media-api';
+import { fullSizeMediaUrl } from '@/data/media/media-api';
 import { usePreviewStore, type PreviewItem } from './preview-store';
 
 function titleOf(item: PreviewItem, t: (key: string) => string): string {

@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { MAX_DOWNLOAD_TASKS, normaliseProgress, downloadTaskKey, useDownloadQueue, type DownloadJob } from './download-queue';
 import { isLongImage, previewKindOf } from './file-kind';
-import { clearMediaCache, readCachedMedia, writeCachedMedia } from './media-cache';
+import { clearMediaCache, readCachedMedia, writeCachedMedia } from '@/data/media/media-cache';
 import { addressFingerprint, freshRecovery, recoverMedia, resolveMedia, type MediaRequest } from './media-resolution';
 import { analyseFrame, candidateTimes, isBlankFrame } from './video-still';
 

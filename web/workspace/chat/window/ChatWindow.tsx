@@ -11,10 +11,10 @@ import { getCurrentServiceNumberId, getCurrentTenantId } from '@/data/records/cu
 import { readTeamSettings } from '@/workspace/frame/team-settings';
 import { useMessageActions, type MessageActionOptions } from '../actions/use-message-actions';
 import { useChatStore } from '../chat-store';
-import type { SendInput } from '../message-actions';
+import type { SendInput } from '../send-input';
 import { RoomMessageList } from '../message-list';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
