@@ -9,11 +9,13 @@ export interface MemoEditorProps {
   open: boolean;
   onOpenChange(open: boolean): void;
   defaultContent: string;
+  /** An existing memo is being edited (the title says so). */
+  editing?: boolean;
   /** Saves the memo; a rejection keeps the editor open and shows its message. */
   save(input: { content: string; reminderTime: Date | null }): Promise<void>;
 }
 
-export function MemoEditor({ open, onOpenChange, defaultContent, save }: MemoEditorProps) {
+export function MemoEditor({ open, onOpenChange, defaultContent, editing = false, save }: MemoEditorProps) {
   const { t } = useTranslation('todos');
   const [content, setContent] = useState('');
   const [reminder, setReminder] = useState<Date | null>(null);
@@ -42,7 +44,7 @@ export function MemoEditor({ open, onOpenChange, defaultContent, save }: MemoEdi
     <ActionDialog
       open={open}
       onOpenChange={(next) => !busy && onOpenChange(next)}
-      title={t('dialog.createTitle')}
+      title={t(editing ? 'dialog.editTitle' : 'dialog.createTitle')}
       testId="memo-editor"
       footer={
         <button type="button" className={dialogButton(true)} disabled={busy || !content.trim()} onClick={() => void submit()} data-testid="memo-editor-save">

@@ -74,6 +74,7 @@ export function MemoList({ memos, onChanged }: Props) {
         open={!!editing}
         onOpenChange={(open) => !open && setEditing(null)}
         defaultContent={editing?.content ?? ''}
+        editing
         save={async (change) => {
           const todo = editing;
           if (!todo) return;
