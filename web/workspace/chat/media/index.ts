@@ -5,7 +5,8 @@ import { clearMediaCache } from '@/data/media/media-cache';
 import { usePreviewStore } from './preview-store';
 
 export { clearMediaCache, mediaCacheKey, readCachedMedia, writeCachedMedia, MEDIA_CACHE_DB, MEDIA_CACHE_STORE } from '@/data/media/media-cache';
-export { addressForOpening, directFileUrl, fullSizeMediaUrl } from '@/data/media/media-api';
+export { addressForOpening, fullSizeMediaUrl, type OpeningAddress } from '@/data/media/media-api';
+export { remoteAddress } from '@/data/media/remote-address';
 export { useResolvedMediaUrl } from './use-resolved-media';
 export { ResolvedImage } from './ResolvedImage';
 export { MAX_DOWNLOAD_TASKS, MAX_RUNNING_DOWNLOADS, useDownloadQueue, type DownloadTask } from './download-queue';
