@@ -30,6 +30,7 @@ export type MessageCallback = (message: ChatMessage) => void;
 export interface AckNotice {
   roomId: string;
   clientMsgId: string;
+  serverMsgId?: string;
   status: string;
 }
 
