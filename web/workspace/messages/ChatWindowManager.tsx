@@ -7,7 +7,7 @@ import { MessagesSquare } from 'lucide-react';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
 import { Composer } from '@/workspace/composer/Composer';
-import { isServiceRoom } from '@/workspace/chat/room-model';
+import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom } from '@/workspace/chat/session-rules';
 import { FloatingTaskCard } from '@/workspace/tasks/FloatingTaskCard';
 import { CHAT_WINDOW_MIN_WIDTH, isCompactLayout, MOST_WINDOWS, shownRooms, windowShare } from './layout-rules';

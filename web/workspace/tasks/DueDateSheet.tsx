@@ -1,7 +1,7 @@
 // The due date picker of the task form: a sheet from the bottom with three wheels (year, month, day).
 // "確定" keeps the day within the chosen month.
 import * as Dialog from '@radix-ui/react-dialog';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { clampDay, daysInMonth, wheelYears } from './task-dates';

@@ -1,6 +1,6 @@
 // The customer's tasks in a customer's chat window: a header that expands (collapsed at first) to at
 // most three of them, archived ones last; a task opens on the tasks page.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';

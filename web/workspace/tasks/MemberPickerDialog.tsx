@@ -1,6 +1,6 @@
 // Adding members to a task: team members and the service number's assistants, each tab with its own
 // loading, empty and error texts; the chosen people show in a strip, and a failed join stays in the dialog.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -8,8 +8,8 @@ import type { TaskItem } from '@/data/records';
 import type { TaskMemberInput } from '@/data/local/task-repository';
 import { getBossServiceNumberRefs } from '@/data/records/currentContext';
 import { ActionDialog, dialogButton } from '../chat/actions/ActionDialog';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { avatarFallbackText } from './task-card-rules';
 import { listServiceAssistants, listTaskMemberCandidates } from './task-lookups';
 import { assistantCandidates, joinInputs, teamCandidates, type PickerPerson } from './member-rules';

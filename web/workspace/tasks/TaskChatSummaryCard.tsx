@@ -4,8 +4,8 @@ import { ChevronDown } from 'lucide-react';
 import { useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { avatarFallbackText, OWNER_FALLBACK_COLOR } from './task-card-rules';
 import { dateText } from './task-dates';
 

@@ -1,15 +1,15 @@
 // A task's right panel: its details (with completing, editing and the customer's room) and its members
 // (with the archive). What it shows is the store's copy of the task; a colleague's change, completion or
 // deletion shows as a notice line.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { TaskItem, TaskMember } from '@/data/records';
 import type { TaskMemberInput } from '@/data/local/task-repository';
 import { getOwnIds } from '@/data/records/currentContext';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { ConfirmDialog } from './ConfirmDialog';
 import { avatarFallbackText, customerAvatarColor, isTaskOverdue, OWNER_FALLBACK_COLOR } from './task-card-rules';
 import { dateText, dateTimeText } from './task-dates';

@@ -2,7 +2,7 @@
 // people from the team's member candidates, read once when the list appears. A team can hold thousands
 // of tasks: only the cards in sight (and a few beside them) are in the page.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';

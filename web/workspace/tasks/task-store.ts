@@ -3,7 +3,7 @@
 // only when no newer load or scope change has come since.
 import { create } from 'zustand';
 import { onSessionReset } from '@/auth/session-reset';
-import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { registerAutomationHooks } from '@/shell/automation-hooks';
 import { refreshTasksFromBff } from '@/data/bff/refreshers';
 import { activeDbClient } from '@/data/database';
 import { dataClient } from '@/data/data-client';
