@@ -6,14 +6,15 @@ import { signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
 /**
- * `prepare` runs on the reset backend before the shell starts. `keyring` gives the shell a Secret Service,
- * so no keyring prompt takes the pointer and keyboard from tests that click with the real pointer.
+ * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
+ * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
+ * the real pointer.
  */
-export async function startChatShell({ prepare, keyring = false } = {}) {
+export async function startChatShell({ prepare, home, keyring = false } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: makeHome(), keyring });
+  const shell = await startShell({ home: home ?? makeHome(), keyring });
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);

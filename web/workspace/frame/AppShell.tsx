@@ -1,4 +1,5 @@
-// The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
+// The signed-in frame: the sidebar at the left, the view of the route beside it, the team panel and
+// the media preview.
 // While mounted it keeps the chat store's real-time feed running, applies the account's desktop
 // preferences whenever the account changes, and keeps the sidebar's badges current.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -7,6 +8,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { MediaPreviewDialog } from '@/workspace/chat/media';
 import { CustomersView } from '@/workspace/customers/CustomersView';
 import { resetClientCategoryCache } from '@/workspace/customers/customers-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
@@ -241,6 +243,8 @@ export function AppShell() {
           )}
         </div>
       </main>
+      {/* The one preview of pictures, video, audio and PDF for every chat window, task room and attachment tray. */}
+      <MediaPreviewDialog />
       <TeamSwitcherDrawer
         open={teamPanelOpen}
         onOpenChange={setTeamPanelOpen}
