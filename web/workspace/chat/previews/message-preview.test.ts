@@ -113,6 +113,13 @@ describe('localizeSystemText', () => {
     ['[图片]', '[Image]', en],
     ['[文件] a.pdf', '[File] a.pdf', en],
     ['[未知] 其他', '[未知] 其他', en],
+    ['已收回', 'Recalled', en],
+    ['已收回', '已收回', zhTW],
+    ['已撤回消息', 'Recalled', en],
+    ['阿明:已收回訊息', '阿明: Recalled', en],
+    ['我:已收回訊息', 'Me: Recalled', en],
+    ['我:已收回訊息', '我: 已收回', zhTW],
+    ['收回這筆訂單', '收回這筆訂單', en],
     ['Hello', 'Hello', en],
     ['', '', en],
   ])('%j → %j', (text, expected, t) => {

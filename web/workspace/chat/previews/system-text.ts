@@ -60,6 +60,12 @@ const MEMBER_RULES: Rule[] = [
   [/^(?:負責人已轉移|负责人已转移)$/, (_, t) => msg('ownerTransferFallback')(t)],
 ];
 
+// A recalled message keeps the line the backend or the recall stored ("已收回", "阿明:已收回訊息").
+const RECALL_RULES: Rule[] = [
+  [/^已(?:收回|撤回)(?:訊息|消息)?$/, (_, t) => t('messageActions.recalled')],
+  [/^(.+?)[:：]已(?:收回|撤回)(?:訊息|消息)$/, (m, t) => `${m[1] === '我' ? t('aiConsult.me') : nameOf(m[1]!, t)}: ${t('messageActions.recalled')}`],
+];
+
 const SERVICE_RULES: Rule[] = [
   [
     /^(.+?)(?:結束服務|结束服务)\s+(?:服務時長|服务时长)\s+(.+)$/,
@@ -100,7 +106,7 @@ function bySuffix(text: string, t: Translate): string | undefined {
 
 // Every member and service line holds one of these words; most customer texts hold none and skip
 // the patterns (a room list localises thousands of previews at once).
-const SYSTEM_WORDS = /聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散/;
+const SYSTEM_WORDS = /聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散|收回|撤回/;
 
 // A translation costs far more than the patterns around it, and a room list asks for the same few
 // texts thousands of times. Answers are kept per translation function: a language change comes
@@ -134,7 +140,7 @@ export function localizeSystemText(text: string | null | undefined, given?: Tran
   const placeholder = localizePlaceholder(value, t);
   if (placeholder !== undefined) return placeholder;
   if (!SYSTEM_WORDS.test(value)) return text ?? '';
-  for (const [pattern, render] of [...MEMBER_RULES, ...SERVICE_RULES]) {
+  for (const [pattern, render] of [...RECALL_RULES, ...MEMBER_RULES, ...SERVICE_RULES]) {
     const match = pattern.exec(value);
     if (match) return render(match, t);
   }

@@ -1,10 +1,12 @@
 // How the workspace looks and answers the pointer in the real shell: settings opened from the team
 // drawer lies over the drawer and stays open when clicked, the hand-over panel's send button keeps its
 // own colours, a right-click or a half-second press on a message opens the message menu and never the
-// engine's, and emoji are drawn in colour.
+// engine's, emoji are drawn in colour, texts come in the interface language, and the screenshot
+// settings speak of this system.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
@@ -147,5 +149,34 @@ describe('layers, menus and colours in the shell', () => {
     const { family, coloured } = await page(probe);
     assert.match(family, /Kova Emoji/);
     assert.ok(coloured > 100, `coloured pixels: ${coloured}`);
+  });
+
+  it('the screenshot settings speak of this system and list only real places of the tool', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-screenshot"]`);
+    const dialog = '[data-testid="screenshot-settings"]';
+    await waitFor(() => has(dialog), 'the screenshot settings');
+    await shell.session.click('[data-testid="screenshot-settings-detect"]');
+    await waitFor(() => has('[data-testid="screenshot-settings-status"]'), 'the detection');
+    const text = await page('return document.querySelector(args[0]).textContent;', [dialog]);
+    assert.doesNotMatch(text, /Windows|macOS|螢幕錄製|屏幕录制|屏幕錄製/);
+    assert.match(text, /PATH/);
+    const shown = await page('return [...document.querySelectorAll(args[0])].map((e) => e.textContent);', [`${dialog} .font-mono`]);
+    const usual = ['/usr/bin/flameshot', '/usr/local/bin/flameshot', '/snap/bin/flameshot', '/var/lib/flatpak/exports/bin/org.flameshot.Flameshot'];
+    for (const path of shown) {
+      assert.ok(usual.includes(path) || /\/\.local\/(bin|share\/flatpak)/.test(path) || existsSync(path), `a candidate that is no install place: ${path}`);
+    }
+    xdotool('key', 'Escape');
+    await waitFor(async () => !(await has(dialog)), 'the settings closed');
+  });
+
+  it('texts come from the catalogue in the interface language', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.sendKeys(`${windowOf(roomId)} [data-testid="composer-input"]`, 'x');
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="composer-send"]`), 'the send button');
+    assert.equal((await page('return document.querySelector(args[0]).textContent;', [`${windowOf(roomId)} [data-testid="composer-send"]`])).trim(), '發送');
+    assert.equal(await page('return document.querySelector(args[0]).getAttribute("aria-label");', [`${windowOf(roomId)} [data-testid="composer-send-image"]`]), '發送圖片');
   });
 });
