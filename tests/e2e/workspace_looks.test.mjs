@@ -59,7 +59,7 @@ describe('layers, menus and colours in the shell', () => {
     assert.equal(await has(dialog), true, 'the dialog stays open');
     assert.equal(await page(OWNS_ITS_CENTRE, [dialog]), true);
 
-    await shell.session.click(`${dialog} button[aria-label]`);
+    await shell.session.click('[data-testid="desktop-settings-close"]');
     await waitFor(async () => !(await has(dialog)), 'the dialog closed');
     await shell.session.click('[data-testid="drawer-close"]');
     await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
@@ -108,6 +108,22 @@ describe('layers, menus and colours in the shell', () => {
       await waitFor(() => has('[data-testid="message-menu"]'), 'the message menu');
       assert.deepEqual(nativeMenus(), []);
       await closeMenu();
+    });
+
+    it("a toast of the menu's action leaves the window's header and service bar uncovered", async () => {
+      await pointerAt(bubble());
+      xdotool('click', '3');
+      await waitFor(() => has('[data-testid="message-menu-copy"]'), 'the copy item');
+      await shell.session.click('[data-testid="message-menu-copy"]');
+      await waitFor(() => has('[data-sonner-toast]'), 'the toast');
+      // The toast slides in from the top; where it comes to rest is what counts.
+      const overlap = () => page(`
+        const toast = document.querySelector('[data-sonner-toast]').getBoundingClientRect();
+        return [args[0], args[1]].map((selector) => {
+          const r = document.querySelector(selector).getBoundingClientRect();
+          return Math.max(0, Math.min(r.bottom, toast.bottom) - Math.max(r.top, toast.top)) * Math.max(0, Math.min(r.right, toast.right) - Math.max(r.left, toast.left));
+        });`, [`${windowOf(roomId)} [data-testid="chat-window-header"]`, `${windowOf(roomId)} [data-testid="service-bar"]`]);
+      await waitFor(async () => (await overlap()).every((area) => area === 0), 'the toast at rest below the header');
     });
 
     it('a right-click in a text field still gets the engine menu', async () => {
@@ -178,5 +194,89 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="composer-send"]`), 'the send button');
     assert.equal((await page('return document.querySelector(args[0]).textContent;', [`${windowOf(roomId)} [data-testid="composer-send"]`])).trim(), '發送');
     assert.equal(await page('return document.querySelector(args[0]).getAttribute("aria-label");', [`${windowOf(roomId)} [data-testid="composer-send-image"]`]), '發送圖片');
+  });
+
+  it('every icon-only button shows its name as a tooltip', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const toggle = `${windowOf(roomId)} [data-testid="chat-window-panel-toggle"]`;
+    if (!(await has('[data-testid="right-panel"]'))) await shell.session.click(toggle);
+    await waitFor(() => has('[data-testid="right-panel"]'), 'the right panel');
+    // Toasts of earlier steps go by themselves; their close button is the toast library's own.
+    await waitFor(async () => !(await has('[data-sonner-toast]')), 'no toast');
+    const unnamed = await page(`
+      return [...document.querySelectorAll('button, [role="button"]')]
+        .filter((b) => b.getClientRects().length && !b.textContent.trim())
+        .filter((b) => !b.title || (b.getAttribute('aria-label') ?? b.title) !== b.title)
+        .map((b) => b.outerHTML.slice(0, 160));`);
+    assert.deepEqual(unnamed, []);
+    // The engine draws the title as a tooltip when the pointer rests on the button.
+    await pointerAt(`${windowOf(roomId)} [data-testid="chat-window-layout-lock"]`);
+    await waitFor(() => {
+      const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+      return tree.split('\n').some((line) => {
+        const id = line.match(/^\s+(0x[0-9a-f]+) /)?.[1];
+        if (!id) return false;
+        const info = execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        const type = execFileSync('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        return /IsViewable/.test(info) && /TOOLTIP/.test(type);
+      });
+    }, 'the tooltip on screen');
+    await shell.session.click(toggle);
+    await waitFor(async () => !(await has('[data-testid="right-panel"]')), 'the right panel closed');
+  });
+
+  describe('at the smallest window, in every interface language', () => {
+    // Every element holding text directly: its text fits its box, and a label that should stay on one
+    // line does. Answers what does not, with the sizes.
+    const CLIPPED = `
+      const found = [];
+      for (const root of document.querySelectorAll(args[0])) {
+        for (const el of root.querySelectorAll('*')) {
+          const text = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent.trim()).join('');
+          if (!text || !el.getClientRects().length) continue;
+          if (el.scrollWidth > el.clientWidth + 1 && getComputedStyle(el).display !== 'inline') found.push(text + ' ' + el.scrollWidth + '>' + el.clientWidth);
+          if (el.matches(args[1])) {
+            const range = document.createRange();
+            range.selectNodeContents(el);
+            const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+            if (lines > 1) found.push(text + ' on ' + lines + ' lines');
+          }
+        }
+        for (const select of root.querySelectorAll('select')) {
+          const style = getComputedStyle(select);
+          const g = document.createElement('canvas').getContext('2d');
+          g.font = style.font;
+          const widest = Math.max(...[...select.options].map((o) => g.measureText(o.text).width));
+          const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+          if (widest > room) found.push('select ' + select.value + ' ' + Math.round(widest) + '>' + room);
+        }
+      }
+      return found;`;
+    const setLanguage = (language) =>
+      page(`const select = document.querySelector('[data-testid="desktop-settings-modal"] select');
+        select.value = args[0];
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+        return true;`, [language]);
+
+    before(async () => {
+      const main = findWindow(shell.pid, 'KovaDesktop');
+      xdotool('windowsize', '--sync', main.id, 892, 800);
+      await waitFor(async () => (await page('return innerWidth;')) === 892, 'the smallest width');
+      await shell.session.click('[data-testid="sidebar-team"]');
+      await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
+      await shell.session.click('[data-testid="desktop-settings-entry"]');
+      await waitFor(() => has('[data-testid="desktop-settings-modal"]'), 'the settings dialog');
+    });
+
+    for (const [language, settingsTitle] of [['en', 'Quick settings'], ['zh-CN', '快速设置'], ['zh-TW', '快速設置']]) {
+      it(`${language}: the room-list tabs and the settings show whole`, async () => {
+        await setLanguage(language);
+        await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', ['[data-testid="desktop-settings-modal"] h2'])) === settingsTitle, `the ${language} texts`);
+        const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
+        const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
+        assert.deepEqual([...tabs, ...settings], []);
+      });
+    }
   });
 });

@@ -31,7 +31,7 @@ export function ScreenshotSettingsDialog({ service }: { service: ScreenshotServi
               <Dialog.Title className="text-base font-semibold text-slate-900">{t('screenshot.title')}</Dialog.Title>
               <Dialog.Description className="mt-1 text-xs text-slate-500">{t('screenshot.subtitle')}</Dialog.Description>
             </div>
-            <Dialog.Close data-testid="screenshot-settings-close" aria-label={t('screenshot.close')} className="text-slate-400 hover:text-slate-600">
+            <Dialog.Close data-testid="screenshot-settings-close" aria-label={t('screenshot.close')} title={t('screenshot.close')} className="text-slate-400 hover:text-slate-600">
               <X size={18} />
             </Dialog.Close>
           </div>
