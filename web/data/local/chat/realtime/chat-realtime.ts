@@ -330,15 +330,23 @@ export class ChatRealtime {
     await this.repo.updateRoomState(roomId, { status: 'Delete' });
   }
 
+  /**
+   * A recall: the message reads as recalled where it stood, one row. Only a recall of a message this device
+   * never held adds a line saying that something was recalled.
+   */
   private async onRetract(envelope: SocketEnvelope, filter: RoomFilter): Promise<void> {
     const target = retractTargetOf(envelope.content);
     if (!target.roomId || !passes(filter, target.roomId)) return;
+    const recalled = target.messageId ? await this.repo.markRecalled(target.roomId, target.messageId) : null;
+    if (recalled) {
+      this.deliver(recalled);
+      return;
+    }
     if (envelope.name === MESSAGE) {
       const line = retractLine(target, this.context());
       this.deliver(line);
       await this.storeIncoming(line);
     }
-    if (target.messageId) await this.repo.markRecalled(target.roomId, target.messageId);
   }
 
   private async onReceipt(envelope: SocketEnvelope, event: 'Read' | 'Received'): Promise<void> {
