@@ -13,13 +13,9 @@ describe('page log lines', () => {
   });
   after(() => shell?.stop());
 
-  it('writes a page line into the log file', async (t) => {
+  it('writes a page line into the log file', async () => {
     const line = `e2e page line ${process.pid}`;
     const answer = await shell.invoke('log_frontend', { level: 'info', message: line });
-    if (answer.rejected === 'command log_frontend is not built yet') {
-      t.skip('log_frontend is not built into this program yet');
-      return;
-    }
     assert.deepEqual(answer, { value: null });
     const file = join(shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'KovaDesktop.log');
     await waitFor(() => existsSync(file) && readFileSync(file, 'utf8').includes(line), 'the line in the log');

@@ -63,7 +63,16 @@ export const useNuboCatalog = create<NuboCatalogState>((set, get) => ({
   },
 }));
 
-onSessionReset(() => {
+/** Empties the catalogue (a load still on its way is dropped) and keeps only the stored recent usage. */
+export function resetNuboCatalog(): void {
   generation += 1;
   useNuboCatalog.setState({ items: [], status: 'idle', errorMessage: undefined, recentUsage: storedUsage() });
-});
+}
+
+onSessionReset(resetNuboCatalog);
+
+/** Another team has other mini-apps: the catalogue starts again and loads that team's. */
+export function reloadNuboCatalogForTeam(): Promise<void> {
+  resetNuboCatalog();
+  return useNuboCatalog.getState().loadItems({ force: true });
+}

@@ -224,7 +224,8 @@ CREATE TABLE IF NOT EXISTS todos (
   account_id TEXT,
   tenant_id TEXT,
   room_id TEXT,
-  synced_at INTEGER
+  synced_at INTEGER,
+  related_message_id TEXT
 );
 CREATE INDEX IF NOT EXISTS idx_todos_tenant_status ON todos(tenant_id, status, create_time DESC);
 CREATE INDEX IF NOT EXISTS idx_todos_tenant_reminder ON todos(tenant_id, remind_time ASC, status);

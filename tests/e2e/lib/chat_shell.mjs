@@ -5,12 +5,16 @@ import { control, startDevBackend } from './dev_backend.mjs';
 import { signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
-/** `prepare` runs on the reset backend before the shell starts; `language` is the interface language chosen before signing in. */
-export async function startChatShell({ prepare, language } = {}) {
+/**
+ * `prepare` runs on the reset backend before the shell starts. `keyring` gives the shell a Secret Service,
+ * so no keyring prompt takes the pointer and keyboard from tests that click with the real pointer.
+ * `language` is the interface language chosen on the login page before signing in.
+ */
+export async function startChatShell({ prepare, keyring = false, language } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: makeHome() });
+  const shell = await startShell({ home: makeHome(), keyring });
   if (language) {
     await shell.useWindow('main');
     await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');

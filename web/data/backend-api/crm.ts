@@ -27,7 +27,8 @@ import { isObj, text, trimmed, type Obj } from '../records/values';
 import { accepted, callOperation, dataObject, finiteNumber, itemsOf, MAX_PAGE_REQUESTS, nonNegative, requireSuccess } from './envelope';
 
 const ENABLED = 'Enable';
-const CONTACT_PAGE_SIZE = 100;
+/** The largest page the backend serves: a team of thousands of customers comes in a few requests. */
+const CONTACT_PAGE_SIZE = 1000;
 const LABEL_PAGE_SIZE = 200;
 
 const serviceNumberOr = (given?: string | null): string => text(given)?.trim() ?? getCurrentServiceNumberId();
@@ -52,22 +53,48 @@ interface PagedFetch {
   failure: string;
   /** `pageIndex` advances the index; `refreshTime` sends the raised cursor. */
   advance: 'pageIndex' | 'refreshTime';
+  /**
+   * A whole list (a snapshot): past the request cap the loop goes on while every page brings items not seen
+   * before, up to the pages the backend's total count needs, so a large team's list still comes back whole.
+   */
+  wholeList?: boolean;
+}
+
+/** Whether an item's id is new to `seen` (noting it); an item without an id always counts as new. */
+function isUnseen(seen: Set<string>, item: unknown): boolean {
+  const key = isObj(item) ? text(item.id) : undefined;
+  if (key === undefined) return true;
+  if (seen.has(key)) return false;
+  seen.add(key);
+  return true;
+}
+
+/** How many requests a whole list may take: the cap, or the pages its total count needs and one more. */
+function requestLimit(wholeList: boolean, totalCount: unknown, pageLength: number): number {
+  const total = finiteNumber(totalCount);
+  if (!wholeList || total === undefined || pageLength <= 0) return MAX_PAGE_REQUESTS;
+  return Math.max(MAX_PAGE_REQUESTS, Math.ceil(total / pageLength) + 1);
 }
 
 /**
  * Collects every page. The cursor only rises; the loop ends when the backend says there is no more, when a page
- * brings nothing new (no items, or a cursor that did not move) or after the request cap.
+ * brings nothing new (no items, a cursor that did not move, or for a whole list only ids seen already) or after
+ * the request cap (for a whole list, the pages its total count needs).
  */
-async function fetchAllPages({ operation, request, failure, advance }: PagedFetch): Promise<{ items: unknown[]; refreshTime: number; complete: boolean }> {
+async function fetchAllPages({ operation, request, failure, advance, wholeList = false }: PagedFetch): Promise<{ items: unknown[]; refreshTime: number; complete: boolean }> {
   let cursor = Math.max(0, finiteNumber(request.refreshTime) ?? 0);
   let pageIndex = finiteNumber(request.pageIndex) ?? 0;
   const items: unknown[] = [];
+  const seen = new Set<string>();
+  let limit = MAX_PAGE_REQUESTS;
   // Complete only when the backend said there is no more: a capped or stalled fetch may miss rows.
   let complete = false;
-  for (let requests = 0; requests < MAX_PAGE_REQUESTS; requests++) {
+  for (let requests = 0; requests < limit; requests++) {
     const ask = { ...request, ...(advance === 'pageIndex' ? { pageIndex } : { refreshTime: cursor }) };
     const page = await fetchPage(operation, ask, failure);
-    items.push(...page.items);
+    if (requests === 0) limit = requestLimit(wholeList, page.data.totalCount, page.items.length);
+    const fresh = wholeList ? page.items.filter((item) => isUnseen(seen, item)) : page.items;
+    items.push(...fresh);
     const before = cursor;
     if (page.refreshTime !== undefined && page.refreshTime > cursor) cursor = page.refreshTime;
     if (!page.hasNextPage || page.items.length === 0) {
@@ -75,6 +102,8 @@ async function fetchAllPages({ operation, request, failure, advance }: PagedFetc
       break;
     }
     if (advance === 'refreshTime' && cursor === before) break;
+    // A page of nothing new would only come again: the list does not advance.
+    if (wholeList && fresh.length === 0) break;
     pageIndex += 1;
   }
   return { items, refreshTime: cursor, complete };
@@ -99,6 +128,7 @@ export async function listContactsWithRefresh(options: { serviceNumberId?: strin
     request: { serviceNumberId, pageIndex: options.pageIndex ?? 0, pageSize: CONTACT_PAGE_SIZE, refreshTime: start },
     failure: 'ServiceNumberContactList failed',
     advance: 'pageIndex',
+    wholeList: true,
   });
   const contacts = items.filter(isObj);
   return {

@@ -39,6 +39,7 @@ export interface TodoInput {
   content: string;
   reminderTime?: Date | number | null;
   relatedChatRoomId?: string | null;
+  relatedMessageId?: string | null;
   status?: TodoItem['status'];
 }
 
@@ -46,7 +47,9 @@ const epoch = (time: Date | number | null | undefined): number | undefined =>
   time === null || time === undefined ? undefined : time instanceof Date ? time.getTime() : time;
 
 export async function createTodo(input: TodoInput): Promise<TodoItem> {
-  const request = { title: input.content, remindTime: epoch(input.reminderTime), roomId: input.relatedChatRoomId ?? undefined };
+  const request = {
+    title: input.content, remindTime: epoch(input.reminderTime), roomId: input.relatedChatRoomId ?? undefined, messageId: input.relatedMessageId ?? undefined,
+  };
   const envelope = await callOperation(todoOperations.createTodo, { request });
   const todo = mapBackendTodo(envelope.data);
   requireSuccess(todo ? envelope : { ...envelope, data: null }, '建立 Todo 失敗', { needData: true });
@@ -55,7 +58,12 @@ export async function createTodo(input: TodoInput): Promise<TodoItem> {
 
 export async function updateTodo(id: string, input: TodoInput): Promise<TodoItem> {
   const remindTime = epoch(input.reminderTime);
-  const request = { id, title: input.content, remindTime, roomId: input.relatedChatRoomId ?? undefined };
+  // The update carries the whole memo: a cleared reminder goes as null (left out, the backend would
+  // keep the old one), and the status goes along so a completed memo can be reopened.
+  const request = {
+    id, title: input.content, remindTime: input.reminderTime === null ? null : remindTime, roomId: input.relatedChatRoomId ?? undefined,
+    ...(input.status ? { status: input.status === 'completed' ? 'Done' : 'Progress' } : {}),
+  };
   requireSuccess(await callOperation(todoOperations.updateTodo, { request }), '更新 Todo 失敗');
   const now = new Date();
   const todo: TodoItem = { id, content: input.content, status: input.status ?? 'pending', createdAt: now, updatedAt: now };

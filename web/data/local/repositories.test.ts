@@ -96,6 +96,30 @@ describe('memos', () => {
     expect(updated.relatedChatRoomId).toBe('room-svc-1');
   });
 
+  test('a memo made from a message keeps its message through the backend, the local table and a full synchronisation', async () => {
+    await syncBffToSqlite(kit.db);
+    const synced = new SyncedTodoRepository(new SqliteTodoRepository(kit.db, memoScope), todoBackend);
+    const created = await synced.createTodo({ content: '看這則訊息', relatedChatRoomId: 'room-svc-1', relatedMessageId: 'room-svc-1-msg-2' });
+    const backendTodos = (await kit.api.backend.control(`workspace?tenantId=tenant-demo-1&kind=todos`)) as Record<string, { messageId: string }>;
+    expect(backendTodos[created.id]?.messageId).toBe('room-svc-1-msg-2');
+    expect((await synced.getTodoById(created.id))?.relatedMessageId).toBe('room-svc-1-msg-2');
+    await kit.db.executeBatch([{ sql: 'DELETE FROM todos', params: [] }, { sql: "DELETE FROM user_config WHERE key LIKE 'sync.cursor.todos.%'", params: [] }]);
+    await syncBffToSqlite(kit.db);
+    expect(sqliteRows(kit.db.file, `SELECT room_id, related_message_id FROM todos WHERE id = '${created.id}'`)).toEqual([
+      { room_id: 'room-svc-1', related_message_id: 'room-svc-1-msg-2' },
+    ]);
+  });
+
+  test('a completed memo reopens and a cleared reminder clears, on the backend too', async () => {
+    await syncBffToSqlite(kit.db);
+    const synced = new SyncedTodoRepository(new SqliteTodoRepository(kit.db, memoScope), todoBackend);
+    await synced.completeTodo('todo-1');
+    await synced.updateTodo('todo-1', { status: 'pending', reminderTime: null });
+    const backendTodos = (await kit.api.backend.control(`workspace?tenantId=tenant-demo-1&kind=todos`)) as Record<string, { status: string; remindTime: unknown }>;
+    expect(backendTodos['todo-1']).toMatchObject({ status: 'Progress', remindTime: null });
+    expect(sqliteRows(kit.db.file, "SELECT status, remind_time FROM todos WHERE id = 'todo-1'")).toEqual([{ status: 'Progress', remind_time: null }]);
+  });
+
   test.each([
     [500, 100],
     [0, 1],

@@ -9,9 +9,9 @@ import { pinDbClient } from '../sync/session-pin';
 import { emitDataSyncComplete } from '../sync/events';
 import { serviceMemberStatements } from '../sync/steps/tenant';
 import { isAssistantType } from './task-rules';
+import { conversationOf, str } from './tenant-conversation';
 import { NO_BACKEND_ANSWERS } from './tenant-fallbacks';
 
-type Row = Record<string, unknown>;
 type AdminCall = (...args: unknown[]) => Promise<unknown>;
 
 /** The backend team repository with the administration calls it passes through. */
@@ -23,16 +23,6 @@ export type TenantBackend = Pick<BffTenantRepository, 'listMembers' | 'listAssis
   [call: string]: unknown;
 };
 
-const str = (v: unknown): string | undefined => (typeof v === 'string' && v !== '' ? v : undefined);
-const iso = (v: unknown): string => (typeof v === 'number' ? new Date(v).toISOString() : '');
-const json = (v: unknown): unknown => {
-  if (typeof v !== 'string' || !v) return undefined;
-  try {
-    return JSON.parse(v);
-  } catch {
-    return undefined;
-  }
-};
 const accepted = (r: MembershipResult | undefined): boolean => !!r && r.success === true && r.data !== false;
 
 export class SqliteTenantRepository {
@@ -301,34 +291,4 @@ export class SqliteTenantRepository {
     ]);
     emitDataSyncComplete();
   }
-}
-
-function conversationOf(row: Row, messages: Row[]): TenantConversation {
-  const conversation: TenantConversation = {
-    id: String(row.id),
-    customer: String(row.customer ?? ''),
-    avatar: str(row.avatar) ?? '',
-    channel: str(row.channel) ?? 'line',
-    lastMessage: str(row.last_message) ?? '',
-    timestamp: iso(row.timestamp),
-    unread: Number(row.unread) || 0,
-    type: (str(row.type) as TenantConversation['type']) ?? 'ai',
-    tags: (json(row.tags) as string[] | undefined) ?? [],
-    isAlert: row.is_alert === 1,
-    messages: messages.map((m) => ({
-      id: String(m.id),
-      roomId: String(row.id),
-      sender: 'customer',
-      type: 'text',
-      text: str(m.content) ?? '',
-      createdAt: Number(m.timestamp) || 0,
-      status: 'sent',
-      senderName: str(m.sender),
-      senderAvatar: str(m.avatar),
-    })),
-  };
-  if (str(row.status)) conversation.status = row.status as TenantConversation['status'];
-  if (typeof row.wait_time === 'number') conversation.waitTime = row.wait_time;
-  if (str(row.customer_id)) conversation.customerId = row.customer_id as string;
-  return conversation;
 }

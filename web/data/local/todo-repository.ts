@@ -31,8 +31,8 @@ export const NO_TODO_SCOPE = '缺少當前 todo 租戶上下文';
 export const TODO_NOT_FOUND = '未找到待办';
 
 const TODO_UPSERT =
-  'INSERT OR REPLACE INTO todos (id, create_time, update_time, delete_time, title, remind_time, status, account_id, tenant_id, room_id) ' +
-  'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
+  'INSERT OR REPLACE INTO todos (id, create_time, update_time, delete_time, title, remind_time, status, account_id, tenant_id, room_id, related_message_id) ' +
+  'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
 
 const ms = (date: Date | null | undefined): number | null => (date instanceof Date && !Number.isNaN(date.getTime()) ? date.getTime() : null);
 export const storedTodoStatus = (status: TodoItem['status']): string => (status === 'completed' ? 'Done' : 'Progress');
@@ -99,6 +99,7 @@ export class SqliteTodoRepository {
       status: 'pending',
       ...(input.reminderTime ? { reminderTime: input.reminderTime } : {}),
       ...(input.relatedChatRoomId ? { relatedChatRoomId: input.relatedChatRoomId } : {}),
+      ...(input.relatedMessageId ? { relatedMessageId: input.relatedMessageId } : {}),
     });
     const stored = await this.getTodoById(created.id);
     if (!stored) throw new Error('创建待办失败');
@@ -169,7 +170,7 @@ export class SqliteTodoRepository {
     if (!accountId || !tenantId) throw new Error(NO_TODO_SCOPE);
     await this.db.execute(TODO_UPSERT, [
       todo.id, ms(todo.createdAt), ms(todo.updatedAt), ms(todo.deleteTime), todo.content, ms(todo.reminderTime),
-      storedTodoStatus(todo.status), accountId, tenantId, todo.relatedChatRoomId ?? null,
+      storedTodoStatus(todo.status), accountId, tenantId, todo.relatedChatRoomId ?? null, todo.relatedMessageId ?? null,
     ]);
     return { ...todo, accountId, tenantId };
   }

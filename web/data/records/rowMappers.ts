@@ -135,5 +135,6 @@ export function mapTodoRow(row: Row): TodoItem {
   if (optText(row.account_id)) todo.accountId = row.account_id as string;
   if (optText(row.tenant_id)) todo.tenantId = row.tenant_id as string;
   if (optText(row.room_id)) todo.relatedChatRoomId = row.room_id as string;
+  if (optText(row.related_message_id)) todo.relatedMessageId = row.related_message_id as string;
   return todo;
 }

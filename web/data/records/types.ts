@@ -490,6 +490,19 @@ export interface TenantConversation {
   tags?: string[];
   isAlert?: boolean;
   waitTime?: number;
-  messages?: ChatMessage[];
+  messages?: TenantMessage[];
   customerId?: string;
+  relatedTasks?: unknown;
+}
+
+/** One message of a tenant conversation as the overview stores it. */
+export interface TenantMessage {
+  id: string;
+  type: string;
+  sender?: string;
+  avatar?: string;
+  content: string;
+  timestamp: string;
+  isRead: boolean;
+  aiContext?: unknown;
 }

@@ -4,7 +4,8 @@ import { describe, expect, test, vi } from 'vitest';
 import { addFavoriteContact } from '../backend-api/crm';
 import { sqliteRows } from '../testing/file-db-client';
 import { subscribeClientChanges } from './crm-changes';
-import { syncCrmData } from './crm-sync';
+import { syncCrmData, writeCrmSnapshot } from './crm-sync';
+import { startSyncRun } from './sync-run';
 import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -59,5 +60,23 @@ describe('incremental customer steps', () => {
     const heard = await notificationsDuring(() => syncCrmData(kit.db));
     expect(await kit.api.operations()).toEqual([]);
     expect(heard).not.toHaveBeenCalled();
+  });
+});
+
+describe('customer snapshot of a large team', () => {
+  test('all 5,000 customers of the large seed reach the database in one run, in pages of the largest size', async () => {
+    await kit.api.backend.control('seed', { name: 'large' });
+    try {
+      await kit.signIn(kit.seat);
+      await writeCrmSnapshot(startSyncRun(kit.db));
+      const asked = (await kit.api.operations('ServiceNumberContactList')).map((e) => (e.variables as { request: { pageIndex: number; pageSize: number } }).request);
+      expect(asked.map((r) => r.pageSize)).toEqual(asked.map(() => 1000));
+      expect(asked.map((r) => r.pageIndex)).toEqual([0, 1, 2, 3, 4, 5]);
+      const local = sqliteRows<{ n: number }>(kit.db.file, "SELECT COUNT(*) AS n FROM clients WHERE service_number_id = 'sn-demo-1' AND id LIKE 'bulk-contact-%'")[0]?.n;
+      expect(local).toBe(5000);
+      expect(sqliteRows<{ n: number }>(kit.db.file, "SELECT COUNT(*) AS n FROM customers WHERE id LIKE 'bulk-contact-%'")[0]?.n).toBe(5000);
+    } finally {
+      await kit.api.backend.control('seed', { name: 'demo' });
+    }
   });
 });

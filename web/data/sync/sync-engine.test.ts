@@ -86,12 +86,13 @@ describe('deletes', () => {
     expect(ids).toContain('contact-1');
   });
 
-  test('a capped customer snapshot deletes nothing', async () => {
+  test('a customer snapshot that stops advancing deletes nothing', async () => {
     await stale();
     const page = { success: true, msg: '', data: { items: [{ id: 'contact-x', name: '無盡頁', createTime: 1, updateTime: 2 }], totalCount: 9999, count: 1, hasNextPage: true, refreshTime: 5 } };
     await kit.api.backend.control('answer', { operationName: 'ServiceNumberContactList', answer: page });
     await syncBffToSqlite(kit.db);
-    expect((await kit.api.operations('ServiceNumberContactList')).length).toBe(20);
+    // The second page brought only the contact of the first: asking again would bring it once more.
+    expect((await kit.api.operations('ServiceNumberContactList')).length).toBe(2);
     const ids = sqliteRows<{ id: string }>(kit.db.file, 'SELECT id FROM clients ORDER BY id').map((r) => r.id);
     expect(ids).toEqual(expect.arrayContaining(['stale', 'other-sn', 'contact-x']));
   });

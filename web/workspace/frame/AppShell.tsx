@@ -9,6 +9,7 @@ import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
+import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
 import { cleanOfflineCachesForTeam } from './offline-clean';
@@ -23,6 +24,8 @@ import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -173,6 +176,11 @@ export function AppShell() {
     if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
+  const openMessagesFromMemo = useCallback(
+    (params?: { chatRoomId: string; expandPanel: boolean }) => navigateTo('messages', params ? { chatRoomId: params.chatRoomId, expandPanel: params.expandPanel ? '1' : null } : {}),
+    [navigateTo],
+  );
+
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
     void refreshTeamPanel();
@@ -210,7 +218,13 @@ export function AppShell() {
           </div>
         )}
         <div className="min-h-0 flex-1">
-          {view === 'messages' ? <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} /> : <EmptyView view={view} />}
+          {view === 'messages' ? (
+            <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+          ) : view === 'todo' ? (
+            <TodosView onOpenMessages={openMessagesFromMemo} />
+          ) : (
+            <EmptyView view={view} />
+          )}
         </div>
       </main>
       <TeamSwitcherDrawer
@@ -223,7 +237,7 @@ export function AppShell() {
         onOpenDbInspector={() => navigateTo('db-debug')}
       />
       {switching ? (
-        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+        <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
         </div>
       ) : null}

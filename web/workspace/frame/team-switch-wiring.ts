@@ -4,6 +4,7 @@ import { toast } from 'sonner';
 import { useAuthStore } from '@/auth/auth-store';
 import { dataClient } from '@/data/data-client';
 import { prepareSessionDataLayer } from '@/data/session-data-layer';
+import { reloadNuboCatalogForTeam } from '@/nubo/nubo-catalog-store';
 import { connectSocket } from '@/transport/socket/connect-socket';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { useSidebarStore } from './sidebar-store';
@@ -31,6 +32,7 @@ export function workspaceTeamSwitchDeps(text: (key: string) => string): TeamSwit
       void prepareSessionDataLayer(session).catch(logged('data layer'));
       void connectSocket().catch(logged('socket'));
       void useChatStore.getState().reinitializeForScopeChange({ source: 'sidebar-tenant-switch' }).catch(logged('chat lists'));
+      void reloadNuboCatalogForTeam();
     },
     text,
     toastError: (message) => toast.error(message),

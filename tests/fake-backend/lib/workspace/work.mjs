@@ -120,6 +120,7 @@ export const workHandlers = {
     if (request.title !== undefined) todo.title = String(request.title).trim();
     if (request.remindTime !== undefined) todo.remindTime = Number(request.remindTime) || null;
     if (request.roomId !== undefined) todo.roomId = request.roomId;
+    if (request.status === 'Done' || request.status === 'Progress') todo.status = request.status;
     todo.updateTime = nextMark(viewer.ws);
     announceTodo(ctx, viewer, 'Update', todo);
     return ok(true);

@@ -26,10 +26,11 @@ export function tenantOverviewStatements(account: BusinessAccount, conversations
     statements.push({
       sql:
         'INSERT OR REPLACE INTO tenant_conversations (id, customer, avatar, channel, last_message, timestamp, unread, type, status, tags, ' +
-        'is_alert, wait_time, customer_id, updated_at, synced_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)',
+        'is_alert, wait_time, customer_id, related_tasks, updated_at, synced_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)',
       params: [
         c.id, c.customer, c.avatar ?? null, c.channel ?? null, c.lastMessage ?? null, Number.isNaN(time) ? null : time, c.unread ?? 0, c.type,
-        c.status ?? null, JSON.stringify(c.tags ?? []), c.isAlert ? 1 : 0, c.waitTime ?? null, c.customerId ?? null, now, now,
+        c.status ?? null, JSON.stringify(c.tags ?? []), c.isAlert ? 1 : 0, c.waitTime ?? null, c.customerId ?? null,
+        c.relatedTasks === undefined ? null : JSON.stringify(c.relatedTasks), now, now,
       ],
     });
   }

@@ -6,8 +6,8 @@ import { cursorKeys, cursorStatement, readCursor } from '../cursors';
 import type { SyncRun } from '../sync-run';
 
 const TODO_UPSERT =
-  'INSERT OR REPLACE INTO todos (id, create_time, update_time, delete_time, title, remind_time, status, account_id, tenant_id, room_id, synced_at) ' +
-  'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
+  'INSERT OR REPLACE INTO todos (id, create_time, update_time, delete_time, title, remind_time, status, account_id, tenant_id, room_id, synced_at, related_message_id) ' +
+  'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)';
 
 const ms = (date: Date | undefined): number | null => (date instanceof Date && !Number.isNaN(date.getTime()) ? date.getTime() : null);
 
@@ -34,7 +34,7 @@ export async function syncTodos(run: SyncRun, options: { forceFullSync?: boolean
       params: [
         todo.id, ms(todo.createdAt), ms(todo.updatedAt), ms(todo.deleteTime), todo.content, ms(todo.reminderTime),
         todo.status === 'completed' ? 'Done' : 'Progress', todo.accountId ?? run.accountId, todo.tenantId ?? run.tenantId,
-        todo.relatedChatRoomId ?? null, now,
+        todo.relatedChatRoomId ?? null, now, todo.relatedMessageId ?? null,
       ],
     });
   }

@@ -37,3 +37,9 @@ const two = (n: number) => String(n).padStart(2, '0');
 /** "2026/06/10 18:00" */
 export const reminderText = (reminder: Date): string =>
   `${reminder.getFullYear()}/${two(reminder.getMonth() + 1)}/${two(reminder.getDate())} ${two(reminder.getHours())}:${two(reminder.getMinutes())}`;
+
+/** The chosen day at the entered "HH:mm" (parts that are not numbers count as 0), seconds 0. */
+export function customReminder(day: Date, clock: string): Date {
+  const [hours, minutes] = clock.split(':').map((part) => Number.parseInt(part, 10));
+  return new Date(day.getFullYear(), day.getMonth(), day.getDate(), Number.isFinite(hours) ? hours! : 0, Number.isFinite(minutes) ? minutes! : 0, 0, 0);
+}

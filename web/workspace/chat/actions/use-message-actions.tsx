@@ -16,7 +16,7 @@ import { forwardFallbackInput, forwardRoomId, type ForwardTarget } from './forwa
 import { forwardThroughChat, loadForwardSources } from './forward-service';
 import { copyText, createMemoFromMessage, createTaskFromMessage } from './message-action-service';
 import { memoTextOf, taskTextOf } from './message-defaults';
-import { MemoEditor } from './MemoEditor';
+import { MemoDialog } from './MemoDialog';
 import { MessageActionMenu, type ExtraMenuItem } from './MessageActionMenu';
 
 const TAG = '[ChatMessageActions]';
@@ -169,7 +169,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
             createTask={createTaskFromMessage}
             onCreated={(task) => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
           />
-          <MemoEditor
+          <MemoDialog
             open={open?.kind === 'memo'}
             onOpenChange={(next) => !next && close()}
             defaultContent={memoTextOf(bubble, t)}

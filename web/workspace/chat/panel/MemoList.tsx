@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { TodoItem } from '@/data/records';
 import { ActionDialog, dialogButton } from '../actions/ActionDialog';
-import { MemoEditor } from '../actions/MemoEditor';
+import { MemoDialog } from '../actions/MemoDialog';
 import { deleteTodo, editTodo, setTodoStatus } from './filter-data';
 
 interface Props {
@@ -70,10 +70,10 @@ export function MemoList({ memos, onChanged }: Props) {
           {showCompleted && <ul className="divide-y opacity-70">{memos.completed.map(row)}</ul>}
         </>
       )}
-      <MemoEditor
+      <MemoDialog
         open={!!editing}
         onOpenChange={(open) => !open && setEditing(null)}
-        defaultContent={editing?.content ?? ''}
+        memo={editing}
         save={async (change) => {
           const todo = editing;
           if (!todo) return;

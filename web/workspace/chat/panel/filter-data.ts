@@ -17,9 +17,9 @@ export async function setTodoStatus(todo: TodoItem, status: TodoItem['status']):
   announceTodos(todo.relatedChatRoomId);
 }
 
-/** A memo edited in the memo editor; a reminder is changed only when one was chosen, so editing the text keeps it. */
+/** A memo edited in the memo dialog, which starts from its reminder: no reminder there clears it. */
 export async function editTodo(todo: TodoItem, change: { content: string; reminderTime: Date | null }): Promise<void> {
-  await dataClient.todos.updateTodo(todo.id, { content: change.content, ...(change.reminderTime ? { reminderTime: change.reminderTime } : {}) });
+  await dataClient.todos.updateTodo(todo.id, { content: change.content, reminderTime: change.reminderTime });
   announceTodos(todo.relatedChatRoomId);
 }
 
