@@ -138,4 +138,45 @@ describe('the conversation as an agent meets it', () => {
     const last = (await roomOnBackend('room-team-1')).room.lastMessage;
     assert.equal(JSON.parse(last.content).event, 'MessageRetract');
   });
+
+  it('shows a forwarded message in the target room\'s window, also when that room was opened and closed before', async () => {
+    await openRoom('room-svc-3');
+    await bubbleWith('room-svc-3', '訂單編號是 A1024');
+    await closeRoom('room-svc-3');
+    await openRoom('room-team-1');
+    const { message } = await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '倉庫明天盤點，出貨延後一天' });
+    await bubbleWith('room-team-1', '倉庫明天盤點');
+    await openMenu('room-team-1', '倉庫明天盤點');
+    await shell.session.click('[data-testid="message-menu-forward"]');
+    await waitFor(() => has('[data-testid="forward-dialog"]'), 'the forward dialog');
+    const target = '[data-testid="forward-dialog-target"][data-target-key="chatroom:room-svc-3"]';
+    await page(`const field = document.querySelector('[data-testid="forward-dialog-search"]');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, '林美華');
+      field.dispatchEvent(new Event('input', { bubbles: true }));`);
+    await waitFor(() => has(target), 'the room offered');
+    await shell.session.click(target);
+    await shell.session.click('[data-testid="forward-dialog-submit"]');
+    const copy = await waitFor(async () => (await roomOnBackend('room-svc-3')).messages.find((m) => m.content.includes('倉庫明天盤點')), 'the copy on the backend');
+    assert.notEqual(copy.id, message.id);
+    await waitFor(() => has(windowOf('room-svc-3')), 'the target room\'s window');
+    const shown = await bubbleWith('room-svc-3', '倉庫明天盤點');
+    assert.equal(shown.id, copy.id);
+    assert.equal(shown.side, 'right');
+  });
+
+  it('keeps a room\'s time and place in the list when opening it changes nothing but its service', async () => {
+    await showTab('processing');
+    const timeOf = (roomId) => page('return document.querySelector(args[0])?.textContent ?? null;', [`${row(roomId)} [data-testid="room-list-row-time"]`]);
+    const order = () => page('return [...document.querySelectorAll(\'[data-testid="room-list-row"]\')].sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top).map((r) => r.dataset.roomId);');
+    const before = { time: await timeOf('room-svc-1'), order: await order() };
+    assert.ok(before.time);
+    const since = (await control('requests')).at(-1)?.seq ?? 0;
+    // A waiting customer's room is claimed by opening it: the backend records the change.
+    await openRoom('room-svc-1');
+    await waitFor(async () => (await roomOnBackend('room-svc-1')).room.agentId === 'acc-demo-1', 'the room claimed');
+    await waitFor(async () => (await control(`requests?since=${since}`)).some((e) => e.operationName === 'RoomItem'), 'the room read again');
+    await page('await s().refreshRoom(args[0]);', ['room-svc-1']);
+    assert.equal(await timeOf('room-svc-1'), before.time);
+    assert.deepEqual(await order(), before.order);
+  });
 });

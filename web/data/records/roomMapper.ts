@@ -77,7 +77,9 @@ function baseRoom(item: Obj, serviceNumberId: string | undefined, detail: boolea
     ...avatarLook(roomType, name),
     lastMessage: lastMessageText(last),
     time: lastTime || isoText(item.updateTime),
-    updateTime: isoText(item.updateTime),
+    // The room's last activity: its last message. The backend moves its own update time on every change
+    // (a read, a claim, a check), which is no activity the list should sort or date the room by.
+    updateTime: lastTime || isoText(item.updateTime),
     status: normalizeRoomStatus(item.status),
     roomType,
     ...lastWriter(last),

@@ -118,7 +118,8 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
         applyToLists(message, targetId, { patchOnly: true });
       } else {
         applyToLists(message, targetId);
-        if (before.openWindows.includes(targetId)) mergeIntoRoom(targetId, message);
+        // Messages held for a room stay current, open window or not: opening it later shows what it holds.
+        if (before.openWindows.includes(targetId) || before.messages[targetId]) mergeIntoRoom(targetId, message);
       }
       void notifier.deliver(message, decision);
       if (refresh) void api.get().refreshRoom(targetId);
