@@ -171,6 +171,7 @@ export function initDomainSync(session: SocketSessionApi | null = getSocketSessi
   startHandler('chat', () => {
     if (!parts) throw new Error('[DataClient] 未初始化');
     parts.members.chat.subscribeAllRoomMessages(() => undefined);
+    parts.members.chat.settleInterruptedSendsOn(session);
   });
   startHandler('crm', () => createCrmHandler({ db: activeDbClient, session, repository: parts?.members.crm }).start());
   startHandler('tenant', () =>

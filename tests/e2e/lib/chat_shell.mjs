@@ -6,15 +6,15 @@ import { signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
 /**
- * `prepare` runs on the reset backend before the shell starts. `keyring` gives the shell a Secret Service,
- * so no keyring prompt takes the pointer and keyboard from tests that click with the real pointer.
- * `language` is the interface language chosen on the login page before signing in.
+ * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
+ * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
+ * the real pointer. `language` is the interface language chosen on the login page before signing in.
  */
-export async function startChatShell({ prepare, keyring = false, language } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, language } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: makeHome(), keyring });
+  const shell = await startShell({ home: home ?? makeHome(), keyring });
   if (language) {
     await shell.useWindow('main');
     await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');

@@ -29,6 +29,15 @@ export async function listRoomMessages(roomId: string, options: RoomMessagesOpti
   return mapMessages(itemsOf(dataObject(envelope)));
 }
 
+/** The message the backend holds under this id (for a send of ours: its client id), or null when it has none. */
+export async function findMessage(messageId: string, roomId: string): Promise<ChatMessage | null> {
+  const envelope = await callOperation(messageOperations.findMessage, { request: { messageId, roomId } });
+  requireSuccess(envelope, '查詢訊息失敗');
+  if (!isObj(envelope.data)) return null;
+  const [message] = mapMessages([envelope.data]);
+  return message ?? null;
+}
+
 /** The newest messages of several rooms at once: room id → messages. */
 export async function roomsMessageBatch(roomIds: string[]): Promise<Record<string, ChatMessage[]>> {
   const ids = [...new Set(roomIds.map((id) => (typeof id === 'string' ? id.trim() : '')).filter(Boolean))];

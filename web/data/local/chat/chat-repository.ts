@@ -24,6 +24,7 @@ import { applyCardPatch, syncProcessCardPages, type FetchCardPage } from './proc
 import { attachMembers, GROUP_ROOM, LINE_GROUP_SORT_KEY, ROOM_PROJECTION, roomsFromRows } from './room-queries';
 import { roomSnapshotStatements } from './room-snapshot';
 import { ServiceNumberDirectory, type DirectorySource } from './service-directory';
+import { settleInterruptedSends } from './interrupted-sends';
 
 const TAG = '[SqliteChatRepository]';
 /** A send the backend has not answered within this time shows as failed (a later answer still turns it sent). */
@@ -63,8 +64,12 @@ export interface SendHooks {
 export interface AckNotice {
   roomId: string;
   clientMsgId: string;
+  serverMsgId?: string;
   status: string;
 }
+
+/** When this page began: sends stored earlier belong to an earlier run. */
+const PAGE_STARTED_AT = Date.now();
 
 export interface ChatRepositoryDeps {
   db: DbClient;
@@ -95,6 +100,8 @@ export class SqliteChatRepository {
   readonly store: SqliteMessageStore;
   readonly directory: ServiceNumberDirectory;
   private readonly ackListeners = new Set<(notice: AckNotice) => void>();
+  private readonly sendingNow = new Set<string>();
+  private settling: Promise<void> | null = null;
 
   constructor(readonly deps: ChatRepositoryDeps) {
     this.store = deps.store ?? new SqliteMessageStore(deps.db);
@@ -420,7 +427,18 @@ export class SqliteChatRepository {
    * failed (with the room's failed flag) when the backend refuses it or does not answer in time; a late
    * answer still turns it sent.
    */
-  async sendMessage(input: SendMessageInput, hooks: SendHooks = {}): Promise<ChatMessage> {
+  /** A message that could not go (its room could not be checked): stored as failed, never sent, for a resend. */
+  async keepUnsentMessage(input: SendMessageInput): Promise<ChatMessage> {
+    const message: ChatMessage = { ...this.outgoingMessage(input), status: 'failed' };
+    const stored = await this.db.queryOne('SELECT status FROM messages WHERE id = ?', [message.id]);
+    if (!stored) await this.store.saveOutgoingMessage(message);
+    else await this.store.updateMessageStatus(message.id, 'failed');
+    await this.updateRoomPreview(message);
+    await this.refreshFailedFlag(message.roomId);
+    return message;
+  }
+
+  private outgoingMessage(input: SendMessageInput): ChatMessage {
     const actor = getCurrentActor();
     const message: ChatMessage = {
       id: str(input.id) ?? localId(`msg-${input.roomId}-`),
@@ -438,6 +456,44 @@ export class SqliteChatRepository {
     if (input.attachment) message.attachment = input.attachment;
     if (input.template) message.template = input.template;
     if (input.replyToId) message.replyToId = input.replyToId;
+    return message;
+  }
+
+  async sendMessage(input: SendMessageInput, hooks: SendHooks = {}): Promise<ChatMessage> {
+    const message = this.outgoingMessage(input);
+    this.sendingNow.add(message.id);
+    try {
+      return await this.send(input, message, hooks);
+    } finally {
+      this.sendingNow.delete(message.id);
+    }
+  }
+
+  /**
+   * Settles the sends an earlier run left `sending` whenever the backend can next be asked about them: when the
+   * socket connects, or fails to (then they become failed, ready to resend).
+   */
+  settleInterruptedSendsOn(session: SocketSessionApi): void {
+    const settle = () => {
+      if (this.settling || !this.signedIn()) return;
+      this.settling = settleInterruptedSends({
+        db: this.db, store: this.store, inFlight: this.sendingNow, find: (id, roomId) => this.deps.backend().findMessage(id, roomId),
+      }, PAGE_STARTED_AT)
+        .then(async (settled) => {
+          for (const roomId of new Set(settled.map((s) => s.roomId))) await this.refreshFailedFlag(roomId);
+          for (const notice of settled) this.announceAck(notice);
+        })
+        .catch((error: unknown) => console.error(TAG, 'error settle interrupted sends', error))
+        .finally(() => (this.settling = null));
+    };
+    const reachable = (state: string) => state === 'connected' || state === 'error';
+    if (reachable(session.getConnectionState())) settle();
+    session.subscribeConnectionState((change) => {
+      if (reachable(change.current)) settle();
+    });
+  }
+
+  private async send(input: SendMessageInput, message: ChatMessage, hooks: SendHooks): Promise<ChatMessage> {
     const stored = await this.db.queryOne('SELECT status FROM messages WHERE id = ?', [message.id]);
     if (!stored) await this.store.saveOutgoingMessage(message);
     else if (stored.status === 'failed') await this.store.markResending(message.id);

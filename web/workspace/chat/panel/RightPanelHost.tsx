@@ -110,7 +110,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
         )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
-        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} />}
+        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>
