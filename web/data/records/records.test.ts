@@ -5,7 +5,7 @@ import { mapBackendMessage, toBackendMessageContent, toBackendMessageType, upgra
 import { lastMessageText, mapRoomItem, mapRoomListItem, SYSTEM_ROOM_AVATAR } from './roomMapper';
 import { mapChatRoomRow, mapTaskRow, mapTodoRow } from './rowMappers';
 import { mapBusinessTask } from './taskMapper';
-import { mapTenantRelation } from './tenantMapper';
+import { mapTenantRelation } from '@/auth/tenant-relation';
 import { mapBackendTodo } from './todoMapper';
 import { mapContactToClient, mapContactToCustomer } from './crmMapper';
 

@@ -1,7 +1,7 @@
 import { getCurrentTenantAvatar, getCurrentUserAvatar, getOwnIds } from './currentContext';
 import { classifySender, normalizeBackendRoomType, normalizeRoomStatus, normalizeSessionStatus } from './enums';
 import type { ChatRoom, RoomMember, RoomType, ServiceRoomCheckData } from './types';
-import { bool, firstText, int, isObj, isoText, millis, text, trimmed, type Obj } from './values';
+import { bool, firstText, int, isObj, isoText, millis, text, trimmed, type Obj } from '@/utilities/values';
 
 /** The packaged logo shown for system rooms. */
 export const SYSTEM_ROOM_AVATAR = '/logo.png';

@@ -1,10 +1,10 @@
 // How a room's service session follows the messages and checks that arrive: the patch an event
 // message carries, a service check laid over a room, and the room-list effect of one message.
 import type { ChatMessage, ChatRoom, ServiceRoomCheckData } from '@/data/records';
-import { asObject, pick, timeOf, type Obj } from '@/data/content/values';
+import { asObject, pick, timeOf, type Obj } from '@/utilities/json-values';
 import { personName } from '@/data/content/names';
 import { buildMessagePreview } from './message-preview';
-import { isGroupRoom, isServiceRoom, messageSourceOf } from './room-model';
+import { isGroupRoom, isServiceRoom, messageSourceOf } from '@/data/records/room-model';
 
 export type RoomPatch = Partial<ChatRoom>;
 

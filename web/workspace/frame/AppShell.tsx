@@ -28,8 +28,8 @@ import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';

@@ -2,19 +2,19 @@
 // card's menu (also as its context menu).
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { MoreHorizontal, Pin } from 'lucide-react';
 import { useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import {
   avatarFallbackText, customerAvatarColor, dueDateText, isTaskOverdue, OWNER_FALLBACK_COLOR, taskLastMessageLine, taskPeopleDirectory, taskStatusColor,
   unreadBadgeText, type DirectoryPerson,
 } from './task-card-rules';
-import { layer } from '@/workspace/ui/layers';
+import { layer } from '@/ui/layers';
 
 export interface TaskCardProps {
   task: TaskItem;

@@ -1,6 +1,6 @@
 // A list of task cards: open tasks, then the completed ones behind a footer button. The cards name
 // people from the team's member candidates, read once when the list appears.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';

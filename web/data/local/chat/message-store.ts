@@ -1,10 +1,10 @@
 // The local message store: every chat message this device holds, saved from the backend, the socket and
 // the user's own sends, and served back page by page as ChatMessage records.
 import type { DirectoryEntry } from '../../content/types';
-import type { DbClient, DbStatement } from '../../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { getBossServiceNumberOwnerId, getCurrentActor, getCurrentTenantId } from '../../records/currentContext';
 import type { ChatMessage } from '../../records/types';
-import { text } from '../../records/values';
+import { text } from '@/utilities/values';
 import { getMessageDisplayText } from './message-preview';
 import {
   ATTACHMENT_INSERT, attachmentValues, extraOf, incomingContentOf, MESSAGE_COLUMNS, messageFromRow, type Row, type RowContext,

@@ -1,7 +1,7 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';

@@ -3,7 +3,7 @@
 // the window. The host may control the right panel; otherwise the window keeps it itself. Every sender
 // of the window (the composer, AI suggestions, resends) goes through one sending pipeline (merged and
 // archived rooms, takeovers).
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { shareChatMessage } from '@/desktop/share';
@@ -11,10 +11,10 @@ import { getCurrentServiceNumberId, getCurrentTenantId } from '@/data/records/cu
 import { readTeamSettings } from '@/workspace/frame/team-settings';
 import { useMessageActions, type MessageActionOptions } from '../actions/use-message-actions';
 import { useChatStore } from '../chat-store';
-import type { SendInput } from '../message-actions';
+import type { SendInput } from '../send-input';
 import { RoomMessageList } from '../message-list';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';

@@ -8,13 +8,13 @@ import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { CrmCustomer, TaskItem } from '@/data/records';
 import { TaskRoomList } from '@/workspace/tasks/TaskRoomList';
-import { AdaptiveTabStrip } from '@/workspace/ui/AdaptiveTabStrip';
-import { recentAfterActivate } from '@/workspace/ui/adaptive-tab-rules';
+import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
+import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
 import { CustomerAvatar } from '../CustomerAvatar';
 import { customerDisplayName } from '../customer-rules';
 import { customersApi } from '../customers-store';
 import { LimitAlert } from './LimitAlert';
-import { profileFacade, type ProfileFacade } from './profile-data';
+import { profileApi } from './profile-data';
 import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab } from './profile-rules';
 import { ProfileLabelsBlock } from './ProfileLabels';
 import { ProfileNotes } from './ProfileNotes';
@@ -57,8 +57,6 @@ export interface CustomerProfileProps {
   extraTabs?: ExtraTab[];
   activeExtraTabId?: string | null;
   onExtraTabActivate?(id: string | null): void;
-  /** For tests: another facade in place of the data client's. */
-  facade?: ProfileFacade;
 }
 
 const EMPTY_TASKS: TaskItem[] = [];
@@ -73,8 +71,9 @@ export function CustomerProfile(props: CustomerProfileProps) {
   const {
     onClose, hideCloseButton = false, roomId, clientIsFavorite = false, clientIsVip = false, tasks = EMPTY_TASKS, onTaskClick,
     onNavigateToCustomerChatRoom, onToggleFavorite, onToggleVip, showMessageAction = true, initialTab = 'details', extraTabs = EMPTY_TABS,
-    activeExtraTabId, onExtraTabActivate, facade = profileFacade,
+    activeExtraTabId, onExtraTabActivate,
   } = props;
+  const facade = profileApi();
   const values = profileValues(props, null);
   const { detail, pending, contactType, setAlias } = useProfileDetail(facade, values.id, values.serviceNumberId, values.contactType);
   const restricted = isRestricted(pending, contactType);
