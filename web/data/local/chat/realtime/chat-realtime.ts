@@ -46,7 +46,7 @@ export interface RealtimeRepository {
   ensureRoomSnapshot(roomId: string): Promise<ChatRoom | null>;
   hydrateBackendMessages(messages: ChatMessage[], options?: { forceDirectory?: boolean; notify?: boolean }): Promise<ChatMessage[]>;
   updateRoomState(roomId: string, patch: RoomStatePatch): Promise<void>;
-  markRecalled(roomId: string, messageId: string): Promise<void>;
+  markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null>;
   refreshFailedFlag(roomId: string): Promise<void>;
 }
 
