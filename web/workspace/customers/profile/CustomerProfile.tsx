@@ -7,6 +7,7 @@ import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { CrmCustomer, TaskItem } from '@/data/records';
+import { CreateCustomerTaskDialog } from '@/workspace/tasks/CreateCustomerTaskDialog';
 import { TaskRoomList } from '@/workspace/tasks/TaskRoomList';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
 import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
@@ -68,6 +69,8 @@ const EMPTY_TABS: ExtraTab[] = [];
 export function CustomerProfile(props: CustomerProfileProps) {
   const { t } = useTranslation('crm');
   const { t: chatText } = useTranslation('chat');
+  const { t: taskText } = useTranslation('tasks');
+  const [creatingTask, setCreatingTask] = useState(false);
   const {
     onClose, hideCloseButton = false, roomId, clientIsFavorite = false, clientIsVip = false, tasks = EMPTY_TASKS, onTaskClick,
     onNavigateToCustomerChatRoom, onToggleFavorite, onToggleVip, showMessageAction = true, initialTab = 'details', extraTabs = EMPTY_TABS,
@@ -268,8 +271,22 @@ export function CustomerProfile(props: CustomerProfileProps) {
           </div>
         ) : shownTab === 'tasks' ? (
           <div className="space-y-2 p-3">
-            <h4 className="text-sm font-semibold text-slate-700">{t('profile.tasksTitle', { customerName: remarkName || values.name, count: tasks.length })}</h4>
+            <div className="flex items-center justify-between">
+              <h4 className="text-sm font-semibold text-slate-700">{t('profile.tasksTitle', { customerName: remarkName || values.name, count: tasks.length })}</h4>
+              {roomId && (
+                <button type="button" className="rounded-md border px-2 py-1 text-xs hover:bg-slate-50" onClick={() => setCreatingTask(true)} data-testid="profile-create-task">
+                  {taskText('form.createTitle')}
+                </button>
+              )}
+            </div>
             <TaskRoomList tasks={tasks} onTaskClick={(id) => onTaskClick?.(id)} emptyPlaceholder={t('profile.tasksEmpty')} />
+            {roomId && (
+              <CreateCustomerTaskDialog
+                open={creatingTask}
+                onOpenChange={setCreatingTask}
+                customer={{ roomId, roomName: remarkName || values.name, ...(values.id ? { id: values.id } : {}), ...(values.name ? { name: values.name } : {}), ...(values.avatar ? { avatar: values.avatar } : {}) }}
+              />
+            )}
           </div>
         ) : (
           <div className="h-full">{extra?.content ?? <p className="p-4 text-sm text-slate-400">{t('profile.nuboEmpty')}</p>}</div>
