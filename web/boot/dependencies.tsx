@@ -11,6 +11,7 @@ import { prepareSessionDataLayer } from '@/data/session-data-layer';
 import { getStickerPackage, listStickerPackages, type StickerPackage } from '@/data/stickers';
 import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
+import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from '@/pages/app/AppRouter';
 import { installChatStore } from '@/workspace/chat/install';
@@ -52,9 +53,8 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the update check) do nothing, so the page still boots.
-const pendingSteps = {
-  checkVersionOnStartup: () => undefined,
+const updateSteps = {
+  checkVersionOnStartup: () => pageUpdateChecker.checkAndPromptOnStartup(),
 } satisfies Partial<BootDependencies>;
 
 // The sticker catalogue is warmed in the background; a package whose stickers fail to load is loaded again
@@ -83,7 +83,7 @@ const sessionSteps = {
 } satisfies Partial<BootDependencies>;
 
 export const defaultBootDependencies: BootDependencies = {
-  ...pendingSteps,
+  ...updateSteps,
   ...stickerSteps,
   ...sessionSteps,
   initAppRuntime: () => appRuntime.initAppRuntime(),

@@ -9,6 +9,8 @@ import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
+import { pageUpdateChecker } from '@/desktop/update/update-checker';
+import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
@@ -22,6 +24,7 @@ import { readTeamSettings } from './team-settings';
 import { switchTeam } from './team-switch';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
+import { UpdateDialog } from './UpdateDialog';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 
@@ -199,6 +202,12 @@ export function AppShell() {
     afterTeamSwitch();
   };
 
+  // The frame that shows the update dialog appears only once signed in: a sign-in during this run
+  // makes the start-up check now (the boot makes it when it starts signed in; both share one check).
+  useEffect(() => {
+    void pageUpdateChecker.checkAndPromptOnStartup();
+  }, []);
+
   const logout = async () => {
     await logoutFromWorkspace();
     navigate('/login', { replace: true });
@@ -220,6 +229,8 @@ export function AppShell() {
             <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
+          ) : view === 'db-debug' ? (
+            <DbInspectorView />
           ) : (
             <EmptyView view={view} />
           )}
@@ -233,7 +244,9 @@ export function AppShell() {
         onOpenTeamChat={(expandHome) => navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' })}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
+        onCheckUpdates={() => void pageUpdateChecker.checkAndPromptManually()}
       />
+      <UpdateDialog />
       {switching ? (
         <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
