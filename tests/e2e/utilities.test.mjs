@@ -10,12 +10,13 @@ import { createServer as createTcpServer } from 'node:net';
 import { mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { BACKEND_PORT } from './lib/dev_backend.mjs';
-import { canMountPrivately, homeWithRecorder, startTlsServer, trustingWrapper } from './lib/installer_peers.mjs';
+import { homeWithRecorder } from './lib/opener.mjs';
+import { canMountPrivately, startTlsServer, trustingWrapper } from './lib/installer_peers.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 import { findWindow, requestClose } from './lib/x11.mjs';
 
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
-const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and existing absolute paths are opened';
+const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and files in the download folder are opened';
 
 function clipboard(target) {
   const args = ['-selection', 'clipboard', '-o', ...(target ? ['-t', target] : [])];
@@ -32,14 +33,22 @@ describe('opening, sharing and reading files', () => {
   });
   after(() => shell?.stop());
 
-  it('opens web addresses and existing files with the default handler, and nothing else', async () => {
-    const file = join(desktop.home.root, 'notes 1.txt');
+  it('opens web addresses and files in the download folder with the default handler, and nothing else', async () => {
+    const file = join(desktop.home.env.HOME, 'Downloads', 'notes 1.txt');
     writeFileSync(file, 'notes');
+    const elsewhere = join(desktop.home.root, 'secret.txt');
+    writeFileSync(elsewhere, 'secret');
+    symlinkSync(elsewhere, join(desktop.home.env.HOME, 'Downloads', 'report.txt'));
     assert.deepEqual(await shell.invoke('open_path', { path: 'https://example.com/a?b=1' }), { value: null });
     assert.deepEqual(await shell.invoke('open_path', { path: file }), { value: null });
     await waitFor(() => desktop.opened().split('\n').length === 3, 'both opens recorded');
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
-    for (const path of ['-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.root, 'missing.txt')]) {
+    const refused = [
+      '-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.env.HOME, 'Downloads', 'missing.txt'),
+      // Existing files the program did not save: named directly, through a link in the download folder, or by climbing out of it.
+      elsewhere, '/etc/hostname', join(desktop.home.env.HOME, 'Downloads', 'report.txt'), join(desktop.home.env.HOME, 'Downloads', '..', '..', 'secret.txt'),
+    ];
+    for (const path of refused) {
       assert.deepEqual(await shell.invoke('open_path', { path }), { rejected: REFUSED }, path);
     }
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);

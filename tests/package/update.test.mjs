@@ -9,7 +9,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { control, startDevBackend } from '../e2e/lib/dev_backend.mjs';
-import { canMountPrivately, homeWithRecorder, startTlsServer, trustingWrapper } from '../e2e/lib/installer_peers.mjs';
+import { canMountPrivately, startTlsServer, trustingWrapper } from '../e2e/lib/installer_peers.mjs';
+import { homeWithRecorder } from '../e2e/lib/opener.mjs';
 import { startShell, waitFor } from '../e2e/lib/shell.mjs';
 import { signInByPhone } from '../e2e/lib/signed_in.mjs';
 

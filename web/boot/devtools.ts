@@ -1,7 +1,7 @@
 // Developer access in the shell: a native context menu with "開啟 Console", and F12 /
 // Ctrl(or Cmd)+Shift+I, both opening the window's developer tools.
 
-import type { NativeContextMenu, ShellBridge } from './shell';
+import type { NativeContextMenu, ShellBridge } from '@/shell/shell';
 
 export async function openDevtools(bridge: Pick<ShellBridge, 'openDevtools'>): Promise<void> {
   try {
@@ -29,6 +29,9 @@ export function registerDevtoolsContextMenu(doc: Document, bridge: ShellBridge):
     });
 
   doc.addEventListener('contextmenu', (event) => {
+    // A part of the page that answers the gesture with its own menu (a message, a room) has already
+    // cancelled it; the developer menu would only cover that menu and take its pointer.
+    if (event.defaultPrevented) return;
     if (failed) {
       void openDevtools(bridge);
       return;

@@ -1,40 +1,12 @@
-// Peers of the tests that open things and download installers: a home whose desktop hands https links,
-// text files, Debian packages and folders to a recorder; a loopback HTTPS file server with a certificate
-// of its own; and a wrapper that starts the program trusting that certificate.
+// Peers of the tests that download installers: a loopback HTTPS file server with a certificate of its
+// own, and a wrapper that starts the program trusting that certificate.
 import { execFileSync, spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { makeHome, shellBinary } from './shell.mjs';
+import { shellBinary } from './shell.mjs';
 
 const repo = resolve(import.meta.dirname, '../../..');
-
-// A home whose desktop sends https links, text files, Debian packages and folders to a recorder
-// that writes each argument it gets to a file.
-export function homeWithRecorder() {
-  const home = makeHome();
-  const recorder = join(home.root, 'recorder.sh');
-  const opened = join(home.root, 'opened.txt');
-  writeFileSync(recorder, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${opened}'; done\n`);
-  chmodSync(recorder, 0o755);
-  const apps = join(home.env.XDG_DATA_HOME, 'applications');
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(
-    join(apps, 'kova-url-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=URL recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;\n`,
-  );
-  writeFileSync(
-    join(apps, 'kova-file-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=File recorder\nExec=${recorder} %f\nMimeType=text/plain;application/vnd.debian.binary-package;inode/directory;\n`,
-  );
-  writeFileSync(
-    join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=kova-url-recorder.desktop\ntext/plain=kova-file-recorder.desktop\n' +
-      'application/vnd.debian.binary-package=kova-file-recorder.desktop\ninode/directory=kova-file-recorder.desktop\n',
-  );
-  mkdirSync(join(home.env.HOME, 'Downloads'), { recursive: true });
-  return { home, opened: () => (existsSync(opened) ? readFileSync(opened, 'utf8') : '') };
-}
 
 // A loopback HTTPS file server (tests/support/peers/tls_file_server.py) with its own certificate.
 export async function startTlsServer(root) {

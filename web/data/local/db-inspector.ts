@@ -1,6 +1,6 @@
 // The database inspector's reads of the account's database: its tables with their row counts, a
 // table's columns and pages of its rows, and whatever SQL the user types (a developer's tool).
-import type { DbClient, DbRow } from '../db-client';
+import type { DbClient, DbRow } from '@/transport/db-client';
 
 export const TABLE_NAME_REFUSED = '表名僅支持字母、數字、下劃線';
 

@@ -6,7 +6,7 @@ import { useStore } from 'zustand';
 import { activeDbClient } from '@/data/database';
 import { createDbInspector } from '@/data/local/db-inspector';
 import { appConfig } from '@/transport/appConfig';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { createDbInspectorStore } from './db-inspector-store';
 import { SqlConsole } from './SqlConsole';
 import { TableDetails } from './TableDetails';

@@ -1,5 +1,5 @@
 // A grid of result rows, one line per cell.
-import type { DbRow } from '@/data/db-client';
+import type { DbRow } from '@/transport/db-client';
 import { cellText } from './cell-text';
 
 export function ResultGrid({ columns, rows, empty, testId }: { columns: string[]; rows: DbRow[]; empty: string; testId: string }) {

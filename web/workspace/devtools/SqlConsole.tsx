@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { pageOf } from './cell-text';
 import { pageCount, type DbInspectorStore } from './db-inspector-store';
 import { ResultGrid } from './ResultGrid';

@@ -1,7 +1,7 @@
 // The inspector's table tab: the selected table's columns and its rows a page at a time.
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { pageCount, type DbInspectorStore } from './db-inspector-store';
 import { ResultGrid } from './ResultGrid';
 

@@ -1,7 +1,7 @@
 // State of the database inspector page: the table list with counts, the selected table's columns and
 // current page, and the SQL console. Reads go through the active account database's client.
 import { createStore } from 'zustand/vanilla';
-import type { DbRow } from '@/data/db-client';
+import type { DbRow } from '@/transport/db-client';
 import type { DbInspector, SqlResult, TableColumn } from '@/data/local/db-inspector';
 
 export const DEFAULT_SQL = "SELECT name FROM sqlite_master WHERE type='table';";

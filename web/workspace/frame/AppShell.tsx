@@ -1,4 +1,5 @@
-// The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
+// The signed-in frame: the sidebar at the left, the view of the route beside it, the team panel and
+// the media preview.
 // While mounted it keeps the chat store's real-time feed running, applies the account's desktop
 // preferences whenever the account changes, and keeps the sidebar's badges current.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -7,7 +8,11 @@ import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { MediaPreviewDialog } from '@/workspace/chat/media';
+import { CustomersView } from '@/workspace/customers/CustomersView';
+import { resetClientCategoryCache } from '@/workspace/customers/customers-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
+import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
@@ -27,6 +32,8 @@ import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { UpdateDialog } from './UpdateDialog';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -121,7 +128,9 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
+  // The global search's open state: the page shown hosts the panel in its left column while it is open.
+  const [searchOpen, setSearchOpen] = useState(false);
+  const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
     setTaskState((previous) => {
@@ -177,6 +186,21 @@ export function AppShell() {
     if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
+  // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
+  const requestedTaskId = view === 'task' ? new URLSearchParams(location.search).get('taskId') : null;
+  const taskRequestHandled = useCallback(() => {
+    const { pathname, search } = currentLocation.current;
+    const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
+    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+  }, [navigate]);
+  const keepTaskState = useCallback((next: TaskViewState) => {
+    writeTaskViewState(next);
+    setTaskState(next);
+  }, []);
+  const openCustomerRoom = useCallback(
+    (roomId: string, expandPanel: boolean) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expandPanel ? '1' : null }),
+    [navigateTo],
+  );
   const openMessagesFromMemo = useCallback(
     (params?: { chatRoomId: string; expandPanel: boolean }) => navigateTo('messages', params ? { chatRoomId: params.chatRoomId, expandPanel: params.expandPanel ? '1' : null } : {}),
     [navigateTo],
@@ -189,6 +213,8 @@ export function AppShell() {
 
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
   const afterTeamSwitch = () => {
+    resetClientCategoryCache();
+    setSearchOpen(false);
     const emptyTasks = emptyTaskViewState(readSharedLayoutMode());
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
@@ -227,8 +253,18 @@ export function AppShell() {
         <div className="min-h-0 flex-1">
           {view === 'messages' ? (
             <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+          ) : view === 'customers' ? (
+            <CustomersView
+              initialClientId={new URLSearchParams(location.search).get('customerId')}
+              onNavigateToCustomerChatRoom={(roomId, expand) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expand ? '1' : null })}
+              onNavigateToTask={(taskId) => navigateTo('task', { taskId })}
+              onOpenGlobalSearch={() => setSearchOpen(true)}
+              isGlobalSearchOpen={searchOpen}
+            />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
+          ) : view === 'task' ? (
+            <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
           ) : view === 'db-debug' ? (
             <DbInspectorView />
           ) : (
@@ -236,6 +272,8 @@ export function AppShell() {
           )}
         </div>
       </main>
+      {/* The one preview of pictures, video, audio and PDF for every chat window, task room and attachment tray. */}
+      <MediaPreviewDialog />
       <TeamSwitcherDrawer
         open={teamPanelOpen}
         onOpenChange={setTeamPanelOpen}
@@ -248,7 +286,7 @@ export function AppShell() {
       />
       <UpdateDialog />
       {switching ? (
-        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+        <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
         </div>
       ) : null}

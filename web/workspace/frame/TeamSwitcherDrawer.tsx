@@ -6,9 +6,9 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Drawer } from 'vaul';
 import { DesktopSettingsEntry } from '@/desktop/settings/DesktopSettingsEntry';
-import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
+import { frameSizes, sidebarPalette } from '@/ui/tokens';
 import { AboutDialog } from './AboutDialog';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { joinedTeamId } from './join-team';
 import { JoinTeamDialog } from './JoinTeamDialog';
 import { LogoutDialog } from './LogoutDialog';
@@ -16,6 +16,8 @@ import { ReportIssueDialog } from './ReportIssueDialog';
 import { CountBadge, RoleBadge } from './Sidebar';
 import { TEAM_FALLBACK_BACKGROUND, type SidebarTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface TeamSwitcherDrawerProps {
   open: boolean;
@@ -36,9 +38,9 @@ export function TeamSwitcherDrawer(props: TeamSwitcherDrawerProps) {
   return (
     <Drawer.Root open={props.open} onOpenChange={props.onOpenChange} direction="left">
       <Drawer.Portal>
-        <Drawer.Overlay className="fixed inset-0 z-40 bg-black/40" data-testid="drawer-backdrop" />
+        <Drawer.Overlay className={cn('fixed inset-0 bg-black/40', layer.drawer)} data-testid="drawer-backdrop" />
         <Drawer.Content
-          className="fixed bottom-0 left-0 top-0 z-50 flex flex-col bg-white shadow-xl outline-none"
+          className={cn('fixed bottom-0 left-0 top-0 flex flex-col bg-white shadow-xl outline-none', layer.drawer)}
           style={{ width: frameSizes.switcherPanelWidth }}
           data-testid="drawer"
           aria-describedby={undefined}

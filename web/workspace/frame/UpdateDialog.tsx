@@ -6,7 +6,7 @@ import { useStore } from 'zustand';
 import { downloadUpdateInstaller } from '@/desktop/update/update-checker';
 import { closeUpdateDialog, updateDialogStore } from '@/desktop/update/update-dialog-store';
 import { installsAutomatically, isForcedUpdate, updateDescriptionText } from '@/desktop/update/version-rules';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { APP_DISPLAY_NAME } from './AboutDialog';
 import { DialogButtons, FrameDialog } from './FrameDialog';
 
