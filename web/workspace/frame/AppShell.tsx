@@ -27,6 +27,7 @@ import { useSidebarStore } from './sidebar-store';
 import { refreshTeamPanel } from './team-panel';
 import { readTeamSettings } from './team-settings';
 import { switchTeam } from './team-switch';
+import { useFrameSearch } from './use-frame-search';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { UpdateDialog } from './UpdateDialog';
@@ -128,8 +129,6 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  // The global search's open state: the page shown hosts the panel in its left column while it is open.
-  const [searchOpen, setSearchOpen] = useState(false);
   const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
@@ -171,6 +170,8 @@ export function AppShell() {
     (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
     [navigate],
   );
+  // The global search: the page shown hosts the panel in its left column while it is open.
+  const search = useFrameSearch(navigateTo);
   const openTeamChat = useCallback(() => navigateTo('messages', { tenant: '1' }), [navigateTo]);
   const restoresWindows = useCallback((id: string) => readMessagesViewState(messagesViewStateKey(accountKey, id)).openRoomIds.length > 0, [accountKey]);
   const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat, restoresWindows);
@@ -214,7 +215,7 @@ export function AppShell() {
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
   const afterTeamSwitch = () => {
     resetClientCategoryCache();
-    setSearchOpen(false);
+    search.reset();
     const emptyTasks = emptyTaskViewState(readSharedLayoutMode());
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
@@ -224,6 +225,7 @@ export function AppShell() {
 
   const onSwitchTeam = async (target: string) => {
     autoTeamChat.pause();
+    search.reset();
     await switchTeam(target, workspaceTeamSwitchDeps((key) => t(key)));
     afterTeamSwitch();
   };
@@ -252,14 +254,24 @@ export function AppShell() {
         )}
         <div className="min-h-0 flex-1">
           {view === 'messages' ? (
-            <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+            <StoredMessagesView
+              accountKey={accountKey}
+              teamId={teamId}
+              openRequest={openRequest}
+              onOpenRequestHandled={openRequestHandled}
+              onLayoutModeChange={followLayoutMode}
+              pendingSearchHit={search.pendingHit}
+              onSearchHitHandled={search.hitHandled}
+              search={{ open: search.open, onOpen: search.show, panel: search.panel }}
+            />
           ) : view === 'customers' ? (
             <CustomersView
               initialClientId={new URLSearchParams(location.search).get('customerId')}
               onNavigateToCustomerChatRoom={(roomId, expand) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expand ? '1' : null })}
               onNavigateToTask={(taskId) => navigateTo('task', { taskId })}
-              onOpenGlobalSearch={() => setSearchOpen(true)}
-              isGlobalSearchOpen={searchOpen}
+              onOpenGlobalSearch={search.show}
+              isGlobalSearchOpen={search.open}
+              globalSearch={search.panel}
             />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
