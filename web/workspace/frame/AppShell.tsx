@@ -14,6 +14,8 @@ import { resetClientCategoryCache } from '@/workspace/customers/customers-store'
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
+import { pageUpdateChecker } from '@/desktop/update/update-checker';
+import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
@@ -28,6 +30,7 @@ import { switchTeam } from './team-switch';
 import { useFrameSearch } from './use-frame-search';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
+import { UpdateDialog } from './UpdateDialog';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/ui/layers';
@@ -227,6 +230,12 @@ export function AppShell() {
     afterTeamSwitch();
   };
 
+  // The frame that shows the update dialog appears only once signed in: a sign-in during this run
+  // makes the start-up check now (the boot makes it when it starts signed in; both share one check).
+  useEffect(() => {
+    void pageUpdateChecker.checkAndPromptOnStartup();
+  }, []);
+
   const logout = async () => {
     await logoutFromWorkspace();
     navigate('/login', { replace: true });
@@ -268,6 +277,8 @@ export function AppShell() {
             <TodosView onOpenMessages={openMessagesFromMemo} />
           ) : view === 'task' ? (
             <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
+          ) : view === 'db-debug' ? (
+            <DbInspectorView />
           ) : (
             <EmptyView view={view} />
           )}
@@ -283,7 +294,9 @@ export function AppShell() {
         onOpenTeamChat={(expandHome) => navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' })}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
+        onCheckUpdates={() => void pageUpdateChecker.checkAndPromptManually()}
       />
+      <UpdateDialog />
       {switching ? (
         <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
