@@ -99,7 +99,7 @@ function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: stri
   useEffect(() => {
     // Rooms the user already opened are something to look at: the team chat would replace them.
     if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
-    // Only a change of team starts this; the view and query are read as they are then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
     pause: () => {
@@ -164,7 +164,9 @@ export function AppShell() {
   }, [teamId, teamRole]);
 
   const navigateTo = useCallback(
-    (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
+    (target: ViewKey, params?: NavigationParams) => {
+      void navigate(navigationTarget(target, params));
+    },
     [navigate],
   );
   const openTeamChat = useCallback(() => navigateTo('messages', { tenant: '1' }), [navigateTo]);
@@ -179,7 +181,7 @@ export function AppShell() {
   const openRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
   const openMessagesFromMemo = useCallback(
@@ -211,7 +213,7 @@ export function AppShell() {
 
   const logout = async () => {
     await logoutFromWorkspace();
-    navigate('/login', { replace: true });
+    void navigate('/login', { replace: true });
   };
 
   return (

@@ -46,6 +46,7 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
 /** The router's navigation, or none where the window is drawn outside the workspace's routes. */
 function useOptionalNavigate(): NavigateFunction | null {
   // Whether there is a router never changes for a mounted window, so the hook order stays the same.
+  // eslint-disable-next-line react-hooks/rules-of-hooks -- the condition is fixed for the component's life (above).
   return useInRouterContext() ? useNavigate() : null;
 }
 
@@ -167,7 +168,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
             defaultText={taskTextOf(bubble, t)}
             customer={{ roomId, ...(customerId ? { id: customerId } : {}), ...(room?.name ? { name: room.name } : {}) }}
             createTask={createTaskFromMessage}
-            onCreated={(task) => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
+            onCreated={(task) => void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
           />
           <MemoDialog
             open={open?.kind === 'memo'}
