@@ -60,7 +60,7 @@ export default tseslint.config(
     rules: {
       'react/jsx-no-literals': [
         'error',
-        { noStrings: false, ignoreProps: true, allowedStrings: ['%', '(', ')', '×', '…', '▶', '○', '●', '⚠', '✕', 'LINE', 'VIP'] },
+        { noStrings: false, ignoreProps: true, allowedStrings: ['%', '(', ')', '·', '×', '…', '▶', '○', '●', '⚠', '✕', 'BOT', 'LINE', 'VIP'] },
       ],
     },
   },

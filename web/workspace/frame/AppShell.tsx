@@ -194,7 +194,7 @@ export function AppShell() {
   const taskRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
   const keepTaskState = useCallback((next: TaskViewState) => {
     writeTaskViewState(next);
