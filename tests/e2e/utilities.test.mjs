@@ -4,46 +4,19 @@
 // loopback HTTPS server, and the mini-app bridge in frames of the main window.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { createServer as createTcpServer } from 'node:net';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
+import { mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
+import { join } from 'node:path';
 import { BACKEND_PORT } from './lib/dev_backend.mjs';
-import { makeHome, shellBinary, startShell, waitFor } from './lib/shell.mjs';
+import { homeWithRecorder } from './lib/opener.mjs';
+import { canMountPrivately, startTlsServer, trustingWrapper } from './lib/installer_peers.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
 import { findWindow, requestClose } from './lib/x11.mjs';
 
-const repo = resolve(import.meta.dirname, '../..');
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
-const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and existing absolute paths are opened';
-
-// A home whose desktop sends https links, text files, Debian packages and folders to a recorder
-// that writes each argument it gets to a file.
-function homeWithRecorder() {
-  const home = makeHome();
-  const recorder = join(home.root, 'recorder.sh');
-  const opened = join(home.root, 'opened.txt');
-  writeFileSync(recorder, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${opened}'; done\n`);
-  chmodSync(recorder, 0o755);
-  const apps = join(home.env.XDG_DATA_HOME, 'applications');
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(
-    join(apps, 'kova-url-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=URL recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;\n`,
-  );
-  writeFileSync(
-    join(apps, 'kova-file-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=File recorder\nExec=${recorder} %f\nMimeType=text/plain;application/vnd.debian.binary-package;inode/directory;\n`,
-  );
-  writeFileSync(
-    join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=kova-url-recorder.desktop\ntext/plain=kova-file-recorder.desktop\n' +
-      'application/vnd.debian.binary-package=kova-file-recorder.desktop\ninode/directory=kova-file-recorder.desktop\n',
-  );
-  mkdirSync(join(home.env.HOME, 'Downloads'), { recursive: true });
-  return { home, opened: () => (existsSync(opened) ? readFileSync(opened, 'utf8') : '') };
-}
+const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and files in the download folder are opened';
 
 function clipboard(target) {
   const args = ['-selection', 'clipboard', '-o', ...(target ? ['-t', target] : [])];
@@ -60,14 +33,22 @@ describe('opening, sharing and reading files', () => {
   });
   after(() => shell?.stop());
 
-  it('opens web addresses and existing files with the default handler, and nothing else', async () => {
-    const file = join(desktop.home.root, 'notes 1.txt');
+  it('opens web addresses and files in the download folder with the default handler, and nothing else', async () => {
+    const file = join(desktop.home.env.HOME, 'Downloads', 'notes 1.txt');
     writeFileSync(file, 'notes');
+    const elsewhere = join(desktop.home.root, 'secret.txt');
+    writeFileSync(elsewhere, 'secret');
+    symlinkSync(elsewhere, join(desktop.home.env.HOME, 'Downloads', 'report.txt'));
     assert.deepEqual(await shell.invoke('open_path', { path: 'https://example.com/a?b=1' }), { value: null });
     assert.deepEqual(await shell.invoke('open_path', { path: file }), { value: null });
     await waitFor(() => desktop.opened().split('\n').length === 3, 'both opens recorded');
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
-    for (const path of ['-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.root, 'missing.txt')]) {
+    const refused = [
+      '-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.env.HOME, 'Downloads', 'missing.txt'),
+      // Existing files the program did not save: named directly, through a link in the download folder, or by climbing out of it.
+      elsewhere, '/etc/hostname', join(desktop.home.env.HOME, 'Downloads', 'report.txt'), join(desktop.home.env.HOME, 'Downloads', '..', '..', 'secret.txt'),
+    ];
+    for (const path of refused) {
       assert.deepEqual(await shell.invoke('open_path', { path }), { rejected: REFUSED }, path);
     }
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
@@ -126,47 +107,6 @@ describe('opening, sharing and reading files', () => {
     });
   });
 });
-
-// A loopback HTTPS file server (tests/support/peers/tls_file_server.py) with its own certificate.
-async function startTlsServer(root) {
-  const files = join(root, 'files');
-  mkdirSync(files, { recursive: true });
-  const key = join(root, 'key.pem');
-  const cert = join(root, 'cert.pem');
-  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', key,
-    '-out', cert, '-days', '2', '-subj', '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
-  const child = spawn('python3', [join(repo, 'tests/support/peers/tls_file_server.py'), files, cert, key], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
-  const port = await new Promise((done) => createInterface({ input: child.stdout }).once('line', done));
-  return { files, cert, origin: `https://127.0.0.1:${port}`, stop: () => child.stdin.end() };
-}
-
-// The program started through a wrapper that trusts the test's certificate: inside a private
-// mount namespace the system's certificate bundle is replaced by one that also holds it (the
-// program's own checks are unchanged). The wrapper records the program's exit status.
-function trustingWrapper(root, cert) {
-  const bundle = join(root, 'bundle.pem');
-  writeFileSync(bundle, readFileSync('/etc/ssl/certs/ca-certificates.crt', 'utf8') + readFileSync(cert, 'utf8'));
-  const exitFile = join(root, 'exit-status');
-  const wrapper = join(root, 'kova-trusting.sh');
-  writeFileSync(
-    wrapper,
-    `#!/bin/sh\nunshare -m sh -c 'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' '${bundle}' '${shellBinary}' "$@"\n` +
-      `echo $? > '${exitFile}'\n`,
-  );
-  chmodSync(wrapper, 0o755);
-  return { wrapper, exitStatus: () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : null) };
-}
-
-function canMountPrivately() {
-  try {
-    execFileSync('unshare', ['-m', 'mount', '--bind', '/etc/hostname', '/etc/hostname'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 describe('update installer', () => {
   let shell;

@@ -2,8 +2,8 @@
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
-import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -28,16 +28,19 @@ export interface RightPanelHostProps {
   miniApps?: readonly MiniAppTab[];
   onCloseMiniApp?(appId: string): void;
   renderMiniApp?(appId: string): ReactNode;
+  /** The own tab's content when the host gives it (a task's details). */
+  ownPanel?: ReactNode;
   onClose(): void;
 }
 
-export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, onClose }: RightPanelHostProps) {
+export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, ownPanel, onClose }: RightPanelHostProps) {
   const { t } = useTranslation('chat');
   const tabs = useMemo(() => panelTabs(kind, miniApps), [kind, miniApps]);
   const [active, setActive] = useState(() => activeTabOf(tabs, { seed, remembered: rememberedTab }));
   const [menuOpen, setMenuOpen] = useState(false);
 
   // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new seed chooses again; the tabs and the remembered tab are read as they are then.
   useEffect(() => setActive(activeTabOf(tabs, { seed, remembered: rememberedTab })), [seed]);
   useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
   // The page named another tab for the room (the team's home page was asked for while the panel was
@@ -47,6 +50,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
     if (previousRemembered.current === rememberedTab) return;
     previousRemembered.current = rememberedTab;
     setActive((current) => (isNewChoice(tabs, current, rememberedTab) ? activeTabOf(tabs, { remembered: rememberedTab }) : current));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new remembered tab moves the choice; the tabs are read as they are then.
   }, [rememberedTab]);
 
   const label = (tab: PanelTab) =>
@@ -56,6 +60,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   report.current = onTabChange;
   useEffect(() => {
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a choice is reported when it changes, not when the tabs or the remembered tab do.
   }, [current.id]);
   const closeMiniApp = (tab: PanelTab) => {
     if (tab.kind !== 'miniApp') return;
@@ -114,7 +119,8 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
         </button>
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
-        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} />}
+        {current.kind === 'own' && ownPanel}
+        {current.kind === 'own' && !ownPanel && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>
