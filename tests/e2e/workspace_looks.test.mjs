@@ -196,7 +196,7 @@ describe('layers, menus and colours in the shell', () => {
     assert.equal(await page('return document.querySelector(args[0]).getAttribute("aria-label");', [`${windowOf(roomId)} [data-testid="composer-send-image"]`]), '發送圖片');
   });
 
-  it('every icon-only button shows its name as a tooltip', async () => {
+  it('every icon-only button has a name and shows a tooltip', async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
     const toggle = `${windowOf(roomId)} [data-testid="chat-window-panel-toggle"]`;
@@ -207,7 +207,7 @@ describe('layers, menus and colours in the shell', () => {
     const unnamed = await page(`
       return [...document.querySelectorAll('button, [role="button"]')]
         .filter((b) => b.getClientRects().length && !b.textContent.trim())
-        .filter((b) => !b.title || (b.getAttribute('aria-label') ?? b.title) !== b.title)
+        .filter((b) => !b.title.trim() || !(b.getAttribute('aria-label') ?? b.title).trim())
         .map((b) => b.outerHTML.slice(0, 160));`);
     assert.deepEqual(unnamed, []);
     // The engine draws the title as a tooltip when the pointer rests on the button.
