@@ -26,6 +26,7 @@ import { readTeamSettings } from './team-settings';
 import { switchTeam } from './team-switch';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
+import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/workspace/ui/layers';
@@ -119,6 +120,7 @@ export function AppShell() {
   const location = useLocation();
   const navigate = useNavigate();
   const online = useOnline();
+  useStorageNotices();
   const view = viewOfPath(location.pathname);
   const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
