@@ -1,7 +1,7 @@
 // Messages of a room: pages by sequence, the batch prefetch, and what the user does to messages.
 import { callSiteOperations, messageOperations } from '../../transport/operations';
 import { mapBackendMessage, toBackendMessageContent, toBackendMessageType, type ChatMessage } from '../records';
-import { isObj, text } from '../records/values';
+import { isObj, text } from '@/utilities/values';
 import { callOperation, dataObject, itemsOf, requireSuccess } from './envelope';
 
 /** The highest sequence the backend takes: "below this" means the newest messages. */

@@ -1,7 +1,7 @@
 // After an outage the room list comes back from the backend; the messages of every room that changed meanwhile
 // (or holds unread messages) are fetched with it, so the database holds what the backend holds without the user
 // opening anything. Pushes that came while the socket was away may have missed the offline queue's replay.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '../database';
 
 const BATCH = 50;
 

@@ -6,14 +6,6 @@ export function normalizeUnread(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.floor(value) : 0;
 }
 
-/** The largest count the launcher badge holds (an unsigned 32-bit number). */
-export const MAX_BADGE_COUNT = 4294967295;
-
-/** The count sent to the launcher badge: the normalised total, at most what the badge holds. */
-export function badgeCount(value: unknown): number {
-  return Math.min(normalizeUnread(value), MAX_BADGE_COUNT);
-}
-
 /** The account total of the teams: the sum of their normalised counts. */
 export function sumRelationUnread(relations: readonly { unreadCount?: unknown }[]): number {
   return relations.reduce((total, relation) => total + normalizeUnread(relation.unreadCount), 0);

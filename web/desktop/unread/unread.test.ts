@@ -1,16 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { AccountBadgeUnread } from './account-badge-unread';
-import { badgeCount, badgeText, MAX_BADGE_COUNT, normalizeUnread, socketBadgeOf, sumRelationUnread } from './unread-rules';
+import { badgeText, normalizeUnread, socketBadgeOf, sumRelationUnread } from './unread-rules';
 
 describe('unread rules', () => {
   it.each([
     [7, 7], [4.7, 4], [0, 0], [-2, 0], ['5', 0], [Number.NaN, 0], [Infinity, 0], [null, 0],
   ])('normalises %j to %j', (value, expected) => expect(normalizeUnread(value)).toBe(expected));
-
-  it.each([
-    [0, 0], [12, 12], [4294967295, MAX_BADGE_COUNT], [4294967296, MAX_BADGE_COUNT], [2 ** 53, MAX_BADGE_COUNT],
-    [Number.MAX_VALUE, MAX_BADGE_COUNT], [-1, 0], [Infinity, 0], ['9', 0],
-  ])('sends %j to the launcher badge as %j', (value, expected) => expect(badgeCount(value)).toBe(expected));
 
   it('sums the teams: 3, absent, -2, 4.7 and "5" give 7', () => {
     expect(sumRelationUnread([{ unreadCount: 3 }, {}, { unreadCount: -2 }, { unreadCount: 4.7 }, { unreadCount: '5' }])).toBe(7);

@@ -12,6 +12,7 @@ import { MediaPreviewDialog } from '@/workspace/chat/media';
 import { CustomersView } from '@/workspace/customers/CustomersView';
 import { resetClientCategoryCache } from '@/workspace/customers/customers-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
+import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
@@ -29,8 +30,8 @@ import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -128,7 +129,7 @@ export function AppShell() {
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
   // The global search's open state: the page shown hosts the panel in its left column while it is open.
   const [searchOpen, setSearchOpen] = useState(false);
-  const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
+  const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
     setTaskState((previous) => {
@@ -184,6 +185,21 @@ export function AppShell() {
     if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
+  // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
+  const requestedTaskId = view === 'task' ? new URLSearchParams(location.search).get('taskId') : null;
+  const taskRequestHandled = useCallback(() => {
+    const { pathname, search } = currentLocation.current;
+    const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
+    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+  }, [navigate]);
+  const keepTaskState = useCallback((next: TaskViewState) => {
+    writeTaskViewState(next);
+    setTaskState(next);
+  }, []);
+  const openCustomerRoom = useCallback(
+    (roomId: string, expandPanel: boolean) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expandPanel ? '1' : null }),
+    [navigateTo],
+  );
   const openMessagesFromMemo = useCallback(
     (params?: { chatRoomId: string; expandPanel: boolean }) => navigateTo('messages', params ? { chatRoomId: params.chatRoomId, expandPanel: params.expandPanel ? '1' : null } : {}),
     [navigateTo],
@@ -240,6 +256,8 @@ export function AppShell() {
             />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
+          ) : view === 'task' ? (
+            <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
           ) : (
             <EmptyView view={view} />
           )}

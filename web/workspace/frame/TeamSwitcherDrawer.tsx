@@ -6,9 +6,9 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Drawer } from 'vaul';
 import { DesktopSettingsEntry } from '@/desktop/settings/DesktopSettingsEntry';
-import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
+import { frameSizes, sidebarPalette } from '@/ui/tokens';
 import { AboutDialog } from './AboutDialog';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { joinedTeamId } from './join-team';
 import { JoinTeamDialog } from './JoinTeamDialog';
 import { LogoutDialog } from './LogoutDialog';
@@ -16,8 +16,8 @@ import { ReportIssueDialog } from './ReportIssueDialog';
 import { CountBadge, RoleBadge } from './Sidebar';
 import { TEAM_FALLBACK_BACKGROUND, type SidebarTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface TeamSwitcherDrawerProps {
   open: boolean;

@@ -1,14 +1,14 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
 import * as ContextMenu from '@radix-ui/react-context-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '../chat/chat-store';
 import { formatMessagePreview } from '../chat/previews';
-import { getRoomDisplayName } from '../chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { currentScopeSession } from '../chat/session-view';
 import { contactInfoMapOf, memberInfoMapOf } from './employee-directory';
 import { pullLabel } from './pull-to-refresh';

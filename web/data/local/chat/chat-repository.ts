@@ -6,15 +6,16 @@ import type { ProcessActionResult } from '../../backend-api/serviceActions';
 import type { BffChatRepository } from '../../bff/chat-repository';
 import { interpretMessageContent } from '../../content/interpret';
 import type { DirectoryEntry } from '../../content/types';
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { getBasicRoomIds, getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId } from '../../records/currentContext';
 import { mapChatRoomRow } from '../../records/rowMappers';
 import type { ChatMessage, ChatRoom } from '../../records/types';
-import { asObject, pick, str } from '../../content/values';
+import { asObject, pick, str } from '@/utilities/json-values';
 import type { SocketEnvelope } from '@/transport/socket/envelope';
 import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { localId } from '../local-ids';
-import { ChatRealtime, type AckCallback, type MessageCallback } from './realtime/chat-realtime';
+import { ChatRealtime, type AckCallback, type AckNotice, type MessageCallback } from './realtime/chat-realtime';
+import type { RoomStatePatch } from './realtime/session-state';
 import { duplicatesAgentStop, reopensFinishedCard } from './agent-stop';
 import { isPlaceholderPreview, storedPreviewOf } from './message-preview';
 import { cursorOf, NEWEST_SEQUENCE, SqliteMessageStore, type MessagePageOptions } from './message-store';
@@ -35,19 +36,6 @@ const STOPPED_SESSIONS = "('RobotActive', 'AgentStop', 'RobotStop', 'CustomerSto
 
 type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem'>;
 
-export interface RoomStatePatch {
-  status?: string | null;
-  sessionStatus?: string | null;
-  sessionId?: string | null;
-  sponsorId?: string | null;
-  agentId?: string | null;
-  agentName?: string | null;
-  customerId?: string | null;
-  serviceStartedAt?: number | null;
-  isTransfer?: boolean | null;
-  transferReason?: string | null;
-}
-
 const STATE_COLUMNS: Array<[keyof RoomStatePatch, string, string | null]> = [
   ['status', 'status', 'status'], ['sessionStatus', 'session_status', 'session_status'], ['sessionId', 'session_id', 'session_id'],
   ['sponsorId', 'sponsor_id', null], ['agentId', 'agent_id', 'agent_id'], ['agentName', 'agent_name', null], ['customerId', 'customer_id', 'contact_id'],
@@ -59,13 +47,6 @@ export type SendMessageInput = OutgoingMessage & { senderId?: string; senderName
 export interface SendHooks {
   /** Called once the message is stored locally as sending (the bubble can show). */
   onStored?(message: ChatMessage): void;
-}
-
-export interface AckNotice {
-  roomId: string;
-  clientMsgId: string;
-  serverMsgId?: string;
-  status: string;
 }
 
 /** When this page began: sends stored earlier belong to an earlier run. */
@@ -584,10 +565,11 @@ export class SqliteChatRepository {
     await this.markRecalled(roomId, messageId);
   }
 
-  /** A message someone recalled (a pushed notice): it reads as recalled here. */
-  async markRecalled(roomId: string, messageId: string): Promise<void> {
-    await this.store.recallMessage(roomId, messageId);
+  /** A message someone recalled (a pushed notice): it reads as recalled here. Answers it, when this device holds it. */
+  async markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null> {
+    const recalled = await this.store.recallMessage(roomId, messageId);
     await this.rebuildPreview(roomId);
+    return recalled;
   }
 
   updateMessageStatus(messageId: string, status: string): Promise<void> {

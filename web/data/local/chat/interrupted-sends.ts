@@ -1,7 +1,7 @@
 // Sends an earlier run left on their way (the program ended before the backend answered). Each is asked of the
 // backend by its client id: the backend's copy makes it sent; a message the backend does not have, or cannot
 // be asked about, becomes failed, so the agent sees it and can send it again (the resend reuses the client id).
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import type { ChatMessage } from '../../records/types';
 import type { SqliteMessageStore } from './message-store';
 

@@ -3,7 +3,7 @@
 import type { ChatMessage, ChatRoom } from '@/data/records';
 import type { ChatData, ChatFacade, MessageQuery } from '../chat-data';
 import type { MessageAck } from '../message-merge';
-import { createPlaceholderRoom } from '../room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 
 export const roomOf = (id: string, patch: Partial<ChatRoom> = {}): ChatRoom => ({
   ...createPlaceholderRoom(id, new Date('2026-01-01T00:00:00Z')), name: id, hydrationStatus: 'hydrated', avatar: 'a', ...patch,

@@ -1,5 +1,28 @@
-import type { TenantSummary } from './types';
-import { isObj, num, text, type Obj } from './values';
+// The team a signed-in account belongs to, as the backend's relation item describes it.
+import { isObj, num, text, type Obj } from '@/utilities/values';
+
+export interface TenantSummary {
+  id: string;
+  name: string;
+  shortName?: string;
+  avatarId?: string;
+  description?: string;
+  unreadCount?: number;
+  accountId?: string;
+  relationId?: string;
+  openId?: string;
+  bossServiceNumberId?: string;
+  bossServiceNumberOwnerId?: string;
+  bossServiceNumberName?: string;
+  bossServiceNumberAvatarId?: string;
+  bossServiceNumberDescription?: string;
+  bossServiceNumberMemberRoomId?: string;
+  officialServiceNumberId?: string;
+  manageServiceNumberId?: string;
+  systemRoomId?: string;
+  joinTime?: unknown;
+  isLastTenant?: boolean;
+}
 
 const COPIED = ['shortName', 'avatarId', 'description', 'accountId', 'relationId', 'openId', 'officialServiceNumberId', 'manageServiceNumberId', 'systemRoomId'] as const;
 const BOSS: Array<[keyof TenantSummary, string]> = [

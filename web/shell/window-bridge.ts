@@ -1,9 +1,9 @@
 // The workspace's way to the native window commands. Every call answers true when the command
 // succeeded and false otherwise; none throws. Outside the desktop shell nothing is sent (the
 // framework's invoke would wait for a bridge that never comes), so every call settles at once.
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
-import { badgeCount } from './unread/unread-rules';
+import { badgeCount } from './badge-count';
 
 export { isDesktopShell };
 

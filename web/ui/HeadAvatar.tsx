@@ -1,6 +1,6 @@
 // The round avatar of a person, team or room: its picture when there is one that renders, else its
 // initials on a colour, with optional favourite and pinned marks.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { Pin, Star } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { avatarBackground, avatarInitials } from './avatar-initials';

@@ -1,20 +1,22 @@
 // The boot's dependency record: every step by name, replaceable one by one.
 
 import type { ComponentType } from 'react';
-import { sessionBootSteps } from '@/auth/install';
+import { sessionBootSteps } from '@/data/session-install';
 import type { AuthSession } from '@/auth/records';
 import { SessionLifecycleWatcher } from '@/auth/SessionLifecycleWatcher';
 import { useAuthStore } from '@/auth/auth-store';
 import { activeDbClient } from '@/data/database';
 import { dataClient, initializeDataClient } from '@/data/data-client';
-import { prepareSessionDataLayer } from '@/data/session-data-layer';
+import { getAvatarBase64 } from '@/data/backend-api/tenant/people';
+import { installAccountBadgeSync, prepareSessionDataLayer } from '@/data/session-data-layer';
 import { getStickerPackage, listStickerPackages, type StickerPackage } from '@/data/stickers';
 import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
-import { AppRouter } from '@/pages/app/AppRouter';
+import { AppRouter } from './AppRouter';
+import { installAvatarSource } from '@/ui/use-avatar-url';
 import { installChatStore } from '@/workspace/chat/install';
-import { appRuntime } from './runtime';
+import { appRuntime } from '@/boot/runtime';
 
 type Awaitable<T> = T | Promise<T>;
 
@@ -82,11 +84,21 @@ const sessionSteps = {
   SessionLifecycleWatcher,
 } satisfies Partial<BootDependencies>;
 
+// Lower layers that call up into the screens or the backend take those calls from here, before anything
+// on screen or in the session needs them.
+function installUpwardCalls(): void {
+  installAvatarSource(getAvatarBase64);
+  installAccountBadgeSync(syncAccountBadgeUnreadFromSession);
+}
+
 export const defaultBootDependencies: BootDependencies = {
   ...pendingSteps,
   ...stickerSteps,
   ...sessionSteps,
-  initAppRuntime: () => appRuntime.initAppRuntime(),
+  initAppRuntime: () => {
+    installUpwardCalls();
+    appRuntime.initAppRuntime();
+  },
   collectLogSnapshot: () => appRuntime.collectLogSnapshot(),
   openDevtools: () => appRuntime.openDevtools(),
   reloadPage: () => window.location.reload(),

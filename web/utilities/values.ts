@@ -55,4 +55,4 @@ export function isoText(value: unknown): string {
 }
 
 /** A JSON object, or a text holding one. */
-export { asObject as parseObj } from '../content/values';
+export { asObject as parseObj } from './json-values';

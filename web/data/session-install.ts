@@ -1,6 +1,6 @@
 // Wires the session layer into the page: token vault, transport hooks, the socket session, the
 // auth repository behind the login screens, and the boot steps that restore a session.
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { accountDbClient, bindCurrentAccount, currentAccountOf, getDbClient, setActiveAccountDb } from '@/data/database';
 import { getCurrentTenantId, installSessionViewSource } from '@/data/records/currentContext';
 import { installSessionScopeSource } from '@/data/sync/session-pin';
@@ -17,18 +17,18 @@ import { armNextSocketRecoveryAsCleanOnly } from '@/transport/socket/recovery';
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { LocalSocketSession, SOCKET_MESSAGE, SocketSession } from '@/transport/socket/socket-session';
 import { preloadStickerPackages } from '@/data/stickers';
-import { authApi } from './auth-api';
-import { hydrateAuthContext, initAuth, validateAuthSession } from './auth-boot';
-import { SqliteAuthRepository } from './auth-repository';
-import { configureTokenVault, useAuthStore } from './auth-store';
-import { BffAuthRepository } from './bff-auth-repository';
-import { completeLogin, setCompleteLoginDeps } from './complete-login';
-import { forceLogout, setForceLogoutHooks } from './force-logout';
-import { setLoginServices } from './login-services';
-import { buildQrLoginUrl } from './qr-login-url';
-import type { AuthSession } from './records';
-import { useTenantContextStore } from './tenant-context-store';
-import { memoryOnlyVault, nativeKeepsSessions, nativeTokenVault } from './token-vault';
+import { authApi } from '@/auth/auth-api';
+import { hydrateAuthContext, initAuth, validateAuthSession } from '@/auth/auth-boot';
+import { SqliteAuthRepository } from '@/auth/auth-repository';
+import { configureTokenVault, useAuthStore } from '@/auth/auth-store';
+import { BffAuthRepository } from '@/auth/bff-auth-repository';
+import { completeLogin, setCompleteLoginDeps } from '@/auth/complete-login';
+import { forceLogout, setForceLogoutHooks } from '@/auth/force-logout';
+import { setLoginServices } from '@/auth/login-services';
+import { buildQrLoginUrl } from '@/auth/qr-login-url';
+import type { AuthSession } from '@/auth/records';
+import { useTenantContextStore } from '@/auth/tenant-context-store';
+import { memoryOnlyVault, nativeKeepsSessions, nativeTokenVault } from '@/auth/token-vault';
 
 /** The session the stores hold now, as the repository's tenant and profile calls need it. */
 function sessionFromStore(): AuthSession | null {
@@ -70,7 +70,13 @@ export function installSessionLayer(): SqliteAuthRepository {
   configureTokenVault(vault);
   installAuthSnapshotSource(() => {
     const s = useAuthStore.getState();
-    return { isAuthenticated: s.isAuthenticated, token: s.token, currentTenantId: s.tenantContext?.currentTenantId ?? null };
+    const account = s.authContext?.account;
+    return {
+      isAuthenticated: s.isAuthenticated,
+      token: s.token,
+      currentTenantId: s.tenantContext?.currentTenantId ?? null,
+      accountKey: account?.onlineId || account?.id || null,
+    };
   });
   bindCurrentAccount(() => currentAccountOf(useAuthStore.getState()));
   installSessionViewSource(() => {

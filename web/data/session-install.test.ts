@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId } from '@/data/records/currentContext';
-import { useAuthStore } from './auth-store';
-import { installSessionLayer } from './install';
-import type { AuthSession } from './records';
-import { useTenantContextStore } from './tenant-context-store';
+import { useAuthStore } from '@/auth/auth-store';
+import { installSessionLayer } from './session-install';
+import type { AuthSession } from '@/auth/records';
+import { useTenantContextStore } from '@/auth/tenant-context-store';
 
 const relation = (id: string, serviceNumberId: string) => ({ id, name: id, officialServiceNumberId: serviceNumberId });
 const session: AuthSession = {

@@ -2,10 +2,9 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { AVATAR_PALETTE, avatarBackground, avatarInitials } from './avatar-initials';
 import { HeadAvatar } from './HeadAvatar';
+import { installAvatarSource } from './use-avatar-url';
 
-vi.mock('@/data/backend-api/tenant/people', () => ({
-  getAvatarBase64: async (id: string) => (id === 'av-ok' ? 'iVBORok' : ''),
-}));
+installAvatarSource(async (id: string) => (id === 'av-ok' ? 'iVBORok' : ''));
 
 describe('avatar initials', () => {
   it.each([

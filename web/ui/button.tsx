@@ -1,4 +1,4 @@
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { forwardRef, type ButtonHTMLAttributes } from 'react';
 
 export type ButtonVariant = 'default' | 'destructive' | 'outline' | 'secondary' | 'ghost' | 'link';

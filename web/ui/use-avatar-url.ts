@@ -1,9 +1,19 @@
 import { useEffect, useState } from 'react';
-import { getAvatarBase64 } from '@/data/backend-api/tenant/people';
 import { createAvatarResolver } from './avatar-url';
 
+/** The backend's Base64 copy of an avatar; anything but a text counts as none. */
+export type AvatarSource = (avatarId: string, size: string) => Promise<unknown>;
+
+// The kit knows no backend: the page's start-up installs where avatar pictures come from, before the
+// first avatar shows.
+let fetchAvatar: AvatarSource = async () => undefined;
+
+export function installAvatarSource(fetch: AvatarSource): void {
+  fetchAvatar = fetch;
+}
+
 export const resolveAvatarUrl = createAvatarResolver(async (avatarId, size) => {
-  const payload = await getAvatarBase64(avatarId, size);
+  const payload = await fetchAvatar(avatarId, size);
   return typeof payload === 'string' ? payload : undefined;
 });
 

@@ -7,12 +7,12 @@ import '@/data/local/chat/automation-hook';
 import type { ReactElement } from 'react';
 import { flushSync } from 'react-dom';
 import type { Root } from 'react-dom/client';
-import { underAutomation } from './automation-hooks';
-import { AppProviders } from './app-providers';
+import { underAutomation } from '@/shell/automation-hooks';
+import { AppProviders } from '@/boot/app-providers';
 import { defaultBootDependencies, type BootDependencies } from './dependencies';
-import { errorText } from './error-text';
-import { InitFailureScreen } from './init-failure-screen';
-import { BOOT_LOADING_MESSAGE, LoadingScreen } from './loading-screen';
+import { errorText } from '@/boot/error-text';
+import { InitFailureScreen } from '@/boot/init-failure-screen';
+import { BOOT_LOADING_MESSAGE, LoadingScreen } from '@/boot/loading-screen';
 
 export const BOOT_FAILURE_MESSAGE = '應用初始化失敗';
 /** Performance mark set when the router is on screen; read by the page-load figures. */
