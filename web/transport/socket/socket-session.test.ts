@@ -34,7 +34,7 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
-  io.close();
+  void io.close();
   await new Promise((r) => http.close(r));
 });
 

@@ -52,6 +52,7 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
   // A customer asked for by the address (or the search) is selected once it is in the lists.
   useEffect(() => {
     if (initialClientId && initialClientId !== store.selectedId && index.has(initialClientId)) void store.select(initialClientId);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- an address request or a new list selects; the store is read as it is then.
   }, [initialClientId, index]);
 
   const changeCategory = useCallback((category: ClientCategoryKey) => {

@@ -105,7 +105,7 @@ function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: stri
   useEffect(() => {
     // Rooms the user already opened are something to look at: the team chat would replace them.
     if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
-    // Only a change of team starts this; the view and query are read as they are then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
     pause: () => {
@@ -169,7 +169,9 @@ export function AppShell() {
   }, [teamId, teamRole]);
 
   const navigateTo = useCallback(
-    (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
+    (target: ViewKey, params?: NavigationParams) => {
+      void navigate(navigationTarget(target, params));
+    },
     [navigate],
   );
   // The global search: the page shown hosts the panel in its left column while it is open.
@@ -186,7 +188,7 @@ export function AppShell() {
   const openRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
   // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
@@ -194,7 +196,7 @@ export function AppShell() {
   const taskRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
   const keepTaskState = useCallback((next: TaskViewState) => {
     writeTaskViewState(next);
@@ -240,7 +242,7 @@ export function AppShell() {
 
   const logout = async () => {
     await logoutFromWorkspace();
-    navigate('/login', { replace: true });
+    void navigate('/login', { replace: true });
   };
 
   return (

@@ -135,7 +135,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     setScope(next);
     if (tabRef.current !== 'processing') return;
     refreshProcessing(next, minePending.current && employeeId ? 'chatroom-list-mine-member-ready' : 'chatroom-list-processing-tab-init');
-    // Only a change of who is looking starts this, not a new callback for the same person.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of who is looking starts this, not a new callback for the same person.
   }, [role, employeeId]);
 
   const chooseScope = (next: ProcessingScope) => {

@@ -38,6 +38,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   const [menuOpen, setMenuOpen] = useState(false);
 
   // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new seed chooses again; the tabs and the remembered tab are read as they are then.
   useEffect(() => setActive(activeTabOf(tabs, { seed, remembered: rememberedTab })), [seed]);
   useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
   // The page named another tab for the room (the team's home page was asked for while the panel was
@@ -47,6 +48,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
     if (previousRemembered.current === rememberedTab) return;
     previousRemembered.current = rememberedTab;
     setActive((current) => (isNewChoice(tabs, current, rememberedTab) ? activeTabOf(tabs, { remembered: rememberedTab }) : current));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new remembered tab moves the choice; the tabs are read as they are then.
   }, [rememberedTab]);
 
   const label = (tab: PanelTab) =>
@@ -56,6 +58,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   report.current = onTabChange;
   useEffect(() => {
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a choice is reported when it changes, not when the tabs or the remembered tab do.
   }, [current.id]);
   const closeMiniApp = (tab: PanelTab) => {
     if (tab.kind !== 'miniApp') return;
