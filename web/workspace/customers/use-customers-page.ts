@@ -49,6 +49,13 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
     };
   }, [store.selectedId]);
 
+  // The customer shown was deleted: say so once; the overview is back.
+  useEffect(() => {
+    if (!store.gone) return;
+    toast.error(t('profile.deleted'));
+    store.goneNoticed();
+  }, [store.gone]);
+
   // A customer asked for by the address (or the search) is selected once it is in the lists.
   useEffect(() => {
     if (initialClientId && initialClientId !== store.selectedId && index.has(initialClientId)) void store.select(initialClientId);
