@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { control, startRememberingBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { startSignedInOn } from '../tests/e2e/lib/signed_in.mjs';
 import { makeHome, removeHome, waitFor } from '../tests/e2e/lib/shell.mjs';
 
@@ -49,9 +49,7 @@ async function settled() {
 }
 
 before(async () => {
-  backend = await startDevBackend({ stateFile });
-  await control('reset', {});
-  await control('remember', { rememberMe: true });
+  backend = await startRememberingBackend(stateFile);
   shell = await startSignedInOn(home, { first: true });
 });
 after(async () => {

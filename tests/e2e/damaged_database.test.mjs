@@ -10,7 +10,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readdirSync, rmSync, truncateSync, statSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { control, startDevBackend, startRememberingBackend } from './lib/dev_backend.mjs';
 import { pageCall, startSignedInOn } from './lib/signed_in.mjs';
 import { makeHome, removeHome, shellBinary, startBus, startShell, waitFor } from './lib/shell.mjs';
 
@@ -61,9 +61,7 @@ describe('a damaged account database', () => {
   }
 
   before(async () => {
-    backend = await startDevBackend({ stateFile });
-    await control('reset', {});
-    await control('remember', { rememberMe: true });
+    backend = await startRememberingBackend(stateFile);
     await startSignedIn(true);
     // One message the backend never got: typed while it was down, kept as failed.
     const row = '[data-testid="room-list-row"][data-room-id="room-person-1"]';

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { control, startDevBackend, startRememberingBackend } from './lib/dev_backend.mjs';
 import { pageCall, startSignedInOn } from './lib/signed_in.mjs';
 import { makeHome, waitFor } from './lib/shell.mjs';
 
@@ -89,9 +89,7 @@ describe('nothing the agent sends is lost', () => {
   }
 
   before(async () => {
-    backend = await startDevBackend({ stateFile });
-    await control('reset', {});
-    await control('remember', { rememberMe: true });
+    backend = await startRememberingBackend(stateFile);
     await startSignedIn(true);
   });
   after(async () => {
