@@ -53,8 +53,8 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
   useEffect(() => {
     if (!store.gone) return;
     toast.error(t('profile.deleted'));
-    store.goneNoticed();
-  }, [store.gone]);
+    useCustomersStore.getState().goneNoticed();
+  }, [store.gone, t]);
 
   // A customer asked for by the address (or the search) is selected once it is in the lists.
   useEffect(() => {

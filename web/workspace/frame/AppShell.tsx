@@ -31,6 +31,7 @@ import { useFrameSearch } from './use-frame-search';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { UpdateDialog } from './UpdateDialog';
+import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/ui/layers';
@@ -124,6 +125,7 @@ export function AppShell() {
   const location = useLocation();
   const navigate = useNavigate();
   const online = useOnline();
+  useStorageNotices();
   const view = viewOfPath(location.pathname);
   const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
