@@ -12,7 +12,7 @@ import { buildMessagePreview } from './message-preview';
 import { resendInput } from './resend-rules';
 import type { SendInput } from './send-input';
 import { createPlaceholderRoom, isServiceRoom, messageSourceOf } from '@/data/records/room-model';
-import { applyServiceCheck, HANDOVER_EVENTS, type ServiceCheck } from './session-rules';
+import { applyServiceCheck, HANDOVER_EVENTS, previewFromNewest, type ServiceCheck } from './session-rules';
 import { currentEpoch, currentRole, currentScopeSession, currentUserId } from './session-view';
 import { sortRooms } from '../rooms/room-merge';
 
@@ -86,14 +86,6 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
     unreadCount: 0,
     lastReadMessageId: message.id,
   });
-
-  const previewFromNewest = (roomId: string, messages: ChatMessage[]) => (room: ChatRoom): ChatRoom => {
-    const newest = messages.at(-1);
-    if (room.id !== roomId) return room;
-    return newest
-      ? { ...room, lastMessage: buildMessagePreview(newest), updateTime: iso(newest.createdAt), time: iso(newest.createdAt) }
-      : { ...room, lastMessage: '' };
-  };
 
   async function takeoverCheck(roomId: string): Promise<void> {
     const s = api.get();

@@ -172,6 +172,13 @@ export function roomAfterMessage(room: ChatRoom, message: ChatMessage, options: 
   return next;
 }
 
+/** The room's preview and time after its held messages changed in place (a deletion, a recall): its newest message's. */
+export const previewFromNewest = (roomId: string, messages: readonly ChatMessage[]) => (room: ChatRoom): ChatRoom => {
+  if (room.id !== roomId) return room;
+  const newest = messages.at(-1);
+  return newest ? { ...room, lastMessage: buildMessagePreview(newest), updateTime: isIso(newest.createdAt), time: isIso(newest.createdAt) } : { ...room, lastMessage: '' };
+};
+
 /** Whether a room belongs in the main list (not a group, not robot-served). */
 export const belongsInMainList = (room: ChatRoom): boolean => !isGroupRoom(room) && room.sessionStatus !== 'RobotActive';
 

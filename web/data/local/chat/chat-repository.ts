@@ -565,10 +565,11 @@ export class SqliteChatRepository {
     await this.markRecalled(roomId, messageId);
   }
 
-  /** A message someone recalled (a pushed notice): it reads as recalled here. */
-  async markRecalled(roomId: string, messageId: string): Promise<void> {
-    await this.store.recallMessage(roomId, messageId);
+  /** A message someone recalled (a pushed notice): it reads as recalled here. Answers it, when this device holds it. */
+  async markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null> {
+    const recalled = await this.store.recallMessage(roomId, messageId);
     await this.rebuildPreview(roomId);
+    return recalled;
   }
 
   updateMessageStatus(messageId: string, status: string): Promise<void> {

@@ -46,7 +46,7 @@ export interface RealtimeRepository {
   ensureRoomSnapshot(roomId: string): Promise<ChatRoom | null>;
   hydrateBackendMessages(messages: ChatMessage[], options?: { forceDirectory?: boolean; notify?: boolean }): Promise<ChatMessage[]>;
   updateRoomState(roomId: string, patch: RoomStatePatch): Promise<void>;
-  markRecalled(roomId: string, messageId: string): Promise<void>;
+  markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null>;
   refreshFailedFlag(roomId: string): Promise<void>;
 }
 
@@ -119,11 +119,11 @@ export class ChatRealtime {
 
   private readonly onChatMessage = (payload: unknown): void => {
     const filter = this.roomFilter();
-    this.enqueue('chat:message', () => this.handleChatMessage(payload, filter));
+    void this.enqueue('chat:message', () => this.handleChatMessage(payload, filter));
   };
 
   private readonly onAckEvent = (payload: unknown): void => {
-    this.enqueue('chat:message:ack', () => this.handleAck(payload));
+    void this.enqueue('chat:message:ack', () => this.handleAck(payload));
   };
 
   /** Envelopes are handled one after another; one that fails is logged and the next one still runs. */
@@ -352,15 +352,23 @@ export class ChatRealtime {
     await this.repo.updateRoomState(roomId, { status: 'Delete' });
   }
 
+  /**
+   * A recall: the message reads as recalled where it stood, one row. Only a recall of a message this device
+   * never held adds a line saying that something was recalled.
+   */
   private async onRetract(envelope: SocketEnvelope, filter: RoomFilter): Promise<void> {
     const target = retractTargetOf(envelope.content);
     if (!target.roomId || !passes(filter, target.roomId)) return;
+    const recalled = target.messageId ? await this.repo.markRecalled(target.roomId, target.messageId) : null;
+    if (recalled) {
+      this.deliver(recalled);
+      return;
+    }
     if (envelope.name === MESSAGE) {
       const line = retractLine(target, this.context());
       this.deliver(line);
       await this.storeIncoming(line);
     }
-    if (target.messageId) await this.repo.markRecalled(target.roomId, target.messageId);
   }
 
   private async onReceipt(envelope: SocketEnvelope, event: 'Read' | 'Received'): Promise<void> {
