@@ -6,6 +6,7 @@
 // message rows painted) with 6,000 tasks against 100. Prints figures; asserts nothing.
 //   cd web && node ../bench/tasks_bench.mjs [loads]
 import { buildPages, launchChromium, servePages } from '../web/tests-pages/harness.mjs';
+import { median, pct, scrollList } from './lib/list_scroll.mjs';
 
 const loads = Number(process.argv[2] ?? 5);
 const FRAMES = 600;
@@ -21,30 +22,10 @@ function watchFirstCard() {
   }).observe(document, { childList: true, subtree: true });
 }
 
-async function scrollThrough(page, step) {
-  return page.evaluate(async ([frames, step]) => {
-    const scroller = document.querySelector('[data-testid="task-room-list"]');
-    const longTasks = [];
-    const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)));
-    observer.observe({ type: 'longtask' });
-    const gaps = [];
-    let maxCards = 0;
-    let last = await new Promise(requestAnimationFrame);
-    scroller.scrollTop = 0;
-    await new Promise(requestAnimationFrame);
-    for (let i = 0; i < frames; i += 1) {
-      scroller.scrollTop += step;
-      if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight) scroller.scrollTop = 0;
-      const now = await new Promise(requestAnimationFrame);
-      gaps.push(now - last);
-      last = now;
-      maxCards = Math.max(maxCards, window.tasksPage.cardCount());
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    observer.disconnect();
-    return { longTasks, gaps, maxCards };
-  }, [FRAMES, step]);
-}
+const scrollThrough = async (page, step) => {
+  const figures = await scrollList(page, { scroller: '[data-testid="task-room-list"]', row: '[data-testid="task-card"]', frames: FRAMES, step, wrap: true });
+  return { ...figures, maxCards: figures.maxRows };
+};
 
 /** A click on the first card: until its window shows the summary card and message rows, painted. */
 async function openWindow(page) {
@@ -68,8 +49,6 @@ async function openWindow(page) {
   }, started);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const pct = (values, q) => { const s = [...values].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
 
 const built = await buildPages();
 const server = await servePages(built.dir);
