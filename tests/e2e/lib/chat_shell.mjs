@@ -8,13 +8,13 @@ import { makeHome, startShell, waitFor } from './shell.mjs';
 /**
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
  * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
- * the real pointer.
+ * the real pointer. `env` is added to the shell's environment (a wider display).
  */
-export async function startChatShell({ prepare, home, keyring = false } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, env } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: home ?? makeHome(), keyring });
+  const shell = await startShell({ home: home ?? makeHome(), keyring, ...(env ? { env } : {}) });
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);
