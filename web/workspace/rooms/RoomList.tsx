@@ -287,7 +287,8 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             type="button"
             aria-selected={tab === header.tab}
             className={cn(
-              'relative flex flex-1 items-center justify-center gap-1 py-2 text-xs',
+              // Each tab takes the width of its label and count first, on one line, and shares what is left.
+              'relative flex flex-auto items-center justify-center gap-1 whitespace-nowrap px-1 py-2 text-xs',
               tab === header.tab ? 'border-b-2 border-sky-600 font-semibold text-sky-700' : 'text-slate-500',
             )}
             data-testid={`room-list-tab-${header.tab}`}

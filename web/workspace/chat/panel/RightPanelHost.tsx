@@ -1,7 +1,9 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -83,36 +85,38 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
                 {label(tab)}
               </button>
               {tab.kind === 'miniApp' && (
-                <button type="button" aria-label={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
+                <button type="button" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
                   <X className="size-3" />
                 </button>
               )}
             </span>
           ))}
         </div>
-        <button
-          type="button"
-          className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
-          aria-label={t('rightPanel.actions.allTabs')}
-          title={t('rightPanel.actions.allTabs')}
-          aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((open) => !open)}
-          data-testid="right-panel-all-tabs"
-        >
-          <ChevronDown className="size-4" />
-        </button>
+        <DropdownMenu.Root open={menuOpen} onOpenChange={setMenuOpen} modal={false}>
+          <DropdownMenu.Trigger asChild>
+            <button
+              type="button"
+              className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
+              aria-label={t('rightPanel.actions.allTabs')}
+              title={t('rightPanel.actions.allTabs')}
+              data-testid="right-panel-all-tabs"
+            >
+              <ChevronDown className="size-4" />
+            </button>
+          </DropdownMenu.Trigger>
+          <DropdownMenu.Portal>
+            <DropdownMenu.Content align="end" sideOffset={4} className={cn(layer.menu, 'w-40 rounded-md border bg-white py-1 shadow-lg')} data-testid="right-panel-all-tabs-menu">
+              {tabs.map((tab) => (
+                <DropdownMenu.Item key={tab.id} className="block w-full cursor-pointer px-3 py-1.5 text-left text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={() => setActive(tab.id)}>
+                  {label(tab)}
+                </DropdownMenu.Item>
+              ))}
+            </DropdownMenu.Content>
+          </DropdownMenu.Portal>
+        </DropdownMenu.Root>
         <button type="button" className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} onClick={onClose} data-testid="chat-window-panel-close">
           <X className="size-4" />
         </button>
-        {menuOpen && (
-          <div role="menu" className="absolute right-2 top-full z-20 mt-1 w-40 rounded-md border bg-white py-1 shadow-lg">
-            {tabs.map((tab) => (
-              <button key={tab.id} type="button" role="menuitem" className="block w-full px-3 py-1.5 text-left text-sm hover:bg-slate-100" onClick={() => { setActive(tab.id); setMenuOpen(false); }}>
-                {label(tab)}
-              </button>
-            ))}
-          </div>
-        )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
         {current.kind === 'own' && ownPanel}
