@@ -5,8 +5,8 @@ import { Check, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorOfLabel, type LabelOption } from './label-rules';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface TagDrawerProps {
   open: boolean;
@@ -61,7 +61,7 @@ export function TagDrawer({ open, onOpenChange, allTags, selectedTags, onConfirm
               <Dialog.Title className="text-base font-semibold">{t('tagDrawer.title')}</Dialog.Title>
               <Dialog.Description className="text-xs text-slate-500">{t('tagDrawer.description')}</Dialog.Description>
             </div>
-            <Dialog.Close aria-label={t('common.close')} className="text-slate-400 hover:text-slate-600">
+            <Dialog.Close aria-label={t('common.close')} title={t('common.close')} className="text-slate-400 hover:text-slate-600">
               <X className="size-4" />
             </Dialog.Close>
           </div>

@@ -4,10 +4,10 @@
 // shell's requests and the store itself (a notification click).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import { DesktopWindowBridge } from '@/desktop/window-bridge';
+import { DesktopWindowBridge } from '@/shell/window-bridge';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
-import { isPersonalRoom, isTeamRoom } from '@/workspace/chat/room-model';
+import { isPersonalRoom, isTeamRoom } from '@/data/records/room-model';
 import { findHeldRoom } from '@/workspace/chat/session-rules';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';
@@ -116,7 +116,7 @@ export function useMessagesPage(input: MessagesPageInput) {
       void s.refreshRoom(id);
       void s.loadRoomMessages(id);
     }
-    // Only the state the page started with is restored; later changes come from the page itself.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the state the page started with is restored; later changes come from the page itself.
   }, []);
 
   // The shell emptied the stored state (a team switch): everything the page showed goes.

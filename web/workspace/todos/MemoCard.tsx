@@ -3,15 +3,15 @@
 // hover menu and in the context menu.
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
-import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { MoreHorizontal, StickyNote } from 'lucide-react';
 import type { ComponentType, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
-import { getRoomDisplayName } from '@/workspace/chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { avatarHashColor, rowAvatar } from '@/workspace/rooms/room-row-rules';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { dateTimeText, REMINDER_COLORS, reminderState } from './todo-rules';
 
 export interface MemoCardActions {

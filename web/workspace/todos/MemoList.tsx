@@ -2,7 +2,7 @@
 // when there are any, the completed ones behind a toggle. Both lists are virtualised, so thousands of
 // memos scroll without drawing them all.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, ChevronRight, Plus, Search, X } from 'lucide-react';
 import { useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -92,7 +92,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
             data-testid="memo-search"
           />
           {query && (
-            <button type="button" aria-label={t('list.clearSearchAria')} className="absolute right-2 rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => setQuery('')}>
+            <button type="button" aria-label={t('list.clearSearchAria')} title={t('list.clearSearchAria')} className="absolute right-2 rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => setQuery('')}>
               <X className="size-4" />
             </button>
           )}

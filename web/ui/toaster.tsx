@@ -1,0 +1,31 @@
+import { useTranslation } from 'react-i18next';
+import { Toaster } from 'sonner';
+
+// Every toast is white with slate text, a thick left border in its kind's colour and a soft shadow.
+const classNames = {
+  toast: '!bg-white !text-slate-900 !border-0 !border-l-4 !border-solid !shadow-lg !shadow-slate-900/10',
+  success: '!bg-emerald-50 !border-l-emerald-500',
+  error: '!bg-red-50 !border-l-red-500',
+  warning: '!bg-amber-50 !border-l-amber-500',
+  info: '!bg-sky-50 !border-l-sky-500',
+  actionButton: '!bg-slate-900 !text-white',
+  cancelButton: '!bg-slate-100 !text-slate-900',
+};
+
+// Toasts come in below a chat window's header and service bar, so they never cover the window's own
+// buttons while they show.
+const BELOW_WINDOW_HEADER = 112;
+
+export function AppToaster() {
+  const { t } = useTranslation('layout');
+  return (
+    <Toaster
+      position="top-center"
+      offset={{ top: BELOW_WINDOW_HEADER }}
+      closeButton
+      richColors
+      duration={5000}
+      toastOptions={{ classNames, closeButtonAriaLabel: t('about.close') }}
+    />
+  );
+}
