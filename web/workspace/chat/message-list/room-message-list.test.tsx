@@ -3,11 +3,11 @@ import { I18nextProvider } from 'react-i18next';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createTranslationInstance } from '@/i18n';
 import { messageOf } from '../testing/scripted-chat-data';
-import { useScriptedChatStore } from '../testing/scripted-store';
+import { withScriptedChatStore } from '../testing/scripted-store';
 import { RoomMessageList } from './RoomMessageList';
 
 const i18n = createTranslationInstance('zh-TW');
-const scriptedStore = useScriptedChatStore();
+const scriptedStore = withScriptedChatStore();
 afterEach(cleanup);
 
 const show = () =>
@@ -23,7 +23,7 @@ describe('a room before it has messages to show', () => {
     let answer!: () => void;
     const held = new Promise<void>((resolve) => (answer = resolve));
     const list = scripted.data.chat.listRoomMessages;
-    scripted.data.chat.listRoomMessages = async (...args) => {
+    scripted.data.chat.listRoomMessages = async (...args: Parameters<typeof list>) => {
       await held;
       return list(...args);
     };

@@ -1,7 +1,7 @@
 // The customer data a service room's window keeps in the room: the name the CRM gives the customer,
 // and whether the agent has them as a favourite and the team marks them VIP.
 import type { ChatRoom, ContactDetail, CrmClient, CrmCustomer } from '@/data/records';
-import { isServiceRoom } from '../room-model';
+import { isServiceRoom } from '@/data/records/room-model';
 
 export interface CustomerFacts {
   customer: Pick<CrmCustomer, 'name' | 'remarkName'> | null;
