@@ -1,10 +1,11 @@
 // The room type's own tab of the right panel. Group rooms list their members; a system room shows its
-// settings page; the customer profile, the homes and the task details come with their own pages and
-// until then name themselves.
+// settings page; a personal room shows the user's own home; the customer profile, the team home and the
+// task details come with their own pages and until then name themselves.
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import { getRoomDisplayName } from '../room-model';
 import type { RightPanelKind } from '../window/right-panel';
+import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
 
 interface Props {
@@ -18,6 +19,7 @@ interface Props {
 export function OwnPanel({ kind, roomId, room, page }: Props) {
   const { t } = useTranslation('chat');
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
+  if (kind === 'myHome') return <PersonalHome />;
   if (kind === 'systemSettings') {
     return (
       <section className="space-y-2 p-4" data-testid="right-panel-system">
