@@ -11,7 +11,9 @@ apt_packages=(
   libkeybinder-3.0-dev zlib1g-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox dbus dbus-x11 xdotool x11-utils x11-xserver-utils webkit2gtk-driver
   gnome-keyring libsecret-tools python3-dbus python3-gi desktop-file-utils curl
-  zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk xclip python3 shared-mime-info
+  zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk fonts-noto-color-emoji xclip python3 shared-mime-info
+  # Checks of the Debian package (scripts/test.d/50-package.sh).
+  lintian
   # WebKit records voice messages as MP4/AAC through GStreamer's transcodebin (bad) and AAC encoder (libav).
   gstreamer1.0-plugins-bad gstreamer1.0-libav
 )

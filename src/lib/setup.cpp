@@ -36,6 +36,8 @@ void present_to_desktop() {
     framework::spawn_task([spec = entry::program_spec(context::package().identifier, context::package().product_name, png)] {
         if (auto icon = entry::set_window_icon(spec.icon_png); !icon)
             logging::warn(kTarget, "[desktop-entry] phase=window_icon result=failed error=" + icon.error());
+        if (entry::served_by(spec, entry::system_data_dirs()))
+            return logging::info(kTarget, "[desktop-entry] phase=install result=system");
         auto data_dir = framework::app_data_dir();
         if (!data_dir) return logging::warn(kTarget, "[desktop-entry] phase=install result=failed error=" + data_dir.error());
         auto installed = entry::install(spec, data_dir->parent_path());

@@ -105,6 +105,24 @@ Spec program_spec(std::string id, std::string name, std::span<const std::uint8_t
                 prgname ? prgname : ""};
 }
 
+std::vector<std::filesystem::path> system_data_dirs() {
+    std::vector<std::filesystem::path> dirs;
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir) dirs.emplace_back(*dir);
+    return dirs;
+}
+
+bool served_by(const Spec& spec, const std::vector<std::filesystem::path>& data_dirs) {
+    if (spec.exec.empty()) return false;
+    const std::string text = entry_text(spec, icon_stamp(spec.icon_png));
+    for (const auto& dir : data_dirs) {
+        if (!same_text(dir / "applications" / (spec.id + ".desktop"), text)) continue;
+        bool icons_present = true;
+        for (int size : kIconSizes) icons_present = icons_present && std::filesystem::exists(icon_path(dir, size, spec.id));
+        if (icons_present) return true;
+    }
+    return false;
+}
+
 Result<bool> install(const Spec& spec, const std::filesystem::path& data_home) {
     if (spec.exec.empty()) return error("the program's own path is unknown");
     const auto entry = data_home / "applications" / (spec.id + ".desktop");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kova::platform::desktop_entry {
 
@@ -29,6 +30,13 @@ Spec program_spec(std::string id, std::string name, std::span<const std::uint8_t
 // when one is missing or the entry is outdated (another program path, name or icon). Each file is
 // written whole (temp file, then rename). Answers whether anything was written.
 Result<bool> install(const Spec& spec, const std::filesystem::path& data_home);
+
+// The system's data folders (XDG_DATA_DIRS, e.g. /usr/share), where an installed package puts its entry.
+std::vector<std::filesystem::path> system_data_dirs();
+
+// True when one of `data_dirs` already holds the entry `install` would write for `spec`, with all
+// its icons: an installed package serves the program, so no per-user copy is needed.
+bool served_by(const Spec& spec, const std::vector<std::filesystem::path>& data_dirs);
 
 // Gives every window of the program (also those made later) the icon, in the usual sizes. The
 // pictures are made on the calling thread (keep it off the main loop) and applied on the main loop.

@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { startShell, waitFor } from './lib/shell.mjs';
-import { findWindow } from './lib/x11.mjs';
+import { findWindow, openPopupMenus as openMenus } from './lib/x11.mjs';
 import { recordEvents, seenEvents } from './lib/page_events.mjs';
 
 const MAIN = 'KovaDesktop';
@@ -18,20 +18,6 @@ function windowsNamed(pid, pattern) {
   } catch {
     return [];
   }
-}
-
-// Popup menus are override-redirect windows that the window manager never frames.
-function openMenus() {
-  const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-  return tree
-    .split('\n')
-    .map((line) => line.match(/^\s+(0x[0-9a-f]+) /)?.[1])
-    .filter(Boolean)
-    .filter((id) => {
-      const info = execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-      const type = execFileSync('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-      return /Override Redirect State: yes/.test(info) && /IsViewable/.test(info) && /POPUP_MENU/.test(type);
-    });
 }
 
 describe('native context menu', () => {

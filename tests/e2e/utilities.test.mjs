@@ -11,39 +11,13 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync, symlinkS
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { BACKEND_PORT } from './lib/dev_backend.mjs';
+import { homeWithRecorder } from './lib/opener.mjs';
 import { makeHome, shellBinary, startShell, waitFor } from './lib/shell.mjs';
 import { findWindow, requestClose } from './lib/x11.mjs';
 
 const repo = resolve(import.meta.dirname, '../..');
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
-const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and existing absolute paths are opened';
-
-// A home whose desktop sends https links, text files, Debian packages and folders to a recorder
-// that writes each argument it gets to a file.
-function homeWithRecorder() {
-  const home = makeHome();
-  const recorder = join(home.root, 'recorder.sh');
-  const opened = join(home.root, 'opened.txt');
-  writeFileSync(recorder, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${opened}'; done\n`);
-  chmodSync(recorder, 0o755);
-  const apps = join(home.env.XDG_DATA_HOME, 'applications');
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(
-    join(apps, 'kova-url-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=URL recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;\n`,
-  );
-  writeFileSync(
-    join(apps, 'kova-file-recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=File recorder\nExec=${recorder} %f\nMimeType=text/plain;application/vnd.debian.binary-package;inode/directory;\n`,
-  );
-  writeFileSync(
-    join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=kova-url-recorder.desktop\ntext/plain=kova-file-recorder.desktop\n' +
-      'application/vnd.debian.binary-package=kova-file-recorder.desktop\ninode/directory=kova-file-recorder.desktop\n',
-  );
-  mkdirSync(join(home.env.HOME, 'Downloads'), { recursive: true });
-  return { home, opened: () => (existsSync(opened) ? readFileSync(opened, 'utf8') : '') };
-}
+const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and files in the download folder are opened';
 
 function clipboard(target) {
   const args = ['-selection', 'clipboard', '-o', ...(target ? ['-t', target] : [])];
@@ -60,14 +34,22 @@ describe('opening, sharing and reading files', () => {
   });
   after(() => shell?.stop());
 
-  it('opens web addresses and existing files with the default handler, and nothing else', async () => {
-    const file = join(desktop.home.root, 'notes 1.txt');
+  it('opens web addresses and files in the download folder with the default handler, and nothing else', async () => {
+    const file = join(desktop.home.env.HOME, 'Downloads', 'notes 1.txt');
     writeFileSync(file, 'notes');
+    const elsewhere = join(desktop.home.root, 'secret.txt');
+    writeFileSync(elsewhere, 'secret');
+    symlinkSync(elsewhere, join(desktop.home.env.HOME, 'Downloads', 'report.txt'));
     assert.deepEqual(await shell.invoke('open_path', { path: 'https://example.com/a?b=1' }), { value: null });
     assert.deepEqual(await shell.invoke('open_path', { path: file }), { value: null });
     await waitFor(() => desktop.opened().split('\n').length === 3, 'both opens recorded');
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);
-    for (const path of ['-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.root, 'missing.txt')]) {
+    const refused = [
+      '-foo', 'notes.txt', 'file:///', 'javascript:alert(1)', join(desktop.home.env.HOME, 'Downloads', 'missing.txt'),
+      // Existing files the program did not save: named directly, through a link in the download folder, or by climbing out of it.
+      elsewhere, '/etc/hostname', join(desktop.home.env.HOME, 'Downloads', 'report.txt'), join(desktop.home.env.HOME, 'Downloads', '..', '..', 'secret.txt'),
+    ];
+    for (const path of refused) {
       assert.deepEqual(await shell.invoke('open_path', { path }), { rejected: REFUSED }, path);
     }
     assert.equal(desktop.opened(), `https://example.com/a?b=1\n${file}\n`);

@@ -29,6 +29,9 @@ export function registerDevtoolsContextMenu(doc: Document, bridge: ShellBridge):
     });
 
   doc.addEventListener('contextmenu', (event) => {
+    // A part of the page that answers the gesture with its own menu (a message, a room) has already
+    // cancelled it; the developer menu would only cover that menu and take its pointer.
+    if (event.defaultPrevented) return;
     if (failed) {
       void openDevtools(bridge);
       return;

@@ -5,12 +5,16 @@ import { control, startDevBackend } from './dev_backend.mjs';
 import { signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
-/** `prepare` runs on the reset backend before the shell starts. */
-export async function startChatShell({ prepare } = {}) {
+/**
+ * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
+ * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
+ * the real pointer.
+ */
+export async function startChatShell({ prepare, home, keyring = false } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: makeHome() });
+  const shell = await startShell({ home: home ?? makeHome(), keyring });
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);

@@ -52,3 +52,15 @@ export function requestClose(id) {
 export function captureWindow(id) {
   return execFileSync('import', ['-window', id, 'png:-'], { stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 64 << 20 });
 }
+
+// The pop-up menus on screen: override-redirect windows that the window manager never frames.
+export function openPopupMenus() {
+  return run('xwininfo', ['-root', '-children'])
+    .split('\n')
+    .map((line) => line.match(/^\s+(0x[0-9a-f]+) /)?.[1])
+    .filter(Boolean)
+    .filter((id) => {
+      const info = run('xwininfo', ['-id', id]);
+      return /Override Redirect State: yes/.test(info) && /IsViewable/.test(info) && /POPUP_MENU/.test(run('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE']));
+    });
+}

@@ -146,6 +146,16 @@ test('a new customer on a channel gets a contact and a new case; an image arrive
   assert.equal(refused.status, 400);
 });
 
+test('a customer sends a file whose bytes the backend keeps, and a video that names only an address', async () => {
+  const { body: file } = await api.control('customer-writes', { roomId: 'room-svc-3', file: { name: 'report.pdf', mimeType: 'application/pdf', data: Buffer.from('%PDF-1.4').toString('base64') } });
+  const content = JSON.parse(file.message.content);
+  assert.deepEqual([file.message.type, content.name, content.mimeType], ['File', 'report.pdf', 'application/pdf']);
+  const served = await fetch(`${backend.url}/files/${encodeURIComponent(content.fileId)}`);
+  assert.equal(await served.text(), '%PDF-1.4');
+  const { body: video } = await api.control('customer-writes', { roomId: 'room-svc-3', video: { name: 'clip.mp4', url: '/an/absolute/path' } });
+  assert.deepEqual([video.message.type, JSON.parse(video.message.content).url, JSON.parse(video.message.content).fileId], ['Video', '/an/absolute/path', '']);
+});
+
 test('a finished conversation becomes a new case when the customer writes again', async () => {
   const stop = await op('AgentStop', { request: { roomId: 'room-svc-2' } });
   assert.equal(stop.success, true);

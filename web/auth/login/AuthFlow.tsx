@@ -17,6 +17,7 @@ import {
   digitsOnly,
 } from '../login-validation';
 import { showLoginText } from './login-texts';
+import { cn } from '@/workspace/ui/cn';
 
 interface Props {
   initialStep: 'phone_otp';
@@ -132,7 +133,7 @@ function PhoneStep({ onBack }: { onBack(): void }) {
             ))}
           </select>
           <input
-            className={`${inputClass} flex-1`}
+            className={cn(inputClass, 'flex-1')}
             inputMode="numeric"
             placeholder={t('phoneOtp.phonePlaceholder')}
             value={phone}
@@ -143,7 +144,7 @@ function PhoneStep({ onBack }: { onBack(): void }) {
       <Field label={t('phoneOtp.otpLabel')}>
         <div className="flex gap-2">
           <input
-            className={`${inputClass} flex-1`}
+            className={cn(inputClass, 'flex-1')}
             inputMode="numeric"
             placeholder={t('phoneOtp.otpPlaceholder')}
             value={code}

@@ -6,6 +6,7 @@ import { getLoginServices } from '../login-services';
 import { QrLoginCycle, type ScanState } from '../qr-login-cycle';
 import { EnvironmentSwitch } from './EnvironmentSwitch';
 import { showLoginText } from './login-texts';
+import { cn } from '@/workspace/ui/cn';
 
 interface Props {
   /** An error to keep through the first cycle (forced logout, remembered login failure). */
@@ -50,7 +51,7 @@ export function ScanLoginScreen({ initialError, phoneLoginVisible, onPhoneLogin 
         {state.qrImage ? (
           <img src={state.qrImage} alt="QR Code" width={192} height={192} data-testid="login-qr" />
         ) : (
-          <div className={`h-full w-full rounded bg-slate-100 ${state.status === 'loading' ? 'animate-pulse' : ''}`} />
+          <div className={cn('h-full w-full rounded bg-slate-100', state.status === 'loading' && 'animate-pulse')} />
         )}
         {(state.status === 'reject' || state.status === 'error') && (
           <button

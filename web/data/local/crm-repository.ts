@@ -135,6 +135,12 @@ export class SqliteCrmRepository {
     return this.clients('', [], 'last_interaction DESC');
   }
 
+  /** One client of the service number (with the agent's favourites), or none. */
+  async getClientById(id: string): Promise<CrmClient | null> {
+    if (!id) return null;
+    return (await this.clients('AND id = ?', [id], 'id'))[0] ?? null;
+  }
+
   async listFavoriteClients(): Promise<{ items: CrmClient[]; totalCount: number }> {
     const sn = await this.getServiceNumberId();
     const user = await this.getCurrentUserId();
@@ -210,7 +216,8 @@ export class SqliteCrmRepository {
     const db = pinDbClient(this.db);
     const sn = input.serviceNumberId || (await this.getServiceNumberId());
     const favorite = await this.deps.backend.addFavoriteContact(input.clientId, sn);
-    if (!favorite) return;
+    // No favourite back is a refusal: the caller must not report it as done.
+    if (!favorite) throw new Error('收藏新增失敗');
     await db.execute('INSERT OR REPLACE INTO client_favorites (user_id, service_number_id, client_id, favorite_id, created_at) VALUES (?, ?, ?, ?, ?)', [
       favorite.userId ?? (await this.getCurrentUserId()),
       favorite.serviceNumberId ?? sn,
@@ -231,7 +238,7 @@ export class SqliteCrmRepository {
       console.info({ removed });
       if (!removed) {
         console.info('backend refused the removal; nothing changed locally');
-        return;
+        throw new Error('收藏移除失敗');
       }
       await db.execute('DELETE FROM client_favorites WHERE user_id = ? AND service_number_id = ? AND client_id = ?', [await this.getCurrentUserId(), sn, clientId]);
       console.info('local favourite deleted');

@@ -7,6 +7,8 @@ import { platformOf } from './screenshot-rules';
 import type { ScreenshotService } from './screenshot-service';
 import { FLAMESHOT_RELEASES_URL } from './screenshot-settings';
 import { useScreenshotState } from './use-screenshot-service';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 const MAX_CANDIDATES = 4;
 const PATH_EXAMPLES = { macos: '/Applications/flameshot.app/Contents/MacOS/flameshot', windows: 'C:\\Program Files\\Flameshot\\bin\\flameshot.exe', other: '/usr/bin/flameshot' };
@@ -21,8 +23,8 @@ export function ScreenshotSettingsDialog({ service }: { service: ScreenshotServi
   return (
     <Dialog.Root open={state.dialogOpen} onOpenChange={(open) => !open && service.closeDialog()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-slate-900/30" />
-        <Dialog.Content data-testid="screenshot-settings" className="fixed left-1/2 top-1/2 z-50 w-[480px] max-w-[92vw] -translate-x-1/2 -translate-y-1/2 rounded-lg bg-white p-5 shadow-xl">
+        <Dialog.Overlay className={cn('fixed inset-0 bg-slate-900/30', layer.dialog)} />
+        <Dialog.Content data-testid="screenshot-settings" className={cn(layer.dialog, 'fixed left-1/2 top-1/2 w-[480px] max-w-[92vw] -translate-x-1/2 -translate-y-1/2 rounded-lg bg-white p-5 shadow-xl')}>
           <div className="flex items-start justify-between gap-3">
             <div>
               <Dialog.Title className="text-base font-semibold text-slate-900">{t('screenshot.title')}</Dialog.Title>

@@ -8,6 +8,8 @@ import { SOUND_CATALOGUE } from '../sound/sound-catalogue';
 import type { DesktopLocale } from './desktop-settings';
 import { ShortcutRecorder } from './ShortcutRecorder';
 import type { DesktopSettingsController } from './use-desktop-settings';
+import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/workspace/ui/layers';
 
 const KEYS = 'switcher.settingsModal';
 
@@ -33,9 +35,9 @@ function Switch({ checked, label, testId, onChange }: SwitchProps) {
       aria-checked={checked}
       aria-label={label}
       onClick={() => onChange(!checked)}
-      className={`relative h-5 w-9 shrink-0 rounded-full transition-colors ${checked ? 'bg-sky-500' : 'bg-slate-300'}`}
+      className={cn('relative h-5 w-9 shrink-0 rounded-full transition-colors', checked ? 'bg-sky-500' : 'bg-slate-300')}
     >
-      <span className={`absolute top-0.5 h-4 w-4 rounded-full bg-white transition-all ${checked ? 'left-[18px]' : 'left-0.5'}`} />
+      <span className={cn('absolute top-0.5 h-4 w-4 rounded-full bg-white transition-all', checked ? 'left-[18px]' : 'left-0.5')} />
     </button>
   );
 }
@@ -67,9 +69,9 @@ export function DesktopSettingsModal({ open, onOpenChange, controller }: Desktop
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 bg-black/30" />
+        <Dialog.Overlay className={cn('fixed inset-0 bg-black/30', layer.dialog)} />
         <Dialog.Content
-          className="fixed left-1/2 top-1/2 w-[520px] max-w-[calc(100vw-32px)] -translate-x-1/2 -translate-y-1/2 rounded-xl bg-white p-5 shadow-xl"
+          className={cn('fixed left-1/2 top-1/2 w-[520px] max-w-[calc(100vw-32px)] -translate-x-1/2 -translate-y-1/2 rounded-xl bg-white p-5 shadow-xl', layer.dialog)}
           data-testid="desktop-settings-modal"
         >
           <div className="mb-4 flex items-start justify-between">

@@ -1,6 +1,6 @@
 // The emoji and sticker picker above the composer: the emoji tab, the overview of the sticker
 // packages and one tab per package. Choosing an emoji or a sticker closes it (the composer does).
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { forwardRef, useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -21,7 +21,7 @@ function TabButton({ active, onClick, testId, packageId, children }: { active: b
       type="button"
       data-testid={testId}
       data-package-id={packageId}
-      className={clsx('flex shrink-0 items-center gap-1 rounded-md px-2 py-1 text-sm', active ? 'bg-slate-200 font-medium' : 'hover:bg-slate-100')}
+      className={cn('flex shrink-0 items-center gap-1 rounded-md px-2 py-1 text-sm', active ? 'bg-slate-200 font-medium' : 'hover:bg-slate-100')}
       onClick={onClick}
     >
       {children}

@@ -1,4 +1,5 @@
-// The signed-in frame: the sidebar at the left, the view of the route beside it, and the team panel.
+// The signed-in frame: the sidebar at the left, the view of the route beside it, the team panel and
+// the media preview.
 // While mounted it keeps the chat store's real-time feed running, applies the account's desktop
 // preferences whenever the account changes, and keeps the sidebar's badges current.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -7,6 +8,9 @@ import { useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '@/auth/auth-store';
 import { applyDesktopPreferences } from '@/desktop/settings/apply-preferences';
 import { useChatStore } from '@/workspace/chat/chat-store';
+import { MediaPreviewDialog } from '@/workspace/chat/media';
+import { CustomersView } from '@/workspace/customers/CustomersView';
+import { resetClientCategoryCache } from '@/workspace/customers/customers-store';
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { MyProfileView } from '@/workspace/profile/MyProfileView';
@@ -25,6 +29,8 @@ import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
 export const SIDEBAR_UNREAD_UPDATED = 'kova:sidebar-unread-updated';
@@ -119,6 +125,8 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
+  // The global search's open state: the page shown hosts the panel in its left column while it is open.
+  const [searchOpen, setSearchOpen] = useState(false);
   const [, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
@@ -187,6 +195,8 @@ export function AppShell() {
 
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
   const afterTeamSwitch = () => {
+    resetClientCategoryCache();
+    setSearchOpen(false);
     const emptyTasks = emptyTaskViewState(readSharedLayoutMode());
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
@@ -219,6 +229,14 @@ export function AppShell() {
         <div className="min-h-0 flex-1">
           {view === 'messages' ? (
             <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+          ) : view === 'customers' ? (
+            <CustomersView
+              initialClientId={new URLSearchParams(location.search).get('customerId')}
+              onNavigateToCustomerChatRoom={(roomId, expand) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expand ? '1' : null })}
+              onNavigateToTask={(taskId) => navigateTo('task', { taskId })}
+              onOpenGlobalSearch={() => setSearchOpen(true)}
+              isGlobalSearchOpen={searchOpen}
+            />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
           ) : view === 'my-profile' ? (
@@ -228,6 +246,8 @@ export function AppShell() {
           )}
         </div>
       </main>
+      {/* The one preview of pictures, video, audio and PDF for every chat window, task room and attachment tray. */}
+      <MediaPreviewDialog />
       <TeamSwitcherDrawer
         open={teamPanelOpen}
         onOpenChange={setTeamPanelOpen}
@@ -238,7 +258,7 @@ export function AppShell() {
         onOpenDbInspector={() => navigateTo('db-debug')}
       />
       {switching ? (
-        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/30" data-testid="team-switching">
+        <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>
         </div>
       ) : null}

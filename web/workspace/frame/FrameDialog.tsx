@@ -1,6 +1,8 @@
 // The frame's small centred dialog: title, optional description, body and a close on Escape or outside.
 import * as Dialog from '@radix-ui/react-dialog';
 import type { ReactNode } from 'react';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 export interface FrameDialogProps {
   open: boolean;
@@ -15,9 +17,9 @@ export function FrameDialog({ open, onOpenChange, title, description, testId, ch
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-[60] bg-black/40" />
+        <Dialog.Overlay className={cn('fixed inset-0 bg-black/40', layer.dialog)} />
         <Dialog.Content
-          className="fixed left-1/2 top-1/2 z-[61] w-[420px] max-w-[92vw] -translate-x-1/2 -translate-y-1/2 rounded-xl bg-white p-5 shadow-xl"
+          className={cn(layer.dialog, 'fixed left-1/2 top-1/2 w-[420px] max-w-[92vw] -translate-x-1/2 -translate-y-1/2 rounded-xl bg-white p-5 shadow-xl')}
           data-testid={testId}
         >
           <Dialog.Title className="text-base font-semibold text-slate-900">{title}</Dialog.Title>

@@ -8,6 +8,7 @@ import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
 import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
+import { cn } from '@/workspace/ui/cn';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
   chat: <MessageSquare size={20} />,
@@ -34,7 +35,7 @@ export function CountBadge({ count, testId, className = '' }: { count: number; t
   if (!text) return null;
   return (
     <span
-      className={`flex min-w-[18px] items-center justify-center rounded-full bg-red-500 px-1 text-[10px] font-semibold leading-none text-white ${className}`}
+      className={cn('flex min-w-[18px] items-center justify-center rounded-full bg-red-500 px-1 text-[10px] font-semibold leading-none text-white', className)}
       style={{ height: frameSizes.navBadgeHeight }}
       data-testid={testId}
     >

@@ -16,6 +16,8 @@ import { ReportIssueDialog } from './ReportIssueDialog';
 import { CountBadge, RoleBadge } from './Sidebar';
 import { TEAM_FALLBACK_BACKGROUND, type SidebarTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 export interface TeamSwitcherDrawerProps {
   open: boolean;
@@ -34,9 +36,9 @@ export function TeamSwitcherDrawer(props: TeamSwitcherDrawerProps) {
   return (
     <Drawer.Root open={props.open} onOpenChange={props.onOpenChange} direction="left">
       <Drawer.Portal>
-        <Drawer.Overlay className="fixed inset-0 z-40 bg-black/40" data-testid="drawer-backdrop" />
+        <Drawer.Overlay className={cn('fixed inset-0 bg-black/40', layer.drawer)} data-testid="drawer-backdrop" />
         <Drawer.Content
-          className="fixed bottom-0 left-0 top-0 z-50 flex flex-col bg-white shadow-xl outline-none"
+          className={cn('fixed bottom-0 left-0 top-0 flex flex-col bg-white shadow-xl outline-none', layer.drawer)}
           style={{ width: frameSizes.switcherPanelWidth }}
           data-testid="drawer"
           aria-describedby={undefined}

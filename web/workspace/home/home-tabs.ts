@@ -1,5 +1,5 @@
 // The personal home's tabs: the home tab, then the host's tabs ("extra:<id>"), then the mini-app tabs
-// ("nubo:<id>"). Besides the order shown, the strip keeps the order of recent use (the home tab never in it).
+// ("nubo:<id>"). The strip itself keeps the order of recent use.
 export const HOME_TAB = 'home';
 export const LEGACY_NUBO_TAB = 'legacy';
 
@@ -27,17 +27,8 @@ export function firstActiveTab({ seed, activeExtraTabId, activeNuboTabId }: Firs
   return HOME_TAB;
 }
 
-/** The recent-use order with `id` first; home never enters it. */
-export function touchRecent(recent: readonly string[], id: string): string[] {
-  const rest = recent.filter((tab) => tab !== id);
-  return id === HOME_TAB ? rest : [id, ...rest];
-}
-
-/** The active tab while it still exists, else home; the recent order without tabs that went away. */
-export function keepExisting(active: string, recent: readonly string[], ids: readonly string[]): { active: string; recent: string[] } {
-  const present = new Set(ids);
-  return { active: present.has(active) ? active : HOME_TAB, recent: recent.filter((tab) => present.has(tab)) };
-}
+/** The active tab while it still exists, else home. */
+export const keptActive = (active: string, ids: readonly string[]): string => (ids.includes(active) ? active : HOME_TAB);
 
 /** What a choice reports to the host: a host tab, a mini-app tab, or neither for home. */
 export function reportOf(id: string): { extra: string | null; nubo: string | null } {

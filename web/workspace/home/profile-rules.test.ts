@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AuthContext, AuthUser, TenantContext } from '@/auth/records';
-import { extraTabId, firstActiveTab, keepExisting, reportOf, touchRecent } from './home-tabs';
+import { firstActiveTab, keptActive, reportOf } from './home-tabs';
 import { avatarFileName, boundChannels, capName, checkNewName, cropSide, homeProfileOf, maskMail, maskPhone } from './profile-rules';
 
 describe('masking', () => {
@@ -73,12 +73,9 @@ describe('the home tabs', () => {
     ['home', {}, 'home'],
   ])('opens on %s', (_name, input, tab) => expect(firstActiveTab(input)).toBe(tab));
 
-  it('keeps a recent-use order without home, drops tabs that went away and falls back to home', () => {
-    let recent = touchRecent([], extraTabId('x'));
-    recent = touchRecent(recent, 'nubo:a');
-    recent = touchRecent(recent, 'home');
-    expect(touchRecent(recent, 'extra:x')).toEqual(['extra:x', 'nubo:a']);
-    expect(keepExisting('nubo:a', ['nubo:a', 'extra:x'], ['home', 'extra:x'])).toEqual({ active: 'home', recent: ['extra:x'] });
+  it('falls back to home when the active tab went away', () => {
+    expect(keptActive('nubo:a', ['home', 'extra:x'])).toBe('home');
+    expect(keptActive('extra:x', ['home', 'extra:x'])).toBe('extra:x');
   });
 
   it.each([

@@ -5,6 +5,8 @@ import { Check, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorOfLabel, type LabelOption } from './label-rules';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 export interface TagDrawerProps {
   open: boolean;
@@ -52,8 +54,8 @@ export function TagDrawer({ open, onOpenChange, allTags, selectedTags, onConfirm
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
-        <Dialog.Content className="fixed inset-y-0 right-0 z-50 flex w-96 max-w-full flex-col bg-white shadow-xl" data-testid="tag-drawer">
+        <Dialog.Overlay className={cn('fixed inset-0 bg-black/30', layer.dialog)} />
+        <Dialog.Content className={cn(layer.dialog, 'fixed inset-y-0 right-0 flex w-96 max-w-full flex-col bg-white shadow-xl')} data-testid="tag-drawer">
           <div className="flex items-start justify-between border-b border-slate-100 p-4">
             <div>
               <Dialog.Title className="text-base font-semibold">{t('tagDrawer.title')}</Dialog.Title>

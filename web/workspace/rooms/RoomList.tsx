@@ -1,7 +1,7 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
 import * as ContextMenu from '@radix-ui/react-context-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -254,7 +254,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             <button
               key={value}
               type="button"
-              className={clsx('rounded-full px-3 py-1 text-xs', scope === value ? 'bg-slate-900 text-white' : 'bg-slate-100 text-slate-600')}
+              className={cn('rounded-full px-3 py-1 text-xs', scope === value ? 'bg-slate-900 text-white' : 'bg-slate-100 text-slate-600')}
               aria-pressed={scope === value}
               data-testid={`room-list-scope-${value}`}
               onClick={() => chooseScope(value)}
@@ -271,7 +271,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             role="tab"
             type="button"
             aria-selected={tab === header.tab}
-            className={clsx(
+            className={cn(
               'relative flex flex-1 items-center justify-center gap-1 py-2 text-xs',
               tab === header.tab ? 'border-b-2 border-sky-600 font-semibold text-sky-700' : 'text-slate-500',
             )}

@@ -2,7 +2,7 @@
 // the "more" button of its actions. A row holds no menu until its menu opens: thousands of rows
 // scroll past, and the list's one context menu serves them all.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { BellOff, MoreHorizontal, User, Users } from 'lucide-react';
 import { memo, type KeyboardEvent, type ReactNode } from 'react';
 import type { TFunction } from 'i18next';
@@ -39,7 +39,7 @@ interface RoomRowProps {
 const HANDOVER_RING = '#FF5B05';
 
 function Badge({ children, className, testId }: { children: ReactNode; className: string; testId: string }) {
-  return <span className={clsx('shrink-0 rounded px-1 text-[10px] leading-4', className)} data-testid={testId}>{children}</span>;
+  return <span className={cn('shrink-0 rounded px-1 text-[10px] leading-4', className)} data-testid={testId}>{children}</span>;
 }
 
 export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpenChange, onSelect, onAction, t }: RoomRowProps) {
@@ -53,7 +53,7 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
       type="button"
       aria-label={t('list.menu.moreActions', { name: view.title })}
       aria-haspopup="menu"
-      className={clsx('rounded p-0.5 text-slate-500 hover:bg-slate-200', menuOpen ? 'visible' : 'invisible group-hover:visible')}
+      className={cn('rounded p-0.5 text-slate-500 hover:bg-slate-200', menuOpen ? 'visible' : 'invisible group-hover:visible')}
       data-testid="room-list-row-more"
       onClick={(event) => {
         event.stopPropagation();
@@ -74,7 +74,7 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
     <div
       role="button"
       tabIndex={0}
-      className={clsx('group flex h-[60px] cursor-pointer items-center gap-3 px-3', active ? 'bg-sky-50' : 'hover:bg-slate-50')}
+      className={cn('group flex h-[60px] cursor-pointer items-center gap-3 px-3', active ? 'bg-sky-50' : 'hover:bg-slate-50')}
       data-testid="room-list-row"
       data-room-id={room.id}
       aria-current={active || undefined}
@@ -83,7 +83,7 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
     >
       <button
         type="button"
-        className={clsx('shrink-0 rounded-full', handover && 'ring-2 ring-offset-1')}
+        className={cn('shrink-0 rounded-full', handover && 'ring-2 ring-offset-1')}
         style={handover ? ({ '--tw-ring-color': HANDOVER_RING } as React.CSSProperties) : undefined}
         data-testid="room-list-row-avatar"
         onClick={(event) => {
@@ -103,7 +103,7 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
         <div className="flex items-center gap-1">
           {isTeamRoom(room) ? <Users aria-hidden className="size-3.5 shrink-0 text-slate-500" /> : null}
           {isPersonalRoom(room) ? <User aria-hidden className="size-3.5 shrink-0 text-slate-500" /> : null}
-          <span className={clsx('truncate text-sm', unread ? 'font-semibold text-slate-900' : 'text-slate-800')} data-testid="room-list-row-title">
+          <span className={cn('truncate text-sm', unread ? 'font-semibold text-slate-900' : 'text-slate-800')} data-testid="room-list-row-title">
             {view.title}
           </span>
           {handover ? <Badge className="bg-orange-100 text-orange-700" testId="room-list-row-handover">{t('list.handoverWaiting')}</Badge> : null}
@@ -131,7 +131,7 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
                 role="button"
                 tabIndex={0}
                 aria-label={t('list.menu.markRoomRead', { name: view.title })}
-                className={clsx(
+                className={cn(
                   'min-w-[18px] rounded-full px-1.5 text-center text-[11px] leading-[18px] text-white',
                   room.isMuted ? 'bg-slate-400' : 'bg-red-500',
                 )}

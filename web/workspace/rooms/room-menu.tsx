@@ -2,6 +2,8 @@
 import type { TFunction } from 'i18next';
 import type { ChatRoom } from '@/data/records';
 import { allowsFavorite } from './room-row-rules';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 export type RoomRowAction = 'pin' | 'markRead' | 'favorite' | 'vip';
 
@@ -22,4 +24,4 @@ export function roomMenuEntries(room: ChatRoom, t: TFunction<'chat'>): MenuEntry
 }
 
 export const menuItemClass = 'cursor-pointer select-none rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100';
-export const menuContentClass = 'z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg';
+export const menuContentClass = cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg');

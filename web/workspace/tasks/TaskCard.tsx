@@ -2,7 +2,7 @@
 // card's menu (also as its context menu).
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { MoreHorizontal, Pin } from 'lucide-react';
 import { useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -14,6 +14,7 @@ import {
   avatarFallbackText, customerAvatarColor, dueDateText, isTaskOverdue, OWNER_FALLBACK_COLOR, taskLastMessageLine, taskPeopleDirectory, taskStatusColor,
   unreadBadgeText, type DirectoryPerson,
 } from './task-card-rules';
+import { layer } from '@/workspace/ui/layers';
 
 export interface TaskCardProps {
   task: TaskItem;
@@ -84,7 +85,7 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
             <CardAvatar source={task.ownerAvatar} name={ownerName === '-' ? '' : ownerName} color={OWNER_FALLBACK_COLOR} testId="task-card-owner-avatar" />
             <span className="truncate">{`${t('card.ownerLabel')} ${ownerName}`}</span>
           </span>
-          <span className={clsx('ml-auto shrink-0', isTaskOverdue(task, now) && 'font-medium text-red-500')} data-testid="task-card-due">{dueDateText(task.dueDate)}</span>
+          <span className={cn('ml-auto shrink-0', isTaskOverdue(task, now) && 'font-medium text-red-500')} data-testid="task-card-due">{dueDateText(task.dueDate)}</span>
         </div>
       </div>
       {items.length > 0 && (hovered || menuOpen) && (
@@ -95,7 +96,7 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content className="z-50 min-w-32 rounded-md border border-slate-200 bg-white p-1 shadow-lg" onClick={stop}>
+            <DropdownMenu.Content className={cn(layer.menu, 'min-w-32 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} onClick={stop}>
               {items.map((item) => (
                 <DropdownMenu.Item key={item.key} className="cursor-pointer rounded px-2 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={item.run}>
                   {item.label}
@@ -113,7 +114,7 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
     <ContextMenu.Root onOpenChange={setMenuOpen}>
       <ContextMenu.Trigger asChild>{card}</ContextMenu.Trigger>
       <ContextMenu.Portal>
-        <ContextMenu.Content className="z-50 min-w-32 rounded-md border border-slate-200 bg-white p-1 shadow-lg" onClick={stop}>
+        <ContextMenu.Content className={cn(layer.menu, 'min-w-32 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} onClick={stop}>
           {items.map((item) => (
             <ContextMenu.Item key={item.key} className="cursor-pointer rounded px-2 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={item.run}>
               {item.label}

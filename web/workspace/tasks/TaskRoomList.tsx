@@ -1,6 +1,6 @@
 // A list of task cards: open tasks, then the completed ones behind a footer button. The cards name
 // people from the team's member candidates, read once when the list appears.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -48,7 +48,7 @@ export function TaskRoomList({
   }, [completed.length, open.length]);
 
   if (tasks.length === 0) {
-    return <div className={clsx('p-6 text-center text-sm text-slate-400', className)} data-testid="task-room-list-empty">{emptyPlaceholder ?? t('list.empty')}</div>;
+    return <div className={cn('p-6 text-center text-sm text-slate-400', className)} data-testid="task-room-list-empty">{emptyPlaceholder ?? t('list.empty')}</div>;
   }
   const anyPinned = open.some((task) => task.isPinned);
   const completedUnread = completed.some((task) => task.unreadCount > 0);
@@ -65,7 +65,7 @@ export function TaskRoomList({
     />
   );
   return (
-    <div className={clsx('flex flex-col gap-2', className)} data-testid="task-room-list">
+    <div className={cn('flex flex-col gap-2', className)} data-testid="task-room-list">
       {open.map((task) => card(task, anyPinned))}
       {completed.length > 0 && (
         <button
@@ -75,7 +75,7 @@ export function TaskRoomList({
           className="flex items-center gap-1 self-start px-1 text-xs text-slate-500 hover:text-slate-700"
           onClick={() => setShowCompleted((v) => !v)}
         >
-          <ChevronDown className={clsx('size-3.5 transition-transform', showCompleted && 'rotate-180')} />
+          <ChevronDown className={cn('size-3.5 transition-transform', showCompleted && 'rotate-180')} />
           {t('list.completed', { count: completed.length })}
           {completedUnread && <span className="size-1.5 rounded-full bg-red-500" data-testid="task-room-list-completed-dot" />}
         </button>

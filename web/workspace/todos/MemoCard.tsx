@@ -3,7 +3,8 @@
 // hover menu and in the context menu.
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/workspace/ui/layers';
 import { MoreHorizontal, StickyNote } from 'lucide-react';
 import type { ComponentType, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -73,7 +74,7 @@ function menuItems(Item: MenuItem, todo: TodoItem, actions: MemoCardActions, t: 
       <Item className={item} onSelect={() => actions.onToggle(todo)}>
         {t(todo.status === 'completed' ? 'card.actions.markInProgress' : 'card.actions.markCompleted')}
       </Item>
-      <Item className={clsx(item, 'text-red-600')} onSelect={() => actions.onDelete(todo)}>{t('card.actions.delete')}</Item>
+      <Item className={cn(item, 'text-red-600')} onSelect={() => actions.onDelete(todo)}>{t('card.actions.delete')}</Item>
     </>
   );
 }
@@ -82,14 +83,14 @@ export function MemoCard({ todo, room, selected, now, actions, onSelect, onOpenR
   const { t } = useTranslation(['todos', 'chat']);
   const completed = todo.status === 'completed';
   const state = reminderState(todo, now);
-  const panel = 'z-50 min-w-40 rounded-md border bg-white p-1 shadow-lg';
+  const panel = cn(layer.menu, 'min-w-40 rounded-md border bg-white p-1 shadow-lg');
   return (
     <ContextMenu.Root>
       <ContextMenu.Trigger asChild>
         <div
           role="button"
           tabIndex={0}
-          className={clsx(
+          className={cn(
             'group relative flex cursor-pointer gap-3 rounded-lg border px-3 py-2.5',
             completed ? 'bg-[#f8f8f8]' : 'bg-white',
             selected ? 'border-indigo-400 ring-1 ring-indigo-200' : 'border-slate-100 hover:border-slate-300',
@@ -102,7 +103,7 @@ export function MemoCard({ todo, room, selected, now, actions, onSelect, onOpenR
         >
           <MemoAvatar room={room} todo={todo} onOpen={() => onOpenRoom(todo)} />
           <div className="min-w-0 flex-1">
-            <p className={clsx('line-clamp-2 whitespace-pre-wrap break-words text-sm', completed ? 'text-slate-500' : 'text-slate-800')} data-testid="memo-card-content">
+            <p className={cn('line-clamp-2 whitespace-pre-wrap break-words text-sm', completed ? 'text-slate-500' : 'text-slate-800')} data-testid="memo-card-content">
               {todo.content}
             </p>
             <p className="mt-1 flex items-center gap-1.5 text-xs text-slate-500">

@@ -2,7 +2,7 @@
 // when there are any, the completed ones behind a toggle. Both lists are virtualised, so thousands of
 // memos scroll without drawing them all.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown, ChevronRight, Plus, Search, X } from 'lucide-react';
 import { useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -108,7 +108,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
           <Plus className="size-4" />
         </button>
       </div>
-      <section className={clsx('flex min-h-0 flex-col', expanded ? 'h-1/2' : 'flex-1')}>
+      <section className={cn('flex min-h-0 flex-col', expanded ? 'h-1/2' : 'flex-1')}>
         <h3 className="shrink-0 px-4 pb-2 text-xs font-medium text-slate-500" data-testid="memo-section-pending">{t('list.inProgress', { count: sections.pending.length })}</h3>
         {sections.pending.length === 0 ? (
           <div className="flex flex-1 flex-col items-center justify-center gap-1 text-sm text-slate-400" data-testid="memo-list-empty">
@@ -120,7 +120,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
         )}
       </section>
       {sections.completed.length > 0 && (
-        <section className={clsx('flex min-h-0 flex-col border-t', expanded ? 'h-1/2' : 'shrink-0')}>
+        <section className={cn('flex min-h-0 flex-col border-t', expanded ? 'h-1/2' : 'shrink-0')}>
           <button
             type="button"
             aria-expanded={expanded}

@@ -1,6 +1,6 @@
 // The round avatar of a person, team or room: its picture when there is one that renders, else its
 // initials on a colour, with optional favourite and pinned marks.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { Pin, Star } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { avatarBackground, avatarInitials } from './avatar-initials';
@@ -41,13 +41,13 @@ export function HeadAvatar({
   const label = fallbackText?.trim() || '?';
 
   return (
-    <span className={clsx('relative inline-flex shrink-0', sizeClass, className)} data-testid={testIdPrefix}>
+    <span className={cn('relative inline-flex shrink-0', sizeClass, className)} data-testid={testIdPrefix}>
       {showImage ? (
         <img
           src={url}
           alt={label}
           draggable={false}
-          className={clsx('size-full rounded-full', containImage ? 'bg-white object-contain' : 'object-cover')}
+          className={cn('size-full rounded-full', containImage ? 'bg-white object-contain' : 'object-cover')}
           data-testid={`${testIdPrefix}-image`}
           onError={() => {
             console.error('[head-avatar] image render failed', url);

@@ -1,4 +1,4 @@
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { forwardRef, type ButtonHTMLAttributes } from 'react';
 
 export type ButtonVariant = 'default' | 'destructive' | 'outline' | 'secondary' | 'ghost' | 'link';
@@ -26,7 +26,7 @@ const sizes: Record<ButtonSize, string> = {
 };
 
 export function buttonVariants(options: { variant?: ButtonVariant; size?: ButtonSize; className?: string } = {}): string {
-  return clsx(base, variants[options.variant ?? 'default'], sizes[options.size ?? 'default'], options.className);
+  return cn(base, variants[options.variant ?? 'default'], sizes[options.size ?? 'default'], options.className);
 }
 
 export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {

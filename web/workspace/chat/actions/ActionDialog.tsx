@@ -1,7 +1,8 @@
 // The frame of the message-action dialogs: title, description, body and a footer of buttons.
 import * as Dialog from '@radix-ui/react-dialog';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import type { ReactNode } from 'react';
+import { layer } from '@/workspace/ui/layers';
 
 export interface ActionDialogProps {
   open: boolean;
@@ -18,9 +19,9 @@ export function ActionDialog({ open, onOpenChange, title, description, children,
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
+        <Dialog.Overlay className={cn('fixed inset-0 bg-black/30', layer.dialog)} />
         <Dialog.Content
-          className={clsx('fixed left-1/2 top-1/2 z-50 flex max-h-[85vh] w-[28rem] max-w-[95vw] -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-lg bg-white p-5 shadow-xl', className)}
+          className={cn(layer.dialog, 'fixed left-1/2 top-1/2 flex max-h-[85vh] w-[28rem] max-w-[95vw] -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-lg bg-white p-5 shadow-xl', className)}
           data-testid={testId}
           aria-describedby={description ? undefined : ''}
           // A field that uses Escape itself (clearing its text, closing its suggestions) keeps the dialog open.
@@ -41,4 +42,4 @@ export function ActionDialog({ open, onOpenChange, title, description, children,
 }
 
 export const dialogButton = (primary = false) =>
-  clsx('rounded-md px-3 py-1.5 text-sm disabled:opacity-50', primary ? 'bg-indigo-600 text-white hover:bg-indigo-700' : 'border border-slate-200 hover:bg-slate-50');
+  cn('rounded-md px-3 py-1.5 text-sm disabled:opacity-50', primary ? 'bg-indigo-600 text-white hover:bg-indigo-700' : 'border border-slate-200 hover:bg-slate-50');

@@ -7,6 +7,7 @@ import type { TaskItem } from '@/data/records';
 import type { CreateTaskInput } from '@/data/local/task-repository';
 import { ActionDialog, dialogButton } from './ActionDialog';
 import { defaultTaskDueDate, defaultTaskName } from './message-defaults';
+import { cn } from '@/workspace/ui/cn';
 
 export interface CreateTaskDialogProps {
   open: boolean;
@@ -93,7 +94,7 @@ export function CreateTaskDialog({ open, onOpenChange, defaultText, customer, cr
       </label>
       <label className="space-y-1 text-sm">
         <span>{t('createTaskDialog.fields.description')}</span>
-        <textarea className={`${field} h-24 py-2`} value={description} onChange={(e) => setDescription(e.target.value)} data-testid="create-task-description" />
+        <textarea className={cn(field, 'h-24 py-2')} value={description} onChange={(e) => setDescription(e.target.value)} data-testid="create-task-description" />
       </label>
       <div className="space-y-1 text-sm">
         <span>{t('createTaskDialog.fields.dueAt')}</span>

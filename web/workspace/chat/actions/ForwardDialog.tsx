@@ -2,7 +2,7 @@
 // targets as chips. Forwarding tries every target; those that worked are recorded and dropped, those
 // that failed stay picked with the error shown, so "轉發" tries only them again.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { Check, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -44,7 +44,7 @@ function TargetRow({ target, picked, onToggle }: { target: ForwardTarget; picked
       data-testid="forward-dialog-target"
       data-target-key={keyOf(target)}
       aria-pressed={picked}
-      className={clsx('flex h-[52px] w-full items-center gap-3 rounded-md px-2 text-left hover:bg-slate-50', picked && 'bg-indigo-50')}
+      className={cn('flex h-[52px] w-full items-center gap-3 rounded-md px-2 text-left hover:bg-slate-50', picked && 'bg-indigo-50')}
       onClick={onToggle}
     >
       <TargetAvatar target={target} />
@@ -182,7 +182,7 @@ export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, load
       <div className="flex gap-1 border-b border-slate-100" role="tablist">
         {tabs.map((key) => (
           <button key={key} type="button" role="tab" aria-selected={tab === key} data-testid={`forward-dialog-tab-${key}`}
-            className={clsx('px-3 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-600 text-indigo-700' : 'text-slate-500')} onClick={() => setTab(key)}>
+            className={cn('px-3 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-600 text-indigo-700' : 'text-slate-500')} onClick={() => setTab(key)}>
             {t(`forwardDialog.tabs.${key}`)}
           </button>
         ))}

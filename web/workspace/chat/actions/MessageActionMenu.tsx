@@ -4,6 +4,8 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { Fragment } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MESSAGE_ACTION_GROUPS, type MessageActionKey } from './action-rules';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 export interface ExtraMenuItem {
   key: string;
@@ -34,7 +36,7 @@ export function MessageActionMenu({ position, available, onAction, onClose, extr
         <span aria-hidden style={{ position: 'fixed', left: position.x, top: position.y, width: 0, height: 0 }} />
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
-        <DropdownMenu.Content align="start" className="z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg" data-testid="message-menu">
+        <DropdownMenu.Content align="start" className={cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} data-testid="message-menu">
           {groups.map((group, index) => (
             <Fragment key={group[0]!.key}>
               {index > 0 && <DropdownMenu.Separator className="my-1 h-px bg-slate-100" />}

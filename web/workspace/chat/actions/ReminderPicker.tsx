@@ -1,6 +1,6 @@
 // The reminder of a memo or an end-of-service reminder: a preset counted from now, or a chosen day and
 // time. A chosen time that has already passed is refused with a message instead of being set.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useState } from 'react';
 import { DayPicker } from 'react-day-picker';
 import { useTranslation } from 'react-i18next';
@@ -63,7 +63,7 @@ export function ReminderPicker({ value, onChange }: ReminderPickerProps) {
             type="button"
             data-testid={`reminder-preset-${key}`}
             aria-pressed={preset === key}
-            className={clsx('rounded-full border px-2.5 py-0.5 text-xs', preset === key ? 'border-indigo-500 bg-indigo-50 text-indigo-700' : 'border-slate-200')}
+            className={cn('rounded-full border px-2.5 py-0.5 text-xs', preset === key ? 'border-indigo-500 bg-indigo-50 text-indigo-700' : 'border-slate-200')}
             onClick={() => choose(key)}
           >
             {t(`tasks:reminder.presets.${key}`)}

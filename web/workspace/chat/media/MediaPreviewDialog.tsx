@@ -6,6 +6,8 @@ import { useTranslation } from 'react-i18next';
 import { isLongImage } from './file-kind';
 import { fullSizeMediaUrl } from './media-api';
 import { usePreviewStore, type PreviewItem } from './preview-store';
+import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/workspace/ui/layers';
 
 function titleOf(item: PreviewItem, t: (key: string) => string): string {
   if (item.name.trim()) return item.name;
@@ -66,12 +68,12 @@ export function MediaPreviewDialog() {
   return (
     <Dialog.Root open={item !== null} onOpenChange={(open) => !open && close()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/60" />
+        <Dialog.Overlay className={cn('fixed inset-0 bg-black/60', layer.dialog)} />
         <Dialog.Content
           data-testid="media-preview-dialog"
           data-preview-type={item?.type}
           aria-describedby={undefined}
-          className={`fixed z-50 flex flex-col bg-white shadow-xl ${fullscreen ? 'inset-0' : 'left-1/2 top-1/2 h-[80vh] w-[80vw] -translate-x-1/2 -translate-y-1/2 rounded-lg'}`}
+          className={cn(layer.dialog, 'fixed flex flex-col bg-white shadow-xl', fullscreen ? 'inset-0' : 'left-1/2 top-1/2 h-[80vh] w-[80vw] -translate-x-1/2 -translate-y-1/2 rounded-lg')}
         >
           {item && (
             <>

@@ -5,7 +5,8 @@ import { clearMediaCache } from './media-cache';
 import { usePreviewStore } from './preview-store';
 
 export { clearMediaCache, mediaCacheKey, readCachedMedia, writeCachedMedia, MEDIA_CACHE_DB, MEDIA_CACHE_STORE } from './media-cache';
-export { addressForOpening, directFileUrl, fullSizeMediaUrl } from './media-api';
+export { addressForOpening, fullSizeMediaUrl, type OpeningAddress } from './media-api';
+export { remoteAddress } from './remote-address';
 export { useResolvedMediaUrl } from './use-resolved-media';
 export { ResolvedImage } from './ResolvedImage';
 export { MAX_DOWNLOAD_TASKS, MAX_RUNNING_DOWNLOADS, useDownloadQueue, type DownloadTask } from './download-queue';

@@ -51,7 +51,13 @@ function queueAddressTask(
       fileName: media.fileName,
       fileSizeBytes: media.fileSizeBytes,
       async download() {
-        address = await addressForOpening(media.fileId, media.fileUrl);
+        const found = await addressForOpening(media.fileId, media.fileUrl);
+        address = found.address;
+        // A local path or any other address that is no web address is never opened.
+        if (found.refused) {
+          feedback.notify(feedback.t('media.openFileFailed'));
+          throw new Error('打开文件失败');
+        }
         if (!address) {
           feedback.notify(feedback.t(invalid.key));
           throw new Error(invalid.error);

@@ -2,6 +2,7 @@
 // thumbnail by default) and the direct address of a file. Failures answer nothing, never throw.
 import { downloadFile, getFileDownloadUrl } from '@/transport/rest';
 import { cachedOrDownload, readCachedMedia } from './media-cache';
+import { remoteAddress } from './remote-address';
 
 export const TAG = '[ResolvedMediaUrl]';
 
@@ -9,8 +10,8 @@ export function downloadMediaBlob(fileId: string, thumbnail: boolean): Promise<B
   return downloadFile(fileId, thumbnail);
 }
 
-/** The direct address of a file id (no thumbnail), or null. */
-export async function directFileUrl(fileId: string | undefined): Promise<string | null> {
+/** The direct address of a file id (no thumbnail) as the backend answers it, or null. */
+async function directFileUrl(fileId: string | undefined): Promise<string | null> {
   if (!fileId?.trim()) return null;
   try {
     return await getFileDownloadUrl(fileId, false);
@@ -31,7 +32,19 @@ export async function fullSizeMediaUrl(fileId: string | undefined): Promise<stri
   }
 }
 
-/** Where to open or forward a file: its direct address when it has a file id, else the given one. */
-export async function addressForOpening(fileId: string | undefined, url: string | undefined): Promise<string | null> {
-  return (await directFileUrl(fileId)) ?? (url?.trim() || null);
+export interface OpeningAddress {
+  address: string | null;
+  /** An address was given (by the message or the backend), but no web address: nothing may be opened. */
+  refused: boolean;
+}
+
+/**
+ * Where to open or forward a file: its direct address when it has a file id, else the given one.
+ * Only a web address counts; a path or any other address from the message or the backend is refused.
+ */
+export async function addressForOpening(fileId: string | undefined, url: string | undefined): Promise<OpeningAddress> {
+  const given = [await directFileUrl(fileId), url?.trim()].filter((a): a is string => !!a);
+  const address = given.map(remoteAddress).find((a): a is string => a !== null) ?? null;
+  if (!address && given.length > 0) console.warn(TAG, 'refused an address that is no web address', { fileId });
+  return { address, refused: !address && given.length > 0 };
 }

@@ -2,6 +2,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { MAX_DOWNLOAD_TASKS, normaliseProgress, downloadTaskKey, useDownloadQueue, type DownloadJob } from './download-queue';
 import { isLongImage, previewKindOf } from './file-kind';
 import { clearMediaCache, readCachedMedia, writeCachedMedia } from './media-cache';
+import { remoteAddress } from './remote-address';
 import { addressFingerprint, freshRecovery, recoverMedia, resolveMedia, type MediaRequest } from './media-resolution';
 import { analyseFrame, candidateTimes, isBlankFrame } from './video-still';
 
@@ -135,6 +136,26 @@ describe('download queue', () => {
     [['file', {}], 'unknown'],
   ] as const)('task key %j', ([type, ids], key) => {
     expect(downloadTaskKey(type, ids)).toBe(key);
+  });
+});
+
+describe('addresses from messages', () => {
+  it.each([
+    ['https://files.example.com/a.pdf', 'https://files.example.com/a.pdf'],
+    [' http://127.0.0.1:8787/x ', 'http://127.0.0.1:8787/x'],
+    ['/an/absolute/path', null],
+    ['~/secret.txt', null],
+    ['file:///etc/passwd', null],
+    ['FILE:/etc/passwd', null],
+    ['kova://localhost/index.html', null],
+    ['javascript:alert(1)', null],
+    ['data:text/html,<b>x</b>', null],
+    ['blob:kova://localhost/1', null],
+    ['smb://host/share', null],
+    ['http://', null],
+    ['', null],
+  ])('%s is %s as a remote address', (given, expected) => {
+    expect(remoteAddress(given)).toBe(expected);
   });
 });
 

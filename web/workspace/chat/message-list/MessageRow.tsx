@@ -14,6 +14,7 @@ import { SenderAvatar } from './bubbles/SenderAvatar';
 import { clockText } from './file-card';
 import { isPill, type ListRow } from './list-items';
 import { readStateOf, showsReadState, type ReadCounts } from './read-state';
+import { cn } from '@/workspace/ui/cn';
 
 export interface RowContext {
   roomType?: string;
@@ -55,7 +56,7 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
   if (isPill(bubble)) {
     const reedit = bubble.type === 'recall' && actions.canReedit?.(bubble) ? () => actions.onReedit?.(bubble) : undefined;
     return (
-      <div className={`${gap} ${highlighted ? 'message-list-highlight' : ''}`} data-message-id={bubble.id}>
+      <div className={cn(gap, highlighted && 'message-list-highlight')} data-message-id={bubble.id}>
         <PillBubble text={'content' in bubble ? bubble.content : ''} onReedit={reedit} />
       </div>
     );
@@ -67,7 +68,7 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
       : null;
   return (
     <div
-      className={`flex gap-2 px-4 ${gap} ${mine ? 'flex-row-reverse' : ''} ${highlighted ? 'message-list-highlight rounded bg-amber-50' : ''}`}
+      className={cn('flex gap-2 px-4', gap, mine && 'flex-row-reverse', highlighted && 'message-list-highlight rounded bg-amber-50')}
       data-message-id={bubble.id}
       data-testid="message-list-bubble"
     >
@@ -84,7 +85,7 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
         ) : (
           <span className="w-9 shrink-0" />
         ))}
-      <div className={`flex min-w-0 max-w-[75%] flex-col ${mine ? 'items-end' : 'items-start'}`}>
+      <div className={cn('flex min-w-0 max-w-[75%] flex-col', mine ? 'items-end' : 'items-start')}>
         {(row.showAvatar || (mine && !row.tight)) && <span className="mb-0.5 text-xs text-slate-400">{bubble.senderName || t('messageList.visitor')}</span>}
         <div
           className="flex flex-col"
@@ -98,7 +99,7 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
           {reply && <ReplyQuote reply={reply} asCard={bubble.type === 'image'} onLocate={bubble.nearMessageId ? () => actions.onLocateReply?.(bubble.nearMessageId!) : undefined} />}
           <BubbleContent bubble={bubble} actions={actions} searchWords={ctx.searchWords} />
         </div>
-        <div className={`mt-0.5 flex items-center gap-1 text-[11px] text-slate-400 ${mine ? 'flex-row-reverse' : ''}`}>
+        <div className={cn('mt-0.5 flex items-center gap-1 text-[11px] text-slate-400', mine && 'flex-row-reverse')}>
           <span>{clockText(bubble.timestamp)}</span>
           {bubble.status === 'sending' && <span className="h-3 w-3 animate-spin rounded-full border border-slate-300 border-t-transparent" role="status" aria-label={t('messageList.sending')} />}
           {readState && <ReadDots state={readState} />}

@@ -1,6 +1,6 @@
 // One filter tab of the right panel: the room's photos and videos by month, its links and files as rows,
 // or its memos. Photos, videos and files can be selected (at most nine) to forward or download together.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { Check } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -104,7 +104,7 @@ export function FilterPanel({ roomId, tab }: Props) {
         aria-checked={selected.includes(item.id)}
         aria-label={t('filter.selectItem', { name: item.fileName || t('filter.labels.unnamed') })}
         disabled={invalid.has(item.id)}
-        className={clsx('flex size-5 shrink-0 items-center justify-center rounded-full border-2 border-white shadow', selected.includes(item.id) ? 'bg-blue-500' : 'bg-black/20')}
+        className={cn('flex size-5 shrink-0 items-center justify-center rounded-full border-2 border-white shadow', selected.includes(item.id) ? 'bg-blue-500' : 'bg-black/20')}
         onClick={(event) => {
           event.stopPropagation();
           toggle(item);

@@ -1,10 +1,11 @@
-// The room type's own tab of the right panel. Group rooms list their members; a system room shows its
-// settings page; a personal room shows the user's own home; the customer profile, the team home and the
-// task details come with their own pages and until then name themselves.
+// The room type's own tab of the right panel. A customer's room shows the customer's profile; group rooms
+// list their members; a system room shows its settings page; a personal room shows the user's own home;
+// the team home and the task details come with their own pages and until then name themselves.
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import { getRoomDisplayName } from '../room-model';
 import type { RightPanelKind } from '../window/right-panel';
+import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
 import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
 
@@ -14,10 +15,13 @@ interface Props {
   room: ChatRoom | undefined;
   /** The page of the team home to show ("settings" for the team's home page). */
   page?: string;
+  /** Closes the panel (the customer it showed is gone). */
+  onClose?(): void;
 }
 
-export function OwnPanel({ kind, roomId, room, page }: Props) {
+export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   const { t } = useTranslation('chat');
+  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
   if (kind === 'systemSettings') {

@@ -1,7 +1,7 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -71,7 +71,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
                 type="button"
                 role="tab"
                 aria-selected={tab.id === current.id}
-                className={clsx('whitespace-nowrap px-3 py-2 text-sm', tab.id === current.id ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
+                className={cn('whitespace-nowrap px-3 py-2 text-sm', tab.id === current.id ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
                 onClick={() => setActive(tab.id)}
                 data-testid={`right-panel-tab-${tab.id}`}
               >
@@ -110,7 +110,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
         )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
-        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} />}
+        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>

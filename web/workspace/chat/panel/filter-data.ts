@@ -5,7 +5,7 @@ import { dataClient } from '@/data/data-client';
 import type { RoomFilterItem } from '@/data/local/chat/message-search';
 import type { TodoItem } from '@/data/records';
 import { CHAT_ROOM_TODOS_UPDATED } from '../actions/message-action-service';
-import { directFileUrl } from '../media';
+import { addressForOpening } from '../media';
 
 export const listFilterItems = (roomId: string, kind: RoomFilterItem['kind'], keyword: string): Promise<RoomFilterItem[]> =>
   dataClient.chat.listRoomFilterItems(roomId, { kind, keyword });
@@ -34,7 +34,7 @@ function announceTodos(roomId: string | undefined): void {
 
 /** The address an attachment is sent from: the direct address of its file id, else its own address. */
 export async function forwardAddress(item: RoomFilterItem): Promise<string | null> {
-  return (await directFileUrl(item.fileId)) ?? item.fileUrl ?? item.url ?? null;
+  return (await addressForOpening(item.fileId, item.fileUrl ?? item.url)).address;
 }
 
 export function attachmentMessage(item: RoomFilterItem, roomId: string, address: string): OutgoingMessage {

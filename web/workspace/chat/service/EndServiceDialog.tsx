@@ -14,6 +14,7 @@ import {
   capCodePoints, checkLabelToAdd, endServiceRequest, END_SERVICE_TEXT_MAX, LABELS_PER_SERVICE_NUMBER, CUSTOMERS_PER_LABEL, LOCAL_LABEL_PREFIX,
   type EndServiceLabel,
 } from './service-rules';
+import { cn } from '@/workspace/ui/cn';
 
 export interface EndServiceDialogProps {
   open: boolean;
@@ -110,7 +111,7 @@ export function EndServiceDialog({ open, onOpenChange, roomId, contactId, servic
       >
         <label className="space-y-1 text-sm">
           <span>{t('dialogs.endService.reminder')}</span>
-          <textarea className={`${field} h-20`} placeholder={t('dialogs.endService.reminderPlaceholder')} value={reminderText}
+          <textarea className={cn(field, 'h-20')} placeholder={t('dialogs.endService.reminderPlaceholder')} value={reminderText}
             onChange={(e) => setReminderText(capCodePoints(e.target.value, END_SERVICE_TEXT_MAX))} data-testid="end-service-reminder" />
         </label>
         <ReminderPicker value={reminderTime} onChange={setReminderTime} />
@@ -132,7 +133,7 @@ export function EndServiceDialog({ open, onOpenChange, roomId, contactId, servic
         </div>
         <label className="space-y-1 text-sm">
           <span>{t('dialogs.endService.note')}</span>
-          <textarea className={`${field} h-20`} placeholder={t('dialogs.endService.notePlaceholder')} value={note}
+          <textarea className={cn(field, 'h-20')} placeholder={t('dialogs.endService.notePlaceholder')} value={note}
             onChange={(e) => setNote(capCodePoints(e.target.value, END_SERVICE_TEXT_MAX))} data-testid="end-service-note" />
         </label>
       </ActionDialog>

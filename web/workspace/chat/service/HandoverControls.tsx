@@ -1,6 +1,6 @@
 // The handover controls of the service bar: "換手" opens the reasons and a short note; while a handover
 // waits its sponsor may cancel it and everybody else may accept it.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -120,12 +120,12 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
             <div className="flex items-center gap-1">
               <input className="h-8 flex-1 rounded-md border border-slate-200 px-2 text-sm" placeholder={t('handover.notePlaceholder')} value={note}
                 onChange={(e) => setNote(capCodePoints(e.target.value, HANDOVER_NOTE_MAX))} data-testid="handover-note" />
-              <span className={clsx('text-xs text-slate-400')}>{`${Array.from(note).length}/${HANDOVER_NOTE_MAX}`}</span>
+              <span className={cn('text-xs text-slate-400')}>{`${Array.from(note).length}/${HANDOVER_NOTE_MAX}`}</span>
             </div>
           </label>
           <div className="flex justify-end gap-2">
             <button type="button" className={button} onClick={closePanel}>{t('dialogs.actions.cancel')}</button>
-            <button type="button" className={clsx(button, 'bg-indigo-600 text-white hover:bg-indigo-700')} disabled={busy} onClick={() => void send()} data-testid="handover-submit">
+            <button type="button" className={cn(button, 'bg-indigo-600 text-white hover:bg-indigo-700')} disabled={busy} onClick={() => void send()} data-testid="handover-submit">
               {t('handover.submit')}
             </button>
           </div>

@@ -14,6 +14,8 @@ import { EndServiceDialog } from './EndServiceDialog';
 import { HandoverControls } from './HandoverControls';
 import { labelCounts, loadEndServiceSeed } from './service-data';
 import { formatElapsed, showsServiceBar, userServes } from './service-rules';
+import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/workspace/ui/cn';
 
 const ELAPSED_TICK_MS = 1000;
 
@@ -92,7 +94,7 @@ export function ServiceBar({ roomId }: { roomId: string }) {
             <button type="button" title={t('serviceBar.menuTitle')} data-testid="service-bar-identity">{badge}</button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="start" className="z-50 min-w-40 rounded-md border border-slate-200 bg-white p-1 text-sm shadow-lg">
+            <DropdownMenu.Content align="start" className={cn(layer.menu, 'min-w-40 rounded-md border border-slate-200 bg-white p-1 text-sm shadow-lg')}>
               {identities.length > 0
                 ? identities.map((identity) => (
                     <DropdownMenu.Item key={identity.id} disabled={identity.id === selected?.id} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[disabled]:opacity-50 data-[highlighted]:bg-slate-100" onSelect={() => setChosen(identity.id)}>

@@ -3,7 +3,7 @@
 // the window. The host may control the right panel; otherwise the window keeps it itself. Every sender
 // of the window (the composer, AI suggestions, resends) goes through one sending pipeline (merged and
 // archived rooms, takeovers).
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { shareChatMessage } from '@/desktop/share';
@@ -192,7 +192,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   return (
     <section
       ref={windowRef}
-      className={clsx('relative flex h-full min-w-0 flex-col overflow-hidden border-l bg-slate-50', active && 'z-[1]')}
+      className={cn('relative flex h-full min-w-0 flex-col overflow-hidden border-l bg-slate-50', active && 'z-[1]')}
       onMouseDownCapture={activateOnClick}
       data-testid={`chat-window-${roomId}`}
       data-active={active}
@@ -235,7 +235,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
           <>
             {!compact && <RightPanelDivider windowElement={() => windowRef.current} onShareChange={setShare} />}
             <aside
-              className={clsx('min-w-0 bg-white', compact ? 'absolute inset-y-0 right-0 z-10 border-l shadow-lg' : 'flex-1')}
+              className={cn('min-w-0 bg-white', compact ? 'absolute inset-y-0 right-0 z-10 border-l shadow-lg' : 'flex-1')}
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >

@@ -3,7 +3,7 @@
 // all but the mini-apps and closing into one "more actions" menu, with the two items of system rooms. The
 // active window wears the blue gradient with a bar above it.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { Filter, Lock, LockOpen, MoreHorizontal, PanelRightClose, PanelRightOpen, Sparkles, X } from 'lucide-react';
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -19,6 +19,7 @@ import { freeToolbarWidth } from './toolbar-fit';
 import { useElementWidth } from './use-element-width';
 import type { RoomMiniApps } from './use-room-mini-apps';
 import { windowText } from './window-texts';
+import { layer } from '@/workspace/ui/layers';
 
 /** A switch of the window shown in the header (the AI suggestions). */
 export interface HeaderToggle {
@@ -63,7 +64,7 @@ export function ChatWindowHeader(props: Props) {
   const { contain, ...avatar } = room ? rowAvatar(room, name, undefined) : { contain: false, fallbackText: name };
   const panelLabel = panelKind ? t(`rightPanel.tooltips.${panelKind}`) : '';
   const toggleLabel = panelOpen ? t('window.hidePanel', { panel: panelLabel }) : panelLabel;
-  const button = clsx('inline-flex size-8 shrink-0 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
+  const button = cn('inline-flex size-8 shrink-0 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
   const lockLabel = windowText(i18n.language, layoutMode === 'single' ? 'lockSingle' : 'lockMulti');
   const facts = { room, panelKind, merged, aiSuggestions: !!aiSuggestions };
 
@@ -89,7 +90,7 @@ export function ChatWindowHeader(props: Props) {
     <header className="relative shrink-0">
       {active && <div className="h-1 bg-gradient-to-r from-[#3b82f6] to-[#60a5fa]" data-testid="chat-window-active-bar" />}
       <div
-        className={clsx('flex h-14 items-center gap-2 border-b px-3', active ? 'bg-gradient-to-r from-[#3b82f6] to-[#60a5fa] text-white' : 'bg-white text-slate-900')}
+        className={cn('flex h-14 items-center gap-2 border-b px-3', active ? 'bg-gradient-to-r from-[#3b82f6] to-[#60a5fa] text-white' : 'bg-white text-slate-900')}
         data-testid="chat-window-header"
         ref={rowRef}
       >
@@ -107,7 +108,7 @@ export function ChatWindowHeader(props: Props) {
                 </button>
               </DropdownMenu.Trigger>
               <DropdownMenu.Portal>
-                <DropdownMenu.Content align="end" className="z-50 min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg" data-testid="chat-window-more-menu">
+                <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} data-testid="chat-window-more-menu">
                   {compactMenuItems(facts).map((item) => (
                     <DropdownMenu.Item key={item} className={menuItem} onSelect={menuAction[item]} data-testid={`chat-window-more-${item}`}>
                       {menuLabel[item]}
@@ -139,7 +140,7 @@ export function ChatWindowHeader(props: Props) {
             </>
           )}
           <button type="button" className={button} aria-label={t('window.close')} title={t('window.close')} onClick={onClose} data-testid="chat-window-close">
-            <X className={clsx(compact ? 'size-4' : 'size-5')} />
+            <X className={cn(compact ? 'size-4' : 'size-5')} />
           </button>
         </div>
       </div>

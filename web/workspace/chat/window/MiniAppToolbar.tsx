@@ -1,7 +1,7 @@
 // The mini-app buttons of a chat window's header: as many as fit into the header's free width (measured
 // from an invisible copy of every button), the rest and the "extend" apps in an overflow menu.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -9,6 +9,7 @@ import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { fittingButtons } from './toolbar-fit';
 import { windowText } from './window-texts';
 import type { RoomMiniApps } from './use-room-mini-apps';
+import { layer } from '@/workspace/ui/layers';
 
 interface Props extends RoomMiniApps {
   /** The header's free width; null before the header is measured. */
@@ -24,7 +25,7 @@ export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: P
   const { i18n } = useTranslation('chat');
   const overflowLabel = windowText(i18n.language, 'moreMiniApps');
   const hover = active ? 'hover:bg-white/20' : 'hover:bg-slate-200';
-  const appClass = clsx('inline-flex h-8 max-w-32 shrink-0 items-center truncate rounded-md px-2 text-xs', hover);
+  const appClass = cn('inline-flex h-8 max-w-32 shrink-0 items-center truncate rounded-md px-2 text-xs', hover);
   const measure = useRef<HTMLDivElement>(null);
   const [widths, setWidths] = useState<number[] | undefined>(undefined);
   useLayoutEffect(() => {
@@ -51,12 +52,12 @@ export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: P
       {overflow.length > 0 && (
         <DropdownMenu.Root modal={false}>
           <DropdownMenu.Trigger asChild>
-            <button type="button" className={clsx('inline-flex size-8 shrink-0 items-center justify-center rounded-md', hover)} aria-label={overflowLabel} title={overflowLabel} data-testid="chat-window-mini-app-more">
+            <button type="button" className={cn('inline-flex size-8 shrink-0 items-center justify-center rounded-md', hover)} aria-label={overflowLabel} title={overflowLabel} data-testid="chat-window-mini-app-more">
               <ChevronDown className="size-4" />
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className="z-50 min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg" data-testid="chat-window-mini-app-menu">
+            <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-40 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} data-testid="chat-window-mini-app-menu">
               {overflow.map((app) => (
                 <DropdownMenu.Item key={app.id} className={menuItem} onSelect={() => onOpen(app)} data-testid="chat-window-mini-app-item" data-app-id={app.id}>
                   {app.title}

@@ -11,6 +11,7 @@ import { FileBubble } from './FileBubble';
 import { ImageBubble } from './ImageBubble';
 import { VideoBubble } from './VideoBubble';
 import { VoiceBubble } from './VoiceBubble';
+import { cn } from '@/workspace/ui/cn';
 
 export function BubbleContent({ bubble, actions, searchWords }: { bubble: MessageBubble; actions: BubbleActions; searchWords?: readonly string[] }) {
   const t = useRowT();
@@ -53,7 +54,7 @@ export function BubbleContent({ bubble, actions, searchWords }: { bubble: Messag
       return <LocationBubble bubble={bubble} />;
     default:
       return (
-        <div className={`rounded-lg px-3 py-2 text-sm ${bubble.isMine ? 'bg-sky-500 text-white' : 'bg-white text-slate-800'}`} data-testid="message-list-text">
+        <div className={cn('rounded-lg px-3 py-2 text-sm', bubble.isMine ? 'bg-sky-500 text-white' : 'bg-white text-slate-800')} data-testid="message-list-text">
           <MessageText text={bubble.type === 'text' ? bubble.content : ''} searchWords={searchWords} />
         </div>
       );

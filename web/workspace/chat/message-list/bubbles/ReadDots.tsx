@@ -1,6 +1,7 @@
 // The read state under one of the user's own bubbles.
 import { useRowT } from '../list-texts';
 import type { ReadState, ReadStateTexts } from '../read-state';
+import { cn } from '@/workspace/ui/cn';
 
 export function useReadStateTexts(): ReadStateTexts {
   const t = useRowT();
@@ -32,7 +33,7 @@ export function ReadDots({ state }: { state: ReadState }) {
   return (
     <span className="flex gap-0.5" title={state.title} aria-label={state.title} data-testid="message-list-read-dots">
       {state.dots.map((mark, i) => (
-        <span key={i} className={`h-1.5 w-1.5 rounded-full border ${DOT[mark]}`} data-mark={mark} />
+        <span key={i} className={cn('h-1.5 w-1.5 rounded-full border', DOT[mark])} data-mark={mark} />
       ))}
     </span>
   );

@@ -3,6 +3,7 @@ import { useRowT } from '../list-texts';
 import { ResolvedImage } from '../../media';
 import { durationText, shortFileName } from '../file-card';
 import type { ReplyPreview } from '../list-items';
+import { cn } from '@/workspace/ui/cn';
 
 const IMAGE_REPLY_LIMIT = 100;
 
@@ -20,7 +21,7 @@ export function ReplyQuote({ reply, onLocate, asCard }: { reply: ReplyPreview; o
   return (
     <button
       type="button"
-      className={`mb-1 flex w-full max-w-xs items-center gap-2 rounded border-l-2 border-sky-400 px-2 py-1 text-left text-xs ${asCard ? 'bg-white shadow-sm' : 'bg-black/5'}`}
+      className={cn('mb-1 flex w-full max-w-xs items-center gap-2 rounded border-l-2 border-sky-400 px-2 py-1 text-left text-xs', asCard ? 'bg-white shadow-sm' : 'bg-black/5')}
       onClick={onLocate}
       disabled={reply.missing}
       data-testid="message-list-reply"

@@ -5,6 +5,7 @@ import { toast } from 'sonner';
 import { useRowT } from '../list-texts';
 import { useResolvedMediaUrl } from '../../media';
 import { voiceBubbleWidth, voiceSecondsText } from '../bubble-sizes';
+import { cn } from '@/workspace/ui/cn';
 
 export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audioUrl: string; fileId?: string; durationSeconds?: number; mine: boolean }) {
   const t = useRowT();
@@ -36,7 +37,7 @@ export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audio
   return (
     <button
       type="button"
-      className={`flex h-10 items-center gap-2 rounded-lg px-3 text-sm ${mine ? 'flex-row-reverse bg-sky-500 text-white' : 'bg-white text-slate-700'}`}
+      className={cn('flex h-10 items-center gap-2 rounded-lg px-3 text-sm', mine ? 'flex-row-reverse bg-sky-500 text-white' : 'bg-white text-slate-700')}
       style={{ width: voiceBubbleWidth(durationSeconds) }}
       onClick={toggle}
       aria-label={playing ? t('messageList.voice.pause') : t('messageList.voice.play')}

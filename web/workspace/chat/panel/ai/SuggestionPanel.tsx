@@ -1,6 +1,6 @@
 // The suggestions panel: collapsed it shows the newest suggestion, expanded all of them (scrolling past
 // 180 px). Each text is clamped to two lines with "more" when it overflows, drawn as markdown.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown, ChevronUp, X } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -32,7 +32,7 @@ export function SuggestionPanel({ suggestions, onSend, onQuote, onClose }: Props
       {suggestions.length === 0 ? (
         <p className="p-3 text-sm text-slate-400">{t('aiAssist.empty')}</p>
       ) : (
-        <ul className={clsx('divide-y', expanded && 'max-h-[180px] overflow-auto')}>
+        <ul className={cn('divide-y', expanded && 'max-h-[180px] overflow-auto')}>
           {shown.map((s) => (
             <li key={s.id} className="space-y-1 px-3 py-2" data-testid="ai-suggestion" data-suggestion-id={s.id}>
               <ClampedText text={s.content} />
@@ -59,7 +59,7 @@ function ClampedText({ text }: { text: string }) {
   }, [text, open]);
   return (
     <div className="text-sm text-slate-800">
-      <div ref={box} className={clsx(!open && 'line-clamp-2')} data-testid="ai-suggestion-text">
+      <div ref={box} className={cn(!open && 'line-clamp-2')} data-testid="ai-suggestion-text">
         <MessageText text={text} />
       </div>
       {(overflows || open) && (

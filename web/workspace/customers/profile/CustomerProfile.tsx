@@ -1,0 +1,291 @@
+// One customer's profile: the header with avatar, name and remark name, the favourite, VIP and send-message
+// actions, contact data, labels, notes, the customer's tasks, and the tabs a container hands in. It writes
+// the remark, notes and labels itself; favourite and VIP go through the container's callbacks. The customers
+// page and the chat window's right panel both show it.
+import { Crown, MessageSquare, Star, X } from 'lucide-react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { toast } from 'sonner';
+import type { CrmCustomer, TaskItem } from '@/data/records';
+import { TaskRoomList } from '@/workspace/tasks/TaskRoomList';
+import { AdaptiveTabStrip } from '@/workspace/ui/AdaptiveTabStrip';
+import { recentAfterActivate } from '@/workspace/ui/adaptive-tab-rules';
+import { CustomerAvatar } from '../CustomerAvatar';
+import { customerDisplayName } from '../customer-rules';
+import { customersApi } from '../customers-store';
+import { LimitAlert } from './LimitAlert';
+import { profileFacade, type ProfileFacade } from './profile-data';
+import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab } from './profile-rules';
+import { ProfileLabelsBlock } from './ProfileLabels';
+import { ProfileNotes } from './ProfileNotes';
+import { RemarkDialog } from './RemarkDialog';
+import { useProfileDetail } from './use-profile-detail';
+import { useProfileLabels, type LabelLimitAlert } from './use-profile-labels';
+
+const TAG = '[CustomerProfile]';
+
+/** What a toggle callback answers: whether it showed its own toast already. */
+export type ToggleResult = { handledToast?: boolean } | void;
+
+export interface ExtraTab {
+  id: string;
+  label: string;
+  content?: ReactNode;
+}
+
+export interface CustomerProfileProps {
+  onClose?(): void;
+  hideCloseButton?: boolean;
+  customerId?: string;
+  customer?: CrmCustomer | null;
+  contactType?: string;
+  roomId?: string;
+  serviceNumberId?: string;
+  customerName?: string;
+  clientAlias?: string;
+  clientIsFavorite?: boolean;
+  clientIsVip?: boolean;
+  customerAvatar?: string;
+  tasks?: TaskItem[];
+  onTaskClick?(taskId: string): void;
+  onNavigateToCustomerChatRoom?(roomId: string, expandPanel: boolean): void;
+  onToggleFavorite?(next: boolean, favoriteId?: string): Promise<ToggleResult>;
+  onToggleVip?(next: boolean): Promise<ToggleResult>;
+  showMessageAction?: boolean;
+  initialTab?: string;
+  /** Tabs of the container (none on the customers page). */
+  extraTabs?: ExtraTab[];
+  activeExtraTabId?: string | null;
+  onExtraTabActivate?(id: string | null): void;
+  /** For tests: another facade in place of the data client's. */
+  facade?: ProfileFacade;
+}
+
+const EMPTY_TASKS: TaskItem[] = [];
+
+/** A container that showed its own failure toast marks the error it passes on. */
+const alreadyReported = (error: unknown): boolean => typeof error === 'object' && error !== null && (error as { handledToast?: unknown }).handledToast === true;
+const EMPTY_TABS: ExtraTab[] = [];
+
+export function CustomerProfile(props: CustomerProfileProps) {
+  const { t } = useTranslation('crm');
+  const { t: chatText } = useTranslation('chat');
+  const {
+    onClose, hideCloseButton = false, roomId, clientIsFavorite = false, clientIsVip = false, tasks = EMPTY_TASKS, onTaskClick,
+    onNavigateToCustomerChatRoom, onToggleFavorite, onToggleVip, showMessageAction = true, initialTab = 'details', extraTabs = EMPTY_TABS,
+    activeExtraTabId, onExtraTabActivate, facade = profileFacade,
+  } = props;
+  const values = profileValues(props, null);
+  const { detail, pending, contactType, setAlias } = useProfileDetail(facade, values.id, values.serviceNumberId, values.contactType);
+  const restricted = isRestricted(pending, contactType);
+  const anonymous = isAnonymousType(contactType);
+  const notesText = values.notes || detail?.description?.trim() || '';
+
+  const [remarkName, setRemarkName] = useState(values.remarkName);
+  const [notes, setNotes] = useState(notesText);
+  const [favorite, setFavorite] = useState(clientIsFavorite);
+  const [vip, setVip] = useState(clientIsVip);
+  const [remarkOpen, setRemarkOpen] = useState(false);
+  const [limitAlert, setLimitAlert] = useState<LabelLimitAlert | null>(null);
+  const labels = useProfileLabels(facade, values.id, values.serviceNumberId, !restricted, setLimitAlert);
+
+  // New inputs (another customer, or the container learnt a change) start the editable values again.
+  useEffect(() => {
+    setRemarkName(values.remarkName);
+    setNotes(notesText);
+    setFavorite(clientIsFavorite);
+    setVip(clientIsVip);
+    labels.cancel();
+  }, [values.id, clientIsFavorite, clientIsVip, values.remarkName, notesText]);
+
+  // A label change made elsewhere (another window, a colleague's push through the sync) shows here.
+  useEffect(() => facade.subscribeClientChanges(() => void labels.reload()), [facade, labels.reload]);
+
+  const tabs = useMemo<ProfileTab[]>(
+    () => [
+      { id: 'details', kind: 'native', label: t('profile.tabs.details') },
+      ...(restricted ? [] : [{ id: 'tasks', kind: 'native' as const, label: t('profile.tabs.tasks') }]),
+      ...extraTabs.map((tab): ProfileTab => ({ id: `extra:${tab.id}`, kind: 'extra', label: tab.label })),
+    ],
+    [t, restricted, extraTabs],
+  );
+  const nativeTabs = useMemo(() => tabs.filter((tab) => tab.kind === 'native'), [tabs]);
+  const dynamicTabs = useMemo(() => tabs.filter((tab) => tab.kind !== 'native'), [tabs]);
+  const [active, setActive] = useState(() => initialProfileTab({ activeExtraTabId, initialTab, restricted }));
+  const [recent, setRecent] = useState<string[]>(() => (activeExtraTabId ? [`extra:${activeExtraTabId}`] : []));
+  const shownTab = keptProfileTab(active, tabs, restricted);
+  const select = (tab: ProfileTab) => {
+    setActive(tab.id);
+    setRecent((r) => recentAfterActivate(r, tab.id, 'details'));
+    onExtraTabActivate?.(tab.kind === 'extra' ? tab.id.slice('extra:'.length) : null);
+  };
+
+  const displayName = customerDisplayName(values.name, remarkName);
+
+  const toggleFavorite = async () => {
+    console.info(TAG, '點擊收藏按鈕', { id: values.id, serviceNumberId: values.serviceNumberId, favorite, restricted, contactType });
+    if (restricted) {
+      console.info(TAG, '收藏切換中止：客戶詳情操作受限');
+      return;
+    }
+    const next = !favorite;
+    setFavorite(next);
+    try {
+      const result = await onToggleFavorite?.(next, next ? undefined : detail?.favoriteItem?.id);
+      if (!result?.handledToast) toast.success(chatText(next ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
+    } catch (error) {
+      setFavorite(!next);
+      if (!alreadyReported(error)) toast.error(chatText(next ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'));
+      console.warn(TAG, '切換收藏失敗', error);
+    }
+  };
+
+  const toggleVip = async () => {
+    if (restricted) return;
+    const next = !vip;
+    setVip(next);
+    try {
+      const result = await onToggleVip?.(next);
+      if (!result?.handledToast) toast.success(chatText(next ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
+    } catch (error) {
+      setVip(!next);
+      if (!alreadyReported(error)) toast.error(chatText(next ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'));
+      console.warn(TAG, '切換 VIP 失敗', error);
+    }
+  };
+
+  const sendMessage = async () => {
+    if (!onNavigateToCustomerChatRoom || !values.id || !values.serviceNumberId) return;
+    const room = await customersApi().resolveChatRoom({ id: values.id, chatRoomId: roomId, serviceNumberId: values.serviceNumberId }).catch(() => null);
+    if (!room) toast.error(t('common.noChatRoom'));
+    else onNavigateToCustomerChatRoom(room, false);
+  };
+
+  const saveRemark = async (name: string): Promise<boolean> => {
+    if (!name) {
+      toast.error(t('profile.remark.required'));
+      return false;
+    }
+    if (!(await facade.updateTenantContact({ id: values.id, alias: name }).catch(() => false))) {
+      toast.error(t('profile.remark.saveFailed'));
+      return false;
+    }
+    setRemarkName(name);
+    setAlias(name);
+    return true;
+  };
+
+  const saveNotes = async (text: string): Promise<boolean> => {
+    if (!(await facade.updateTenantContact({ id: values.id, description: text }).catch(() => false))) {
+      toast.error(t('profile.notes.saveFailed'));
+      return false;
+    }
+    setNotes(text);
+    return true;
+  };
+
+  const extra = shownTab.startsWith('extra:') ? extraTabs.find((tab) => `extra:${tab.id}` === shownTab) : undefined;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col bg-white" data-testid="crm-customer-profile" data-customer-id={values.id}>
+      <div className="flex shrink-0 items-center border-b">
+        <AdaptiveTabStrip
+          className="min-w-0 flex-1"
+          nativeTabs={nativeTabs}
+          dynamicTabs={dynamicTabs}
+          activeTabId={shownTab}
+          recentTabIds={recent}
+          onSelect={select}
+          getLabel={(tab) => tab.label}
+          getTestId={(tab) => `crm-customer-detail-tab-${tab.id}`}
+          overflowLabel={t('profile.actions.allTabs')}
+          closeLabel={t('common.close')}
+          stripTestId="crm-customer-detail-tabs"
+        />
+        {onClose && !hideCloseButton ? (
+          <button type="button" aria-label={t('common.close')} className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" onClick={onClose}>
+            <X className="size-4" />
+          </button>
+        ) : null}
+      </div>
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        {shownTab === 'details' ? (
+          <div className="space-y-5 p-4">
+            <header className="flex flex-col items-center gap-2 text-center">
+              <CustomerAvatar avatar={values.avatar} name={displayName} sizeClass="size-24" />
+              <div className="flex max-w-full items-center gap-2">
+                <h3 className="truncate text-lg font-semibold text-slate-800" data-testid="crm-profile-name">{values.name || t('common.unknownCustomer')}</h3>
+                {anonymous ? <span className="rounded bg-slate-100 px-1.5 text-xs text-slate-500">{t('profile.anonymous')}</span> : null}
+              </div>
+              <button
+                type="button"
+                aria-label={t('profile.remark.editAria')}
+                className="max-w-full truncate text-sm text-blue-600 hover:text-blue-800"
+                onClick={() => setRemarkOpen(true)}
+                data-testid="crm-profile-remark"
+              >
+                {remarkName.trim() ? t('profile.remark.prefix', { name: remarkName }) : t('profile.remark.set')}
+              </button>
+              <div className="flex gap-2">
+                <button
+                  type="button"
+                  aria-label={t('profile.actions.favorite')}
+                  aria-pressed={favorite}
+                  title={t(favorite ? 'profile.actions.favoriteActiveTitle' : 'profile.actions.favoriteTitle')}
+                  className="rounded-full border p-2 hover:bg-slate-50 disabled:opacity-40"
+                  disabled={restricted}
+                  onClick={() => void toggleFavorite()}
+                  data-testid="crm-profile-favorite"
+                >
+                  <Star className="size-4" fill={favorite ? '#facc15' : 'none'} stroke={favorite ? '#eab308' : 'currentColor'} />
+                </button>
+                <button
+                  type="button"
+                  aria-label="VIP"
+                  aria-pressed={vip}
+                  title={t(vip ? 'profile.actions.vipActiveTitle' : 'profile.actions.vipTitle')}
+                  className={`rounded-full border p-2 hover:bg-slate-50 disabled:opacity-40 ${vip ? 'text-[#9c27b0]' : 'text-slate-500'}`}
+                  disabled={restricted}
+                  onClick={() => void toggleVip()}
+                  data-testid="crm-profile-vip"
+                >
+                  <Crown className="size-4" />
+                </button>
+                {showMessageAction ? (
+                  <button type="button" className="inline-flex items-center gap-1 rounded-full border px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50" onClick={() => void sendMessage()} data-testid="crm-profile-send-message">
+                    <MessageSquare className="size-4" />
+                    {t('profile.actions.sendMessage')}
+                  </button>
+                ) : null}
+              </div>
+            </header>
+            <section className="space-y-1 text-sm">
+              <h4 className="font-semibold text-slate-700">{t('profile.contact.title')}</h4>
+              <p className="flex justify-between gap-2"><span className="text-slate-500">{t('profile.contact.phone')}</span><span className="truncate text-slate-700">{values.phone || t('common.unfilled')}</span></p>
+              <p className="flex justify-between gap-2"><span className="text-slate-500">{t('profile.contact.email')}</span><span className="truncate text-slate-700">{values.email || t('common.unfilled')}</span></p>
+            </section>
+            <ProfileLabelsBlock labels={labels} editable={!restricted} />
+            <ProfileNotes notes={notes} onSave={saveNotes} />
+          </div>
+        ) : shownTab === 'tasks' ? (
+          <div className="space-y-2 p-3">
+            <h4 className="text-sm font-semibold text-slate-700">{t('profile.tasksTitle', { customerName: remarkName || values.name, count: tasks.length })}</h4>
+            <TaskRoomList tasks={tasks} onTaskClick={(id) => onTaskClick?.(id)} emptyPlaceholder={t('profile.tasksEmpty')} />
+          </div>
+        ) : (
+          <div className="h-full">{extra?.content ?? <p className="p-4 text-sm text-slate-400">{t('profile.nuboEmpty')}</p>}</div>
+        )}
+      </div>
+      <RemarkDialog
+        open={remarkOpen}
+        onOpenChange={setRemarkOpen}
+        initialDraft={remarkName || detail?.alias || ''}
+        scopes={detail?.scopes ?? []}
+        avatar={detail?.avatarId?.trim() || values.avatar}
+        name={displayName}
+        onSave={saveRemark}
+      />
+      <LimitAlert alert={limitAlert} onClose={() => setLimitAlert(null)} />
+    </div>
+  );
+}

@@ -1,0 +1,125 @@
+// The customers page's behaviour beside its store: the lists load when the page appears and again on every
+// customer change or finished synchronisation, the backend is asked at most every 30 s, the tab is kept in
+// local storage, and the favourite and VIP toggles report with toasts.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { toast } from 'sonner';
+import type { CrmClient } from '@/data/records';
+import { DATA_SYNC_COMPLETE_EVENT } from '@/data/sync/events';
+import { isFavoriteOf, mergedIndex, readActiveCategory, writeActiveCategory, type ClientCategoryKey } from './customer-rules';
+import { customersApi, useCustomersStore } from './customers-store';
+import type { ToggleResult } from './profile/CustomerProfile';
+
+const TAG = '[CRM]';
+
+export interface CustomersPageCallbacks {
+  initialClientId?: string | null;
+  onNavigateToCustomerChatRoom?(roomId: string, expandPanel: boolean): void;
+}
+
+export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom }: CustomersPageCallbacks) {
+  const { t } = useTranslation('crm');
+  const { t: chatText } = useTranslation('chat');
+  const store = useCustomersStore();
+  const [activeCategory, setActiveCategory] = useState<ClientCategoryKey>(() => readActiveCategory());
+  const index = useMemo(() => mergedIndex(store.categories), [store.categories]);
+
+  // Steps on mount and on each selection change: load, refresh in the background, follow changes.
+  useEffect(() => {
+    const state = () => useCustomersStore.getState();
+    const reload = () => void state().loadCategories().catch((error: unknown) => console.warn(TAG, 'load categories failed', error));
+    const onChange = () => {
+      reload();
+      void state().reloadSelected();
+    };
+    let unsubscribe = () => undefined as void;
+    void state()
+      .loadCategories()
+      .then(() => state().refreshInBackground())
+      .catch((error: unknown) => console.warn(TAG, 'load categories failed', error));
+    try {
+      unsubscribe = customersApi().subscribeClientChanges(onChange);
+    } catch (error) {
+      console.warn(TAG, 'subscribe client changes failed', error);
+    }
+    window.addEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
+    return () => {
+      unsubscribe();
+      window.removeEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
+    };
+  }, [store.selectedId]);
+
+  // A customer asked for by the address (or the search) is selected once it is in the lists.
+  useEffect(() => {
+    if (initialClientId && initialClientId !== store.selectedId && index.has(initialClientId)) void store.select(initialClientId);
+  }, [initialClientId, index]);
+
+  const changeCategory = useCallback((category: ClientCategoryKey) => {
+    setActiveCategory(category);
+    writeActiveCategory(category);
+  }, []);
+
+  const isFavorite = useCallback((client: CrmClient) => isFavoriteOf(client, store.userId, store.serviceNumberId), [store.userId, store.serviceNumberId]);
+
+  const openRoom = useCallback(
+    async (client: CrmClient, expandPanel: boolean) => {
+      const known = index.get(client.id);
+      if (!known || !onNavigateToCustomerChatRoom) {
+        console.warn(TAG, 'open customer chat room skipped', { id: client.id, known: !!known });
+        return;
+      }
+      const room = await customersApi().resolveChatRoom({ id: known.id, chatRoomId: known.chatRoomId, serviceNumberId: known.serviceNumberId || store.serviceNumberId }).catch(() => null);
+      if (!room) toast.error(t('common.noChatRoom'));
+      else onNavigateToCustomerChatRoom(room, expandPanel);
+    },
+    [index, onNavigateToCustomerChatRoom, store.serviceNumberId, t],
+  );
+
+  /** The favourite of a listed customer turned to `next` (else the opposite of now); the toast is shown here. */
+  const toggleFavorite = useCallback(
+    async (clientId: string, next?: boolean, favoriteId?: string): Promise<ToggleResult> => {
+      const client = index.get(clientId);
+      const wanted = next ?? !isFavorite(client ?? ({ favorites: [] } as unknown as CrmClient));
+      try {
+        if (!client) throw new Error(`customer ${clientId} is not listed`);
+        if (wanted) await customersApi().addFavoriteClient(clientId);
+        else await customersApi().removeFavoriteClient(clientId, favoriteId);
+        toast.success(chatText(wanted ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
+      } catch (error) {
+        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'), { description: messageOf(error) });
+        throw toastShown(error);
+      }
+      return { handledToast: true };
+    },
+    [index, isFavorite, chatText],
+  );
+
+  const toggleVip = useCallback(
+    async (clientId: string, next?: boolean): Promise<ToggleResult> => {
+      const client = index.get(clientId);
+      if (!client) return { handledToast: true };
+      const wanted = next ?? !client.isVIP;
+      try {
+        if (wanted) await customersApi().bindVipClient(clientId);
+        else await customersApi().unbindVipClient(clientId);
+        toast.success(chatText(wanted ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
+      } catch (error) {
+        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'), { description: messageOf(error) });
+        throw toastShown(error);
+      }
+      return { handledToast: true };
+    },
+    [index, chatText],
+  );
+
+  return { store, index, activeCategory, changeCategory, isFavorite, openRoom, toggleFavorite, toggleVip };
+}
+
+/** The failure passed on to the caller, marked as already reported to the user. */
+function toastShown(error: unknown): Error & { handledToast: true } {
+  return Object.assign(error instanceof Error ? error : new Error(String(error)), { handledToast: true as const });
+}
+
+function messageOf(error: unknown): string | undefined {
+  return error instanceof Error && error.message ? error.message : undefined;
+}

@@ -1,0 +1,162 @@
+// A row of tabs that fits its width: every tab is measured in a hidden row, and the strip shows as many as
+// fit (the first tab, the active one, the recently used) with the rest in an overflow menu. Used by panels
+// whose tabs come and go (the customer profile, the administration page).
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
+import { clsx } from 'clsx';
+import { ChevronDown, X } from 'lucide-react';
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
+
+export interface AdaptiveTabStripProps<T extends StripTab> {
+  nativeTabs: readonly T[];
+  dynamicTabs?: readonly T[];
+  trailingTabs?: readonly T[];
+  activeTabId: string | null;
+  recentTabIds: readonly string[];
+  onSelect(tab: T): void;
+  onClose?(tab: T): void;
+  /** Pointer entering or focus reaching a tab (a container may prepare its content). */
+  onIntent?(tab: T): void;
+  getLabel(tab: T): ReactNode;
+  getIcon?(tab: T): ReactNode;
+  getTestId?(tab: T): string | undefined;
+  canClose?(tab: T): boolean;
+  /** The label of a tab's close button. */
+  closeLabel: string;
+  /** The overflow button's text ("all tabs"). */
+  overflowLabel: string;
+  fallbackVisibleCapacity?: number;
+  tabMinWidth?: number;
+  gapWidth?: number;
+  className?: string;
+  measureClassName?: string;
+  tabWrapperClassName?: string;
+  tabClassName?(tab: T, active: boolean): string;
+  labelClassName?: string;
+  closeButtonClassName?: string;
+  overflowButtonClassName?: string;
+  overflowMenuClassName?: string;
+  stripTestId?: string;
+  measureOverflowTestId?: string;
+}
+
+function sameWidths(a: { container: number; overflowButton: number; tabs: Map<string, number> }, b: typeof a): boolean {
+  if (a.container !== b.container || a.overflowButton !== b.overflowButton || a.tabs.size !== b.tabs.size) return false;
+  for (const [id, width] of a.tabs) if (b.tabs.get(id) !== width) return false;
+  return true;
+}
+
+const defaultTabClass = (_tab: unknown, active: boolean) =>
+  clsx('whitespace-nowrap px-3 py-2 text-sm', active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900');
+
+export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProps<T>) {
+  const {
+    nativeTabs, dynamicTabs = [], trailingTabs = [], activeTabId, recentTabIds, onSelect, onClose, onIntent, getLabel, getIcon, getTestId, canClose,
+    closeLabel, overflowLabel, fallbackVisibleCapacity, tabMinWidth = 78, gapWidth = 4, className, measureClassName,
+    tabWrapperClassName, tabClassName = defaultTabClass, labelClassName, closeButtonClassName, overflowButtonClassName, overflowMenuClassName, stripTestId,
+    measureOverflowTestId,
+  } = props;
+  const tabs = useMemo(() => ({ native: nativeTabs, dynamic: dynamicTabs, trailing: trailingTabs }), [nativeTabs, dynamicTabs, trailingTabs]);
+  const every = useMemo(() => allTabs(tabs), [tabs]);
+  const measureKey = every.map((tab) => `${tab.id}\u0000${String(getLabel(tab))}`).join('\u0001');
+  const containerRef = useRef<HTMLDivElement>(null);
+  const measureRef = useRef<HTMLDivElement>(null);
+  const [widths, setWidths] = useState<{ container: number; overflowButton: number; tabs: Map<string, number> }>({ container: 0, overflowButton: 0, tabs: new Map() });
+
+  useLayoutEffect(() => {
+    const container = containerRef.current;
+    const row = measureRef.current;
+    if (!container || !row) return;
+    const measure = () => {
+      const tabWidths = new Map<string, number>();
+      row.querySelectorAll<HTMLElement>('[data-measure-tab]').forEach((el) => tabWidths.set(el.dataset.measureTab!, Math.ceil(el.getBoundingClientRect().width)));
+      const overflow = row.querySelector<HTMLElement>('[data-measure-overflow]');
+      const next = { container: Math.ceil(container.getBoundingClientRect().width), overflowButton: Math.ceil(overflow?.getBoundingClientRect().width ?? 0), tabs: tabWidths };
+      setWidths((before) => (sameWidths(before, next) ? before : next));
+    };
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(container);
+    return () => observer.disconnect();
+    // The tabs' ids and labels decide what is measured, not the identity of the lists that carry them.
+  }, [measureKey]);
+
+  const capacity =
+    fittingCapacity(tabs, activeTabId, recentTabIds, { ...widths, gap: gapWidth }) ??
+    Math.min(every.length, fallbackCapacity({ fallbackVisibleCapacity, containerWidth: widths.container, overflowButtonWidth: widths.overflowButton, tabMinWidth }));
+  const layout = stripLayout(tabs, activeTabId, recentTabIds, capacity);
+
+  const renderTab = (tab: T, measuring: boolean) => {
+    const active = tab.id === activeTabId;
+    const closable = !!onClose && !!canClose?.(tab);
+    return (
+      <span key={tab.id} className={clsx('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
+        <button
+          type="button"
+          role={measuring ? undefined : 'tab'}
+          tabIndex={measuring ? -1 : undefined}
+          aria-selected={measuring ? undefined : active}
+          className={tabClassName(tab, active)}
+          onClick={measuring ? undefined : () => onSelect(tab)}
+          onPointerEnter={measuring ? undefined : () => onIntent?.(tab)}
+          onFocus={measuring ? undefined : () => onIntent?.(tab)}
+          data-testid={measuring ? undefined : getTestId?.(tab)}
+        >
+          {getIcon?.(tab)}
+          <span className={labelClassName}>{getLabel(tab)}</span>
+        </button>
+        {closable ? (
+          <button
+            type="button"
+            tabIndex={measuring ? -1 : undefined}
+            aria-label={closeLabel}
+            className={clsx('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
+            onClick={measuring ? undefined : () => onClose?.(tab)}
+            data-testid={measuring ? undefined : `${getTestId?.(tab) ?? tab.id}-close`}
+          >
+            <X className="size-3" />
+          </button>
+        ) : null}
+      </span>
+    );
+  };
+
+  return (
+    <div ref={containerRef} className={clsx('relative flex min-w-0 items-center', className)} style={{ gap: gapWidth }} data-testid={stripTestId}>
+      <div role="tablist" className="flex min-w-0 items-center" style={{ gap: gapWidth }}>
+        {layout.visible.map((tab) => renderTab(tab, false))}
+      </div>
+      {layout.overflow.length ? (
+        <DropdownMenu.Root>
+          <DropdownMenu.Trigger asChild>
+            <button type="button" className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800', overflowButtonClassName)} data-testid={stripTestId ? `${stripTestId}-overflow` : undefined}>
+              {overflowLabel}
+              <ChevronDown className="size-3.5" />
+            </button>
+          </DropdownMenu.Trigger>
+          <DropdownMenu.Portal>
+            <DropdownMenu.Content align="end" className={clsx('z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
+              {layout.overflow.map((tab) => (
+                <DropdownMenu.Item
+                  key={tab.id}
+                  className={clsx('cursor-pointer select-none rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
+                  onSelect={() => onSelect(tab)}
+                >
+                  {getLabel(tab)}
+                </DropdownMenu.Item>
+              ))}
+            </DropdownMenu.Content>
+          </DropdownMenu.Portal>
+        </DropdownMenu.Root>
+      ) : null}
+      <div ref={measureRef} aria-hidden className={clsx('pointer-events-none invisible absolute left-0 top-0 flex h-0 overflow-hidden', measureClassName)} style={{ gap: gapWidth }}>
+        {every.map((tab) => renderTab(tab, true))}
+        <span data-measure-overflow className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs', overflowButtonClassName)} data-testid={measureOverflowTestId}>
+          {overflowLabel}
+          <ChevronDown className="size-3.5" />
+        </span>
+      </div>
+    </div>
+  );
+}
