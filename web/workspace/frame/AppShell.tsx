@@ -238,7 +238,7 @@ export function AppShell() {
               isGlobalSearchOpen={searchOpen}
             />
           ) : view === 'todo' ? (
-            <TodosView onOpenMessages={openMessagesFromMemo} />
+            <TodosView onOpenMessages={openMessagesFromMemo} onOpenGlobalSearch={() => setSearchOpen(true)} isGlobalSearchOpen={searchOpen} />
           ) : view === 'my-profile' ? (
             <MyProfileView />
           ) : (
