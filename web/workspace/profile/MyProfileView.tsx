@@ -1,7 +1,7 @@
 // The "/profile" page: the user's private chats column, the empty conversation area and the business
 // profile card. The card is a layout with sample values, not connected to data, so its edit and share
 // buttons stay disabled; at most one of its sections is open.
-import { clsx } from 'clsx';
+import { cn } from '@/workspace/ui/cn';
 import { ChevronDown, MessageCircle, Pencil, Share2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -92,7 +92,7 @@ export function MyProfileView() {
             <section key={id} data-testid={`my-profile-section-${id}`} data-open={open === id}>
               <button type="button" aria-expanded={open === id} className="flex w-full items-center justify-between px-3 py-2.5 text-left text-sm font-medium text-slate-800" onClick={() => setOpen((current) => (current === id ? null : id))}>
                 {t(`myProfile.profile.sections.${id}`)}
-                <ChevronDown className={clsx('size-4 text-slate-400 transition-transform', open === id && 'rotate-180')} aria-hidden />
+                <ChevronDown className={cn('size-4 text-slate-400 transition-transform', open === id && 'rotate-180')} aria-hidden />
               </button>
               {open === id && <div className="px-3 pb-3">{body[id]}</div>}
             </section>

@@ -4,10 +4,11 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { cn } from '@/workspace/ui/cn';
 import { ChevronDown, ChevronRight, Plus, Search, X } from 'lucide-react';
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
-import { MemoCard, type MemoCardActions } from './MemoCard';
+import { MemoCard } from './MemoCard';
+import { MemoMenu, type MemoCardActions, type OpenMemoMenu } from './MemoMenu';
 import { memoSections } from './todo-rules';
 
 const CARD_HEIGHT = 78;
@@ -17,13 +18,13 @@ interface SectionProps {
   roomsById: ReadonlyMap<string, ChatRoom>;
   selectedId: string | null;
   now: number;
-  actions: MemoCardActions;
+  onMenu(todo: TodoItem, position: { x: number; y: number }): void;
   onSelect(todo: TodoItem): void;
   onOpenRoom(todo: TodoItem): void;
   testId: string;
 }
 
-function MemoRows({ todos, roomsById, selectedId, now, actions, onSelect, onOpenRoom, testId }: SectionProps) {
+function MemoRows({ todos, roomsById, selectedId, now, onMenu, onSelect, onOpenRoom, testId }: SectionProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const virtualizer = useVirtualizer({
     count: todos.length,
@@ -44,7 +45,7 @@ function MemoRows({ todos, roomsById, selectedId, now, actions, onSelect, onOpen
                 room={todo.relatedChatRoomId ? roomsById.get(todo.relatedChatRoomId) : undefined}
                 selected={todo.id === selectedId}
                 now={now}
-                actions={actions}
+                onMenu={onMenu}
                 onSelect={onSelect}
                 onOpenRoom={onOpenRoom}
               />
@@ -73,9 +74,11 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
   const { t } = useTranslation('todos');
   const [query, setQuery] = useState('');
   const [showCompleted, setShowCompleted] = useState(false);
+  const [menu, setMenu] = useState<OpenMemoMenu | null>(null);
+  const openMenu = useCallback((todo: TodoItem, position: { x: number; y: number }) => setMenu({ todo, position }), []);
   const sections = useMemo(() => memoSections(todos, query), [todos, query]);
   const roomsById = useMemo(() => new Map(rooms.map((room) => [room.id, room])), [rooms]);
-  const rowProps = { roomsById, selectedId, now, actions, onSelect, onOpenRoom };
+  const rowProps = { roomsById, selectedId, now, onMenu: openMenu, onSelect, onOpenRoom };
   const expanded = showCompleted && sections.completed.length > 0;
 
   return (
@@ -134,6 +137,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
           {expanded && <MemoRows todos={sections.completed} testId="memo-rows-completed" {...rowProps} />}
         </section>
       )}
+      {menu && <MemoMenu menu={menu} actions={actions} onClose={() => setMenu(null)} />}
     </div>
   );
 }
