@@ -6,7 +6,7 @@ const themed = (name: string) => `hsl(var(--${name}))`;
 
 export default {
   darkMode: 'class',
-  content: ['./index.html', './float.html', './{boot,workspace,pages,auth,data,desktop,nubo,utilities,i18n,transport}/**/*.{ts,tsx}'],
+  content: ['./index.html', './float.html', './{boot,workspace,pages,auth,data,desktop,nubo,utilities,i18n,transport,ui,shell,framework}/**/*.{ts,tsx}'],
   theme: {
     extend: {
       colors: {

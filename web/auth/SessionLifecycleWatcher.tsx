@@ -1,7 +1,7 @@
 // Keeps the session honest while the page lives: checks the token at start, on return to the
 // foreground and when the network comes back, and shows the widget only while someone is signed in.
 import { useEffect } from 'react';
-import { DesktopWindowBridge, isDesktopShell } from '@/desktop/window-bridge';
+import { DesktopWindowBridge, isDesktopShell } from '@/shell/window-bridge';
 import { currentWindowLabel } from '@/framework';
 import { checkToken } from '@/transport/checkToken';
 import { ensureTokenValid, registerTokenChecker } from '@/transport/tokenGuard';

@@ -7,7 +7,7 @@ import type {
   TenantEmployee,
   TenantRelation,
 } from './records';
-import { mapTenantRelation } from '@/data/records';
+import { mapTenantRelation } from './tenant-relation';
 import { bossServiceNumberOf, signedInSession, tenantInfoFromRelation } from './normalise-session';
 
 type Raw = Record<string, unknown>;

@@ -1,5 +1,5 @@
 // Who is logged in: the session as exchanged between login, repositories and stores.
-import type { TenantSummary } from '@/data/records';
+import type { TenantSummary } from './tenant-relation';
 
 export interface UserProfile {
   phone: string;

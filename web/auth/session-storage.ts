@@ -1,7 +1,7 @@
 // Saving the session in the account's own database and reading it back at boot.
 import SHA256 from 'crypto-js/sha256';
 import Hex from 'crypto-js/enc-hex';
-import type { DbClient, DbStatement } from '@/data/db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { currentRelation, signedInSession, tenantInfoFromRelation } from './normalise-session';
 import type { AuthSession, CurrentTenantInfo, TenantEmployee, TenantRelation } from './records';
 import type { TokenVault } from './token-vault';

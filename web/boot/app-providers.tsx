@@ -1,7 +1,7 @@
 import { useState, type ComponentType, type ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { getTranslationInstance } from '@/i18n';
-import { AppToaster } from '@/workspace/ui/toaster';
+import { AppToaster } from '@/ui/toaster';
 
 export interface AppProvidersProps {
   children: ReactNode;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { createAppRuntime } from './app-runtime';
-import type { ContextMenuItem, NativeInvoke, ShellBridge } from './shell';
+import type { ContextMenuItem, NativeInvoke, ShellBridge } from '@/shell/shell';
 
 type Call = [string, Record<string, unknown> | undefined];
 

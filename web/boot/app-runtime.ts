@@ -5,7 +5,7 @@ import { createConsoleMirror, type ConsoleLike, type ConsoleMirror } from './con
 import { openDevtools, registerDevtoolsContextMenu, registerDevtoolsHotkeys } from './devtools';
 import { registerGlobalErrorHandlers } from './error-handlers';
 import { assembleSnapshot, formatEntries, readBackendTail } from './log-snapshot';
-import type { ShellBridge } from './shell';
+import type { ShellBridge } from '@/shell/shell';
 
 export interface AppRuntimeOptions {
   bridge: ShellBridge;

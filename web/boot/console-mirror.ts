@@ -2,7 +2,7 @@
 
 import { errorText } from './error-text';
 import { redactText, redactingReplacer } from './redact';
-import type { NativeInvoke } from './shell';
+import type { NativeInvoke } from '@/shell/shell';
 
 export type LogLevel = 'debug' | 'info' | 'warn' | 'error';
 

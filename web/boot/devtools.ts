@@ -1,7 +1,7 @@
 // Developer access in the shell: a native context menu with "開啟 Console", and F12 /
 // Ctrl(or Cmd)+Shift+I, both opening the window's developer tools.
 
-import type { NativeContextMenu, ShellBridge } from './shell';
+import type { NativeContextMenu, ShellBridge } from '@/shell/shell';
 
 export async function openDevtools(bridge: Pick<ShellBridge, 'openDevtools'>): Promise<void> {
   try {

@@ -1,6 +1,6 @@
 import { CircleAlert } from 'lucide-react';
 import { useState } from 'react';
-import { Button } from '@/workspace/ui/button';
+import { Button } from '@/ui/button';
 
 export interface InitFailureScreenProps {
   message: string;

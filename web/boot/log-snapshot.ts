@@ -2,7 +2,7 @@
 // end of the native log.
 
 import type { LogEntry } from './console-mirror';
-import type { NativeInvoke } from './shell';
+import type { NativeInvoke } from '@/shell/shell';
 
 export const BACKEND_TAIL_LINES = 200;
 

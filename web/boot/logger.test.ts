@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createLogger } from './logger';
-import { isDesktopShell } from './shell';
+import { isDesktopShell } from '@/shell/shell';
 
 describe('createLogger', () => {
   afterEach(() => vi.restoreAllMocks());

@@ -1,8 +1,8 @@
 // The page's one runtime instance and the functions other modules import from the boot.
 
 import { createAppRuntime } from './app-runtime';
-import { isDesktopShell } from './shell';
-import { desktopShellBridge } from './shell-bridge';
+import { isDesktopShell } from '@/shell/shell';
+import { desktopShellBridge } from '@/shell/shell-bridge';
 
 export const appRuntime = createAppRuntime({ bridge: desktopShellBridge, isDesktopShell: () => isDesktopShell() });
 

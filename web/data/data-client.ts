@@ -1,7 +1,7 @@
 // The one way the screens reach data: `dataClient`, a facade over one repository per domain, created once
 // per page lifetime on the active database (which follows the signed-in account). The socket domain
 // handlers and the recovery after reconnects are wired to the page's socket session here.
-import { authRepository, installSessionLayer } from '@/auth/install';
+import { authRepository, installSessionLayer } from '@/data/session-install';
 import type { SqliteAuthRepository } from '@/auth/auth-repository';
 import { useAuthStore } from '@/auth/auth-store';
 import { completeLogin } from '@/auth/complete-login';
@@ -171,6 +171,7 @@ export function initDomainSync(session: SocketSessionApi | null = getSocketSessi
   startHandler('chat', () => {
     if (!parts) throw new Error('[DataClient] 未初始化');
     parts.members.chat.subscribeAllRoomMessages(() => undefined);
+    parts.members.chat.settleInterruptedSendsOn(session);
   });
   startHandler('crm', () => createCrmHandler({ db: activeDbClient, session, repository: parts?.members.crm }).start());
   startHandler('tenant', () =>

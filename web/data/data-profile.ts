@@ -1,6 +1,6 @@
 // Cached rows belong to the data mode they were written under; a change of mode empties them.
 
-import type { DbClient } from './db-client';
+import type { DbClient } from '@/transport/db-client';
 
 export type DataProfile = 'real' | 'sqlite' | 'mock';
 

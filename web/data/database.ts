@@ -1,12 +1,12 @@
 // The page's local database: one ActiveDbClient for every caller, following the signed-in account.
 
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
-import type { DbClient } from './db-client';
+import type { DbClient } from '@/transport/db-client';
 import { createDbSelection } from './selection';
 import { createWasmClient } from './wasm/load-wasm-client';
 
-export type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
+export type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 export { ActiveDbClient, type InitDatabaseOptions } from './selection';
 export { NativeDbClient } from './native-db-client';
 export { DATA_PROFILE_TABLES, ensureDataProfile, type DataProfile } from './data-profile';

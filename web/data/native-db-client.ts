@@ -1,6 +1,6 @@
 // DbClient of the desktop shell: every statement goes to the native database commands.
 
-import type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
+import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 import { isWellFormedText, wrapTextParam, type WrappedTextParam } from './text-params';
 
 /** Calls one native command with its arguments and answers its JSON result. */

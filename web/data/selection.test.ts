@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { DbClient } from './db-client';
+import type { DbClient } from '@/transport/db-client';
 import type { InvokeCommand } from './native-db-client';
 import { createDbSelection, type DbSelectionDeps } from './selection';
 

@@ -2,7 +2,7 @@
 // account it is for and runs against that account's database, switching when needed. Only one
 // switch runs at a time.
 
-import type { DbClient, DbParam, DbRow, DbStatement } from './db-client';
+import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 import { ensureDataProfile, type DataProfile } from './data-profile';
 import { dbTargetFor, normaliseAccountId, type DbTarget } from './db-target';
 import { NativeDbClient, type InvokeCommand } from './native-db-client';

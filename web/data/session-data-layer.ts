@@ -2,7 +2,6 @@
 // cached rows checked against the data mode, then (data mode real, signed in with a token) the backend
 // data synchronised into it in the background, once per account and team at a time.
 import type { AuthSession } from '@/auth/records';
-import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
 import { appConfig } from '@/transport/appConfig';
 import { readAuthSnapshot } from '@/transport/authSnapshot';
 import { forceOfflineIfAuthExpired } from '@/transport/tokenGuard';
@@ -20,6 +19,15 @@ interface Running {
 }
 
 const running = new Map<string, Running>();
+
+type BadgeSync = (session: AuthSession) => Promise<unknown>;
+
+// The desktop's account badge sits above the data layer; the page's start-up installs its update here.
+let syncAccountBadge: BadgeSync = async () => undefined;
+
+export function installAccountBadgeSync(sync: BadgeSync): void {
+  syncAccountBadge = sync;
+}
 
 const trimmed = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
 
@@ -63,7 +71,7 @@ export function startSessionSync(key: string, db: DbClient): Promise<void> {
 
 /** Resolves once the database is ready; rejects only when it cannot be made active, opened or profiled. */
 export async function prepareSessionDataLayer(session: AuthSession): Promise<void> {
-  await syncAccountBadgeUnreadFromSession(session).catch((error: unknown) => console.warn('[DataClient] badge update failed', error));
+  await syncAccountBadge(session).catch((error: unknown) => console.warn('[DataClient] badge update failed', error));
   const accountId = trimmed(session.auth?.account.id) || trimmed(session.user?.id) || null;
   await traced('prepareSessionDataLayer.setActiveAccountDb', () => setActiveAccountDb(accountId));
   const db = await traced('prepareSessionDataLayer.getDbClient', () => getDbClient());

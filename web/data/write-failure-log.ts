@@ -1,7 +1,7 @@
 // What the log keeps of a failed write: the statements and the shape of their parameters —
 // types and lengths, never the values, which may hold messages, tokens or personal data.
 
-import type { DbParam, DbStatement } from './db-client';
+import type { DbParam, DbStatement } from '@/transport/db-client';
 import type { DbTarget } from './db-target';
 import { unpairedSurrogateIndexes } from './text-params';
 

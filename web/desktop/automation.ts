@@ -1,6 +1,6 @@
 // Ways in for the end-to-end tests and benchmarks (present only under WebDriver): share a message, pick a
 // file with the desktop dialog, take a screenshot, and time a picked picture's way to the backend.
-import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { registerAutomationHooks } from '@/shell/automation-hooks';
 import { prepareImageForUpload, uploadMessageAttachment } from '@/data/upload';
 import { pickMediaFiles, readMediaFileForUpload } from './media-picker';
 import { createScreenshotService } from './screenshot/screenshot-service';

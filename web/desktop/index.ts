@@ -1,5 +1,5 @@
 // The desktop services of the workspace page: window bridge, unread badge, settings, sounds.
-export { DesktopWindowBridge, isDesktopShell, type MainWindowSize } from './window-bridge';
+export { DesktopWindowBridge, isDesktopShell, type MainWindowSize } from '@/shell/window-bridge';
 export {
   accountBadgeUnread,
   syncAccountBadgeUnreadFromSession,

@@ -1,7 +1,7 @@
 // Picking a picture or video with the desktop's own file dialog; the file's bytes come back through the
 // shell's reader (which checks the file) as a page File. Outside the shell the caller falls back to the
 // page's file input.
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
 
 export const IMAGE_EXTENSIONS = ['avif', 'bmp', 'gif', 'heic', 'heif', 'jpeg', 'jpg', 'png', 'svg', 'webp'];

@@ -2,7 +2,7 @@
 // are no sidebar frames; room placements take only "room" apps; an app's own location must be the
 // placement or one the placement accepts; service numbers and room types narrow it; the latest used first.
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import { canonicalRoomType } from '@/workspace/chat/room-model';
+import { canonicalRoomType } from '@/data/records/room-model';
 
 export type RecentUsage = Readonly<Record<string, number>>;
 

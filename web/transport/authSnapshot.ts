@@ -4,6 +4,8 @@ export interface AuthSnapshot {
   isAuthenticated: boolean;
   token?: string | null;
   currentTenantId?: string | null;
+  /** Who the socket signs in as: the account's online id, else its id. */
+  accountKey?: string | null;
 }
 
 const loggedOut: AuthSnapshot = { isAuthenticated: false };

@@ -1,11 +1,12 @@
 // @vitest-environment node
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { appConfig } from './appConfig';
 import { installAuthSnapshotSource } from './authSnapshot';
 import { bffRequest, bffUpload } from './bff';
 import { checkToken } from './checkToken';
 import { httpClient, NO_AUTH_HEADER } from './httpClient';
 import { installNativeBridge } from './nativeBridge';
+import { NetworkError } from './network-error';
 import { authOperations, chatRoomOperations, messageOperations } from './operations';
 import { ensureTokenValid, installForceLogoutHandler, registerTokenChecker } from './tokenGuard';
 import { startFakeBackend, waitForLog, type FakeBackend } from './testing/fakeBackend';
@@ -272,6 +273,22 @@ describe('inside the shell', () => {
   ])('a proxy failure given as %s rejects with its text', async (_name, failure) => {
     installNativeBridge({ invoke: () => Promise.reject(failure) });
     await expect(httpClient.get('/anything')).rejects.toThrow('Host not allowed: example.org');
+  });
+
+  test.each([
+    ["the proxy's connection failure", "HTTP request failed: Couldn't connect to server: Failed to connect to 127.0.0.1 port 8787"],
+    ["the proxy's broken transfer", 'HTTP response read failed: Transferred a partial file'],
+    ["the webview's fetch failure", new TypeError('Load failed')],
+  ])('%s reaches the caller as one sentence, with the technical text kept and logged', async (_name, failure) => {
+    installNativeBridge({ invoke: () => Promise.reject(typeof failure === 'string' ? new Error(failure) : failure) });
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const error = (await httpClient.get('/anything').catch((e: unknown) => e)) as NetworkError;
+    expect(error).toBeInstanceOf(NetworkError);
+    expect(error.message).toBe('網路連線失敗，請檢查網路後再試');
+    const detail = typeof failure === 'string' ? failure : failure.message;
+    expect(error.detail).toBe(detail);
+    expect(JSON.stringify(warn.mock.calls)).toContain(detail);
+    warn.mockRestore();
   });
 });
 

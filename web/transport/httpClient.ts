@@ -2,6 +2,7 @@ import { appConfig, backendOrigins } from './appConfig';
 import { AUTH_EXPIRED_MESSAGE } from './authExpiry';
 import { getCommonHeaders } from './commonHeaders';
 import { nativeBridge } from './nativeBridge';
+import { isNoAnswer, networkFailure } from './network-error';
 import { extractErrorDetail, parseJsonLenient } from './responseBody';
 import { awaitTokenGuard, ensureTokenValid, isTokenInvalidated } from './tokenGuard';
 
@@ -79,9 +80,13 @@ async function sendThroughNative(url: string, init: RequestInit, headers: Header
   return new Response(body, { status: answer.status, statusText: answer.statusText ?? '', headers: answer.headers ?? {} });
 }
 
-function transport(url: string, init: RequestInit, headers: Headers): Promise<Response> {
-  if (nativeBridge() && isTextBody(init.body)) return sendThroughNative(url, init, headers);
-  return fetch(url, { ...init, headers });
+async function transport(url: string, init: RequestInit, headers: Headers): Promise<Response> {
+  try {
+    if (nativeBridge() && isTextBody(init.body)) return await sendThroughNative(url, init, headers);
+    return await fetch(url, { ...init, headers });
+  } catch (error) {
+    throw isNoAnswer(error) ? networkFailure(error, url) : error;
+  }
 }
 
 async function failureOf(response: Response): Promise<Error> {

@@ -1,7 +1,7 @@
 // Opening a file or address with the system (the shell's opener accepts only web, mail and phone
 // addresses and existing files; outside the shell a new browsing context) and sharing a text
 // through the shell's clipboard.
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
 
 export interface OpenResult {

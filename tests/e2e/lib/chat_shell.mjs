@@ -8,13 +8,20 @@ import { makeHome, startShell, waitFor } from './shell.mjs';
 /**
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
  * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
- * the real pointer.
+ * the real pointer. `language` is the interface language chosen on the login page before signing in.
  */
-export async function startChatShell({ prepare, home, keyring = false } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, language } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
   const shell = await startShell({ home: home ?? makeHome(), keyring });
+  if (language) {
+    await shell.useWindow('main');
+    await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');
+    const before = (await control('phone')).last?.qr;
+    await shell.evaluate('localStorage.setItem("app-locale", args[0]); location.reload(); return true;', [language]);
+    await waitFor(async () => (await control('phone')).last?.qr !== before, 'the login page again');
+  }
   const page = async (body, args = []) => {
     const answer = await shell.evaluate(`const s = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
     assert.equal(answer.rejected, undefined, answer.rejected);

@@ -16,6 +16,15 @@ export async function signInByPhone(shell) {
   await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
 }
 
+/** After a restart with a kept login: the remembered account is chosen and the phone agrees. */
+export async function signInRemembered(shell) {
+  await shell.useWindow('main');
+  await waitFor(() => shows(shell, '[data-testid="remembered-login"]'), 'the remembered login');
+  await shell.session.click('[data-testid="remembered-login"] button');
+  await waitFor(async () => (await control('phone')).onceTokens.some((t) => t.kind === 'remember' && !t.consumed), 'the remembered login asked');
+  await control('phone', { kind: 'remember', action: 'Agree' });
+}
+
 /** Runs `body` in the page; answers its value, or throws the page's rejection. */
 export function pageCall(shell) {
   return async (body, args = []) => {

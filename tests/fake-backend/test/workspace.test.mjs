@@ -31,6 +31,11 @@ const DOCS = {
   AgentStop: 'mutation AgentStop($request: AgentStopRequest!) { agentStop(request: $request) { success msg data } }',
   BusinessList: 'query BusinessList($request: BusinessListRequest) { businessList(request: $request) { success data { refreshTime hasNextPage items { id status businessName } } } }',
   DeleteBusiness: 'mutation DeleteBusiness($deleteBusinessId: String!) { deleteBusiness(id: $deleteBusinessId) { success code msg data } }',
+  ServiceRooms: `query WeightSyncRoomList($request: WeightSyncRequest!) { weightSyncRoomList(request: $request) { success data { items { id type ownerId contactInfo { id } } } } }`,
+  RobotOwners: `query RobotRoomList($request: RoomListRequest!) { robotRoomList(request: $request) { success data { items { id type ownerId contactInfo { id } } } } }`,
+  RoomOwner: 'query RoomItem($request: RoomItemRequest!) { roomItem(request: $request) { success data { id ownerId contactInfo { id } } } }',
+  RetractMessage: 'mutation RetractMessage($request: RetractMessageRequest!) { retractMessage(request: $request) { success msg code data } }',
+  RoomLast: 'query RoomItem($request: RoomItemRequest!) { roomItem(request: $request) { success data { id lastMessage { type content senderId } } } }',
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
@@ -41,7 +46,7 @@ const DOCS = {
 /** Runs a document as an account (and team, when given); gives the root field's envelope. */
 async function op(name, variables, { token = 'tok-demo', tenantId } = {}) {
   const headers = { satoken: token, ...(tenantId ? { 'x-tenant-id': tenantId } : {}) };
-  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name === 'Messages' ? 'getLessThanSquenceMessages' : name, variables }, headers);
+  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: DOCS[name].match(/^(?:query|mutation) (\w+)/)[1], variables }, headers);
   assert.equal(status, 200, JSON.stringify(body));
   return Object.values(body.data)[0];
 }
@@ -144,6 +149,32 @@ test('a new customer on a channel gets a contact and a new case; an image arrive
   assert.ok(rooms.data.items.some((r) => r.id === body.room.id));
   const refused = await api.control('customer-writes', { channel: 'fax', text: 'x' });
   assert.equal(refused.status, 400);
+});
+
+test('a service room is owned by its customer, in every list and room answer, also a new customer\'s room', async () => {
+  const { body } = await api.control('customer-writes', { channel: 'line', customerName: '新客人', text: '你好' });
+  const listed = [
+    ...(await op('ServiceRooms', { request: { pageSize: 50 } })).data.items,
+    ...(await op('RobotOwners', { request: { refreshTime: 0, pageSize: 50 } })).data.items,
+  ];
+  assert.ok(listed.some((r) => r.id === body.room.id) && listed.some((r) => r.id === 'room-svc-4'));
+  for (const room of listed) assert.equal(room.ownerId, room.contactInfo.id, room.id);
+  for (const roomId of ['room-svc-1', body.room.id]) {
+    const detail = (await op('RoomOwner', { request: { roomId } })).data;
+    assert.equal(detail.ownerId, detail.contactInfo.id, roomId);
+  }
+  assert.equal(body.room.ownerId, body.contact.id);
+});
+
+test('a recalled last message is the room\'s last message as recalled; recalling an older one leaves the last message', async () => {
+  const sent = (await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: JSON.stringify({ text: '說錯了' }) } })).data;
+  const older = await op('SendMessage', { request: { roomId: 'room-svc-2', type: 'Text', content: JSON.stringify({ text: '這則留著' }) } });
+  assert.equal((await op('RetractMessage', { request: { roomId: 'room-svc-2', messageId: sent.id } })).success, true);
+  let last = (await op('RoomLast', { request: { roomId: 'room-svc-2' } })).data.lastMessage;
+  assert.equal(JSON.parse(last.content).text, '這則留著');
+  assert.equal((await op('RetractMessage', { request: { roomId: 'room-svc-2', messageId: older.data.id } })).success, true);
+  last = (await op('RoomLast', { request: { roomId: 'room-svc-2' } })).data.lastMessage;
+  assert.deepEqual([last.type, JSON.parse(last.content).event, JSON.parse(last.content).retractMessageId], ['Event', 'MessageRetract', older.data.id]);
 });
 
 test('a customer sends a file whose bytes the backend keeps, and a video that names only an address', async () => {

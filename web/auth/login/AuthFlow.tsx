@@ -1,6 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button } from '@/workspace/ui/button';
+import { Button } from '@/ui/button';
 import { useAuthStore } from '../auth-store';
 import { getLoginServices } from '../login-services';
 import {
@@ -17,7 +17,7 @@ import {
   digitsOnly,
 } from '../login-validation';
 import { showLoginText } from './login-texts';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 interface Props {
   initialStep: 'phone_otp';

@@ -1,7 +1,7 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button } from '@/workspace/ui/button';
+import { Button } from '@/ui/button';
 import { ENVIRONMENTS, getLoginServices } from '../login-services';
 
 export const HOTSPOT_HOLD_MS = 700;

@@ -1,8 +1,8 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
-import { Button } from '@/workspace/ui/button';
-import { useAvatarUrl } from '@/workspace/ui/use-avatar-url';
+import { Button } from '@/ui/button';
+import { useAvatarUrl } from '@/ui/use-avatar-url';
 import { useAuthStore } from '../auth-store';
 import { getLoginServices } from '../login-services';
 import { RememberedLogin, type RememberedStatus } from '../remembered-login';

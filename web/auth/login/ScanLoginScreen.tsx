@@ -1,12 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import QRCode from 'qrcode';
-import { Button } from '@/workspace/ui/button';
+import { Button } from '@/ui/button';
 import { getLoginServices } from '../login-services';
 import { QrLoginCycle, type ScanState } from '../qr-login-cycle';
 import { EnvironmentSwitch } from './EnvironmentSwitch';
 import { showLoginText } from './login-texts';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 interface Props {
   /** An error to keep through the first cycle (forced logout, remembered login failure). */

@@ -9,7 +9,7 @@ import {
   mapRoomListItem,
   type ChatRoom,
 } from '../records';
-import { text } from '../records/values';
+import { text } from '@/utilities/values';
 import { callOperation, dataObject, finiteNumber, itemsOf, requireSuccess } from './envelope';
 
 export interface RoomListOptions {

@@ -23,7 +23,7 @@ import {
   type RecentInteraction,
   type VipContact,
 } from '../records';
-import { isObj, text, trimmed, type Obj } from '../records/values';
+import { isObj, text, trimmed, type Obj } from '@/utilities/values';
 import { accepted, callOperation, dataObject, finiteNumber, itemsOf, MAX_PAGE_REQUESTS, nonNegative, requireSuccess } from './envelope';
 
 const ENABLED = 'Enable';

@@ -1,7 +1,7 @@
 // One backend operation call and the envelope checks every backend function shares.
 import { bffRequest, buildBusinessError, type Variables } from '../../transport/bff';
 import type { OperationRecord } from '../../transport/operations';
-import { isObj, num, type Obj } from '../records/values';
+import { isObj, num, type Obj } from '@/utilities/values';
 
 /** The answer of every root field: {success, msg, code, status, data} (some add timeCost). */
 export interface Envelope {

@@ -1,7 +1,7 @@
 // Messages of a room: pages by sequence, the batch prefetch, and what the user does to messages.
 import { callSiteOperations, messageOperations } from '../../transport/operations';
 import { mapBackendMessage, toBackendMessageContent, toBackendMessageType, type ChatMessage } from '../records';
-import { isObj, text } from '../records/values';
+import { isObj, text } from '@/utilities/values';
 import { callOperation, dataObject, itemsOf, requireSuccess } from './envelope';
 
 /** The highest sequence the backend takes: "below this" means the newest messages. */
@@ -27,6 +27,15 @@ export async function listRoomMessages(roomId: string, options: RoomMessagesOpti
   const envelope = await callOperation(messageOperations.getLessThanSquenceMessages, { request });
   requireSuccess(envelope, '获取聊天室讯息失败');
   return mapMessages(itemsOf(dataObject(envelope)));
+}
+
+/** The message the backend holds under this id (for a send of ours: its client id), or null when it has none. */
+export async function findMessage(messageId: string, roomId: string): Promise<ChatMessage | null> {
+  const envelope = await callOperation(messageOperations.findMessage, { request: { messageId, roomId } });
+  requireSuccess(envelope, '查詢訊息失敗');
+  if (!isObj(envelope.data)) return null;
+  const [message] = mapMessages([envelope.data]);
+  return message ?? null;
 }
 
 /** The newest messages of several rooms at once: room id → messages. */

@@ -1,7 +1,7 @@
 // Service sessions of a room (start, stop, handovers, takeovers), process cards and the AI helpers.
 import { callSiteOperations, chatRoomOperations, type OperationRecord } from '../../transport/operations';
 import { interpretMessageContent, normalizeSessionStatus, type SessionStatus } from '../records';
-import { isObj, num, text, trimmed, type Obj } from '../records/values';
+import { isObj, num, text, trimmed, type Obj } from '@/utilities/values';
 import { callOperation, dataObject, finiteNumber, isEmptyData, itemsOf, requireSuccess } from './envelope';
 
 export interface ServiceRoomState {

@@ -2,7 +2,7 @@
 import { buildBusinessError } from '../../transport/bff';
 import { businessOperations } from '../../transport/operations';
 import { mapBusinessTask, toTaskMessage, type Attachment, type MessageType, type TaskItem, type TaskMessage } from '../records';
-import { isObj, text, trimmed } from '../records/values';
+import { isObj, text, trimmed } from '@/utilities/values';
 import { callOperation, dataObject, finiteNumber, itemsOf, MAX_PAGE_REQUESTS, requireSuccess, type Envelope } from './envelope';
 import { listRoomMessages, sendMessage } from './messages';
 

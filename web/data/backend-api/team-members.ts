@@ -14,7 +14,7 @@ import {
   type TenantEmployee,
   type TenantSummary,
 } from '../records';
-import { isObj, text, type Obj } from '../records/values';
+import { isObj, text, type Obj } from '@/utilities/values';
 import { callOperation, dataObject, finiteNumber, itemsOf, requireSuccess, type CallOptions, type Envelope } from './envelope';
 
 export interface TeamPage<T> {

@@ -1,7 +1,7 @@
 // Personal memos (todos): one page of changes, and writes.
 import { todoOperations } from '../../transport/operations';
 import { mapBackendTodo, type TodoItem } from '../records';
-import { isObj, text } from '../records/values';
+import { isObj, text } from '@/utilities/values';
 import { callOperation, dataObject, finiteNumber, itemsOf, requireSuccess } from './envelope';
 
 export const TODO_PAGE_SIZE = 500;

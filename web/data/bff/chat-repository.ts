@@ -68,6 +68,7 @@ export class BffChatRepository {
   executeProcessCardAction = (input: { postbackData: unknown }) => this.need('executeProcessAction')(input.postbackData);
   processCardPage = (options: { refreshTime?: number; pageSize?: number }) => this.need('processCardList')(options);
   sendMessage = (message: OutgoingMessage) => this.need('sendMessage')(message);
+  findMessage = (messageId: string, roomId: string) => this.need('findMessage')(messageId, roomId);
 
   forwardMessage(input: { roomId: string; messageId: string; fallbackInput?: OutgoingMessage }): Promise<ChatMessage> {
     if (this.client.forwardMessage) return this.client.forwardMessage({ roomId: input.roomId, messageId: input.messageId, fallbackMessage: input.fallbackInput });

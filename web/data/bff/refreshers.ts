@@ -3,7 +3,7 @@
 // the session it started in.
 import { listBasicChatRooms, listMyChatRoomsWithRefresh, listRobotChatRooms, syncWeightedChatRooms } from '../backend-api/chatRooms';
 import { tenantServiceUnreadCount } from '../backend-api/team-members';
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import type { ChatRoom } from '../records';
 import { chatRoomStatements } from '../sync/chat-room-statements';
 import { writeCrmSnapshot } from '../sync/crm-sync';

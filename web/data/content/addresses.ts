@@ -1,5 +1,5 @@
 // Addresses taken from outside content: images only from the web, links also to mail and phone.
-import { str } from './values';
+import { str } from '@/utilities/json-values';
 
 export const IMAGE_SCHEMES = ['http:', 'https:'];
 export const LINK_SCHEMES = ['http:', 'https:', 'mailto:', 'tel:'];

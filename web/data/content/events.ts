@@ -1,7 +1,7 @@
 import { isAssistantMember, lookupName, personName } from './names';
 import { reasonText } from './reasons';
 import type { InterpretContext } from './types';
-import { asObject, pick, str, textList, timeOf, type Obj } from './values';
+import { asObject, pick, str, textList, timeOf, type Obj } from '@/utilities/json-values';
 
 /** What an event's text is made from: the content, its merged inner payload and the caller's context. */
 export interface EventSource {

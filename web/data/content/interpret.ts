@@ -1,7 +1,7 @@
 import { eventNameOf, eventText, innerPayload } from './events';
 import { generalCard, processCard } from './templates';
 import type { InterpretContext, InterpretedContent } from './types';
-import { asObject, firstStr } from './values';
+import { asObject, firstStr } from '@/utilities/json-values';
 
 /**
  * Reads a message content (a JSON text starting with "{", or an object) as an event line, a card or plain

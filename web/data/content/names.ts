@@ -1,5 +1,5 @@
 import type { InterpretContext } from './types';
-import { str } from './values';
+import { str } from '@/utilities/json-values';
 
 export const SYSTEM_SENDER_NAMES = new Set(['系統', '系统', '客服', '未知用戶', '未知用户', 'Kova小助手']);
 

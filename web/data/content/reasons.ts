@@ -1,4 +1,4 @@
-import { str, type Obj } from './values';
+import { str, type Obj } from '@/utilities/json-values';
 
 const REASON_TEXTS: Record<string, string> = {
   not_familiar: '此專業我不熟悉，請同事接手',

@@ -2,7 +2,7 @@ import { IMAGE_SCHEMES, LINK_SCHEMES, safeAddress } from './addresses';
 import { lookupName, personName } from './names';
 import { reasonText } from './reasons';
 import type { BadgeTone, InterpretContext, TemplateAction, TemplateCard } from './types';
-import { asObject, firstStr, isObj, pick, str, type Obj } from './values';
+import { asObject, firstStr, isObj, pick, str, type Obj } from '@/utilities/json-values';
 
 const label = (action: Obj) => firstStr(action.label, action.title, action.text, action.name);
 

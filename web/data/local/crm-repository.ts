@@ -1,7 +1,7 @@
 // Customers of the current service number from the local tables. Every change goes to the backend first and
 // the local rows change only after it confirmed.
 import { onSessionReset } from '@/auth/session-reset';
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
 import { getCurrentServiceNumberId, getCurrentTenantId, type ContactDetail, type CrmClient, type CrmCustomer, type CrmLabel, type CustomerCard, type FavoriteRelation, type LineGroupContact, type VipContact } from '../records';
 import { notifyClientChanges, subscribeClientChanges } from '../sync/crm-changes';

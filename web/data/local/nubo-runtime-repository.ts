@@ -1,7 +1,7 @@
 // The catalogue of mini-apps the desktop may open: the backend's list, limited to desktop apps.
 import { nuboOperations } from '../../transport/operations';
 import { callOperation } from '../backend-api/envelope';
-import { isObj, text, trimmed, type Obj } from '../records/values';
+import { isObj, text, trimmed, type Obj } from '@/utilities/values';
 
 export interface NuboRuntimeItem {
   id: string;

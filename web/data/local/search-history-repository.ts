@@ -1,5 +1,5 @@
 // The global search history: each keyword stored once, at the time it was last searched.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 
 export interface SearchHistoryEntry {
   id: string;

@@ -1,6 +1,6 @@
 // Business tasks from the local tables. In data mode real every change goes to the backend first;
 // the local row changes only after the backend accepted it.
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
 import {
   getCurrentEmployee,

@@ -1,6 +1,6 @@
 // The `tasks` row of a task record: one rule for the task repository's inserts and the synchronisation's
 // upserts, so what one writes the other reads the same way.
-import type { DbParam } from '../db-client';
+import type { DbParam } from '@/transport/db-client';
 import type { TaskItem } from '../records';
 
 export const TASK_ROW_COLUMNS = [

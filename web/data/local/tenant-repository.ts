@@ -2,7 +2,7 @@
 // rest, and fixed answers where no backend stands behind it (data modes other than real).
 import type { AssistantEntry, IdentityEntry, MembershipResult } from '../backend-api/team-members';
 import type { BffTenantRepository, TeamRoomMember } from '../bff/tenant-repository';
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import type { BusinessAccount, ServiceNumberMember, TenantConversation, TenantEmployee } from '../records';
 import { readConfigText } from '../sync/cursors';
 import { pinDbClient } from '../sync/session-pin';

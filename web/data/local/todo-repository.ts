@@ -1,6 +1,6 @@
 // Personal memos of the signed-in account in the current tenant. Every read and write is limited to
 // that scope, so memos of another tenant or account are never listed or changed.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { containsPattern, LIKE_ESCAPE } from '../like-pattern';
 import { getMemoScope, mapTodoRow, type TodoItem } from '../records';
 import { pinDbClient } from '../sync/session-pin';

@@ -1,6 +1,6 @@
 // Favourites and VIP bindings changed by someone else (another device, a colleague) reach the local customer
 // tables here, and the customer screens are told.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { getCurrentTenantId } from '../records';
 import { notifyClientChanges } from '../sync/crm-changes';
 import { vipStatement } from '../sync/steps/crm-statements';

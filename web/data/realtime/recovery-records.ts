@@ -1,7 +1,7 @@
 // What a recovery run leaves in the account database: sync_metadata marks and sync_queue rows. They are
 // a record only; nothing in the client acts on them.
 import type { RecoveryRecords } from '@/transport/socket/recovery';
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { pinDbClient } from '../sync/session-pin';
 
 /** Rows written to the database of the session the run started in; a changed session refuses them. */

@@ -3,7 +3,7 @@
 // team it belongs to, or signs out when none is left.
 import type { AuthSession, TenantRelation } from '@/auth/records';
 import type { SocketEnvelope } from '@/transport/socket/envelope';
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import type { ServiceNumberMember } from '../records';
 import { emitDataSyncComplete } from '../sync/events';
 import { serviceMemberStatements } from '../sync/steps/tenant';

@@ -1,6 +1,6 @@
 import { clientStatusBadge, normalizeChannel } from './enums';
 import type { CrmClient, CrmCustomer } from './types';
-import { isObj, millis, text, type Obj } from './values';
+import { isObj, millis, text, type Obj } from '@/utilities/values';
 
 const dateOr = (value: unknown, fallback: Date): Date => {
   const ms = millis(value);

@@ -5,7 +5,7 @@ export { mapRoomListItem, mapRoomItem, mapRoomMember, lastMessageText, SYSTEM_RO
 export { mapBackendMessage, toBackendMessageType, toBackendMessageContent, toTaskMessage } from './messageMapper';
 export { mapBusinessTask, taskNumber } from './taskMapper';
 export { mapBackendTodo } from './todoMapper';
-export { mapTenantRelation } from './tenantMapper';
+export { mapTenantRelation, type TenantSummary } from '@/auth/tenant-relation';
 export { mapContactToClient, mapContactToCustomer } from './crmMapper';
 export { mapChatRoomRow, mapTaskRow, mapTodoRow, type Row } from './rowMappers';
 export { interpretMessageContent } from '../content/interpret';

@@ -3,7 +3,7 @@ import { interpretMessageContent } from '../content/interpret';
 import { getBossServiceNumberOwnerId } from './currentContext';
 import { classifySender } from './enums';
 import type { Attachment, ChatMessage, MessageType, TaskMessage, TemplateAction, TemplateCard } from './types';
-import { firstText, int, isObj, millis, num, parseObj, text, type Obj } from './values';
+import { firstText, int, isObj, millis, num, parseObj, text, type Obj } from '@/utilities/values';
 
 const URL_KEYS = ['fileUrl', 'url', 'downloadUrl', 'path', 'uri'];
 const THUMBNAIL_KEYS = ['thumbnailUrl', 'thumbUrl', 'thumbnail', 'previewUrl', 'coverUrl'];

@@ -5,7 +5,7 @@ import { mapBackendMessage, toBackendMessageContent, toBackendMessageType, upgra
 import { lastMessageText, mapRoomItem, mapRoomListItem, SYSTEM_ROOM_AVATAR } from './roomMapper';
 import { mapChatRoomRow, mapTaskRow, mapTodoRow } from './rowMappers';
 import { mapBusinessTask } from './taskMapper';
-import { mapTenantRelation } from './tenantMapper';
+import { mapTenantRelation } from '@/auth/tenant-relation';
 import { mapBackendTodo } from './todoMapper';
 import { mapContactToClient, mapContactToCustomer } from './crmMapper';
 
@@ -75,12 +75,31 @@ describe('rooms', () => {
     expect(room).toMatchObject({
       id: 'r1', name: '備註名', avatar: 'av-c', avatarText: '備', roomType: 'SERVICES', bffType: 'Services', status: 'my_serving',
       sessionStatus: 'AgentActive', unreadCount: 0, isRead: true, isPinned: true, isMuted: false, isFavorite: false, hasDraft: false,
-      customerId: 'c1', contactId: 'c1', secretaryName: '客戶', serviceNumberId: 'sn-req', messageSource: 'secretary', lastSequence: 9,
-      time: new Date(1_700_000_100_000).toISOString(), updateTime: new Date(1_700_000_000_000).toISOString(),
+      customerId: 'c1', contactId: 'c1', secretaryName: '阿明', serviceNumberId: 'sn-req', messageSource: 'secretary', lastSequence: 9,
+      time: new Date(1_700_000_100_000).toISOString(), updateTime: new Date(1_700_000_100_000).toISOString(),
     });
     expect(room.lastMessage).toBe('{"type":"Text","content":null,"sourceType":"Agent","sendTime":1700000100000,"senderName":"阿明"}');
     expect(room).not.toHaveProperty('mergeTargetRoomId');
     expect(room).not.toHaveProperty('hasFailed');
+  });
+
+  test.each([
+    ['with a last message: its time, whatever the backend changed later', { updateTime: 9_000, lastMessage: { type: 'Text', content: '{}', sendTime: 5_000 } }, 5_000],
+    ['without a last message: the backend\'s update time', { updateTime: 9_000, lastMessage: null }, 9_000],
+  ])('a room\'s time is its last activity %s', (_name, fields, expected) => {
+    const room = mapRoomListItem({ ...item, ...fields })!;
+    expect([room.updateTime, room.time]).toEqual([new Date(expected).toISOString(), new Date(expected).toISOString()]);
+  });
+
+  test.each([
+    ['the user under the employee id', { sourceType: 'Agent', senderId: 'emp-1', senderName: '員工' }, { messageSource: 'me' }],
+    ['the user under the account', { sourceType: 'Agent', senderId: 'u-1', senderName: '員工' }, { messageSource: 'me' }],
+    ['a colleague', { sourceType: 'Agent', senderId: 'emp-2', senderName: '同事' }, { messageSource: 'secretary', secretaryName: '同事' }],
+    ['the customer', { sourceType: 'Customer', senderId: 'c1', senderName: '客戶' }, { messageSource: 'customer' }],
+  ])('the last message written by %s sets who wrote it, never the customer as its writer', (_who, last, expected) => {
+    installSessionViewSource(() => session);
+    const room = mapRoomListItem({ ...item, lastMessage: { type: 'Text', content: '{"text":"hi"}', sendTime: 1, ...last } })!;
+    expect({ messageSource: room.messageSource, secretaryName: room.secretaryName }).toEqual({ secretaryName: undefined, ...expected });
   });
 
   test.each([

@@ -13,7 +13,7 @@ import type {
   TenantEmployee,
   VipContact,
 } from './types';
-import { bool, isObj, millis, num, text, type Obj } from './values';
+import { bool, isObj, millis, num, text, type Obj } from '@/utilities/values';
 
 const obj = (value: unknown): Obj => (isObj(value) ? value : {});
 const contactOf = (item: Obj): ContactInfo | undefined => (isObj(item.contactInfo) ? item.contactInfo : undefined);

@@ -1,7 +1,7 @@
-import { getCurrentTenantAvatar, getCurrentUserAvatar } from './currentContext';
+import { getCurrentTenantAvatar, getCurrentUserAvatar, getOwnIds } from './currentContext';
 import { classifySender, normalizeBackendRoomType, normalizeRoomStatus, normalizeSessionStatus } from './enums';
 import type { ChatRoom, RoomMember, RoomType, ServiceRoomCheckData } from './types';
-import { bool, firstText, int, isObj, isoText, millis, text, trimmed, type Obj } from './values';
+import { bool, firstText, int, isObj, isoText, millis, text, trimmed, type Obj } from '@/utilities/values';
 
 /** The packaged logo shown for system rooms. */
 export const SYSTEM_ROOM_AVATAR = '/logo.png';
@@ -46,6 +46,18 @@ export function lastMessageText(lastMessage: unknown): string {
   return Object.keys(out).length > 0 ? JSON.stringify(out) : '';
 }
 
+/**
+ * Who wrote the last message, for the preview's prefix: the user's own message (under any of the user's ids)
+ * is "me"; a colleague's is a secretary's, named by the message's sender, never by the room's customer.
+ */
+function lastWriter(last: Obj | undefined): Pick<ChatRoom, 'messageSource' | 'secretaryName'> {
+  const senderId = trimmed(last?.senderId);
+  if (senderId && getOwnIds().has(senderId)) return { messageSource: 'me' };
+  const messageSource = classifySender(last?.sourceType);
+  const name = messageSource === 'secretary' ? text(last?.senderName) : undefined;
+  return name ? { messageSource, secretaryName: name } : { messageSource };
+}
+
 function setIf<K extends keyof ChatRoom>(room: ChatRoom, key: K, value: ChatRoom[K] | undefined): void {
   if (value !== undefined) room[key] = value;
 }
@@ -65,10 +77,12 @@ function baseRoom(item: Obj, serviceNumberId: string | undefined, detail: boolea
     ...avatarLook(roomType, name),
     lastMessage: lastMessageText(last),
     time: lastTime || isoText(item.updateTime),
-    updateTime: isoText(item.updateTime),
+    // The room's last activity: its last message. The backend moves its own update time on every change
+    // (a read, a claim, a check), which is no activity the list should sort or date the room by.
+    updateTime: lastTime || isoText(item.updateTime),
     status: normalizeRoomStatus(item.status),
     roomType,
-    messageSource: classifySender(last?.sourceType),
+    ...lastWriter(last),
     unreadCount,
     isRead: unreadCount <= 0,
     isPinned: bool(item.isTop),
@@ -89,7 +103,6 @@ function baseRoom(item: Obj, serviceNumberId: string | undefined, detail: boolea
   setIf(room, 'customerId', text(contact?.id));
   setIf(room, 'contactId', text(contact?.id));
   setIf(room, 'customerStatus', text(contact?.status));
-  setIf(room, 'secretaryName', text(contact?.name));
   setIf(room, 'memberCount', int(item.memberCount));
   setIf(room, 'serviceNumberId', text(item.serviceNumberId) ?? text(serviceNumberId));
   setIf(room, 'agentId', text(item.agentId));

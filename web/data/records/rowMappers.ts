@@ -1,6 +1,6 @@
 import { normalizeBackendRoomType, normalizeRoomStatus, normalizeSessionStatus } from './enums';
 import type { ChatRoom, SenderKind, TaskItem, TaskStatus, TodoItem } from './types';
-import { int, isObj, num, text, type Obj } from './values';
+import { int, isObj, num, text, type Obj } from '@/utilities/values';
 
 export type Row = Record<string, unknown>;
 

@@ -1,6 +1,6 @@
 import { interpretMessageContent } from '../content/interpret';
 import type { TaskItem, TaskStatus } from './types';
-import { firstText, int, isObj, num, parseObj, text, trimmed, type Obj } from './values';
+import { firstText, int, isObj, num, parseObj, text, trimmed, type Obj } from '@/utilities/values';
 
 /** Backend times below this are seconds, not milliseconds. */
 const SECONDS_LIMIT = 100_000_000_000;

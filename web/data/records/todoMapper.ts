@@ -1,5 +1,5 @@
 import type { TodoItem } from './types';
-import { isObj, millis, text, trimmed } from './values';
+import { isObj, millis, text, trimmed } from '@/utilities/values';
 
 const dateOf = (value: unknown): Date | undefined => {
   const ms = millis(value);

@@ -211,29 +211,6 @@ export interface TodoItem {
   relatedTaskId?: string;
 }
 
-export interface TenantSummary {
-  id: string;
-  name: string;
-  shortName?: string;
-  avatarId?: string;
-  description?: string;
-  unreadCount?: number;
-  accountId?: string;
-  relationId?: string;
-  openId?: string;
-  bossServiceNumberId?: string;
-  bossServiceNumberOwnerId?: string;
-  bossServiceNumberName?: string;
-  bossServiceNumberAvatarId?: string;
-  bossServiceNumberDescription?: string;
-  bossServiceNumberMemberRoomId?: string;
-  officialServiceNumberId?: string;
-  manageServiceNumberId?: string;
-  systemRoomId?: string;
-  joinTime?: unknown;
-  isLastTenant?: boolean;
-}
-
 export interface CrmClient {
   id: string;
   name: string;

@@ -1,7 +1,7 @@
 // The sticker package list and each package's stickers, cached for the page's lifetime. Concurrent requests
 // share one load; a failure is never cached, so the next request tries again.
 import { callOperation } from '@/data/backend-api/envelope';
-import { isObj, text, type Obj } from '@/data/records/values';
+import { isObj, text, type Obj } from '@/utilities/values';
 import { callSiteOperations } from '@/transport/operations';
 
 export interface StickerPackage {

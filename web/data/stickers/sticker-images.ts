@@ -1,7 +1,7 @@
 // Sticker pictures: each package is downloaded once as a zip archive, unpacked in the page and kept in the
 // media cache under "sticker:<package>:<sticker>"; every later sticker of the package comes from there.
 import { downloadStickerPackage } from '@/transport/rest';
-import { readCachedMedia, writeCachedMedia } from '@/workspace/chat/media/media-cache';
+import { readCachedMedia, writeCachedMedia } from '@/data/media/media-cache';
 import { unpackStickerArchive } from './sticker-archive';
 import { getStickerPackage } from './sticker-catalogue';
 

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest'
 import { appConfig } from '@/transport/appConfig';
 import { installAuthSnapshotSource } from '@/transport/authSnapshot';
 import { startFakeBackend, type FakeBackend } from '@/transport/testing/fakeBackend';
-import { clearMediaCache } from '@/workspace/chat/media/media-cache';
+import { clearMediaCache } from '@/data/media/media-cache';
 import { getStickerPackage, listStickerPackages, resolveStickerImage } from './index';
 import { STICKER_ARCHIVE_REFUSED, stickerEntryTarget, unpackStickerArchive } from './sticker-archive';
 import { resetStickerCatalogue } from './sticker-catalogue';

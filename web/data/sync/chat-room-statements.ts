@@ -9,7 +9,7 @@
 //   refreshes the name of customers that rooms created themselves (source "chat").
 // Shared by the synchronisation engine, the refreshers and the real-time room writers.
 
-import type { DbParam, DbStatement } from '../db-client';
+import type { DbParam, DbStatement } from '@/transport/db-client';
 import type { ChatRoom } from '../records';
 
 const flag = (value: boolean | undefined): number => (value ? 1 : 0);

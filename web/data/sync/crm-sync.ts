@@ -1,9 +1,9 @@
 // The customers of the current service number: the snapshot (a whole rewrite of the service number's rows)
 // and the four incremental steps (favourites, label catalogue, label bindings, VIP) on their own cursors.
 import type { CrmLabel, FavoriteRelation, LabelBinding, VipContact } from '../records';
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { clientStatusBadge, normalizeChannel } from '../records';
-import { text } from '../records/values';
+import { text } from '@/utilities/values';
 import { notifyClientChanges } from './crm-changes';
 import { cursorKeys, cursorStatement, readCursor } from './cursors';
 import { withDomainLock } from './domain-locks';

@@ -2,7 +2,7 @@
 // refreshTime. A cursor row is always written in the batch of the page it belongs to, so a page and
 // its cursor land together or not at all; a failing page leaves the cursor where it was.
 
-import type { DbClient, DbStatement } from '../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 
 export const CONFIG_UPSERT = 'INSERT OR REPLACE INTO user_config (key, value, updated_at) VALUES (?, ?, ?)';
 const CONFIG_READ = 'SELECT value FROM user_config WHERE key = ?';

@@ -1,7 +1,7 @@
 // LINE-group rooms on their own cursor per tenant and service number. A page's rooms and the cursor that
 // follows them land in one batch; a run that finds the local group rooms gone starts again from 0.
 import { listLineGroupChatRoomsWithRefresh, type RoomListResult } from '../backend-api/chatRooms';
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { getCurrentServiceNumberId } from '../records';
 import { chatRoomStatements } from './chat-room-statements';
 import { cursorKeys, cursorStatement, readCursor } from './cursors';

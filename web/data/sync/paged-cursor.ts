@@ -1,6 +1,6 @@
 // Incremental paging with a stored cursor: each page is written with its statements in one batch, the
 // cursor rises with the pages, and a page that fails leaves the cursor where the last good page put it.
-import type { DbStatement } from '../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import type { PinnedDb } from './session-pin';
 
 export const MAX_CURSOR_PAGES = 20;

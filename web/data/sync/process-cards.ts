@@ -2,7 +2,7 @@
 // the stored card messages up to date from the card list, under the cards' domain lock and pinned to the
 // session it started in. The card rules and the pending patches are the message store's.
 import { processCardList, type ProcessCardPage } from '../backend-api/serviceActions';
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { SqliteMessageStore } from '../local/chat/message-store';
 import { normalizeCardStatus, PendingCardPatches, PENDING_PATCH_KEY } from '../local/chat/process-card';
 import { PROCESS_CARD_TIME_KEY, syncProcessCardPages } from '../local/chat/process-card-sync';

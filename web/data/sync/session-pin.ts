@@ -3,7 +3,7 @@
 // A pinned client refuses every statement once the session moved on, so a late run never writes the
 // previous team's rows into the new team's tables (or into another account's database).
 
-import type { DbClient, DbParam, DbRow, DbStatement } from '../db-client';
+import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 
 export interface SessionScope {
   accountId: string | null;

@@ -1,7 +1,7 @@
 // The whole synchronisation of the signed-in account's current tenant, step after step, each page in one
 // batch with its cursor. A run is pinned to the session it started in and stops without writing once the
 // session changes. Each step holds the lock of its domain, so a refresher of the same tables waits.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { withDomainLock } from './domain-locks';
 import { writeCrmSnapshot } from './crm-sync';
 import { isSessionChanged, stopQuietlyOnSessionChange } from './session-pin';

@@ -4,7 +4,7 @@ import * as crm from '../backend-api/crm';
 import { listTasksWithRefresh, type TaskListResult } from '../backend-api/tasks';
 import { listTodosWithRefresh, type TodoListResult } from '../backend-api/todos';
 import { BffTenantRepository } from '../bff/tenant-repository';
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { getCurrentAccountId, getCurrentServiceNumberId, type TenantEmployee } from '../records';
 import { currentSessionScope, pinDbClient, type PinnedDb } from './session-pin';
 

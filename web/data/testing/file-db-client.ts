@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import initSqlJs, { type Database, type SqlValue } from 'sql.js';
-import type { DbClient, DbParam, DbRow, DbStatement } from '../db-client';
+import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 
 const SCHEMA = resolve(__dirname, '../../../src/db/schema/schema.sql');
 

@@ -1,6 +1,6 @@
 // For benchmarks of the synchronisation: the rows it wrote and how long the event loop was blocked at most
 // while it ran. Page-safe: used in node and inside the shell's page alike.
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 
 const COUNTED = ['tasks', 'task_members', 'todos', 'clients', 'customers', 'contacts', 'labels', 'contact_labels', 'tenant_employees', 'user_config'];
 

@@ -1,6 +1,6 @@
 // The in-page database is loaded only in a plain browser, as its own chunk with the engine.
 
-import type { DbClient } from '../db-client';
+import type { DbClient } from '@/transport/db-client';
 
 export async function createWasmClient(dbName: string): Promise<DbClient> {
   const { WasmDbClient } = await import('./wasm-db-client');

@@ -5,7 +5,7 @@
 // transaction time to commit; by `pagehide` the page may be torn down before it does.
 
 import type { Database, SqlValue } from 'sql.js';
-import type { DbClient, DbParam, DbRow, DbStatement } from '../db-client';
+import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 import { BACKUP_KEY, openImageStore, type ImageStore } from './image-store';
 import { runSchemaSequence } from './schema-sequence';
 import { loadSqlEngine } from './sql-engine';

@@ -7,8 +7,8 @@ import { platformOf } from './screenshot-rules';
 import type { ScreenshotService } from './screenshot-service';
 import { FLAMESHOT_RELEASES_URL } from './screenshot-settings';
 import { useScreenshotState } from './use-screenshot-service';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 const MAX_CANDIDATES = 4;
 const PATH_EXAMPLES = { macos: '/Applications/flameshot.app/Contents/MacOS/flameshot', windows: 'C:\\Program Files\\Flameshot\\bin\\flameshot.exe', other: '/usr/bin/flameshot' };

@@ -2,7 +2,7 @@
 // download of the tool), the capture itself, and the captured picture put on the clipboard and added to the
 // composer's attachments waiting to be sent. Native work goes through the shell's screenshot commands.
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { isDesktopShell, type NativeInvoke } from '@/boot/shell';
+import { isDesktopShell, type NativeInvoke } from '@/shell/shell';
 import { invoke } from '@/framework';
 import { decodeBase64Content } from '../media-picker';
 import {

@@ -8,8 +8,8 @@ import { SOUND_CATALOGUE } from '../sound/sound-catalogue';
 import type { DesktopLocale } from './desktop-settings';
 import { ShortcutRecorder } from './ShortcutRecorder';
 import type { DesktopSettingsController } from './use-desktop-settings';
-import { cn } from '@/workspace/ui/cn';
-import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 const KEYS = 'switcher.settingsModal';
 

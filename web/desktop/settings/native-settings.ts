@@ -2,7 +2,7 @@
 // answers a value or a result object, so the dialog and the notifier never see a rejection.
 // Outside the desktop shell nothing is sent; the answer is what a missing bridge gives.
 import { invoke, listen, type UnlistenFn } from '@/framework';
-import { isDesktopShell } from '../window-bridge';
+import { isDesktopShell } from '@/shell/window-bridge';
 
 export type NativeResult = { ok: true } | { ok: false; error: string };
 export type PermissionState = 'granted' | 'denied' | 'default' | 'unsupported' | (string & {});

@@ -2,11 +2,11 @@
 // else the shell's clipboard, else the page's clipboard. A dismissed share sheet is no failure: the next
 // way is tried.
 import { toast } from 'sonner';
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { getTranslationInstance } from '@/i18n';
 import { shareText } from '@/utilities/open-path';
-import { downloadMediaBlob } from '@/workspace/chat/media/media-api';
-import { readCachedMedia } from '@/workspace/chat/media/media-cache';
+import { downloadMediaBlob } from '@/data/media/media-api';
+import { readCachedMedia } from '@/data/media/media-cache';
 import { isShareableMessage, SHARE_TITLE, sharedFileName, shareTextOf, type ShareableMessage } from './share-text';
 
 const TAG = '[ChatMessageActions]';

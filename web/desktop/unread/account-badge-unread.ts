@@ -2,7 +2,7 @@
 // badge, tray) only when it changes. Pushes run one at a time and the newest waiting value wins,
 // so the surfaces always end on the latest total; a total counts as pushed only once the native
 // side took it, so a failed push is tried again by the next sync. The session's end resets it to 0.
-import { DesktopWindowBridge } from '../window-bridge';
+import { DesktopWindowBridge } from '@/shell/window-bridge';
 import { normalizeUnread, sumRelationUnread } from './unread-rules';
 
 const TAG = '[AccountBadgeUnread]';

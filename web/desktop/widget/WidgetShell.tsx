@@ -6,7 +6,7 @@ import { X } from 'lucide-react';
 import logo from '@/assets/logo/kova-mark.svg';
 import { currentWindow, listen, type Monitor, type Position, type Size } from '@/framework';
 import { badgeText, normalizeUnread } from '../unread/unread-rules';
-import { DesktopWindowBridge, isDesktopShell } from '../window-bridge';
+import { DesktopWindowBridge, isDesktopShell } from '@/shell/window-bridge';
 import { initWidgetPersistence } from './widget-persistence';
 import { clampIntoWorkArea, scaleRect } from './widget-position';
 

@@ -1,6 +1,6 @@
-// Authenticates the page's socket session from the auth store after login or boot.
-import { useAuthStore } from '@/auth/auth-store';
-import { forceLogout } from '@/auth/force-logout';
+// Authenticates the page's socket session from the login state after login or boot.
+import { readAuthSnapshot } from '../authSnapshot';
+import { forceLogout } from '../tokenGuard';
 import { SOCKET_FORCE_OFFLINE, type SocketSessionApi } from './socket-session';
 
 /** Installed by the data layer at start-up. */
@@ -35,16 +35,15 @@ export function getSocketSession(): SocketSessionApi | null {
 
 export async function connectSocket(): Promise<boolean> {
   if (!deps) return false;
-  const state = useAuthStore.getState();
-  const tenantId = state.tenantContext?.currentTenantId?.trim() ?? '';
-  const account = state.authContext?.account;
-  const key = account?.onlineId || account?.id || '';
+  const state = readAuthSnapshot();
+  const tenantId = state.currentTenantId?.trim() ?? '';
+  const key = state.accountKey ?? '';
   const token = state.token?.trim() ?? '';
   if (!state.isAuthenticated || !token || !tenantId || !key) return false;
 
   if (!forceOfflineBound) {
     forceOfflineBound = true;
-    deps.session.on(SOCKET_FORCE_OFFLINE, () => forceLogout());
+    deps.session.on(SOCKET_FORCE_OFFLINE, () => void forceLogout());
   }
   if (!recoveryStarted) {
     recoveryStarted = true;

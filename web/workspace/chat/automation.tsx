@@ -3,11 +3,11 @@
 import { createRoot, type Root } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { I18nextProvider } from 'react-i18next';
-import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { registerAutomationHooks } from '@/shell/automation-hooks';
 import { getTranslationInstance } from '@/i18n';
 import { MessageText } from './markdown/MarkdownMessage';
 import { ResolvedImage } from './media';
-import { settleMediaCache, writeCachedMedia } from './media/media-cache';
+import { settleMediaCache, writeCachedMedia } from '@/data/media/media-cache';
 
 const roots = new Map<string, Root>();
 

@@ -38,6 +38,8 @@ export interface ChatFacade {
   listLocalRoomMessages?(roomId: string, query: MessageQuery): Promise<ChatMessage[]>;
   listRoomMessages(roomId: string, query: MessageQuery): Promise<ChatMessage[]>;
   sendMessage(input: OutgoingMessage): Promise<ChatMessage>;
+  /** Stores a message that could not go as failed, without sending it. */
+  keepUnsentMessage(input: OutgoingMessage): Promise<ChatMessage>;
   deleteMessageLocally(roomId: string, messageId: string): Promise<unknown>;
   recallMessage(roomId: string, messageId: string): Promise<unknown>;
   markRoomAsRead(roomId: string): Promise<unknown>;

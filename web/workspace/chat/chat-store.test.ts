@@ -383,6 +383,19 @@ describe('sending', () => {
     expect(scripted.calls.map(([n]) => n).filter((n) => n.endsWith('Service'))).toEqual(serviceCalls);
   });
 
+  it('a room that cannot be checked keeps the message as failed and sends nothing; the resend checks again', async () => {
+    useChatStore.setState({ rooms: [roomOf('r1', { status: 'new_case' })] });
+    scripted.script.check = new Error('HTTP request failed: Couldn\'t connect to server');
+    expect(await store().sendMessage({ roomId: 'r1', type: 'text', text: 'while offline' })).toBeUndefined();
+    expect(scripted.called('sendMessage')).toEqual([]);
+    const [[kept]] = scripted.called('keepUnsentMessage') as [[{ id: string; text: string }]];
+    expect(store().messages.r1!.map((m) => [m.id, m.text, m.status])).toEqual([[kept.id, 'while offline', 'failed']]);
+    expect(room('r1')).toMatchObject({ lastMessage: '發送失敗', hasFailed: true });
+    scripted.script.check = { sessionStatus: 'AgentActive', agentId: 'emp-me' };
+    expect(await store().resendMessage('r1', kept.id)).toBe('sent');
+    expect(scripted.called('sendMessage')).toEqual([[expect.objectContaining({ id: kept.id, text: 'while offline' })]]);
+  });
+
   it('ending a service without a contact still asks the backend, and the room ends only when it agreed', async () => {
     scripted.data.chat.stopService = async () => { throw new Error('contact required'); };
     await expect(store().endService({ roomId: 'r1' })).rejects.toThrow('contact required');

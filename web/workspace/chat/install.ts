@@ -1,7 +1,7 @@
 // Connects the chat store to the page's data client once the client exists. When the page is driven
 // by WebDriver (only the shell's test build allows automation), the end-to-end tests reach the store
 // through the automation hook `chatStore`; nothing else differs.
-import { registerAutomationHooks } from '@/boot/automation-hooks';
+import { registerAutomationHooks } from '@/shell/automation-hooks';
 import { getDbClient } from '@/data/database';
 import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
 import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';

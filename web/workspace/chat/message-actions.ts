@@ -10,8 +10,9 @@ import {
 } from './message-merge';
 import { buildMessagePreview } from './message-preview';
 import { resendInput } from './resend-rules';
-import { createPlaceholderRoom, isServiceRoom, messageSourceOf } from './room-model';
-import { applyServiceCheck, HANDOVER_EVENTS, type ServiceCheck } from './session-rules';
+import type { SendInput } from './send-input';
+import { createPlaceholderRoom, isServiceRoom, messageSourceOf } from '@/data/records/room-model';
+import { applyServiceCheck, HANDOVER_EVENTS, previewFromNewest, type ServiceCheck } from './session-rules';
 import { currentEpoch, currentRole, currentScopeSession, currentUserId } from './session-view';
 import { sortRooms } from '../rooms/room-merge';
 
@@ -29,17 +30,6 @@ export class TakeoverConfirmationRequiredError extends Error {
     this.name = 'TakeoverConfirmationRequiredError';
     this.kind = kind;
   }
-}
-
-export interface SendInput {
-  roomId: string;
-  type: ChatMessage['type'];
-  text?: string;
-  attachment?: ChatMessage['attachment'];
-  template?: ChatMessage['template'];
-  replyToId?: string;
-  id?: string;
-  event?: ChatMessage['event'];
 }
 
 export interface EndServiceRequest {
@@ -75,6 +65,9 @@ export type ResendOutcome = 'sent' | 'failed' | 'not-resendable' | 'busy' | 'gon
 const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 const iso = (ms: number) => new Date(ms).toISOString();
 const blank = (value: unknown) => typeof value !== 'string' || value.trim() === '';
+const isRoomMerged = (error: unknown) =>
+  [(error as { message?: unknown })?.message, (error as { code?: unknown })?.code, (error as { name?: unknown })?.name]
+    .some((v) => typeof v === 'string' && v.trim().toUpperCase() === 'ROOM_MERGED');
 
 export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>, refreshRoom: (roomId: string) => Promise<void>): MessageActions {
   const held = (roomId: string) => api.get().messages[roomId] ?? [];
@@ -93,14 +86,6 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
     unreadCount: 0,
     lastReadMessageId: message.id,
   });
-
-  const previewFromNewest = (roomId: string, messages: ChatMessage[]) => (room: ChatRoom): ChatRoom => {
-    const newest = messages.at(-1);
-    if (room.id !== roomId) return room;
-    return newest
-      ? { ...room, lastMessage: buildMessagePreview(newest), updateTime: iso(newest.createdAt), time: iso(newest.createdAt) }
-      : { ...room, lastMessage: '' };
-  };
 
   async function takeoverCheck(roomId: string): Promise<void> {
     const s = api.get();
@@ -279,7 +264,15 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
 
     async sendMessage(input) {
       if (input.type === 'text' && blank(input.text)) return undefined;
-      await takeoverCheck(input.roomId);
+      // A room that cannot be checked (the backend out of reach) does not lose the message: it is kept,
+      // unsent, as failed, for the agent to resend once the check can run.
+      let unchecked: unknown = null;
+      try {
+        await takeoverCheck(input.roomId);
+      } catch (error) {
+        if (error instanceof TakeoverConfirmationRequiredError || isRoomMerged(error)) throw error;
+        unchecked = error;
+      }
       const epoch = currentEpoch();
       const roomId = input.roomId;
       const now = Date.now();
@@ -299,11 +292,18 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
       });
       // A room the store did not hold shows as a placeholder until it is fetched.
       if (unknownRoom) void refreshRoom(roomId);
-      // The local id goes with the request, so a send the backend already took is never taken twice.
-      const sending = chatData().chat.sendMessage({
+      const outgoing = {
         roomId, type: local.type, text: local.text, id: local.id, ...(local.attachment ? { attachment: local.attachment } : {}),
         ...(local.template ? { template: local.template } : {}), ...(local.replyToId ? { replyToId: local.replyToId } : {}),
-      });
+      };
+      if (unchecked) {
+        console.warn(TAG, 'error check room before send', { roomId, id: local.id, error: unchecked });
+        await chatData().chat.keepUnsentMessage(outgoing).catch((error: unknown) => console.error(TAG, 'error keep unsent message', { roomId, id: local.id, error }));
+        failSend(epoch, roomId, local);
+        return undefined;
+      }
+      // The local id goes with the request, so a send the backend already took is never taken twice.
+      const sending = chatData().chat.sendMessage(outgoing);
       let timer: ReturnType<typeof setTimeout> | undefined;
       const timeout = new Promise<never>((_, reject) => {
         timer = setTimeout(() => reject(new Error(SEND_TIMEOUT_ERROR)), SEND_TIMEOUT_MS);
@@ -322,9 +322,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
             () => undefined,
           );
         }
-        const marker = [(error as { message?: unknown })?.message, (error as { code?: unknown })?.code, (error as { name?: unknown })?.name]
-          .map((v) => (typeof v === 'string' ? v.trim().toUpperCase() : ''));
-        if (marker.includes('ROOM_MERGED')) throw error;
+        if (isRoomMerged(error)) throw error;
         console.warn(TAG, 'error send message', { roomId, id: local.id, error });
         return undefined;
       } finally {

@@ -2,7 +2,7 @@
 // deleted. Structured content is kept as compact JSON; the room list makes it readable when it shows
 // the line. Also: which stored previews are only placeholders that a real one must not give way to.
 import type { ChatMessage } from '@/data/records';
-import { asObject, isObj } from '@/data/content/values';
+import { asObject, isObj } from '@/utilities/json-values';
 import { eventDefaultText } from './previews/event-texts';
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &

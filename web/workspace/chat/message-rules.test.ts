@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ChatMessage, ChatRoom } from '@/data/records';
-import { createPlaceholderRoom } from './room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 import {
   applyAck, aroundHalfWidth, isSameAttachmentMessage, localMessageId, mergeAttachment, mergeMessages, mergeRemotePage, olderPageCursor,
   windowAroundSequence,

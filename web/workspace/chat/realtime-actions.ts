@@ -9,7 +9,7 @@ import { applyAck, mergeMessages, type MessageAck } from './message-merge';
 import type { MessageActions } from './message-actions';
 import type { WindowActions } from './window-actions';
 import { applyMessageToLists } from './realtime-rules';
-import { findHeldRoom, targetRoomIdOf } from './session-rules';
+import { findHeldRoom, previewFromNewest, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
 
@@ -89,7 +89,25 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     api.write(currentEpoch(), (s) => ({ messages: withEntry(s.messages, targetId, mergeMessages(s.messages[targetId] ?? [], [{ ...message, roomId: targetId }])) }) as Partial<S>);
   }
 
+  /**
+   * A recall is no new message: the message it recalls reads as recalled where it stands (when held), and the
+   * room's preview follows its newest held message; nothing counts as unread.
+   */
+  function recallInPlace(message: ChatMessage): void {
+    api.write(currentEpoch(), (s) => {
+      const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
+      const list = s.messages[targetId];
+      if (!list?.some((m) => m.id === message.id)) return {};
+      const next = list.map((m) => (m.id === message.id ? { ...message, roomId: targetId } : m));
+      return { messages: withEntry(s.messages, targetId, next), rooms: s.rooms.map(previewFromNewest(targetId, next)) } as Partial<S>;
+    });
+  }
+
   function onAnyMessage(message: ChatMessage): void {
+    if (message.type === 'recall') {
+      recallInPlace(message);
+      return;
+    }
     try {
       const before = api.get();
       const decision = notifier.decide(message, before.activeWindowId);
@@ -100,7 +118,8 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
         applyToLists(message, targetId, { patchOnly: true });
       } else {
         applyToLists(message, targetId);
-        if (before.openWindows.includes(targetId)) mergeIntoRoom(targetId, message);
+        // Messages held for a room stay current, open window or not: opening it later shows what it holds.
+        if (before.openWindows.includes(targetId) || before.messages[targetId]) mergeIntoRoom(targetId, message);
       }
       void notifier.deliver(message, decision);
       if (refresh) void api.get().refreshRoom(targetId);
@@ -127,6 +146,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     const { chat } = chatData();
     const stops = [
       chat.subscribeRoomMessages(roomId, (message) => {
+        if (message.type === 'recall') return recallInPlace(message);
         const s = api.get();
         const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
         mergeIntoRoom(targetId, message);

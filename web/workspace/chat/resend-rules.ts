@@ -2,7 +2,7 @@
 // in place (it is never dropped before the new send is stored), and a backend that already took the
 // first attempt does not take it twice.
 import type { ChatMessage } from '@/data/records';
-import type { SendInput } from './message-actions';
+import type { SendInput } from './send-input';
 
 const MEDIA = new Set<ChatMessage['type']>(['image', 'video', 'voice', 'file']);
 

@@ -3,7 +3,8 @@
 import { toast } from 'sonner';
 import { getTranslationInstance } from '@/i18n';
 import { useChatStore } from './chat-store';
-import { TakeoverConfirmationRequiredError, type SendInput } from './message-actions';
+import { TakeoverConfirmationRequiredError } from './message-actions';
+import type { SendInput } from './send-input';
 import { TakeoverCancelledError } from './service/use-takeover-send';
 
 export async function resendFailedMessage(roomId: string, messageId: string, send?: (input: SendInput) => Promise<unknown>): Promise<void> {

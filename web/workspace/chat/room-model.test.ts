@@ -4,7 +4,7 @@ import { createTranslationInstance } from '@/i18n';
 import {
   canonicalRoomType, createPlaceholderRoom, getRoomDisplayName, isEndedSession, isFixedRoom, isGroupRoom, isLineGroupRoom,
   isPersonalRoom, isServiceLikeRoom, isServiceRoom, isSystemRoom, isTaskRoom, isTeamRoom, messageSourceOf,
-} from './room-model';
+} from '@/data/records/room-model';
 import { buildMessagePreview, isPlaceholderPreview } from './message-preview';
 
 const room = (patch: Partial<ChatRoom> & Record<string, unknown>): ChatRoom => ({ ...createPlaceholderRoom('r1'), hydrationStatus: 'hydrated', ...patch }) as ChatRoom;

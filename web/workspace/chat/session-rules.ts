@@ -1,10 +1,10 @@
 // How a room's service session follows the messages and checks that arrive: the patch an event
 // message carries, a service check laid over a room, and the room-list effect of one message.
 import type { ChatMessage, ChatRoom, ServiceRoomCheckData } from '@/data/records';
-import { asObject, pick, timeOf, type Obj } from '@/data/content/values';
+import { asObject, pick, timeOf, type Obj } from '@/utilities/json-values';
 import { personName } from '@/data/content/names';
 import { buildMessagePreview } from './message-preview';
-import { isGroupRoom, isServiceRoom, messageSourceOf } from './room-model';
+import { isGroupRoom, isServiceRoom, messageSourceOf } from '@/data/records/room-model';
 
 export type RoomPatch = Partial<ChatRoom>;
 
@@ -171,6 +171,13 @@ export function roomAfterMessage(room: ChatRoom, message: ChatMessage, options: 
   }
   return next;
 }
+
+/** The room's preview and time after its held messages changed in place (a deletion, a recall): its newest message's. */
+export const previewFromNewest = (roomId: string, messages: readonly ChatMessage[]) => (room: ChatRoom): ChatRoom => {
+  if (room.id !== roomId) return room;
+  const newest = messages.at(-1);
+  return newest ? { ...room, lastMessage: buildMessagePreview(newest), updateTime: isIso(newest.createdAt), time: isIso(newest.createdAt) } : { ...room, lastMessage: '' };
+};
 
 /** Whether a room belongs in the main list (not a group, not robot-served). */
 export const belongsInMainList = (room: ChatRoom): boolean => !isGroupRoom(room) && room.sessionStatus !== 'RobotActive';

@@ -8,7 +8,7 @@ import type { RoomListActions } from '../rooms/room-list-actions';
 import { chatData } from './chat-data';
 import { withEntry, type ChatStateData, type StoreApi } from './chat-state';
 import type { MessageActions } from './message-actions';
-import { createPlaceholderRoom, isServiceRoom } from './room-model';
+import { createPlaceholderRoom, isServiceRoom } from '@/data/records/room-model';
 import { applyServiceCheck, findHeldRoom, type ServiceCheck } from './session-rules';
 import { currentEpoch, currentUserId } from './session-view';
 

@@ -5,7 +5,7 @@ import { Image as ImageIcon, Menu, Mic, Paperclip, Plus, Scissors, Send as SendI
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
-import type { SendInput } from '@/workspace/chat/message-actions';
+import type { SendInput } from '@/workspace/chat/send-input';
 import { localMessageId } from '@/workspace/chat/message-merge';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { consultRoute, useComposerBridge } from '@/workspace/chat/panel/ai/composer-bridge';

@@ -1,6 +1,6 @@
 // The emoji and sticker picker above the composer: the emoji tab, the overview of the sticker
 // packages and one tab per package. Choosing an emoji or a sticker closes it (the composer does).
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { forwardRef, useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';

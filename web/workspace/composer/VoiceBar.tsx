@@ -3,7 +3,7 @@
 import { useTranslation } from 'react-i18next';
 import { formatElapsed } from './upload-rules';
 import type { VoiceRecorder } from './use-voice-recorder';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export interface VoiceBarProps {
   recorder: VoiceRecorder;

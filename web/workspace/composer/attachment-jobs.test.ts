@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { SendInput } from '@/workspace/chat/message-actions';
+import type { SendInput } from '@/workspace/chat/send-input';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { attachmentJob, type AttachmentTransport, type JobFailure } from './attachment-jobs';
 import { useUploadQueue } from './upload-queue';

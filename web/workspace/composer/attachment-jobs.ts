@@ -3,7 +3,7 @@
 // uploaded addresses in it. No local object URL ever goes into a message: messages are stored.
 import type { Attachment, ChatMessage } from '@/data/records';
 import type { UploadedFile } from '@/data/upload';
-import type { SendInput } from '@/workspace/chat/message-actions';
+import type { SendInput } from '@/workspace/chat/send-input';
 import { watchStoredMessage } from './stored-message';
 import type { UploadJob } from './upload-queue';
 import { finalDimensions, positiveSide, uploadTaskKey, type UploadKind } from './upload-rules';

@@ -5,7 +5,7 @@ import {
   getStickerPackage, isStickerPackageDownloaded, listStickerPackages, markStickerPackageDownloaded, resolveStickerImage,
   type StickerPackage,
 } from '@/data/stickers';
-import { downloadMediaBlob } from '@/workspace/chat/media/media-api';
+import { downloadMediaBlob } from '@/data/media/media-api';
 import { resolveMedia } from '@/workspace/chat/media/media-resolution';
 
 const TAG = '[EmojiPicker]';

@@ -108,7 +108,7 @@ function Panel({ category, items, count, isFavorite, onOpenRoom }: { category: C
                     <CustomerAvatar avatar={client.avatar} name={name} sizeClass="size-10" favorite={isFavorite(client)} testIdPrefix="client-dashboard-avatar" />
                   </button>
                   <span className="min-w-0 truncate text-sm text-slate-700">{name}</span>
-                  {client.isVIP ? <VipBadge /> : null}
+                  {client.isVIP ? <VipBadge label={t('dashboard.stats.vip')} /> : null}
                   {category === 'active' ? <span className="ml-auto shrink-0 rounded bg-emerald-50 px-1.5 text-[11px] text-emerald-700">{t('dashboard.panels.activeTag')}</span> : null}
                 </div>
               );

@@ -97,6 +97,7 @@ interface CardsProps {
 function ClientCards({ items, isFavorite, selectedId, onOpenRoom, onAction, t }: CardsProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const [menuFor, setMenuFor] = useState<string | null>(null);
+  const onMenuOpenChange = useCallback((clientId: string, open: boolean) => setMenuFor(open ? clientId : null), []);
   const keyOf = useCallback((index: number) => items[index]!.id, [items]);
   const virtualizer = useVirtualizer({ count: items.length, getScrollElement: () => scrollRef.current, estimateSize: cardHeight, overscan: 6, getItemKey: keyOf });
   return (
@@ -111,7 +112,7 @@ function ClientCards({ items, isFavorite, selectedId, onOpenRoom, onAction, t }:
                 favorite={isFavorite(client)}
                 selected={client.id === selectedId}
                 menuOpen={menuFor === client.id}
-                onMenuOpenChange={(open) => setMenuFor(open ? client.id : null)}
+                onMenuOpenChange={onMenuOpenChange}
                 onOpenRoom={onOpenRoom}
                 onAction={onAction}
                 t={t}
@@ -129,15 +130,30 @@ interface CardProps {
   favorite: boolean;
   selected: boolean;
   menuOpen: boolean;
-  onMenuOpenChange(open: boolean): void;
+  onMenuOpenChange(clientId: string, open: boolean): void;
   onOpenRoom(client: CrmClient, expandPanel: boolean): void;
   onAction(client: CrmClient, action: CardAction): void;
   t: TFunction<'crm'>;
 }
 
+// The menu is mounted only while it is open: a card in sight costs its avatar and its name, nothing more.
 export const ClientCard = memo(function ClientCard({ client, favorite, selected, menuOpen, onMenuOpenChange, onOpenRoom, onAction, t }: CardProps) {
   const name = customerDisplayName(client.name, client.alias);
   const stop = (event: MouseEvent) => event.stopPropagation();
+  const moreButton = (
+    <button
+      type="button"
+      aria-label={name}
+      className={clsx('shrink-0 rounded p-1 text-slate-400 hover:bg-slate-200 hover:text-slate-700', menuOpen ? 'visible' : 'invisible group-hover:visible')}
+      onClick={(event) => {
+        stop(event);
+        if (!menuOpen) onMenuOpenChange(client.id, true);
+      }}
+      data-testid={`crm-customer-more-${client.id}`}
+    >
+      <MoreHorizontal className="size-4" />
+    </button>
+  );
   return (
     <div
       role="button"
@@ -149,7 +165,7 @@ export const ClientCard = memo(function ClientCard({ client, favorite, selected,
       }}
       onContextMenu={(event) => {
         event.preventDefault();
-        onMenuOpenChange(true);
+        onMenuOpenChange(client.id, true);
       }}
       data-testid={`crm-customer-row-${client.id}`}
     >
@@ -167,31 +183,25 @@ export const ClientCard = memo(function ClientCard({ client, favorite, selected,
       </button>
       <div className="flex min-w-0 flex-1 items-center gap-1.5">
         <span className="truncate text-sm text-slate-800" data-testid="crm-customer-row-name">{name}</span>
-        {client.isVIP ? <VipBadge /> : null}
+        {client.isVIP ? <VipBadge label={t('dashboard.stats.vip')} /> : null}
       </div>
-      <DropdownMenu.Root open={menuOpen} onOpenChange={onMenuOpenChange}>
-        <DropdownMenu.Trigger asChild>
-          <button
-            type="button"
-            aria-label={name}
-            className={clsx('shrink-0 rounded p-1 text-slate-400 hover:bg-slate-200 hover:text-slate-700', menuOpen ? 'visible' : 'invisible group-hover:visible')}
-            onClick={stop}
-            data-testid={`crm-customer-more-${client.id}`}
-          >
-            <MoreHorizontal className="size-4" />
-          </button>
-        </DropdownMenu.Trigger>
-        <DropdownMenu.Portal>
-          <DropdownMenu.Content align="end" className="z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg" onClick={stop}>
-            <DropdownMenu.Item className={menuItem} onSelect={() => onAction(client, 'favorite')} data-testid="crm-customer-menu-favorite">
-              {t(favorite ? 'card.actions.unfavorite' : 'card.actions.favorite')}
-            </DropdownMenu.Item>
-            <DropdownMenu.Item className={menuItem} onSelect={() => onAction(client, 'vip')} data-testid="crm-customer-menu-vip">
-              {t(client.isVIP ? 'card.actions.unmarkVip' : 'card.actions.markVip')}
-            </DropdownMenu.Item>
-          </DropdownMenu.Content>
-        </DropdownMenu.Portal>
-      </DropdownMenu.Root>
+      {menuOpen ? (
+        <DropdownMenu.Root open onOpenChange={(open) => onMenuOpenChange(client.id, open)}>
+          <DropdownMenu.Trigger asChild>{moreButton}</DropdownMenu.Trigger>
+          <DropdownMenu.Portal>
+            <DropdownMenu.Content align="end" className="z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg" onClick={stop}>
+              <DropdownMenu.Item className={menuItem} onSelect={() => onAction(client, 'favorite')} data-testid="crm-customer-menu-favorite">
+                {t(favorite ? 'card.actions.unfavorite' : 'card.actions.favorite')}
+              </DropdownMenu.Item>
+              <DropdownMenu.Item className={menuItem} onSelect={() => onAction(client, 'vip')} data-testid="crm-customer-menu-vip">
+                {t(client.isVIP ? 'card.actions.unmarkVip' : 'card.actions.markVip')}
+              </DropdownMenu.Item>
+            </DropdownMenu.Content>
+          </DropdownMenu.Portal>
+        </DropdownMenu.Root>
+      ) : (
+        moreButton
+      )}
     </div>
   );
 });

@@ -1,6 +1,6 @@
 // A customer's avatar: an address as an image, a stored avatar id through the avatar service, else the
 // initials of the shown name; a picture that fails to load gives way to the initials.
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { avatarSource } from './customer-rules';
 
 interface Props {

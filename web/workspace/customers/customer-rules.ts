@@ -1,7 +1,7 @@
 // The rules of the customers page: its four categories, the index merged from them, who is a favourite of
 // the agent, the names and avatars shown, and the two values it keeps in local storage.
 import type { CrmClient, CrmCustomer } from '@/data/records';
-import { isAvatarAddress } from '@/workspace/ui/avatar-url';
+import { isAvatarAddress } from '@/ui/avatar-url';
 
 export const CATEGORY_KEYS = ['favorite', 'vip', 'recent', 'active'] as const;
 export type ClientCategoryKey = (typeof CATEGORY_KEYS)[number];

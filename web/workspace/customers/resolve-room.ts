@@ -1,7 +1,7 @@
 // A customer's service chat room: among the agent's own rooms first, else by the room ids the customer's
 // detail names, fetched one by one. Shared by the customers page, the profile and the global search.
 import type { ChatRoom, ContactDetail } from '@/data/records';
-import { isServiceRoom } from '@/workspace/chat/room-model';
+import { isServiceRoom } from '@/data/records/room-model';
 
 export interface RoomLookup {
   listMyChatRooms(): Promise<ChatRoom[]>;

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { getVersion } from '@/framework/app';
 import { buildSettings, setting } from '@/transport/buildSettings';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { DialogButtons, FrameDialog } from './FrameDialog';
 
 export const APP_DISPLAY_NAME = 'Kova Desktop';

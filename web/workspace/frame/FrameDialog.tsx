@@ -1,8 +1,8 @@
 // The frame's small centred dialog: title, optional description, body and a close on Escape or outside.
 import * as Dialog from '@radix-ui/react-dialog';
 import type { ReactNode } from 'react';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface FrameDialogProps {
   open: boolean;

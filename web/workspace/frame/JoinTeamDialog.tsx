@@ -3,7 +3,7 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { dataClient } from '@/data/data-client';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { DialogButtons, FrameDialog } from './FrameDialog';
 import { joinErrorKind } from './join-team';
 

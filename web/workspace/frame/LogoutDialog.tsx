@@ -1,6 +1,6 @@
 // "確認登出": logging out asks first, since signing in again needs the phone.
 import { useTranslation } from 'react-i18next';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { DialogButtons, FrameDialog } from './FrameDialog';
 
 export interface LogoutDialogProps {

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { appRuntime } from '@/boot/runtime';
 import { dataClient } from '@/data/data-client';
-import { buttonVariants } from '@/workspace/ui/button';
+import { buttonVariants } from '@/ui/button';
 import { DialogButtons, FrameDialog } from './FrameDialog';
 import { ISSUE_CATEGORIES, logAttachment, type IssueCategory } from './issue-report';
 

@@ -3,12 +3,12 @@
 import { CheckSquare, Crown, MessageSquare, NotebookPen, UserCog, Users } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { frameSizes, sidebarPalette } from '@/workspace/ui/tokens';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { frameSizes, sidebarPalette } from '@/ui/tokens';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
   chat: <MessageSquare size={20} />,

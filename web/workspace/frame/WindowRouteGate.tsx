@@ -3,7 +3,7 @@
 // label is known, so the widget never flashes the workspace.
 import { useEffect, useState } from 'react';
 import { Navigate, useLocation } from 'react-router';
-import { isDesktopShell } from '@/boot/shell';
+import { isDesktopShell } from '@/shell/shell';
 import { WidgetShell } from '@/desktop/widget/WidgetShell';
 import { currentWindowLabel } from '@/framework/window';
 import { AppShell } from './AppShell';

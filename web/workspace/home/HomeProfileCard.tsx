@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAuthStore } from '@/auth/auth-store';
 import { ActionDialog, dialogButton } from '@/workspace/chat/actions/ActionDialog';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { AvatarCropDialog } from './AvatarCropDialog';
 import { boundChannels, capName, checkNewName, homeProfileOf, maskMail, maskPhone, NAME_MAX_LENGTH, nameLength, type HostUser, type ScopeChannel } from './profile-rules';
 import { loadScopeItems, saveProfile, unbindScope } from './profile-service';

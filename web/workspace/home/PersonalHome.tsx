@@ -3,8 +3,8 @@
 import { X } from 'lucide-react';
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { AdaptiveTabStrip } from '@/workspace/ui/AdaptiveTabStrip';
-import { recentAfterActivate, recentAfterClose, recentWithSeed } from '@/workspace/ui/adaptive-tab-rules';
+import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
+import { recentAfterActivate, recentAfterClose, recentWithSeed } from '@/ui/adaptive-tab-rules';
 import { HomeProfileCard } from './HomeProfileCard';
 import { extraTabId, firstActiveTab, HOME_TAB, keptActive, nuboTabId, reportOf, type TabSeed } from './home-tabs';
 import type { HostUser } from './profile-rules';

@@ -5,8 +5,8 @@ import { Check, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorOfLabel, type LabelOption } from './label-rules';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface TagDrawerProps {
   open: boolean;

@@ -7,6 +7,9 @@ import { MessagesSquare } from 'lucide-react';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
 import { Composer } from '@/workspace/composer/Composer';
+import { isServiceRoom } from '@/data/records/room-model';
+import { findHeldRoom } from '@/workspace/chat/session-rules';
+import { FloatingTaskCard } from '@/workspace/tasks/FloatingTaskCard';
 import { CHAT_WINDOW_MIN_WIDTH, isCompactLayout, MOST_WINDOWS, shownRooms, windowShare } from './layout-rules';
 
 const TAG = '[ChatWindowManager]';
@@ -37,6 +40,13 @@ function EmptyState() {
   );
 }
 
+/** A customer's room shows the customer's tasks above its messages. */
+function CustomerTasks({ roomId }: { roomId: string }) {
+  const room = useChatStore((s) => findHeldRoom(s, roomId));
+  if (!room || !isServiceRoom(room)) return null;
+  return <FloatingTaskCard roomId={roomId} customerId={room.customerId ?? room.contactId} />;
+}
+
 export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, rightPanelTabs, onRightPanelTabChange, onActivate, onClose }: ChatWindowManagerProps) {
   const storeWindows = useChatStore((s) => s.openWindows);
   const mode = useChatStore((s) => s.layoutMode);
@@ -64,6 +74,7 @@ export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WIN
             onRightPanelTabChange={(tab) => onRightPanelTabChange(roomId, tab)}
             onActivate={() => onActivate(roomId)}
             composerSlot={(slot) => <Composer {...slot} />}
+            topSlot={<CustomerTasks roomId={roomId} />}
             onClose={() => {
               useChatStore.getState().closeWindow(roomId);
               onClose(roomId);

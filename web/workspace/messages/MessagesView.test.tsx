@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { I18nextProvider } from 'react-i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAuthStore } from '@/auth/auth-store';
-import { DesktopWindowBridge } from '@/desktop/window-bridge';
+import { DesktopWindowBridge } from '@/shell/window-bridge';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { createTranslationInstance } from '@/i18n';
 import { installChatData } from '@/workspace/chat/chat-data';

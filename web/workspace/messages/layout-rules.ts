@@ -2,7 +2,7 @@
 // shown, how wide each part is, and the smallest main window that still holds them.
 import type { ChatRoom } from '@/data/records';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
-import { isTaskRoom, isTeamRoom } from '@/workspace/chat/room-model';
+import { isTaskRoom, isTeamRoom } from '@/data/records/room-model';
 
 export const SIDEBAR_WIDTH = 60;
 export const ROOM_LIST_WIDTH = 375;

@@ -4,10 +4,10 @@
 // shell's requests and the store itself (a notification click).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import { DesktopWindowBridge } from '@/desktop/window-bridge';
+import { DesktopWindowBridge } from '@/shell/window-bridge';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
-import { isPersonalRoom, isTeamRoom } from '@/workspace/chat/room-model';
+import { isPersonalRoom, isTeamRoom } from '@/data/records/room-model';
 import { findHeldRoom } from '@/workspace/chat/session-rules';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';

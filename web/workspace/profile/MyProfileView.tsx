@@ -1,7 +1,7 @@
 // The "/profile" page: the user's private chats column, the empty conversation area and the business
 // profile card. The card is a layout with sample values, not connected to data, so its edit and share
 // buttons stay disabled; at most one of its sections is open.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, MessageCircle, Pencil, Share2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';

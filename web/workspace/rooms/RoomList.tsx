@@ -1,14 +1,15 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
 import * as ContextMenu from '@radix-ui/react-context-menu';
-import { cn } from '@/workspace/ui/cn';
+import { Search } from 'lucide-react';
+import { cn } from '@/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '../chat/chat-store';
 import { formatMessagePreview } from '../chat/previews';
-import { getRoomDisplayName } from '../chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { currentScopeSession } from '../chat/session-view';
 import { contactInfoMapOf, memberInfoMapOf } from './employee-directory';
 import { pullLabel } from './pull-to-refresh';
@@ -33,6 +34,8 @@ export interface RoomListProps {
   activeRoomId?: string | null;
   /** The role used while the team context is not known yet. */
   role?: ListRole;
+  /** Opens the global search in the page's left column. */
+  onOpenGlobalSearch?(): void;
 }
 
 function useListSources(): ListSources & { status: string } {
@@ -90,7 +93,7 @@ function useMinuteClock(): Date {
   return now;
 }
 
-export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole = 'secretary' }: RoomListProps) {
+export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole = 'secretary', onOpenGlobalSearch }: RoomListProps) {
   const { t } = useTranslation('chat');
   const session = useListSession(fallbackRole);
   const { role, employeeId, scopeSignature } = session;
@@ -263,6 +266,18 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             </button>
           ))
         )}
+        {onOpenGlobalSearch ? (
+          <button
+            type="button"
+            aria-label={t('list.search')}
+            title={t('list.search')}
+            className="ml-auto rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800"
+            onClick={onOpenGlobalSearch}
+            data-testid="room-list-search"
+          >
+            <Search className="size-4" />
+          </button>
+        ) : null}
       </div>
       <div role="tablist" className="flex border-b border-slate-200 px-1" data-testid="room-list-tabs">
         {headers.map((header) => (

@@ -2,13 +2,13 @@
 // the "more" button of its actions. A row holds no menu until its menu opens: thousands of rows
 // scroll past, and the list's one context menu serves them all.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { BellOff, MoreHorizontal, User, Users } from 'lucide-react';
 import { memo, type KeyboardEvent, type ReactNode } from 'react';
 import type { TFunction } from 'i18next';
 import type { ChatRoom } from '@/data/records';
-import { HeadAvatar } from '../ui/HeadAvatar';
-import { isLineGroupRoom, isPersonalRoom, isServiceRoom, isTeamRoom } from '../chat/room-model';
+import { HeadAvatar } from '@/ui/HeadAvatar';
+import { isLineGroupRoom, isPersonalRoom, isServiceRoom, isTeamRoom } from '@/data/records/room-model';
 import { menuContentClass, menuItemClass, roomMenuEntries, type RoomRowAction } from './room-menu';
 import { allowsFavorite, type RowAvatar, type StatusTag } from './room-row-rules';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ChatRoom, RoomMember } from '@/data/records';
-import { createPlaceholderRoom } from '../chat/room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 import { contactInfoMapOf, groupContactOf, loadDirectory, memberInfoMapOf, mergeDirectory, type DirectorySource } from './employee-directory';
 
 const member = (patch: Partial<RoomMember>): RoomMember => ({

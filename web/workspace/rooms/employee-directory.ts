@@ -3,7 +3,7 @@
 // the senders inside previews with it.
 import type { ChatRoom, LineGroupContact, RoomMember, ServiceNumberMember, TenantEmployee } from '@/data/records';
 import type { ContactInfo, EmployeeEntry, MemberInfo } from '../chat/previews/context';
-import { isLineGroupRoom, isTaskRoom, isTeamRoom } from '../chat/room-model';
+import { isLineGroupRoom, isTaskRoom, isTeamRoom } from '@/data/records/room-model';
 
 type Named = { memberId?: string | null; accountId?: string | null; name?: string | null };
 

@@ -5,7 +5,7 @@ import type { ChatRoom } from '@/data/records';
 import type { WeightedSyncResult } from '@/data/backend-api';
 import { chatData } from '../chat/chat-data';
 import { errorText, initialRoomListState, type ChatStateData, type ProcessingSnapshot, type StoreApi } from '../chat/chat-state';
-import { isGroupRoom, isServiceRoom } from '../chat/room-model';
+import { isGroupRoom, isServiceRoom } from '@/data/records/room-model';
 import { isPlaceholderPreview } from '../chat/message-preview';
 import { findHeldRoom } from '../chat/session-rules';
 import { advanceEpoch, currentEpoch, currentScopeSession } from '../chat/session-view';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ChatRoom } from '@/data/records';
-import { createPlaceholderRoom } from '../chat/room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 import {
   PULL_IDLE, pullLabel, pullMove, pullPress, pullRelease, type PullState,
 } from './pull-to-refresh';

@@ -2,7 +2,7 @@
 //   npx vitest bench --run workspace/rooms/room-lists.bench.ts
 import { bench, describe } from 'vitest';
 import type { ChatRoom } from '@/data/records';
-import { createPlaceholderRoom } from '../chat/room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 import { applyMessageToLists } from '../chat/realtime-rules';
 import { mergeIntoHeldList, sortRooms } from './room-merge';
 

@@ -2,8 +2,8 @@
 import type { TFunction } from 'i18next';
 import type { ChatRoom } from '@/data/records';
 import { allowsFavorite } from './room-row-rules';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export type RoomRowAction = 'pin' | 'markRead' | 'favorite' | 'vip';
 

@@ -2,7 +2,7 @@
 // Local-only flags, a known agent session and a real preview are never lost to a poorer copy.
 import type { ChatRoom, RoomMember } from '@/data/records';
 import { isPlaceholderPreview } from '../chat/message-preview';
-import { isGroupRoom } from '../chat/room-model';
+import { isGroupRoom } from '@/data/records/room-model';
 
 const timeOf = (value: unknown): number => {
   if (typeof value !== 'string' || !value) return 0;

@@ -1,12 +1,12 @@
 // What one row of the room list shows: the unread badge, the time, the status tag, the avatar, and
 // which actions its menu offers.
 import type { ChatRoom } from '@/data/records';
-import { asObject, str } from '@/data/content/values';
+import { asObject, str } from '@/utilities/json-values';
 import type { EmployeeEntry } from '../chat/previews/context';
-import { isAvatarAddress } from '../ui/avatar-url';
+import { isAvatarAddress } from '@/ui/avatar-url';
 import {
   isEndedSession, isGroupRoom, isPersonalRoom, isRobotServedRoom, isServiceLikeRoom, isServiceRoom, isSystemRoom, isTeamRoom,
-} from '../chat/room-model';
+} from '@/data/records/room-model';
 
 /** The unread badge's text, or none: robot-served rooms and read rooms carry no badge. */
 export function unreadBadgeText(room: Pick<ChatRoom, 'unreadCount' | 'sessionStatus' | 'roomType'>): string | null {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ChatRoom, RoomMember } from '@/data/records';
-import { createPlaceholderRoom } from '../chat/room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 import {
   applyLocalOverlay, dropDeletedRooms, guardRobotPage, mergeIntoHeldList, mergeRoom, mergeRoomLists, sortRooms, upsertRoomsIntoLists,
 } from './room-merge';

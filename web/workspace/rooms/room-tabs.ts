@@ -5,7 +5,7 @@ import type { ChatRoom } from '@/data/records';
 import type { ProcessingSnapshot } from '../chat/chat-state';
 import {
   isEndedSession, isGroupRoom, isPersonalRoom, isRobotServedRoom, isServiceRoom, isSystemRoom, isTeamRoom,
-} from '../chat/room-model';
+} from '@/data/records/room-model';
 import { roomTime } from './room-merge';
 import type { ProcessingScope } from './scope-keys';
 

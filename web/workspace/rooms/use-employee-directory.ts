@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ChatRoom } from '@/data/records';
 import { dataClient, type DataClient } from '@/data/data-client';
-import { isLineGroupRoom, isTaskRoom, isTeamRoom } from '../chat/room-model';
+import { isLineGroupRoom, isTaskRoom, isTeamRoom } from '@/data/records/room-model';
 import { EMPTY_DIRECTORY, loadDirectory, type Directory, type DirectorySource } from './employee-directory';
 
 const TAG = '[ChatRoomList]';

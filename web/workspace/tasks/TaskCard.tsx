@@ -2,19 +2,19 @@
 // card's menu (also as its context menu).
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { MoreHorizontal, Pin } from 'lucide-react';
 import { useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
-import { avatarSource } from '../ui/avatar-url';
-import { HeadAvatar } from '../ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import {
   avatarFallbackText, customerAvatarColor, dueDateText, isTaskOverdue, OWNER_FALLBACK_COLOR, taskLastMessageLine, taskPeopleDirectory, taskStatusColor,
   unreadBadgeText, type DirectoryPerson,
 } from './task-card-rules';
-import { layer } from '@/workspace/ui/layers';
+import { layer } from '@/ui/layers';
 
 export interface TaskCardProps {
   task: TaskItem;
@@ -22,7 +22,9 @@ export interface TaskCardProps {
   onTogglePin?(taskId: string): void;
   onToggleComplete?(taskId: string): void;
   onEdit?(taskId: string): void;
+  onDelete?(taskId: string): void;
   showPinIcon?: boolean;
+  selected?: boolean;
   messageDirectory?: DirectoryPerson[];
 }
 
@@ -36,7 +38,7 @@ interface MenuItem {
   run(): void;
 }
 
-export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit, showPinIcon = false, messageDirectory }: TaskCardProps) {
+export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit, onDelete, showPinIcon = false, selected = false, messageDirectory }: TaskCardProps) {
   const { t } = useTranslation('tasks');
   const { t: chatT } = useTranslation('chat');
   const [hovered, setHovered] = useState(false);
@@ -55,6 +57,7 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
     ...(onTogglePin ? [{ key: 'pin', label: task.isPinned ? t('card.actions.unpin') : t('card.actions.pin'), run: () => onTogglePin(task.id) }] : []),
     ...(onToggleComplete && !completed ? [{ key: 'complete', label: t('card.actions.complete'), run: () => onToggleComplete(task.id) }] : []),
     ...(onEdit && !completed ? [{ key: 'edit', label: t('card.actions.edit'), run: () => onEdit(task.id) }] : []),
+    ...(onDelete ? [{ key: 'delete', label: t('card.actions.delete'), run: () => onDelete(task.id) }] : []),
   ];
   const stop = (event: MouseEvent) => event.stopPropagation();
 
@@ -64,7 +67,8 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
       tabIndex={0}
       data-testid="task-card"
       data-task-id={task.id}
-      className="relative flex cursor-pointer gap-3 overflow-hidden rounded-lg border border-slate-100 bg-white py-3 pl-4 pr-3 hover:bg-slate-50"
+      data-selected={selected}
+      className={cn('relative flex cursor-pointer gap-3 overflow-hidden rounded-lg border py-3 pl-4 pr-3', selected ? 'border-indigo-200 bg-indigo-50' : 'border-slate-100 bg-white hover:bg-slate-50')}
       onClick={() => onClick(task.id)}
       onKeyDown={(event) => event.key === 'Enter' && onClick(task.id)}
       onPointerEnter={() => setHovered(true)}

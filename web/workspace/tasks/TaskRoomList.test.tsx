@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TaskItem } from '@/data/records';
 import { createTranslationInstance } from '@/i18n';
 import { TaskRoomList } from './TaskRoomList';
@@ -11,6 +11,11 @@ vi.mock('./task-lookups', () => ({
 
 const i18n = createTranslationInstance('zh-TW');
 afterEach(cleanup);
+// The list draws only the cards in sight: the page has room for a few here.
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(800);
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(375);
+});
 
 const task = (id: string, fields: Partial<TaskItem> = {}): TaskItem => ({
   id, taskRoomId: `room-${id}`, businessId: id, taskNumber: 1, taskName: `任務 ${id}`, description: '', status: 'in_progress',

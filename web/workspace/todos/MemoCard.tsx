@@ -5,10 +5,10 @@ import { MoreHorizontal, StickyNote } from 'lucide-react';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
-import { getRoomDisplayName } from '@/workspace/chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { avatarHashColor, rowAvatar } from '@/workspace/rooms/room-row-rules';
-import { cn } from '@/workspace/ui/cn';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { cn } from '@/ui/cn';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { dateTimeText, REMINDER_COLORS, reminderState } from './todo-rules';
 
 interface Props {

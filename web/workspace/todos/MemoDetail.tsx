@@ -3,7 +3,7 @@
 import { CheckCircle2, Clock, Pencil, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
-import { getRoomDisplayName } from '@/workspace/chat/room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { MemoAvatar } from './MemoCard';
 import { dateTimeText, REMINDER_COLORS, reminderState } from './todo-rules';
 

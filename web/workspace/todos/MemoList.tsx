@@ -2,7 +2,7 @@
 // when there are any, the completed ones behind a toggle. Both lists are virtualised, so thousands of
 // memos scroll without drawing them all.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, ChevronRight, Plus, Search, X } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';

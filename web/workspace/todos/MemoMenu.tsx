@@ -3,8 +3,8 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { useTranslation } from 'react-i18next';
 import type { TodoItem } from '@/data/records';
-import { cn } from '@/workspace/ui/cn';
-import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 export interface MemoCardActions {
   onEdit(todo: TodoItem): void;

@@ -9,7 +9,7 @@ import type { TodoItem } from '@/data/records';
 import { ActionDialog, dialogButton } from '@/workspace/chat/actions/ActionDialog';
 import { MemoDialog } from '@/workspace/chat/actions/MemoDialog';
 import { useChatStore } from '@/workspace/chat/chat-store';
-import { isServiceRoom } from '@/workspace/chat/room-model';
+import { isServiceRoom } from '@/data/records/room-model';
 import { MemoDetail } from './MemoDetail';
 import { MemoList } from './MemoList';
 import { memoScopeKey } from './todo-rules';

@@ -4,7 +4,7 @@ import { envelopes, messageBody } from './envelopes.mjs';
 import { mustFindRoom, unreadSummary } from './chat-rooms.mjs';
 import { visibleTo } from './project.mjs';
 import { accountsOfTenant, emitToRoom, pushLater } from './push.mjs';
-import { newId, nextMark, ok } from './store.mjs';
+import { lastMessageOf, newId, nextMark, ok } from './store.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
 const DEFAULT_PAGE_SIZE = 100;
@@ -67,7 +67,7 @@ export function appendMessage(state, tenant, room, fields) {
   };
   (tenant.messages[room.id] ??= []).push(message);
   room.lastSequence = message.sequence;
-  room.lastMessage = { type: message.type, content: message.content, sourceType: message.sourceType, sendTime, senderId: message.senderId, senderName: message.senderName };
+  room.lastMessage = lastMessageOf(message);
   room.updateTime = mark;
   if (fields.fromCustomer || fields.fromColleague) {
     room.unreadCount = (room.unreadCount ?? 0) + 1;
@@ -158,6 +158,8 @@ export const chatMessageHandlers = {
     Object.assign(message, {
       type: 'Event', content: JSON.stringify({ event: 'MessageRetract', retractMessageId: message.id, retractorId: viewer.accountId, retractorName: viewer.name }), retracted: true,
     });
+    // The room's last message is what the room now shows: a recalled last message reads as recalled.
+    if (message.sequence === room.lastSequence) room.lastMessage = lastMessageOf(message);
     room.updateTime = sendTime;
     pushLater(ctx.state, audience(viewer.ws, tenant, room), envelopes.messageRetract({
       tenantId: tenant.id, roomId: room.id, messageId: message.id, retractorId: viewer.accountId, retractorName: viewer.name, sendTime,

@@ -39,7 +39,7 @@ function newCustomer(ws, tenant, { serviceNumberId, channel, customerName }) {
   tenant.contacts[id] = contact;
   tenant.rooms[roomId] = {
     id: roomId, tenantId: tenant.id, name: contact.name, type: 'Services', status: 'new_case', sessionStatus: 'DistributeActive', sessionId: newId(ws, `${roomId}-session`),
-    sessionStartTime: mark, agentId: '', ownerId: '', serviceNumberId, contactId: id, channel, unreadCount: 0, isTop: false, isMute: false, memberCount: 1,
+    sessionStartTime: mark, agentId: '', ownerId: id, serviceNumberId, contactId: id, channel, unreadCount: 0, isTop: false, isMute: false, memberCount: 1,
     isTransfer: false, transferReason: '', mergeTargetRoomId: '', businessId: '', avatarId: '', homePagePicId: '', lastSequence: 0, lastMessage: null, updateTime: mark,
   };
   tenant.messages[roomId] = [];

@@ -35,6 +35,9 @@ export const envelopes = {
   serviceMember: ({ tenantId, event = 'Add', serviceNumberId, memberId }) => notice('ServiceMember', event, tenantId, { tenantId, serviceNumberId, memberId }),
   tenantDelete: ({ tenantId, employeeIds = [] }) => notice('Tenant', 'Delete', tenantId, { tenantId, affectedIds: { employeeIds } }),
   todo: ({ tenantId, event = 'Add', todo }) => notice('ToDo', event, tenantId, { data: todo }),
+  /** A task changed (Update, Complete, Delete): the ids that name it. */
+  business: ({ tenantId, event = 'Update', task }) => notice('Business', event, tenantId, { id: task.businessId, roomId: task.id, mainRoomId: task.mainRoomId ?? null }),
+  ownerTransfer: ({ tenantId, roomId, memberId, ownerId }) => notice('RoomMember', 'OwnerTransfer', tenantId, { roomId, memberId, ownerId }),
   /** A reply proposal for a running service session; the message rides in `messageModel`. */
   aiAssist: ({ tenantId, roomId, sessionId, suggestion }) =>
     notice('AIAssist', 'AIMessage', tenantId, { roomId, sessionId: sessionId ?? suggestion?.sessionId ?? null, messageModel: messageModelOf(suggestion) }),

@@ -2,7 +2,7 @@
 // messages, labels, a task and a memo. `large`: the demo plus, in the first team, 10,000 service rooms with
 // 100,000 messages, 5,000 customers, 500 memos and 2,000 tasks, generated the same way on every run.
 import { DEMO } from '../demo.mjs';
-import { emptyTenant } from './store.mjs';
+import { emptyTenant, lastMessageOf } from './store.mjs';
 
 export const SECOND = {
   accountId: 'acc-demo-2',
@@ -27,8 +27,6 @@ function message(tenantId, roomId, sequence, { sourceType, senderId, senderName,
     sendTime, content: content ?? JSON.stringify({ text }), channel, osType: 'pc', sessionId: `${roomId}-session`, flag: 0,
   };
 }
-
-const lastMessageOf = (m) => ({ type: m.type, content: m.content, sourceType: m.sourceType, sendTime: m.sendTime, senderId: m.senderId, senderName: m.senderName });
 
 function contactInfo(c) {
   return { id: c.id, name: c.name, alias: c.alias, avatarId: c.avatarId, contactType: 'Customer', status: c.status, channel: c.channel, roomId: c.roomId, accountId: c.accountId };
@@ -102,7 +100,7 @@ function addCustomer(tenant, c, i, { now, tick, serviceNumberId, agent }) {
   addRoom(tenant, {
     id: c.roomId, name: c.name, type: 'Services', status: c.status, unreadCount: c.unread, serviceNumberId,
     sessionStatus: serving ? 'AgentActive' : c.status === 'robot_serving' ? 'RobotActive' : 'DistributeActive', sessionId: `${c.roomId}-session`,
-    sessionStartTime: now - (45 + i) * 60_000, agentId: serving ? agent.accountId : '', ownerId: agent.accountId, contactId: c.id, channel: c.channel,
+    sessionStartTime: now - (45 + i) * 60_000, agentId: serving ? agent.accountId : '', ownerId: contact.id, contactId: c.id, channel: c.channel,
     updateTime: tick(),
   }, messages);
   addMembers(tenant, c.roomId, [{ memberId: contact.id, accountId: contact.accountId, name: c.name, type: 'Contact' }, { memberId: agent.employeeId, accountId: agent.accountId, name: agent.name, serviceNumberId }], tick);
@@ -252,7 +250,7 @@ export function largeWorkspace(now = Date.now()) {
     contact.lastInteractionTime = Math.max(contact.lastInteractionTime, start + LARGE.messagesPerRoom * 60_000);
     tenant.rooms[roomId] = {
       id: roomId, tenantId: tenant.id, name: contact.name, type: 'Services', status, sessionStatus: status === 'serving' ? 'AgentActive' : status === 'robot_serving' ? 'RobotActive' : status === 'completed' ? 'AgentStop' : 'DistributeActive',
-      sessionId: `${roomId}-session`, sessionStartTime: start, agentId: status === 'serving' ? owner.accountId : '', ownerId: owner.accountId, serviceNumberId: DEMO.serviceNumberId,
+      sessionId: `${roomId}-session`, sessionStartTime: start, agentId: status === 'serving' ? owner.accountId : '', ownerId: contact.id, serviceNumberId: DEMO.serviceNumberId,
       contactId: contact.id, channel: contact.channel, unreadCount: status === 'new_case' ? 1 + Math.floor(rnd() * 5) : 0, isTop: false, isMute: false, memberCount: 2,
       isTransfer: false, transferReason: '', mergeTargetRoomId: '', businessId: '', avatarId: '', homePagePicId: '',
       lastSequence: LARGE.messagesPerRoom, lastMessage: lastMessageOf(messages.at(-1)), updateTime: 0,

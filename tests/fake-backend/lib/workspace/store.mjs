@@ -61,6 +61,9 @@ export function employeeOf(tenant, accountId) {
 
 export const live = (item) => item && item.status !== 'Delete';
 
+/** A room's last message as the room lists carry it. */
+export const lastMessageOf = (m) => ({ type: m.type, content: m.content, sourceType: m.sourceType, sendTime: m.sendTime, senderId: m.senderId, senderName: m.senderName });
+
 /**
  * One page of a change list: items changed after `refreshTime`, oldest change first. A first fetch (cursor 0)
  * leaves tombstones out; later fetches carry them so the client can drop what was deleted. The answered

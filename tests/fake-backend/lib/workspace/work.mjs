@@ -1,6 +1,6 @@
 // Business tasks (each a room of its own, tied to a customer's room) and the agent's personal memos.
 import { envelopes } from './envelopes.mjs';
-import { pushLater } from './push.mjs';
+import { accountsOfTenant, pushLater } from './push.mjs';
 import { cursorPage, failed, live, newId, nextMark, ok } from './store.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
@@ -28,6 +28,11 @@ const TASK_STATUS = { Complete: 'Complete', Progress: 'Progress' };
 function nextBusinessId(tenant) {
   const numbers = Object.values(tenant.tasks).map((t) => Number(/(\d+)$/.exec(t.businessId)?.[1] ?? 0));
   return `BIZ-${String(Math.max(0, ...numbers) + 1).padStart(4, '0')}`;
+}
+
+/** Everyone in the team learns of a task's change, as the service announces it. */
+function announceTask(ctx, viewer, event, task) {
+  pushLater(ctx.state, accountsOfTenant(ctx.state.workspace, viewer.tenantId), envelopes.business({ tenantId: viewer.tenantId, event, task }));
 }
 
 const todosOf = (viewer) => Object.values(viewer.tenant.todos).filter((t) => t.accountId === viewer.accountId);
@@ -61,7 +66,11 @@ export const workHandlers = {
       lastSequence: 0, lastMessage: null, updateTime: mark, avatarId: '', homePagePicId: '',
     };
     viewer.tenant.messages[id] = [];
-    viewer.tenant.members[id] = [{ id: `${id}:${viewer.memberId}`, memberId: viewer.memberId, accountId: viewer.accountId, type: 'User', status: 'Enable', privilege: 'Owner', roomId: id, tenantId: viewer.tenantId, updateTime: mark }];
+    const creator = viewer.tenant.employees[viewer.memberId];
+    viewer.tenant.members[id] = [{
+      id: `${id}:${viewer.memberId}`, memberId: viewer.memberId, accountId: viewer.accountId, type: 'User', status: 'Enable', privilege: 'Owner', roomId: id, tenantId: viewer.tenantId,
+      ...(creator ? { userInfo: { id: viewer.memberId, name: creator.name, avatarId: creator.avatarId } } : {}), updateTime: mark,
+    }];
     const task = {
       id, businessId: nextBusinessId(viewer.tenant), businessName: name, businessDescription: request.description ?? '', businessStatus: 'Progress',
       businessEndTime: Number(request.endTime) || mark, businessCompleteTime: null, ownerId: viewer.accountId, mainRoomId: main.id, createTime: mark,
@@ -71,7 +80,7 @@ export const workHandlers = {
     viewer.tenant.tasks[id] = task;
     return ok(taskOut(viewer.tenant, task));
   }),
-  UpdateBusiness: withViewer((viewer, request) => {
+  UpdateBusiness: withViewer((viewer, request, _v, ctx) => {
     const task = liveTask(viewer.tenant, request.id);
     for (const [key, field] of Object.entries(TASK_FIELDS)) if (request[key] !== undefined) task[field] = request[key];
     const mark = nextMark(viewer.ws);
@@ -80,24 +89,32 @@ export const workHandlers = {
       task.businessCompleteTime = task.businessStatus === 'Complete' ? mark : null;
     }
     task.updateTime = mark;
+    announceTask(ctx, viewer, 'Update', task);
     return ok(true);
   }),
-  CompleteBusiness: withViewer((viewer, _request, variables) => {
+  CompleteBusiness: withViewer((viewer, _request, variables, ctx) => {
     const task = liveTask(viewer.tenant, variables.id);
     const mark = nextMark(viewer.ws);
     Object.assign(task, { businessStatus: 'Complete', businessCompleteTime: mark, updateTime: mark });
+    announceTask(ctx, viewer, 'Complete', task);
     return ok(true);
   }),
-  DeleteBusiness: withViewer((viewer, _request, variables) => {
+  DeleteBusiness: withViewer((viewer, _request, variables, ctx) => {
     const task = liveTask(viewer.tenant, variables.id);
     Object.assign(task, { status: 'Delete', updateTime: nextMark(viewer.ws) });
+    announceTask(ctx, viewer, 'Delete', task);
     return ok(true);
   }),
-  TransferRoomOwner: withViewer((viewer, request) => {
+  TransferRoomOwner: withViewer((viewer, request, _v, ctx) => {
     const task = liveTask(viewer.tenant, request.roomId);
     const member = viewer.tenant.employees[request.memberId];
     if (!member || !live(member)) return failed('成員不存在', 'MEMBER_NOT_FOUND', false);
+    const inRoom = (viewer.tenant.members[task.id] ?? []).filter(live);
+    if (!inRoom.some((m) => m.memberId === member.id)) return failed('新負責人不是任務成員', 'MEMBER_NOT_IN_ROOM', false);
+    const previous = task.ownerId;
+    for (const m of inRoom) m.privilege = m.memberId === member.id ? 'Owner' : m.privilege === 'Owner' ? 'Member' : m.privilege;
     Object.assign(task, { ownerId: member.accountId, updateTime: nextMark(viewer.ws) });
+    pushLater(ctx.state, accountsOfTenant(ctx.state.workspace, viewer.tenantId), envelopes.ownerTransfer({ tenantId: viewer.tenantId, roomId: task.id, memberId: member.id, ownerId: previous }));
     return ok(true);
   }),
   GetTodoList: withViewer((viewer, request) =>

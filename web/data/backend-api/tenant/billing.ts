@@ -1,6 +1,6 @@
 // Points, quotas, the retention add-on and orders.
 import { tenantOperations } from '../../../transport/operations';
-import { isObj, num, type Obj } from '../../records/values';
+import { isObj, num, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { counts, mapFields, values, type FieldSpec } from './fieldMap';
 import { flagMutation, orderMutation, plainRead } from './shapes';

@@ -1,7 +1,7 @@
 // Broadcasts: messages sent to the customers that carry chosen labels.
 import { getCurrentServiceNumberId } from '../../records';
 import { tenantOperations } from '../../../transport/operations';
-import { isObj, num, text, type Obj } from '../../records/values';
+import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { EMPTY_LIST, flagMutation, mustSucceed, plainRead, readA } from './shapes';
 

@@ -3,7 +3,7 @@
 import { httpClient } from '../../../transport/httpClient';
 import { fetchThemeItem } from '../../../transport/rest';
 import { channelOperations, type OperationRecord } from '../../../transport/operations';
-import { isObj, text, type Obj } from '../../records/values';
+import { isObj, text, type Obj } from '@/utilities/values';
 import { callOperation, type Envelope } from '../envelope';
 import { flagMutation, mustSucceed, readChecked } from './shapes';
 

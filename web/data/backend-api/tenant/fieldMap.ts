@@ -1,6 +1,6 @@
 // Answers mapped field by field under the same names: counters default to 0, flags to false, other values are
 // kept as they came (null when absent); nested records are null when absent, lists empty.
-import { isObj, num, type Obj } from '../../records/values';
+import { isObj, num, type Obj } from '@/utilities/values';
 
 export type FieldSpec = { [field: string]: 'count' | 'flag' | 'value' | FieldSpec | [FieldSpec] };
 

@@ -1,6 +1,6 @@
 // Entry reasons: why a customer came in (a QR code, a product page, a campaign, ...), with their counters.
 import { tenantOperations } from '../../../transport/operations';
-import { isObj, num, text, type Obj } from '../../records/values';
+import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { EMPTY_LIST, flagMutation, mustSucceed, readA } from './shapes';
 

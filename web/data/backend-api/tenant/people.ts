@@ -2,7 +2,7 @@
 // identities, invitations and room membership.
 import { tenantOperations } from '../../../transport/operations';
 import { mapTenantRelation, type TenantSummary } from '../../records';
-import { isObj, num, text, type Obj } from '../../records/values';
+import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { EMPTY_LIST, membership, plainRead, readA, sessionExpired } from './shapes';
 

@@ -1,7 +1,7 @@
 // The team's robots and their knowledge: files, web sites, YouTube links and texts they answer from, upload
 // progress and the prompt settings.
 import { tenantOperations, type OperationRecord } from '../../../transport/operations';
-import { isObj, num, text, type Obj } from '../../records/values';
+import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { EMPTY_LIST, flagMutation, plainMutation, plainRead, readA, withOptionalFile } from './shapes';
 import type { ListAnswer } from './people';

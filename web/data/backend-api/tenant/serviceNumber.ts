@@ -1,6 +1,6 @@
 // The service number's profile, avatar, working hours, web chat and robot settings.
 import { tenantOperations } from '../../../transport/operations';
-import { isObj, text, type Obj } from '../../records/values';
+import { isObj, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { flagMutation, mustSucceed, plainMutation, plainRead, withOptionalFile } from './shapes';
 

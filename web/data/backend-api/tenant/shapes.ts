@@ -2,7 +2,7 @@
 import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from '../../../transport/authExpiry';
 import { bffUpload, buildBusinessError, throwBusinessError, type Variables } from '../../../transport/bff';
 import type { OperationRecord } from '../../../transport/operations';
-import { isObj, type Obj } from '../../records/values';
+import { isObj, type Obj } from '@/utilities/values';
 import { callOperation, type CallOptions, type Envelope } from '../envelope';
 
 export type { Envelope };

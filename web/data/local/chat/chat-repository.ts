@@ -6,15 +6,16 @@ import type { ProcessActionResult } from '../../backend-api/serviceActions';
 import type { BffChatRepository } from '../../bff/chat-repository';
 import { interpretMessageContent } from '../../content/interpret';
 import type { DirectoryEntry } from '../../content/types';
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { getBasicRoomIds, getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId } from '../../records/currentContext';
 import { mapChatRoomRow } from '../../records/rowMappers';
 import type { ChatMessage, ChatRoom } from '../../records/types';
-import { asObject, pick, str } from '../../content/values';
+import { asObject, pick, str } from '@/utilities/json-values';
 import type { SocketEnvelope } from '@/transport/socket/envelope';
 import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { localId } from '../local-ids';
-import { ChatRealtime, type AckCallback, type MessageCallback } from './realtime/chat-realtime';
+import { ChatRealtime, type AckCallback, type AckNotice, type MessageCallback } from './realtime/chat-realtime';
+import type { RoomStatePatch } from './realtime/session-state';
 import { duplicatesAgentStop, reopensFinishedCard } from './agent-stop';
 import { isPlaceholderPreview, storedPreviewOf } from './message-preview';
 import { cursorOf, NEWEST_SEQUENCE, SqliteMessageStore, type MessagePageOptions } from './message-store';
@@ -24,6 +25,7 @@ import { applyCardPatch, syncProcessCardPages, type FetchCardPage } from './proc
 import { attachMembers, GROUP_ROOM, LINE_GROUP_SORT_KEY, ROOM_PROJECTION, roomsFromRows } from './room-queries';
 import { roomSnapshotStatements } from './room-snapshot';
 import { ServiceNumberDirectory, type DirectorySource } from './service-directory';
+import { settleInterruptedSends } from './interrupted-sends';
 
 const TAG = '[SqliteChatRepository]';
 /** A send the backend has not answered within this time shows as failed (a later answer still turns it sent). */
@@ -33,19 +35,6 @@ const DIRECTORY_EVENTS = new Set(['SessionAutoTransfer', 'SessionMakeTransfer', 
 const STOPPED_SESSIONS = "('RobotActive', 'AgentStop', 'RobotStop', 'CustomerStop', 'Timeout', 'NoWorkTimeStop')";
 
 type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem'>;
-
-export interface RoomStatePatch {
-  status?: string | null;
-  sessionStatus?: string | null;
-  sessionId?: string | null;
-  sponsorId?: string | null;
-  agentId?: string | null;
-  agentName?: string | null;
-  customerId?: string | null;
-  serviceStartedAt?: number | null;
-  isTransfer?: boolean | null;
-  transferReason?: string | null;
-}
 
 const STATE_COLUMNS: Array<[keyof RoomStatePatch, string, string | null]> = [
   ['status', 'status', 'status'], ['sessionStatus', 'session_status', 'session_status'], ['sessionId', 'session_id', 'session_id'],
@@ -60,11 +49,8 @@ export interface SendHooks {
   onStored?(message: ChatMessage): void;
 }
 
-export interface AckNotice {
-  roomId: string;
-  clientMsgId: string;
-  status: string;
-}
+/** When this page began: sends stored earlier belong to an earlier run. */
+const PAGE_STARTED_AT = Date.now();
 
 export interface ChatRepositoryDeps {
   db: DbClient;
@@ -95,6 +81,8 @@ export class SqliteChatRepository {
   readonly store: SqliteMessageStore;
   readonly directory: ServiceNumberDirectory;
   private readonly ackListeners = new Set<(notice: AckNotice) => void>();
+  private readonly sendingNow = new Set<string>();
+  private settling: Promise<void> | null = null;
 
   constructor(readonly deps: ChatRepositoryDeps) {
     this.store = deps.store ?? new SqliteMessageStore(deps.db);
@@ -420,7 +408,18 @@ export class SqliteChatRepository {
    * failed (with the room's failed flag) when the backend refuses it or does not answer in time; a late
    * answer still turns it sent.
    */
-  async sendMessage(input: SendMessageInput, hooks: SendHooks = {}): Promise<ChatMessage> {
+  /** A message that could not go (its room could not be checked): stored as failed, never sent, for a resend. */
+  async keepUnsentMessage(input: SendMessageInput): Promise<ChatMessage> {
+    const message: ChatMessage = { ...this.outgoingMessage(input), status: 'failed' };
+    const stored = await this.db.queryOne('SELECT status FROM messages WHERE id = ?', [message.id]);
+    if (!stored) await this.store.saveOutgoingMessage(message);
+    else await this.store.updateMessageStatus(message.id, 'failed');
+    await this.updateRoomPreview(message);
+    await this.refreshFailedFlag(message.roomId);
+    return message;
+  }
+
+  private outgoingMessage(input: SendMessageInput): ChatMessage {
     const actor = getCurrentActor();
     const message: ChatMessage = {
       id: str(input.id) ?? localId(`msg-${input.roomId}-`),
@@ -438,6 +437,44 @@ export class SqliteChatRepository {
     if (input.attachment) message.attachment = input.attachment;
     if (input.template) message.template = input.template;
     if (input.replyToId) message.replyToId = input.replyToId;
+    return message;
+  }
+
+  async sendMessage(input: SendMessageInput, hooks: SendHooks = {}): Promise<ChatMessage> {
+    const message = this.outgoingMessage(input);
+    this.sendingNow.add(message.id);
+    try {
+      return await this.send(input, message, hooks);
+    } finally {
+      this.sendingNow.delete(message.id);
+    }
+  }
+
+  /**
+   * Settles the sends an earlier run left `sending` whenever the backend can next be asked about them: when the
+   * socket connects, or fails to (then they become failed, ready to resend).
+   */
+  settleInterruptedSendsOn(session: SocketSessionApi): void {
+    const settle = () => {
+      if (this.settling || !this.signedIn()) return;
+      this.settling = settleInterruptedSends({
+        db: this.db, store: this.store, inFlight: this.sendingNow, find: (id, roomId) => this.deps.backend().findMessage(id, roomId),
+      }, PAGE_STARTED_AT)
+        .then(async (settled) => {
+          for (const roomId of new Set(settled.map((s) => s.roomId))) await this.refreshFailedFlag(roomId);
+          for (const notice of settled) this.announceAck(notice);
+        })
+        .catch((error: unknown) => console.error(TAG, 'error settle interrupted sends', error))
+        .finally(() => (this.settling = null));
+    };
+    const reachable = (state: string) => state === 'connected' || state === 'error';
+    if (reachable(session.getConnectionState())) settle();
+    session.subscribeConnectionState((change) => {
+      if (reachable(change.current)) settle();
+    });
+  }
+
+  private async send(input: SendMessageInput, message: ChatMessage, hooks: SendHooks): Promise<ChatMessage> {
     const stored = await this.db.queryOne('SELECT status FROM messages WHERE id = ?', [message.id]);
     if (!stored) await this.store.saveOutgoingMessage(message);
     else if (stored.status === 'failed') await this.store.markResending(message.id);
@@ -528,10 +565,11 @@ export class SqliteChatRepository {
     await this.markRecalled(roomId, messageId);
   }
 
-  /** A message someone recalled (a pushed notice): it reads as recalled here. */
-  async markRecalled(roomId: string, messageId: string): Promise<void> {
-    await this.store.recallMessage(roomId, messageId);
+  /** A message someone recalled (a pushed notice): it reads as recalled here. Answers it, when this device holds it. */
+  async markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null> {
+    const recalled = await this.store.recallMessage(roomId, messageId);
     await this.rebuildPreview(roomId);
+    return recalled;
   }
 
   updateMessageStatus(messageId: string, status: string): Promise<void> {

@@ -8,7 +8,7 @@ import { getSocketSession } from '@/transport/socket/connect-socket';
 import { BffChatRepository } from '../../bff/chat-repository';
 import { BffTenantRepository } from '../../bff/tenant-repository';
 import { getDbClient } from '../../database';
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { emitSidebarUnreadUpdated } from '../../sync/events';
 import { SqliteChatRepository, type ChatRepositoryDeps } from './chat-repository';
 

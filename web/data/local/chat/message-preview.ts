@@ -1,7 +1,7 @@
 // The one-line text of a message in room lists and notifications, and the placeholders a room's stored
 // preview may hold instead of a real one.
 import type { ChatMessage } from '../../records/types';
-import { parseObj } from '../../records/values';
+import { parseObj } from '@/utilities/values';
 
 export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text' | 'attachment' | 'template' | 'event' | 'location'>): string {
   switch (message.type) {

@@ -1,10 +1,10 @@
 // A message as the `messages` and `message_attachments` rows hold it, and back.
 import { interpretMessageContent } from '../../content/interpret';
 import type { DirectoryEntry, InterpretedContent } from '../../content/types';
-import type { DbParam } from '../../db-client';
+import type { DbParam } from '@/transport/db-client';
 import { attachmentOf, upgradeTextType } from '../../records/messageMapper';
 import type { Attachment, ChatMessage, MessageType, SenderKind } from '../../records/types';
-import { firstText, int, isObj, num, parseObj, text, type Obj } from '../../records/values';
+import { firstText, int, isObj, num, parseObj, text, type Obj } from '@/utilities/values';
 
 export type Row = Record<string, unknown>;
 

@@ -1,10 +1,10 @@
 // Searching the stored messages: text search across rooms, file names, and a room's photos, videos,
 // files and links (the room's filter panel).
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { containsPattern, LIKE_ESCAPE } from '../../like-pattern';
 import { getCurrentTenantId } from '../../records/currentContext';
 import type { ChatMessage } from '../../records/types';
-import { isObj, num, parseObj, text, type Obj } from '../../records/values';
+import { isObj, num, parseObj, text, type Obj } from '@/utilities/values';
 import { attachmentFromRow, MESSAGE_COLUMNS, type Row } from './message-rows';
 
 const TAG = '[SqliteMessageStore]';

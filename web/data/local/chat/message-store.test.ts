@@ -5,7 +5,7 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
-import type { DbClient, DbParam } from '../../db-client';
+import type { DbClient, DbParam } from '@/transport/db-client';
 import { installSessionViewSource } from '../../records/currentContext';
 import type { ChatMessage } from '../../records/types';
 import { FileDbClient, sqliteRows } from '../../testing/file-db-client';

@@ -1,10 +1,10 @@
 // The local message store: every chat message this device holds, saved from the backend, the socket and
 // the user's own sends, and served back page by page as ChatMessage records.
 import type { DirectoryEntry } from '../../content/types';
-import type { DbClient, DbStatement } from '../../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { getBossServiceNumberOwnerId, getCurrentActor, getCurrentTenantId } from '../../records/currentContext';
 import type { ChatMessage } from '../../records/types';
-import { text } from '../../records/values';
+import { text } from '@/utilities/values';
 import { getMessageDisplayText } from './message-preview';
 import {
   ATTACHMENT_INSERT, attachmentValues, extraOf, incomingContentOf, MESSAGE_COLUMNS, messageFromRow, type Row, type RowContext,
@@ -264,11 +264,16 @@ export class SqliteMessageStore {
     await this.db.execute('UPDATE messages SET is_deleted = 1 WHERE id = ? AND room_id = ?', [messageId, roomId]);
   }
 
-  async recallMessage(roomId: string, messageId: string): Promise<void> {
+  /** Answers the message as it now reads (recalled), or null when this device does not hold it. */
+  async recallMessage(roomId: string, messageId: string): Promise<ChatMessage | null> {
     await this.db.executeBatch([
       { sql: "UPDATE messages SET content = '已收回', content_type = 'recall', extra = NULL WHERE id = ? AND room_id = ?", params: [messageId, roomId] },
       { sql: "DELETE FROM message_attachments WHERE message_id = ? AND EXISTS (SELECT 1 FROM messages WHERE id = ? AND content_type = 'recall')", params: [messageId, messageId] },
     ]);
+    const row = await this.db.queryOne(`SELECT ${MESSAGE_COLUMNS} FROM messages WHERE id = ? AND room_id = ? AND is_deleted = 0`, [messageId, roomId]);
+    if (!row) return null;
+    const [message] = await this.mapRows([row], getCurrentTenantId() || null);
+    return message ?? null;
   }
 
   /** Sets a delivery status when it is higher than the stored one; a failed send is left alone. */

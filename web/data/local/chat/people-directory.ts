@@ -3,8 +3,8 @@
 // queries per page whatever its length, never a query per message.
 import { isAssistantId } from '../../content/names';
 import type { DirectoryEntry } from '../../content/types';
-import { asObject, pick, str, textList, type Obj } from '../../content/values';
-import type { DbClient } from '../../db-client';
+import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
+import type { DbClient } from '@/transport/db-client';
 import type { Row } from './message-rows';
 
 const MEMBER_EVENTS = new Set(['RoomMemberAdd', 'RoomMemberDelete', 'RoomMemberExit']);

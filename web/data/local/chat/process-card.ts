@@ -2,7 +2,7 @@
 // {type: "Process", text: "<JSON text of the card state>"}; the card's state (status, displayStatus,
 // processCardId, actionTime, acceptorId, …) changes on the backend, sometimes before the message itself
 // arrives here. Such early changes wait as pending patches until the message is stored.
-import { asObject, str, type Obj } from '../../content/values';
+import { asObject, str, type Obj } from '@/utilities/json-values';
 
 export const PENDING_PATCH_KEY = 'chat-process-card-pending-patch';
 

@@ -1,9 +1,9 @@
 // Rooms as the lists read them: `chat_rooms` with the favourite and VIP marks the CRM tables hold for the
 // room's customer (or owner) under the room's service number, and the members of every listed room.
-import type { DbClient } from '../../db-client';
+import type { DbClient } from '@/transport/db-client';
 import { mapChatRoomRow } from '../../records/rowMappers';
 import type { ChatRoom, RoomMember } from '../../records/types';
-import { int, text } from '../../records/values';
+import { int, text } from '@/utilities/values';
 import type { Row } from './message-rows';
 
 const ROOM_COLUMNS = [

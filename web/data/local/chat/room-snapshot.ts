@@ -1,6 +1,6 @@
 // A room fetched from the backend, written through: the room list row, the legacy room, its customer
 // (never over what the CRM filled), and its members. Local flags (draft, failed send, pin, marks) stay.
-import type { DbParam, DbStatement } from '../../db-client';
+import type { DbParam, DbStatement } from '@/transport/db-client';
 import type { ChatRoom, RoomMember } from '../../records/types';
 import { chatRoomStatements } from '../../sync/chat-room-statements';
 

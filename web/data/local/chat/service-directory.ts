@@ -3,7 +3,7 @@
 // kept in the local tables for the next page's lookups.
 import type { AssistantEntry } from '../../backend-api/team-members';
 import type { DirectoryEntry } from '../../content/types';
-import type { DbClient, DbStatement } from '../../db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import { getCurrentTenantId } from '../../records/currentContext';
 import type { ServiceNumberMember } from '../../records/types';
 import { emitDataSyncComplete } from '../../sync/events';

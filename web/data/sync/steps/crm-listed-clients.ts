@@ -1,9 +1,9 @@
 // Customers that the VIP, 24-hour and active lists name but the service number's contact list did not bring
 // (a contact list that was capped, or a contact that reached the lists first). The full CRM refresh adds them,
 // so the screens' VIP, recent and active views are never missing someone the backend listed there.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import { mapContactToClient, mapContactToCustomer, type ContactInfo, type RecentContact, type RecentInteraction, type VipContact } from '../../records';
-import { millis } from '../../records/values';
+import { millis } from '@/utilities/values';
 import { clientStatement, contactFromInfo, contactStatement, customerStatement, type ClientLocalState } from './crm-statements';
 
 export interface Listed {

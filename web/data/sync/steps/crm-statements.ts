@@ -1,7 +1,7 @@
 // Statements for CRM rows, shared by the snapshot, the incremental steps and the local CRM repository.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import type { CrmClient, CrmCustomer, CrmLabel, LabelBinding, VipContact } from '../../records';
-import { isObj, millis, text } from '../../records/values';
+import { isObj, millis, text } from '@/utilities/values';
 
 const ms = (date: Date | undefined): number | null => (date instanceof Date && !Number.isNaN(date.getTime()) ? date.getTime() : null);
 const iso = (value: string | undefined): number | null => {

@@ -1,6 +1,6 @@
 // Step 1: the tenant's employees, incrementally from the tenant's cursor. A first run (no cursor) replaces the
 // tenant's employees, but only when the whole list came back.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import type { TenantEmployee } from '../../records';
 import { cursorKeys, cursorStatement, readCursor } from '../cursors';
 import { isSessionChanged } from '../session-pin';

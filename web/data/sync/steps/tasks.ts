@@ -2,7 +2,7 @@
 // whose tasks the table holds; a run for another tenant, an empty table, or a member removal the table missed
 // makes a full run, which replaces the tasks only when the whole list came back. The pin of a task is this
 // device's own state and survives every run.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import { interpretMessageContent, type TaskItem } from '../../records';
 import type { TeamRoomMember } from '../../bff/tenant-repository';
 import { isAssistantType, withAssistantPrefix } from '../../local/task-rules';

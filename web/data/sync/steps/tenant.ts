@@ -1,6 +1,6 @@
 // Steps 6 and 7: the tenant overview (business account and conversations) and the members of the boss
 // service number.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import type { BusinessAccount, ServiceNumberMember, TenantConversation } from '../../records';
 import { isAssistantType } from '../../local/task-rules';
 import type { SyncRun } from '../sync-run';

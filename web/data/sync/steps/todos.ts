@@ -1,6 +1,6 @@
 // Step 4: the account's memos in the current tenant, one page from the cursor. A first run replaces the
 // scope's memos when the page held them all; memos deleted on the backend are removed.
-import type { DbStatement } from '../../db-client';
+import type { DbStatement } from '@/transport/db-client';
 import type { TodoItem } from '../../records';
 import { cursorKeys, cursorStatement, readCursor } from '../cursors';
 import type { SyncRun } from '../sync-run';

@@ -1,8 +1,8 @@
 // The frame of the message-action dialogs: title, description, body and a footer of buttons.
 import * as Dialog from '@radix-ui/react-dialog';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import type { ReactNode } from 'react';
-import { layer } from '@/workspace/ui/layers';
+import { layer } from '@/ui/layers';
 
 export interface ActionDialogProps {
   open: boolean;

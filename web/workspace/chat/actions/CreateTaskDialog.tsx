@@ -7,7 +7,7 @@ import type { TaskItem } from '@/data/records';
 import type { CreateTaskInput } from '@/data/local/task-repository';
 import { ActionDialog, dialogButton } from './ActionDialog';
 import { defaultTaskDueDate, defaultTaskName } from './message-defaults';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export interface CreateTaskDialogProps {
   open: boolean;

@@ -2,15 +2,15 @@
 // targets as chips. Forwarding tries every target; those that worked are recorded and dropped, those
 // that failed stay picked with the error shown, so "轉發" tries only them again.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { Check, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { OutgoingMessage } from '@/data/backend-api';
-import { avatarSource } from '@/workspace/ui/avatar-url';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { formatMessagePreview } from '../previews';
-import { getRoomDisplayName } from '../room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { ActionDialog, dialogButton } from './ActionDialog';
 import { readForwardHistory, recordForwardHistory } from './forward-history';
 import { forwardToTargets, type ForwardOne, type ForwardOutcome } from './forward-run';

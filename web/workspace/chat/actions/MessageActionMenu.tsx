@@ -4,8 +4,8 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { Fragment } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MESSAGE_ACTION_GROUPS, type MessageActionKey } from './action-rules';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 export interface ExtraMenuItem {
   key: string;

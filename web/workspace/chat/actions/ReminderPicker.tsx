@@ -1,6 +1,6 @@
 // The reminder of a memo or an end-of-service reminder: a preset counted from now, or a chosen day and
 // time. A chosen time that has already passed is refused with a message instead of being set.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useState } from 'react';
 import { DayPicker } from 'react-day-picker';
 import { useTranslation } from 'react-i18next';

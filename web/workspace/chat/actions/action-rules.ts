@@ -1,7 +1,7 @@
 // Which actions a message's menu offers, from the message, the room it is in and how old it is.
 import type { ChatRoom } from '@/data/records';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isPersonalRoom, isServiceRoom, isSystemRoom, isTaskRoom, isTeamRoom } from '../room-model';
+import { isPersonalRoom, isServiceRoom, isSystemRoom, isTaskRoom, isTeamRoom } from '@/data/records/room-model';
 
 export const MESSAGE_ACTION_KEYS = ['copy', 'reply', 'forward', 'share', 'recall', 'createTask', 'createMemo'] as const;
 export type MessageActionKey = (typeof MESSAGE_ACTION_KEYS)[number];

@@ -3,7 +3,7 @@
 import type { ChatRoom, TaskItem } from '@/data/records';
 import type { OutgoingMessage } from '@/data/backend-api';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isFixedRoom, isGroupRoom, isRobotServedRoom, isServiceRoom, isSystemRoom, isTaskRoom } from '../room-model';
+import { isFixedRoom, isGroupRoom, isRobotServedRoom, isServiceRoom, isSystemRoom, isTaskRoom } from '@/data/records/room-model';
 import type { ForwardHistoryEntry, ForwardTargetType } from './forward-history';
 
 export interface ForwardTarget {

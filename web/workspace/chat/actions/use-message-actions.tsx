@@ -3,7 +3,7 @@
 // delete of a failed message.
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useInRouterContext, useNavigate, type NavigateFunction } from 'react-router';
+import { useOptionalNavigate } from '@/workspace/frame/use-optional-navigate';
 import { toast } from 'sonner';
 import { useChatStore } from '../chat-store';
 import type { MessageBubble } from '../previews/message-bubble';
@@ -42,12 +42,6 @@ export interface MessageActionCallbacks {
 type Open = { kind: 'menu'; bubble: MessageBubble; position: { x: number; y: number } } | { kind: 'forward' | 'task' | 'memo' | 'delete'; bubble: MessageBubble } | null;
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
-
-/** The router's navigation, or none where the window is drawn outside the workspace's routes. */
-function useOptionalNavigate(): NavigateFunction | null {
-  // Whether there is a router never changes for a mounted window, so the hook order stays the same.
-  return useInRouterContext() ? useNavigate() : null;
-}
 
 export function useMessageActions(roomId: string, options: MessageActionOptions = {}): { actions: MessageActionCallbacks; overlay: ReactNode } {
   const { t } = useTranslation('chat');

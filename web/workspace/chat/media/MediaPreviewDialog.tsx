@@ -4,10 +4,10 @@ import * as Dialog from '@radix-ui/react-dialog';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isLongImage } from './file-kind';
-import { fullSizeMediaUrl } from './media-api';
+import { fullSizeMediaUrl } from '@/data/media/media-api';
 import { usePreviewStore, type PreviewItem } from './preview-store';
-import { cn } from '@/workspace/ui/cn';
-import { layer } from '@/workspace/ui/layers';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 function titleOf(item: PreviewItem, t: (key: string) => string): string {
   if (item.name.trim()) return item.name;

@@ -2,7 +2,7 @@
 // then show it in the preview dialog (pictures, video, audio, PDF) or hand it to the system.
 import { openExternally } from '@/utilities/open-path';
 import type { Translate } from '../previews/context';
-import { addressForOpening } from './media-api';
+import { addressForOpening } from '@/data/media/media-api';
 import { useDownloadQueue, downloadTaskKey, type DownloadTask } from './download-queue';
 import { previewKindOf } from './file-kind';
 import { usePreviewStore } from './preview-store';

@@ -1,6 +1,6 @@
 // Turning a bubble's media (a file id, direct addresses, a local copy) into an address to show,
 // with the fallbacks tried when that address fails to load.
-import { cachedOrDownload, readCachedMedia, type MediaVariant } from './media-cache';
+import { cachedOrDownload, readCachedMedia, type MediaVariant } from '@/data/media/media-cache';
 
 export type MediaKind = 'image' | 'video' | 'voice';
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { MAX_DOWNLOAD_TASKS, normaliseProgress, downloadTaskKey, useDownloadQueue, type DownloadJob } from './download-queue';
 import { isLongImage, previewKindOf } from './file-kind';
-import { clearMediaCache, readCachedMedia, writeCachedMedia } from './media-cache';
-import { remoteAddress } from './remote-address';
+import { clearMediaCache, readCachedMedia, writeCachedMedia } from '@/data/media/media-cache';
+import { remoteAddress } from '@/data/media/remote-address';
 import { addressFingerprint, freshRecovery, recoverMedia, resolveMedia, type MediaRequest } from './media-resolution';
 import { analyseFrame, candidateTimes, isBlankFrame } from './video-still';
 

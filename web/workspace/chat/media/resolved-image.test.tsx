@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { beforeAll, expect, it, vi } from 'vitest';
 import { ResolvedImage } from './ResolvedImage';
-import { readCachedMedia } from './media-cache';
+import { readCachedMedia } from '@/data/media/media-cache';
 
 // The backend's answers are held here, to be released in whatever order a test wants.
 const pending = new Map<string, (blob: Blob) => void>();

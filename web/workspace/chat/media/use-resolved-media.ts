@@ -1,7 +1,7 @@
 // A bubble's media address as React state. Each request gets a number; an answer that arrives
 // after the bubble moved on to other media (a recycled row, a changed message) is dropped.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { downloadMediaBlob, TAG } from './media-api';
+import { downloadMediaBlob, TAG } from '@/data/media/media-api';
 import { addressFingerprint, freshRecovery, recoverMedia, resolveMedia, type MediaDeps, type MediaRequest, type Resolved } from './media-resolution';
 
 const deps: MediaDeps = { download: downloadMediaBlob };

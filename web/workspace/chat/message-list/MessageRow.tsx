@@ -14,7 +14,7 @@ import { SenderAvatar } from './bubbles/SenderAvatar';
 import { clockText } from './file-card';
 import { isPill, type ListRow } from './list-items';
 import { readStateOf, showsReadState, type ReadCounts } from './read-state';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export interface RowContext {
   roomType?: string;

@@ -9,7 +9,7 @@ import { useChatStore } from '../chat-store';
 import { usePreviewStore } from '../media';
 import type { MessageBubble } from '../previews/message-bubble';
 import { resendFailedMessage } from '../resend';
-import { canonicalRoomType } from '../room-model';
+import { canonicalRoomType } from '@/data/records/room-model';
 import type { BubbleActions } from './bubble-actions';
 import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
 import { MessageList, type MessageListHandle } from './MessageList';

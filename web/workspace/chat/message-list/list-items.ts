@@ -3,7 +3,7 @@
 import type { ChatRoom } from '@/data/records';
 import type { BubbleContext } from '../previews/context';
 import { toMessageBubble, type BubbleSource, type MessageBubble } from '../previews/message-bubble';
-import { canonicalRoomType } from '../room-model';
+import { canonicalRoomType } from '@/data/records/room-model';
 import type { UploadItem } from './uploads';
 
 /** What a reply shows of the message it answers. */

@@ -1,6 +1,6 @@
 // One filter tab of the right panel: the room's photos and videos by month, its links and files as rows,
 // or its memos. Photos, videos and files can be selected (at most nine) to forward or download together.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { Check } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';

@@ -3,7 +3,7 @@
 // the team home and the task details come with their own pages and until then name themselves.
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
-import { getRoomDisplayName } from '../room-model';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import type { RightPanelKind } from '../window/right-panel';
 import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
 import { PersonalHome } from '@/workspace/home/PersonalHome';

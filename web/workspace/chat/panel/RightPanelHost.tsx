@@ -1,7 +1,7 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -26,10 +26,12 @@ export interface RightPanelHostProps {
   miniApps?: readonly MiniAppTab[];
   onCloseMiniApp?(appId: string): void;
   renderMiniApp?(appId: string): ReactNode;
+  /** The own tab's content when the host gives it (a task's details). */
+  ownPanel?: ReactNode;
   onClose(): void;
 }
 
-export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, onClose }: RightPanelHostProps) {
+export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, ownPanel, onClose }: RightPanelHostProps) {
   const { t } = useTranslation('chat');
   const tabs = useMemo(() => panelTabs(kind, miniApps), [kind, miniApps]);
   const [active, setActive] = useState(() => activeTabOf(tabs, { seed, remembered: rememberedTab }));
@@ -110,7 +112,8 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
         )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
-        {current.kind === 'own' && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
+        {current.kind === 'own' && ownPanel}
+        {current.kind === 'own' && !ownPanel && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>

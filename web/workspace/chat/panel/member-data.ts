@@ -4,7 +4,7 @@ import { dataClient } from '@/data/data-client';
 import { listServiceNumberMembersPage, type AssistantEntry } from '@/data/backend-api/team-members';
 import { getCurrentServiceNumberId } from '@/data/records/currentContext';
 import type { ChatRoom, LineGroupContact, ServiceNumberMember } from '@/data/records';
-import { isLineGroupRoom } from '../room-model';
+import { isLineGroupRoom } from '@/data/records/room-model';
 import { mergeGroupRoom, type RoomMemberEntry } from './member-rules';
 
 export async function groupRoomOf(roomId: string, given: ChatRoom | undefined): Promise<ChatRoom | null> {

@@ -2,7 +2,7 @@
 // the room may bring the cards up to date (once per 180000 ms for the same room and viewer), and what a
 // button inside a template or process card asks for. Malformed data asks for nothing.
 import type { TemplateAction } from '@/data/content';
-import { asObject, isObj, str, type Obj } from '@/data/content/values';
+import { asObject, isObj, str, type Obj } from '@/utilities/json-values';
 import type { ChatMessage } from '@/data/records';
 
 export const CARD_SYNC_INTERVAL_MS = 180_000;

@@ -8,7 +8,7 @@ import type { ChatRoom } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
 import { useChatStore } from '../chat-store';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { isOwnId } from '../session-view';
 import { cardActionOf, createSyncGate, isOpenTransferCard, roomIdInCard } from './process-cards';
 

@@ -1,6 +1,6 @@
 // The line of a stored event message (a JSON last message of type "event").
 import { interpretMessageContent, type InterpretContext } from '@/data/content';
-import { asObject, firstStr, str, type Obj } from '@/data/content/values';
+import { asObject, firstStr, str, type Obj } from '@/utilities/json-values';
 import type { MessageTextContext } from './context';
 import { eventDefaultText, usableEventText } from './event-texts';
 import { replaceMemberIds } from './member-ids';

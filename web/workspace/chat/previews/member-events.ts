@@ -1,7 +1,7 @@
 // Member events of LINE group rooms (people joining, leaving, being removed): their name, the ids
 // they bring into the room and who acted. The chat window uses them to refresh its member list.
 import type { ChatMessage } from '@/data/records/types';
-import { asObject, str, type Obj } from '@/data/content/values';
+import { asObject, str, type Obj } from '@/utilities/json-values';
 import type { MessageTextContext } from './context';
 
 export const LINE_GROUP_MEMBER_EVENTS = new Set(['RoomMemberAdd', 'RoomMemberDelete', 'RoomMemberExit', 'LineGroupContactAdd', 'LineGroupContactRemove']);

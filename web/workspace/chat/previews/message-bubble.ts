@@ -1,9 +1,9 @@
 // A stored message as the message list draws it: which side, who sent it, and the fields of its kind.
 import logo from '@/assets/logo/kova-mark.svg';
 import { interpretMessageContent, type TemplateAction, type TemplateCard } from '@/data/content';
-import { asObject, firstStr, str } from '@/data/content/values';
+import { asObject, firstStr, str } from '@/utilities/json-values';
 import type { ChatMessage } from '@/data/records/types';
-import { canonicalRoomType } from '../room-model';
+import { canonicalRoomType } from '@/data/records/room-model';
 import type { BubbleContext } from './context';
 import { eventDefaultText, usableEventText } from './event-texts';
 import { interpretContextOf } from './event-preview';

@@ -1,7 +1,7 @@
 // The one-line preview of a room's or a task's last message. A stored last message is plain text
 // or a JSON object text; either way the line never shows raw JSON.
 import { interpretMessageContent } from '@/data/content';
-import { asObject, firstStr, isObj, str, type Obj } from '@/data/content/values';
+import { asObject, firstStr, isObj, str, type Obj } from '@/utilities/json-values';
 import type { MessageTextContext } from './context';
 import { eventDefaultText, isKnownEventName, looksLikeEventName, usableEventText } from './event-texts';
 import { eventPreview, interpretContextOf } from './event-preview';

@@ -46,6 +46,16 @@ type Rule = [RegExp, (m: RegExpExecArray, t: Translate) => string];
 
 const msg = (key: string, values: Record<string, string> = {}) => (t: Translate) => t(`systemMessages.${key}`, values);
 
+// A recalled message reads "已收回"; the line about a recall names who recalled it ("我" is the user).
+const RECALL_RULES: Rule[] = [
+  [/^(?:已收回|已撤回)$/, (_, t) => msg('messageRecalled')(t)],
+  [/^(?:(.+?)\s*[:：]\s*)?(?:已收回訊息|已撤回消息|已收回消息)$/, (m, t) => {
+    const name = m[1]?.trim();
+    if (!name) return msg('messageRecalled')(t);
+    return name === '我' ? msg('messageRecalledByMe')(t) : msg('messageRecalledBy', { name: nameOf(name, t) })(t);
+  }],
+];
+
 const MEMBER_RULES: Rule[] = [
   [/^群[組组]已解散$/, (_, t) => msg('roomDismiss')(t)],
   [/^(.+?)邀[請请](.+)加入聊天$/, (m, t) => msg('memberInvited', { inviter: nameOf(m[1]!, t), names: nameOf(m[2]!, t) })(t)],
@@ -100,7 +110,7 @@ function bySuffix(text: string, t: Translate): string | undefined {
 
 // Every member and service line holds one of these words; most customer texts hold none and skip
 // the patterns (a room list localises thousands of previews at once).
-const SYSTEM_WORDS = /聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散/;
+const SYSTEM_WORDS = /收回|撤回|聊天|負責人|负责人|服務|服务|進線|进线|連線|连线|秘書|秘书|名片|解散/;
 
 // A translation costs far more than the patterns around it, and a room list asks for the same few
 // texts thousands of times. Answers are kept per translation function: a language change comes
@@ -134,7 +144,7 @@ export function localizeSystemText(text: string | null | undefined, given?: Tran
   const placeholder = localizePlaceholder(value, t);
   if (placeholder !== undefined) return placeholder;
   if (!SYSTEM_WORDS.test(value)) return text ?? '';
-  for (const [pattern, render] of [...MEMBER_RULES, ...SERVICE_RULES]) {
+  for (const [pattern, render] of [...RECALL_RULES, ...MEMBER_RULES, ...SERVICE_RULES]) {
     const match = pattern.exec(value);
     if (match) return render(match, t);
   }

@@ -14,7 +14,7 @@ import {
   capCodePoints, checkLabelToAdd, endServiceRequest, END_SERVICE_TEXT_MAX, LABELS_PER_SERVICE_NUMBER, CUSTOMERS_PER_LABEL, LOCAL_LABEL_PREFIX,
   type EndServiceLabel,
 } from './service-rules';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export interface EndServiceDialogProps {
   open: boolean;

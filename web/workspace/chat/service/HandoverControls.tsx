@@ -1,6 +1,6 @@
 // The handover controls of the service bar: "換手" opens the reasons and a short note; while a handover
 // waits its sponsor may cancel it and everybody else may accept it.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';

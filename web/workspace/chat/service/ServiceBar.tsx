@@ -14,8 +14,8 @@ import { EndServiceDialog } from './EndServiceDialog';
 import { HandoverControls } from './HandoverControls';
 import { labelCounts, loadEndServiceSeed } from './service-data';
 import { formatElapsed, showsServiceBar, userServes } from './service-rules';
-import { layer } from '@/workspace/ui/layers';
-import { cn } from '@/workspace/ui/cn';
+import { layer } from '@/ui/layers';
+import { cn } from '@/ui/cn';
 
 const ELAPSED_TICK_MS = 1000;
 

@@ -1,7 +1,7 @@
 // The rules of the service bar: when it shows and whether the user serves, the elapsed time, the
 // handover reasons, who may cancel a waiting handover, and the label limits of ending a service.
 import type { ChatRoom } from '@/data/records';
-import { isServiceRoom } from '../room-model';
+import { isServiceRoom } from '@/data/records/room-model';
 import type { Translate } from '../previews';
 
 export const HANDOVER_REASONS = ['not_familiar', 'previous_colleague', 'must_leave', 'customer_complaint', 'too_busy'] as const;

@@ -6,7 +6,8 @@ import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { getCurrentActor } from '@/data/records/currentContext';
 import { useChatStore } from '../chat-store';
-import { TakeoverConfirmationRequiredError, type SendInput } from '../message-actions';
+import { TakeoverConfirmationRequiredError } from '../message-actions';
+import type { SendInput } from '../send-input';
 import { ActionDialog, dialogButton } from '../actions/ActionDialog';
 
 /** A refused send with no message: the composer shows nothing and keeps its text. */

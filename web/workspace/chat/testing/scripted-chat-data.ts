@@ -3,7 +3,7 @@
 import type { ChatMessage, ChatRoom } from '@/data/records';
 import type { ChatData, ChatFacade, MessageQuery } from '../chat-data';
 import type { MessageAck } from '../message-merge';
-import { createPlaceholderRoom } from '../room-model';
+import { createPlaceholderRoom } from '@/data/records/room-model';
 
 export const roomOf = (id: string, patch: Partial<ChatRoom> = {}): ChatRoom => ({
   ...createPlaceholderRoom(id, new Date('2026-01-01T00:00:00Z')), name: id, hydrationStatus: 'hydrated', avatar: 'a', ...patch,
@@ -21,7 +21,7 @@ export function scriptedChatData() {
     robotRooms: [] as ChatRoom[],
     basicRooms: [] as ChatRoom[],
     remoteMessages: {} as Record<string, ChatMessage[]>,
-    check: {} as Record<string, unknown>,
+    check: {} as Record<string, unknown> | Error,
     send: (input: { id?: string; text?: string }) => Promise.resolve(messageOf(input.id ?? 'x', { sender: 'me', text: input.text ?? '' })),
   };
   const record = (name: string) => (...args: unknown[]) => { calls.push([name, args]); };
@@ -52,11 +52,16 @@ export function scriptedChatData() {
       record('sendMessage')(input);
       return script.send(input);
     },
+    keepUnsentMessage: async (input) => {
+      record('keepUnsentMessage')(input);
+      return messageOf(input.id ?? 'x', { sender: 'me', text: input.text ?? '', status: 'failed' });
+    },
     deleteMessageLocally: async (...args) => record('deleteMessageLocally')(...args),
     recallMessage: async (...args) => record('recallMessage')(...args),
     markRoomAsRead: async (...args) => record('markRoomAsRead')(...args),
     checkServiceRoom: async (roomId) => {
       record('checkServiceRoom')(roomId);
+      if (script.check instanceof Error) throw script.check;
       return script.check;
     },
     startService: async (...args) => record('startService')(...args),

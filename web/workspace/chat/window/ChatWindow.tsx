@@ -3,7 +3,7 @@
 // the window. The host may control the right panel; otherwise the window keeps it itself. Every sender
 // of the window (the composer, AI suggestions, resends) goes through one sending pipeline (merged and
 // archived rooms, takeovers).
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { shareChatMessage } from '@/desktop/share';
@@ -11,10 +11,10 @@ import { getCurrentServiceNumberId, getCurrentTenantId } from '@/data/records/cu
 import { readTeamSettings } from '@/workspace/frame/team-settings';
 import { useMessageActions, type MessageActionOptions } from '../actions/use-message-actions';
 import { useChatStore } from '../chat-store';
-import type { SendInput } from '../message-actions';
+import type { SendInput } from '../send-input';
 import { RoomMessageList } from '../message-list';
 import type { MessageBubble } from '../previews/message-bubble';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
@@ -58,6 +58,12 @@ export interface ChatWindowProps {
   onRightPanelTabChange?(tab: string): void;
   /** Where the composer goes, below the messages; it sends through the window's pipeline. */
   composerSlot?: (props: ComposerSlotProps) => ReactNode;
+  /** Shown between the header and the messages (a task conversation's summary card). */
+  topSlot?: ReactNode;
+  /** The room type's own tab of the right panel, given by the host (a task's details and members). */
+  ownPanel?: ReactNode;
+  /** The host keeps the lock of this window itself (the tasks page locks per task). */
+  layoutLock?: { locked: boolean; toggle(): void };
 }
 
 export interface ComposerSlotProps {
@@ -86,7 +92,7 @@ const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getStat
 
 const TAG = '[ChatWindow]';
 
-export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, rightPanelTab, onRightPanelTabChange, composerSlot }: ChatWindowProps) {
+export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, rightPanelTab, onRightPanelTabChange, composerSlot, topSlot, ownPanel, layoutLock }: ChatWindowProps) {
   const { t, i18n } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const layoutMode = useChatStore((s) => s.layoutMode);
@@ -100,7 +106,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const [share, setShare] = useState<number | null>(null);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   // A merged room's panel cannot be opened.
-  const panelKind = merged ? null : rightPanelKindOf(room);
+  // A host that gives the own tab knows what the window is (a task conversation), whatever the held room says yet.
+  const panelKind = merged ? null : ownPanel !== undefined ? 'taskDetails' : rightPanelKindOf(room);
   const panelOpen = !!panelKind && (controlled ? rightPanelOpen : ownPanelOpen);
   // The tab the panel opens on: the filter entry asks for the photos, a header mini-app for its own tab.
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
@@ -155,6 +162,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
 
   const openMerged = () => merged && openAndActivate(merged);
   const toggleLayout = () => {
+    if (layoutLock) {
+      layoutLock.toggle();
+      return;
+    }
     const store = useChatStore.getState();
     if (layoutMode === 'single') store.setLayoutMode('multi');
     else {
@@ -200,9 +211,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-panel-open={panelOpen}
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
-        layoutMode={layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
+        layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
         miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} />
       <ServiceBar roomId={roomId} />
+      {topSlot}
       {readOnly && (
         <button type="button" disabled={!merged} onClick={openMerged}
           className="shrink-0 border-b border-amber-100 bg-amber-50 px-3 py-1.5 text-left text-xs text-amber-800 enabled:hover:bg-amber-100" data-testid="chat-window-readonly">
@@ -240,7 +252,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               data-testid="chat-window-panel"
             >
               <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp}
-                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} />
+                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
             </aside>
           </>
         )}

@@ -3,15 +3,15 @@
 // all but the mini-apps and closing into one "more actions" menu, with the two items of system rooms. The
 // active window wears the blue gradient with a bar above it.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { Filter, Lock, LockOpen, MoreHorizontal, PanelRightClose, PanelRightOpen, Sparkles, X } from 'lucide-react';
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { rowAvatar } from '@/workspace/rooms/room-row-rules';
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
-import { getRoomDisplayName } from '../room-model';
+import { HeadAvatar } from '@/ui/HeadAvatar';
+import { getRoomDisplayName } from '@/data/records/room-model';
 import { compactMenuItems, filterEntryShown, type CompactMenuItem } from './header-menu';
 import { MiniAppToolbar } from './MiniAppToolbar';
 import type { RightPanelKind } from './right-panel';
@@ -19,7 +19,7 @@ import { freeToolbarWidth } from './toolbar-fit';
 import { useElementWidth } from './use-element-width';
 import type { RoomMiniApps } from './use-room-mini-apps';
 import { windowText } from './window-texts';
-import { layer } from '@/workspace/ui/layers';
+import { layer } from '@/ui/layers';
 
 /** A switch of the window shown in the header (the AI suggestions). */
 export interface HeaderToggle {

@@ -6,7 +6,7 @@ import { toast } from 'sonner';
 import { unreadBadgeText } from '@/workspace/rooms/room-row-rules';
 import { useChatStore } from '../chat-store';
 import type { AiAssist } from '../panel/ai/use-ai-assist';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { openAndActivate } from './use-window-send';
 import { windowText } from './window-texts';
 

@@ -1,7 +1,7 @@
 // The mini-app buttons of a chat window's header: as many as fit into the header's free width (measured
 // from an invisible copy of every button), the rest and the "extend" apps in an overflow menu.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -9,7 +9,7 @@ import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { fittingButtons } from './toolbar-fit';
 import { windowText } from './window-texts';
 import type { RoomMiniApps } from './use-room-mini-apps';
-import { layer } from '@/workspace/ui/layers';
+import { layer } from '@/ui/layers';
 
 interface Props extends RoomMiniApps {
   /** The header's free width; null before the header is measured. */

@@ -1,7 +1,7 @@
 // What a chat window's header offers for its room: the filter entry (rooms with a panel, never a merged
 // room nor a system room), and the items a compact window folds into its one "more actions" menu.
 import type { ChatRoom } from '@/data/records';
-import { isSystemRoom, isTaskRoom } from '../room-model';
+import { isSystemRoom, isTaskRoom } from '@/data/records/room-model';
 import type { RightPanelKind } from './right-panel';
 
 export type CompactMenuItem = 'layout' | 'aiSuggestions' | 'panel' | 'filter' | 'systemNotice' | 'permissionSettings';

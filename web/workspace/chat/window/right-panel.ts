@@ -1,7 +1,7 @@
 // Which right panel a room has, named by the tooltip of its toggle. A task room has one only when
 // its task is known.
 import type { ChatRoom } from '@/data/records';
-import { isGroupRoom, isPersonalRoom, isServiceRoom, isSystemRoom, isTaskRoom, isTeamRoom } from '../room-model';
+import { isGroupRoom, isPersonalRoom, isServiceRoom, isSystemRoom, isTaskRoom, isTeamRoom } from '@/data/records/room-model';
 
 export type RightPanelKind = 'customer' | 'teamHome' | 'myHome' | 'systemSettings' | 'groupMembers' | 'taskDetails';
 

@@ -7,7 +7,7 @@ import { dataClient } from '@/data/data-client';
 import { getSocketSession } from '@/transport/socket/connect-socket';
 import { SOCKET_MESSAGE } from '@/transport/socket/socket-session';
 import { useChatStore } from '../chat-store';
-import { isTeamRoom } from '../room-model';
+import { isTeamRoom } from '@/data/records/room-model';
 import { findHeldRoom, HANDOVER_EVENTS } from '../session-rules';
 
 const TAG = '[ChatWindow]';

@@ -6,7 +6,7 @@ import { useCallback, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { useChatStore } from '../chat-store';
-import type { SendInput } from '../message-actions';
+import type { SendInput } from '../send-input';
 import { useComposerBridge } from '../panel/ai/composer-bridge';
 import { findHeldRoom } from '../session-rules';
 import { TakeoverCancelledError, useTakeoverSend } from '../service/use-takeover-send';

@@ -2,7 +2,7 @@
 // group the team left, an archived task room), what the composer's placeholder says, and where a send
 // refused because the room was merged should go.
 import type { ChatRoom } from '@/data/records';
-import { isLineGroupRoom, isServiceRoom, isTaskRoom } from '../room-model';
+import { isLineGroupRoom, isServiceRoom, isTaskRoom } from '@/data/records/room-model';
 
 export type ReadOnlyState =
   | { kind: 'merged'; targetRoomId: string }

@@ -7,14 +7,15 @@ import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { CrmCustomer, TaskItem } from '@/data/records';
+import { CreateCustomerTaskDialog } from '@/workspace/tasks/CreateCustomerTaskDialog';
 import { TaskRoomList } from '@/workspace/tasks/TaskRoomList';
-import { AdaptiveTabStrip } from '@/workspace/ui/AdaptiveTabStrip';
-import { recentAfterActivate } from '@/workspace/ui/adaptive-tab-rules';
+import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
+import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
 import { CustomerAvatar } from '../CustomerAvatar';
 import { customerDisplayName } from '../customer-rules';
 import { customersApi } from '../customers-store';
 import { LimitAlert } from './LimitAlert';
-import { profileFacade, type ProfileFacade } from './profile-data';
+import { profileApi } from './profile-data';
 import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab } from './profile-rules';
 import { ProfileLabelsBlock } from './ProfileLabels';
 import { ProfileNotes } from './ProfileNotes';
@@ -57,8 +58,6 @@ export interface CustomerProfileProps {
   extraTabs?: ExtraTab[];
   activeExtraTabId?: string | null;
   onExtraTabActivate?(id: string | null): void;
-  /** For tests: another facade in place of the data client's. */
-  facade?: ProfileFacade;
 }
 
 const EMPTY_TASKS: TaskItem[] = [];
@@ -70,11 +69,14 @@ const EMPTY_TABS: ExtraTab[] = [];
 export function CustomerProfile(props: CustomerProfileProps) {
   const { t } = useTranslation('crm');
   const { t: chatText } = useTranslation('chat');
+  const { t: taskText } = useTranslation('tasks');
+  const [creatingTask, setCreatingTask] = useState(false);
   const {
     onClose, hideCloseButton = false, roomId, clientIsFavorite = false, clientIsVip = false, tasks = EMPTY_TASKS, onTaskClick,
     onNavigateToCustomerChatRoom, onToggleFavorite, onToggleVip, showMessageAction = true, initialTab = 'details', extraTabs = EMPTY_TABS,
-    activeExtraTabId, onExtraTabActivate, facade = profileFacade,
+    activeExtraTabId, onExtraTabActivate,
   } = props;
+  const facade = profileApi();
   const values = profileValues(props, null);
   const { detail, pending, contactType, setAlias } = useProfileDetail(facade, values.id, values.serviceNumberId, values.contactType);
   const restricted = isRestricted(pending, contactType);
@@ -269,8 +271,22 @@ export function CustomerProfile(props: CustomerProfileProps) {
           </div>
         ) : shownTab === 'tasks' ? (
           <div className="space-y-2 p-3">
-            <h4 className="text-sm font-semibold text-slate-700">{t('profile.tasksTitle', { customerName: remarkName || values.name, count: tasks.length })}</h4>
+            <div className="flex items-center justify-between">
+              <h4 className="text-sm font-semibold text-slate-700">{t('profile.tasksTitle', { customerName: remarkName || values.name, count: tasks.length })}</h4>
+              {roomId && (
+                <button type="button" className="rounded-md border px-2 py-1 text-xs hover:bg-slate-50" onClick={() => setCreatingTask(true)} data-testid="profile-create-task">
+                  {taskText('form.createTitle')}
+                </button>
+              )}
+            </div>
             <TaskRoomList tasks={tasks} onTaskClick={(id) => onTaskClick?.(id)} emptyPlaceholder={t('profile.tasksEmpty')} />
+            {roomId && (
+              <CreateCustomerTaskDialog
+                open={creatingTask}
+                onOpenChange={setCreatingTask}
+                customer={{ roomId, roomName: remarkName || values.name, ...(values.id ? { id: values.id } : {}), ...(values.name ? { name: values.name } : {}), ...(values.avatar ? { avatar: values.avatar } : {}) }}
+              />
+            )}
           </div>
         ) : (
           <div className="h-full">{extra?.content ?? <p className="p-4 text-sm text-slate-400">{t('profile.nuboEmpty')}</p>}</div>

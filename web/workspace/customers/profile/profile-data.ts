@@ -20,7 +20,7 @@ export interface ProfileFacade {
 
 const scope = (serviceNumberId: string) => (serviceNumberId ? { serviceNumberId } : {});
 
-export const profileFacade: ProfileFacade = {
+const dataClientFacade: ProfileFacade = {
   getCustomerDetailById: (id, serviceNumberId) => dataClient.crm.getCustomerDetailById(id, scope(serviceNumberId)),
   listAvailableLabels: (serviceNumberId) => dataClient.crm.listAvailableLabels(scope(serviceNumberId)),
   listCustomerLabels: (contactId, serviceNumberId) => dataClient.crm.listCustomerLabels(contactId, scope(serviceNumberId)),
@@ -32,3 +32,13 @@ export const profileFacade: ProfileFacade = {
   updateTenantContact: (input) => dataClient.crm.updateTenantContact(input),
   subscribeClientChanges: (listener) => dataClient.crm.subscribeClientChanges(listener),
 };
+
+let current: ProfileFacade = dataClientFacade;
+
+/** The facade the profile reads and writes through. */
+export const profileApi = (): ProfileFacade => current;
+
+/** For pages that run without the data client (tests, benchmarks): another facade in its place. */
+export function setProfileFacade(replacement: ProfileFacade | null): void {
+  current = replacement ?? dataClientFacade;
+}

@@ -168,13 +168,15 @@ describe('notices', () => {
     expect(rows("SELECT count(*) AS n FROM messages WHERE room_id = 'r1'")).toEqual([{ n: 1 }]);
   });
 
-  test('a retract notice recalls without a line; a retract message adds the line', async () => {
+  test('a recall of a held message leaves one row, the message recalled where it stood; only a recall of an unheld message adds a line', async () => {
     await push(create('m1'));
     await push({ name: 'Kova.Notice', code: 'Message', event: 'Retract', tenantId: 't1', content: { roomId: 'r1', message: { retractMessageId: 'm1' } } });
     expect(rows('SELECT id, content_type FROM messages')).toEqual([{ id: 'm1', content_type: 'recall' }]);
     await push({ name: 'Kova.Message', code: 'Message', event: 'Retract', tenantId: 't1', content: { roomId: 'r1', message: { id: 'retract-r1-m1', retractMessageId: 'm1', retractorId: 'cust' } } });
     await push(create('m1'));
-    expect(rows('SELECT id, content_type FROM messages ORDER BY id')).toEqual([{ id: 'm1', content_type: 'recall' }, { id: 'retract-r1-m1', content_type: 'event' }]);
+    expect(rows('SELECT id, content_type FROM messages ORDER BY id')).toEqual([{ id: 'm1', content_type: 'recall' }]);
+    await push({ name: 'Kova.Message', code: 'Message', event: 'Retract', tenantId: 't1', content: { roomId: 'r1', message: { id: 'retract-r1-gone', retractMessageId: 'gone', retractorId: 'cust' } } });
+    expect(rows('SELECT id, content_type FROM messages ORDER BY id')).toEqual([{ id: 'm1', content_type: 'recall' }, { id: 'retract-r1-gone', content_type: 'event' }]);
   });
 
   test('a session notice moves the service state', async () => {

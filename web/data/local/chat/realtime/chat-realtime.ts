@@ -3,21 +3,22 @@
 // local writes; then handed to the subscribers of its room.
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { SOCKET_MESSAGE, type SocketSessionApi } from '@/transport/socket/socket-session';
-import { asObject, pick, str, textList, type Obj } from '../../../content/values';
+import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
 import {
   getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId, getOwnIds,
 } from '../../../records/currentContext';
-import type { DbParam, DbStatement } from '../../../db-client';
+import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
 import type { ChatMessage, ChatRoom } from '../../../records/types';
 import { emitDataSyncComplete } from '../../../sync/events';
 import { duplicatesAgentStop } from '../agent-stop';
-import type { AckNotice, SqliteChatRepository } from '../chat-repository';
+import type { SqliteMessageStore } from '../message-store';
+import type { ServiceNumberDirectory } from '../service-directory';
 import { storedPreviewOf } from '../message-preview';
 import { eventNameOfContent } from '../people-directory';
 import {
   blankServiceCard, dismissMessage, messageFromChatEvent, messageFromNotice, retractLine, retractTargetOf, type NoticeContext,
 } from './notice-messages';
-import { stateFromMessageEvent, stateFromSessionNotice } from './session-state';
+import { stateFromMessageEvent, stateFromSessionNotice, type RoomStatePatch } from './session-state';
 import { unreadCountsOf } from './unread-block';
 
 export const CHAT_ROOM_SNAPSHOTS_EVENT = 'kova:chat-room-snapshots-updated';
@@ -26,7 +27,28 @@ const NOTICE = 'Kova.Notice';
 const WARN = '[ChatRepository]';
 
 export type MessageCallback = (message: ChatMessage) => void;
+export interface AckNotice {
+  roomId: string;
+  clientMsgId: string;
+  serverMsgId?: string;
+  status: string;
+}
+
 export type AckCallback = (ack: AckNotice) => void;
+
+/** What the real-time half uses of the chat repository that owns it. */
+export interface RealtimeRepository {
+  readonly deps: { db: DbClient };
+  readonly store: SqliteMessageStore;
+  readonly directory: ServiceNumberDirectory;
+  onSendAcknowledged(listener: (notice: AckNotice) => void): () => void;
+  getLocalRoom(roomId: string): Promise<ChatRoom | null>;
+  ensureRoomSnapshot(roomId: string): Promise<ChatRoom | null>;
+  hydrateBackendMessages(messages: ChatMessage[], options?: { forceDirectory?: boolean; notify?: boolean }): Promise<ChatMessage[]>;
+  updateRoomState(roomId: string, patch: RoomStatePatch): Promise<void>;
+  markRecalled(roomId: string, messageId: string): Promise<ChatMessage | null>;
+  refreshFailedFlag(roomId: string): Promise<void>;
+}
 
 interface Subscriber {
   roomId: string | null;
@@ -79,7 +101,7 @@ export class ChatRealtime {
   private queue: Promise<void> = Promise.resolve();
 
   constructor(
-    private readonly repo: SqliteChatRepository,
+    private readonly repo: RealtimeRepository,
     private readonly deps: RealtimeDeps,
   ) {
     repo.onSendAcknowledged((ack) => this.deliverAck(ack));
@@ -330,15 +352,23 @@ export class ChatRealtime {
     await this.repo.updateRoomState(roomId, { status: 'Delete' });
   }
 
+  /**
+   * A recall: the message reads as recalled where it stood, one row. Only a recall of a message this device
+   * never held adds a line saying that something was recalled.
+   */
   private async onRetract(envelope: SocketEnvelope, filter: RoomFilter): Promise<void> {
     const target = retractTargetOf(envelope.content);
     if (!target.roomId || !passes(filter, target.roomId)) return;
+    const recalled = target.messageId ? await this.repo.markRecalled(target.roomId, target.messageId) : null;
+    if (recalled) {
+      this.deliver(recalled);
+      return;
+    }
     if (envelope.name === MESSAGE) {
       const line = retractLine(target, this.context());
       this.deliver(line);
       await this.storeIncoming(line);
     }
-    if (target.messageId) await this.repo.markRecalled(target.roomId, target.messageId);
   }
 
   private async onReceipt(envelope: SocketEnvelope, event: 'Read' | 'Received'): Promise<void> {

@@ -2,10 +2,10 @@
 // dismissal and a retraction line. Ids that the notice does not carry are derived from the notice itself,
 // so the same notice delivered again is the same message.
 import { interpretMessageContent } from '../../../content/interpret';
-import { asObject, firstStr, pick, str, timeOf, type Obj } from '../../../content/values';
+import { asObject, firstStr, pick, str, timeOf, type Obj } from '@/utilities/json-values';
 import { attachmentOf } from '../../../records/messageMapper';
 import type { ChatMessage, MessageType, SenderKind } from '../../../records/types';
-import { isObj, parseObj } from '../../../records/values';
+import { isObj, parseObj } from '@/utilities/values';
 
 /** A short stable hash of the parts (FNV-1a, base 36). */
 export function stableKey(...parts: unknown[]): string {

@@ -1,6 +1,18 @@
 // How a room's service state follows the events: a session notice, or an event line in a new message.
-import { asObject, pick, str, timeOf, type Obj } from '../../../content/values';
-import type { RoomStatePatch } from '../chat-repository';
+import { asObject, pick, str, timeOf, type Obj } from '@/utilities/json-values';
+
+export interface RoomStatePatch {
+  status?: string | null;
+  sessionStatus?: string | null;
+  sessionId?: string | null;
+  sponsorId?: string | null;
+  agentId?: string | null;
+  agentName?: string | null;
+  customerId?: string | null;
+  serviceStartedAt?: number | null;
+  isTransfer?: boolean | null;
+  transferReason?: string | null;
+}
 
 const SERVING = new Set(['AgentActive', 'AgentStart', 'SessionMakeTransfer', 'SessionTransfer', 'TransferComplete']);
 const STOPPED = new Set(['RobotStop', 'AgentStop', 'CustomerStop', 'Timeout', 'NoWorkTimeStop']);

@@ -1,5 +1,5 @@
 // The unread counters a new-message notice carries: the room's own count and the tenant's total.
-import { asObject, type Obj } from '../../../content/values';
+import { asObject, type Obj } from '@/utilities/json-values';
 
 const nonNegative = (value: unknown): number | undefined => {
   const n = typeof value === 'string' && value.trim() ? Number(value) : value;

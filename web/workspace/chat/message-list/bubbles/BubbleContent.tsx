@@ -11,7 +11,7 @@ import { FileBubble } from './FileBubble';
 import { ImageBubble } from './ImageBubble';
 import { VideoBubble } from './VideoBubble';
 import { VoiceBubble } from './VoiceBubble';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export function BubbleContent({ bubble, actions, searchWords }: { bubble: MessageBubble; actions: BubbleActions; searchWords?: readonly string[] }) {
   const t = useRowT();

@@ -2,7 +2,7 @@
 // indeterminate bar at 38 % when the size is unknown) and a cancel button, or done.
 import { useRowT } from '../list-texts';
 import { useDownloadQueue } from '../../media';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export function DownloadState({ downloadKey }: { downloadKey: string }) {
   const t = useRowT();

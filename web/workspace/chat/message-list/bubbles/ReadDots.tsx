@@ -1,7 +1,7 @@
 // The read state under one of the user's own bubbles.
 import { useRowT } from '../list-texts';
 import type { ReadState, ReadStateTexts } from '../read-state';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export function useReadStateTexts(): ReadStateTexts {
   const t = useRowT();

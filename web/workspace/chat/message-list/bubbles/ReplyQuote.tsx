@@ -3,7 +3,7 @@ import { useRowT } from '../list-texts';
 import { ResolvedImage } from '../../media';
 import { durationText, shortFileName } from '../file-card';
 import type { ReplyPreview } from '../list-items';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 const IMAGE_REPLY_LIMIT = 100;
 

@@ -1,5 +1,5 @@
 // The sender's picture at the start of a run, with the sender's initial when there is none.
-import { HeadAvatar } from '@/workspace/ui/HeadAvatar';
+import { HeadAvatar } from '@/ui/HeadAvatar';
 import { ASSISTANT_NAME, ASSISTANT_SENDER_ID } from '../../previews/message-bubble';
 import { useRowT } from '../list-texts';
 

@@ -5,7 +5,7 @@ import { toast } from 'sonner';
 import { useRowT } from '../list-texts';
 import { useResolvedMediaUrl } from '../../media';
 import { voiceBubbleWidth, voiceSecondsText } from '../bubble-sizes';
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 
 export function VoiceBubble({ audioUrl, fileId, durationSeconds, mine }: { audioUrl: string; fileId?: string; durationSeconds?: number; mine: boolean }) {
   const t = useRowT();

@@ -3,7 +3,7 @@
 // through the window's text sending; quoting puts the text into the composer.
 import { toast } from 'sonner';
 import { useChatStore } from '../../chat-store';
-import type { SendInput } from '../../message-actions';
+import type { SendInput } from '../../send-input';
 import { localMessageId } from '../../message-merge';
 import { ConsultPanel } from './ConsultPanel';
 import { useComposerBridge } from './composer-bridge';

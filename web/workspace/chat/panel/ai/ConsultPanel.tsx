@@ -4,7 +4,7 @@
 import { Bot, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { transition } from '@/workspace/ui/motion';
+import { transition } from '@/ui/motion';
 import { MessageText } from '../../markdown/MarkdownMessage';
 import { useConsultStore } from './consult-store';
 import type { PanelMessage } from './ai-rules';

@@ -1,6 +1,6 @@
 // The suggestions panel: collapsed it shows the newest suggestion, expanded all of them (scrolling past
 // 180 px). Each text is clamped to two lines with "more" when it overflows, drawn as markdown.
-import { cn } from '@/workspace/ui/cn';
+import { cn } from '@/ui/cn';
 import { ChevronDown, ChevronUp, X } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';

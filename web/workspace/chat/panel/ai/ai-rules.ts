@@ -2,8 +2,8 @@
 // an AI payload, the messages made from backend items and pushed notices, and the merge that keeps one
 // message per id in time order.
 import type { ChatRoom } from '@/data/records';
-import { isObj, text, type Obj } from '@/data/records/values';
-import { isServiceRoom } from '../../room-model';
+import { isObj, text, type Obj } from '@/utilities/values';
+import { isServiceRoom } from '@/data/records/room-model';
 import { servingAgentOf, sessionStatusOf } from '../../service/service-rules';
 
 export interface PanelMessage {

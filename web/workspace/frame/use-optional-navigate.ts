@@ -1,0 +1,7 @@
+// The router's navigation, or none where a screen is drawn outside the workspace's routes.
+import { useInRouterContext, useNavigate, type NavigateFunction } from 'react-router';
+
+export function useOptionalNavigate(): NavigateFunction | null {
+  // Whether there is a router never changes for a mounted screen, so the hook order stays the same.
+  return useInRouterContext() ? useNavigate() : null;
+}

@@ -1,0 +1,115 @@
+// The members tab of a task: internal members and assistants, each with the owner transfer and the
+// removal it allows (both confirmed first), the picker for new members, and the archive button.
+import { Crown, UserMinus } from 'lucide-react';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { toast } from 'sonner';
+import type { TaskItem, TaskMember } from '@/data/records';
+import type { TaskMemberInput } from '@/data/local/task-repository';
+import { avatarSource } from '@/ui/avatar-url';
+import { HeadAvatar } from '@/ui/HeadAvatar';
+import { ConfirmDialog } from './ConfirmDialog';
+import { MemberPickerDialog } from './MemberPickerDialog';
+import { isDeletedMember, isTaskAssistant, memberSections } from './member-rules';
+
+export interface TaskMembersPanelProps {
+  task: TaskItem;
+  canTransfer: boolean;
+  readOnly: boolean;
+  onAdd(members: TaskMemberInput[]): Promise<void>;
+  onRemove(member: TaskMember): Promise<void>;
+  onTransfer(member: TaskMember): Promise<void>;
+  /** Offered by the host: the archive button at the bottom. */
+  onArchive?: () => void;
+}
+
+type Pending = { kind: 'transfer' | 'remove'; member: TaskMember } | null;
+
+const errorText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
+
+export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove, onTransfer, onArchive }: TaskMembersPanelProps) {
+  const { t } = useTranslation('tasks');
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [pending, setPending] = useState<Pending>(null);
+  const { internal, assistants } = memberSections(task.members);
+
+  const row = (member: TaskMember) => {
+    const assistant = isTaskAssistant(member);
+    const deleted = isDeletedMember(member);
+    const owner = member.role === 'owner';
+    return (
+      <li key={member.id} className="flex items-center gap-2 px-3 py-2" data-testid="task-member-row" data-member-id={member.id}>
+        <HeadAvatar {...avatarSource(member.avatar)} fallbackText={Array.from(member.name).slice(0, 2).join('') || '?'} sizeClass="size-8" />
+        <div className="min-w-0 flex-1">
+          <div className="flex items-center gap-1 text-sm">
+            <span className="truncate">{member.name}</span>
+            {assistant && <span className="rounded bg-sky-100 px-1 text-[10px] text-sky-700">BOT</span>}
+            {deleted && <span className="rounded bg-slate-100 px-1 text-[10px] text-slate-500">{t('members.deleted')}</span>}
+          </div>
+          <p className="truncate text-xs text-slate-500">{owner ? t('members.roleOwner') : t('members.roleMember')}</p>
+        </div>
+        {canTransfer && !assistant && !deleted && !owner && (
+          <button type="button" aria-label={t('members.transferAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-amber-600" onClick={() => setPending({ kind: 'transfer', member })} data-testid="task-member-transfer">
+            <Crown className="size-4" />
+          </button>
+        )}
+        {!readOnly && !owner && !deleted && (
+          <button type="button" aria-label={t('members.removeAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-red-600" onClick={() => setPending({ kind: 'remove', member })} data-testid="task-member-remove">
+            <UserMinus className="size-4" />
+          </button>
+        )}
+      </li>
+    );
+  };
+
+  const confirm = async () => {
+    if (!pending) return;
+    if (pending.kind === 'transfer') {
+      try {
+        await onTransfer(pending.member);
+      } catch (error) {
+        throw new Error(errorText(error, t('members.transferFailed')));
+      }
+      return;
+    }
+    try {
+      await onRemove(pending.member);
+    } catch (error) {
+      toast.error(errorText(error, t('members.removeFailed')));
+    }
+  };
+
+  return (
+    <section className="flex h-full min-h-0 flex-col" data-testid="task-members-panel">
+      <header className="flex items-center justify-between px-3 py-2">
+        <h3 className="text-sm font-semibold">{t('members.title', { count: internal.length + assistants.length })}</h3>
+        {!readOnly && <button type="button" className="rounded-md border px-2 py-1 text-xs hover:bg-slate-50" onClick={() => setPickerOpen(true)} data-testid="task-members-add">{t('members.add')}</button>}
+      </header>
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <h4 className="px-3 pt-1 text-xs text-slate-400">{t('members.internal')}</h4>
+        <ul>{internal.map(row)}</ul>
+        {assistants.length > 0 && (
+          <>
+            <h4 className="px-3 pt-2 text-xs text-slate-400">{t('members.assistants')}</h4>
+            <ul>{assistants.map(row)}</ul>
+          </>
+        )}
+      </div>
+      {onArchive && (
+        <div className="border-t p-3">
+          <button type="button" className="w-full rounded-md border border-red-200 py-1.5 text-sm text-red-600 hover:bg-red-50" onClick={onArchive} data-testid="task-archive">{t('archive.button')}</button>
+        </div>
+      )}
+      <MemberPickerDialog open={pickerOpen} task={task} onOpenChange={setPickerOpen} onJoin={onAdd} />
+      <ConfirmDialog
+        open={pending !== null}
+        onOpenChange={(open) => !open && setPending(null)}
+        title={pending?.kind === 'transfer' ? t('members.transferTitle') : t('members.removeTitle')}
+        description={pending?.kind === 'transfer' ? t('members.transferDescription', { name: pending.member.name }) : t('members.removeDescription', { name: pending?.member.name ?? '' })}
+        confirmLabel={pending?.kind === 'transfer' ? t('members.transferConfirm') : t('members.removeConfirm')}
+        testId="task-member-confirm"
+        onConfirm={confirm}
+      />
+    </section>
+  );
+}
