@@ -64,7 +64,7 @@ export const MemoCard = memo(function MemoCard({ todo, room, selected, now, onMe
       role="button"
       tabIndex={0}
       className={cn(
-        'group relative flex cursor-pointer gap-3 rounded-lg border px-3 py-2.5',
+        'group relative flex h-full cursor-pointer gap-3 overflow-hidden rounded-lg border px-3 py-2.5',
         completed ? 'bg-[#f8f8f8]' : 'bg-white',
         selected ? 'border-indigo-400 ring-1 ring-indigo-200' : 'border-slate-100 hover:border-slate-300',
       )}

@@ -11,7 +11,8 @@ import { MemoCard } from './MemoCard';
 import { MemoMenu, type MemoCardActions, type OpenMemoMenu } from './MemoMenu';
 import { memoSections } from './todo-rules';
 
-const CARD_HEIGHT = 78;
+/** Every card is the same height (two lines of content, then the reminder), so rows are never measured. */
+const ROW_HEIGHT = 88;
 
 interface SectionProps {
   todos: readonly TodoItem[];
@@ -29,7 +30,7 @@ function MemoRows({ todos, roomsById, selectedId, now, onMenu, onSelect, onOpenR
   const virtualizer = useVirtualizer({
     count: todos.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => CARD_HEIGHT,
+    estimateSize: () => ROW_HEIGHT,
     overscan: 6,
     getItemKey: (index) => todos[index]!.id,
   });
@@ -39,7 +40,7 @@ function MemoRows({ todos, roomsById, selectedId, now, onMenu, onSelect, onOpenR
         {virtualizer.getVirtualItems().map((item) => {
           const todo = todos[item.index]!;
           return (
-            <div key={item.key} data-index={item.index} ref={virtualizer.measureElement} className="absolute left-0 top-0 w-full pb-2" style={{ transform: `translateY(${item.start}px)` }}>
+            <div key={item.key} className="absolute left-0 top-0 w-full pb-2" style={{ height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
               <MemoCard
                 todo={todo}
                 room={todo.relatedChatRoomId ? roomsById.get(todo.relatedChatRoomId) : undefined}
