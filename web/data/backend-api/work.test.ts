@@ -20,15 +20,15 @@ import {
   MAX_PAGE_REQUESTS,
   PIN_UNSUPPORTED,
 } from '.';
-import { MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
+import { MANY_REQUESTS_BOUND_MS, type BackendSession, withBackendSession } from './test-session';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 beforeEach(() => {
   api = session();
 });
 
-const sent = async (operation: string) => (await api.operations(operation)).map((e) => e.variables as Record<string, any>);
+const sent = async (operation: string) => (await api.operations(operation)).map((e) => e.variables as Record<string, Record<string, unknown>>);
 const answerAlways = (operationName: string, answer: unknown) => api.backend.control('answer', { operationName, answer });
 
 describe('due times', () => {
@@ -100,7 +100,7 @@ describe('tasks', () => {
     expect(all.items).toHaveLength(4);
     const requests = (await sent('BusinessList')).map((v) => v.request);
     expect(requests[0]).toEqual({ pageSize: 2 });
-    expect(requests[1].refreshTime).toBeGreaterThan(0);
+    expect(requests[1].refreshTime as number).toBeGreaterThan(0);
     await createTask({ taskName: '丁', relatedChatRoomId: 'room-svc-1' });
     const next = await listTasksWithRefresh({ refreshTime: all.refreshTime });
     expect(next.items.map((t) => t.taskName)).toEqual(['丁']);

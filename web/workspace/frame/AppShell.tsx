@@ -32,6 +32,7 @@ import { useFrameSearch } from './use-frame-search';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
 import { UpdateDialog } from './UpdateDialog';
+import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/ui/layers';
@@ -105,7 +106,7 @@ function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: stri
   useEffect(() => {
     // Rooms the user already opened are something to look at: the team chat would replace them.
     if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
-    // Only a change of team starts this; the view and query are read as they are then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
     pause: () => {
@@ -125,6 +126,7 @@ export function AppShell() {
   const location = useLocation();
   const navigate = useNavigate();
   const online = useOnline();
+  useStorageNotices();
   const view = viewOfPath(location.pathname);
   const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
@@ -168,7 +170,9 @@ export function AppShell() {
   }, [teamId, teamRole]);
 
   const navigateTo = useCallback(
-    (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
+    (target: ViewKey, params?: NavigationParams) => {
+      void navigate(navigationTarget(target, params));
+    },
     [navigate],
   );
   // The global search: the page shown hosts the panel in its left column while it is open.
@@ -185,7 +189,7 @@ export function AppShell() {
   const openRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
   // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
@@ -193,7 +197,7 @@ export function AppShell() {
   const taskRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
   const keepTaskState = useCallback((next: TaskViewState) => {
     writeTaskViewState(next);
@@ -239,7 +243,7 @@ export function AppShell() {
 
   const logout = async () => {
     await logoutFromWorkspace();
-    navigate('/login', { replace: true });
+    void navigate('/login', { replace: true });
   };
 
   return (

@@ -41,7 +41,7 @@ export function AvatarCropDialog({ imageUrl, busy, onCancel, onConfirm }: Props)
       <label className="flex items-center gap-3 text-sm">
         <span>{t('personalHome.avatar.zoom')}</span>
         <input type="range" min={1} max={3} step={0.01} value={zoom} onChange={(e) => setZoom(Number(e.target.value))} className="flex-1" data-testid="avatar-crop-zoom" />
-        <span className="w-12 text-right tabular-nums">{zoom.toFixed(2)}x</span>
+        <span className="w-12 text-right tabular-nums">{`${zoom.toFixed(2)}x`}</span>
       </label>
     </ActionDialog>
   );

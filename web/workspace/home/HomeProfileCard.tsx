@@ -137,7 +137,7 @@ export function HomeProfileCard({ currentUser }: { currentUser?: HostUser | null
                 onKeyDown={(e) => e.key === 'Enter' && !composing && void saveName()}
                 data-testid="home-name-input"
               />
-              <span className="text-xs tabular-nums text-slate-400" data-testid="home-name-count">{nameLength(editing)}/{NAME_MAX_LENGTH}</span>
+              <span className="text-xs tabular-nums text-slate-400" data-testid="home-name-count">{`${nameLength(editing)}/${NAME_MAX_LENGTH}`}</span>
             </div>
             <div className="flex justify-end gap-2">
               <button type="button" className={dialogButton()} disabled={savingName} onClick={() => setEditing(null)}>{t('personalHome.actions.cancel')}</button>

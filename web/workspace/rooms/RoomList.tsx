@@ -135,7 +135,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     setScope(next);
     if (tabRef.current !== 'processing') return;
     refreshProcessing(next, minePending.current && employeeId ? 'chatroom-list-mine-member-ready' : 'chatroom-list-processing-tab-init');
-    // Only a change of who is looking starts this, not a new callback for the same person.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of who is looking starts this, not a new callback for the same person.
   }, [role, employeeId]);
 
   const chooseScope = (next: ProcessingScope) => {
@@ -287,7 +287,8 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             type="button"
             aria-selected={tab === header.tab}
             className={cn(
-              'relative flex flex-1 items-center justify-center gap-1 py-2 text-xs',
+              // Each tab takes the width of its label and count first, on one line, and shares what is left.
+              'relative flex flex-auto items-center justify-center gap-1 whitespace-nowrap px-1 py-2 text-xs',
               tab === header.tab ? 'border-b-2 border-sky-600 font-semibold text-sky-700' : 'text-slate-500',
             )}
             data-testid={`room-list-tab-${header.tab}`}
