@@ -5,7 +5,6 @@
 // name painted) with 5,000 against 100. Prints figures; asserts nothing.
 //   cd web && node ../bench/customers_bench.mjs [loads]
 import { buildPages, launchChromium, servePages } from '../web/tests-pages/harness.mjs';
-import { median, pct, scrollList } from './lib/list_scroll.mjs';
 
 const loads = Number(process.argv[2] ?? 5);
 const FRAMES = 600;
@@ -20,10 +19,30 @@ function watchFirstCard() {
   }).observe(document, { childList: true, subtree: true });
 }
 
-const scrollThrough = async (page, step) => {
-  const figures = await scrollList(page, { scroller: '[data-testid="crm-customer-scroll"]', row: '[data-testid^="crm-customer-row-"]', frames: FRAMES, step, wrap: true });
-  return { ...figures, maxCards: figures.maxRows };
-};
+async function scrollThrough(page, step) {
+  return page.evaluate(async ([frames, step]) => {
+    const scroller = document.querySelector('[data-testid="crm-customer-scroll"]');
+    const longTasks = [];
+    const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)));
+    observer.observe({ type: 'longtask' });
+    const gaps = [];
+    let maxCards = 0;
+    let last = await new Promise(requestAnimationFrame);
+    scroller.scrollTop = 0;
+    await new Promise(requestAnimationFrame);
+    for (let i = 0; i < frames; i += 1) {
+      scroller.scrollTop += step;
+      if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight) scroller.scrollTop = 0;
+      const now = await new Promise(requestAnimationFrame);
+      gaps.push(now - last);
+      last = now;
+      maxCards = Math.max(maxCards, window.customers.cardCount());
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    observer.disconnect();
+    return { longTasks, gaps, maxCards };
+  }, [FRAMES, step]);
+}
 
 async function openProfile(page, id) {
   return page.evaluate(async (id) => {
@@ -38,6 +57,8 @@ async function openProfile(page, id) {
   }, id);
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const pct = (values, q) => { const s = [...values].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
 
 const built = await buildPages();
 const server = await servePages(built.dir);

@@ -5,7 +5,6 @@
 // most rows the page held meanwhile. Prints figures; asserts nothing.
 //   cd web && node ../bench/room_list_bench.mjs [loads]
 import { buildPages, launchChromium, servePages } from '../web/tests-pages/harness.mjs';
-import { median, pct, scrollList } from './lib/list_scroll.mjs';
 
 const loads = Number(process.argv[2] ?? 5);
 
@@ -22,11 +21,32 @@ function watchFirstRow() {
 const FRAMES = 600;
 const STEPS = [120, 1200];
 
-const scrollThrough = async (page, step) => {
-  const figures = await scrollList(page, { scroller: '[data-testid="room-list-scroll"]', row: '[data-testid="room-list-row"]', frames: FRAMES, step });
-  return { ...figures, maxRows: figures.maxRows };
-};
+async function scrollThrough(page, step) {
+  return page.evaluate(async ([frames, step]) => {
+    const scroller = document.querySelector('[data-testid="room-list-scroll"]');
+    const longTasks = [];
+    const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)));
+    observer.observe({ type: 'longtask' });
+    const gaps = [];
+    let maxRows = 0;
+    let last = await new Promise(requestAnimationFrame);
+    scroller.scrollTop = 0;
+    await new Promise(requestAnimationFrame);
+    for (let i = 0; i < frames; i += 1) {
+      scroller.scrollTop += step;
+      const now = await new Promise(requestAnimationFrame);
+      gaps.push(now - last);
+      last = now;
+      maxRows = Math.max(maxRows, document.querySelectorAll('[data-testid="room-list-row"]').length);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    observer.disconnect();
+    return { longTasks, gaps, maxRows };
+  }, [FRAMES, step]);
+}
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const pct = (values, q) => { const s = [...values].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
 
 const built = await buildPages();
 const server = await servePages(built.dir);

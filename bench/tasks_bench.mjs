@@ -6,25 +6,16 @@
 // message rows painted) with 6,000 tasks against 100. Prints figures; asserts nothing.
 //   cd web && node ../bench/tasks_bench.mjs [loads]
 import { buildPages, launchChromium, servePages } from '../web/tests-pages/harness.mjs';
-import { median, pct, scrollList } from './lib/list_scroll.mjs';
+import { median, pct, scrollFigures, watchFirstItem } from './lib/list_scroll.mjs';
 
 const loads = Number(process.argv[2] ?? 5);
 const FRAMES = 600;
 const STEPS = [120, 1200];
 const SIZES = [100, 6000];
 
-function watchFirstCard() {
-  window.firstCardPaint = null;
-  new MutationObserver((_, observer) => {
-    if (!document.querySelector('[data-testid="task-card"]')) return;
-    observer.disconnect();
-    requestAnimationFrame((t) => { window.firstCardPaint = t; });
-  }).observe(document, { childList: true, subtree: true });
-}
-
 const scrollThrough = async (page, step) => {
-  const figures = await scrollList(page, { scroller: '[data-testid="task-room-list"]', row: '[data-testid="task-card"]', frames: FRAMES, step, wrap: true });
-  return { ...figures, maxCards: figures.maxRows };
+  const figures = await scrollFigures(page, { scroller: '[data-testid="task-room-list"]', item: '[data-testid="task-card"]', frames: FRAMES, step });
+  return { ...figures, maxCards: figures.maxItems };
 };
 
 /** A click on the first card: until its window shows the summary card and message rows, painted. */
@@ -61,10 +52,10 @@ try {
     for (const size of SIZES) {
       const context = await browser.newContext({ viewport: { width: 1920, height: 1000 } });
       const page = await context.newPage();
-      await page.addInitScript(watchFirstCard);
+      await page.addInitScript(watchFirstItem('[data-testid="task-card"]'));
       await page.goto(`${server.origin}/tests-pages/fixtures/tasks.html?tasks=${size}`);
-      await page.waitForFunction(() => window.firstCardPaint !== null);
-      paint[size].push(await page.evaluate(() => window.firstCardPaint - window.tasksPage.mountedAt));
+      await page.waitForFunction(() => window.firstItemPaint !== null);
+      paint[size].push(await page.evaluate(() => window.firstItemPaint - window.tasksPage.mountedAt));
       if (size === 6000) for (const step of STEPS) scrolls[step].push(await scrollThrough(page, step));
       opened[size].push(await openWindow(page));
       await context.close();
