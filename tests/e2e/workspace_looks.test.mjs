@@ -9,7 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { waitFor } from './lib/shell.mjs';
-import { findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
+import { describeWindow, findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
+import { windowsOf } from './lib/file_dialog.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 
@@ -187,6 +188,22 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has(dialog)), 'the settings closed');
   });
 
+  it('the file dialog is named after the request and fits in the window, its buttons on screen', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const before = new Set(windowsOf(shell.pid));
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-send-image"]`);
+    const id = await waitFor(() => windowsOf(shell.pid).find((w) => !before.has(w)), 'the file dialog');
+    await waitFor(() => describeWindow(id)?.viewable, 'the dialog shown');
+    assert.equal(execFileSync('xdotool', ['getwindowname', id]).toString().trim(), '發送圖片');
+    const dialog = describeWindow(id);
+    const main = findWindow(shell.pid, 'KovaDesktop');
+    assert.ok(dialog.width <= main.width && dialog.height <= main.height, `${dialog.width}x${dialog.height} in ${main.width}x${main.height}`);
+    execFileSync('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', 'Escape']);
+    await waitFor(() => !windowsOf(shell.pid).includes(id), 'the dialog closed');
+    assert.doesNotMatch(shell.output, /Gtk-CRITICAL/);
+  });
+
   it('texts come from the catalogue in the interface language', async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
@@ -210,7 +227,10 @@ describe('layers, menus and colours in the shell', () => {
         .filter((b) => !b.title.trim() || !(b.getAttribute('aria-label') ?? b.title).trim())
         .map((b) => b.outerHTML.slice(0, 160));`);
     assert.deepEqual(unnamed, []);
-    // The engine draws the title as a tooltip when the pointer rests on the button.
+    // The engine draws the title as a tooltip when the pointer comes to rest on the button.
+    const main = findWindow(shell.pid, 'KovaDesktop');
+    xdotool('windowactivate', '--sync', main.id);
+    xdotool('mousemove', '--window', main.id, 5, 5);
     await pointerAt(`${windowOf(roomId)} [data-testid="chat-window-layout-lock"]`);
     await waitFor(() => {
       const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();

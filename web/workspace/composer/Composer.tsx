@@ -223,7 +223,7 @@ export function Composer(props: ComposerProps) {
 
   const pickMedia = async () => {
     setPanel('none');
-    await pickWithFallback(pickMediaFiles, (file) => tray.choose(file), () => mediaInput.current?.click());
+    await pickWithFallback(() => pickMediaFiles(t('composer.sendImage')), (file) => tray.choose(file), () => mediaInput.current?.click());
   };
 
   const sendRecording = () => {
