@@ -251,6 +251,7 @@ describe('layers, menus and colours in the shell', () => {
     // line does. Answers what does not, with the sizes.
     const CLIPPED = `
       const found = [];
+      if (!document.querySelector(args[0])) return ['nothing shown at ' + args[0]];
       for (const root of document.querySelectorAll(args[0])) {
         for (const el of root.querySelectorAll('*')) {
           const text = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent.trim()).join('');
@@ -283,16 +284,25 @@ describe('layers, menus and colours in the shell', () => {
       const main = findWindow(shell.pid, 'KovaDesktop');
       xdotool('windowsize', '--sync', main.id, 892, 800);
       await waitFor(async () => (await page('return innerWidth;')) === 892, 'the smallest width');
-      await shell.session.click('[data-testid="sidebar-team"]');
-      await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
-      await shell.session.click('[data-testid="desktop-settings-entry"]');
-      await waitFor(() => has('[data-testid="desktop-settings-modal"]'), 'the settings dialog');
     });
+
+    const openSettings = async () => {
+      if (await has('[data-testid="desktop-settings-modal"] select')) return;
+      if (!(await has('[data-testid="desktop-settings-entry"]'))) {
+        await shell.session.click('[data-testid="sidebar-team"]');
+        await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
+      }
+      await shell.session.click('[data-testid="desktop-settings-entry"]');
+      await waitFor(() => has('[data-testid="desktop-settings-modal"] select'), 'the settings dialog');
+    };
 
     for (const [language, settingsTitle] of [['en', 'Quick settings'], ['zh-CN', '快速设置'], ['zh-TW', '快速設置']]) {
       it(`${language}: the room-list tabs and the settings show whole`, async () => {
+        await openSettings();
         await setLanguage(language);
         await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', ['[data-testid="desktop-settings-modal"] h2'])) === settingsTitle, `the ${language} texts`);
+        // The engine writes the dates of form fields in the document's language.
+        assert.equal(await page('return document.documentElement.lang;'), language);
         const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
         const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
         assert.deepEqual([...tabs, ...settings], []);
