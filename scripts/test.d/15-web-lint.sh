@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks the workspace's import direction and import circles (web/layers.js).
+# Lints the workspace (web/eslint.config.js) and checks its import direction and import circles
+# (web/layers.js).
 set -euo pipefail
 cd "$(dirname "$0")/../../web"
+npx eslint .
 npx depcruise --config .dependency-cruiser.mjs .

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a release build (no test automation) and checks it: its control
-# data and contents, lintian, and the program unpacked into a throwaway root starting to its login page.
+# data and contents, lintian, the program unpacked into a throwaway root starting to its login page, and
+# the whole update to a newer package (its version raised) through the update dialog.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$here/build-package"
@@ -9,4 +10,5 @@ export KOVA_PACKAGE_FILE
 KOVA_PACKAGE_FILE="$(ls "$build"/kova-desktop_*.deb)"
 source "$here/tests/e2e/lib/display.sh"
 export NO_AT_BRIDGE=1
-dbus-run-session -- node --test "$here"/tests/package/*.test.mjs
+# The update test drives the test build (build/kova-desktop) through WebKitWebDriver, so the package files run one at a time.
+dbus-run-session -- node --test --test-concurrency=1 "$here"/tests/package/*.test.mjs

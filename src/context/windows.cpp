@@ -28,6 +28,8 @@ std::vector<framework::WindowDefinition> window_definitions() {
     widget.transparent = true;
     widget.always_on_top = true;
     widget.skip_taskbar = true;
+    // The widget lives as long as the program: it holds the unread count and brings the main window back.
+    widget.closable = false;
     return {main, widget};
 }
 

@@ -1,6 +1,7 @@
 #include "framework/app.hpp"
 
 #include "framework/executors.hpp"
+#include "framework/instance_lock.hpp"
 #include "framework/page_commands.hpp"
 #include "framework/paths.hpp"
 #include "framework/web_context.hpp"
@@ -10,6 +11,8 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -69,6 +72,55 @@ void on_activate(GtkApplication*, gpointer) {
     }
 }
 
+enum class Primary { Answering, NotAnswering, Absent };
+
+// Whether the instance that owns the application's name on this session bus answers a ping within a
+// few seconds. Registering with a stopped one would wait 25 s and then fail with a bare time-out.
+Primary ask_primary(const std::string& identifier) {
+    GError* failure = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure);
+    if (bus == nullptr) {
+        g_clear_error(&failure);
+        return Primary::Absent;
+    }
+    GVariant* answer = g_dbus_connection_call_sync(bus, identifier.c_str(), "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, &failure);
+    Primary primary = Primary::Answering;
+    if (answer != nullptr) {
+        g_variant_unref(answer);
+    } else if (g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        primary = Primary::NotAnswering;
+    } else if (g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+               g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        primary = Primary::Absent;
+    }
+    g_clear_error(&failure);
+    g_object_unref(bus);
+    return primary;
+}
+
+std::string holder_text(const std::optional<long>& pid) { return pid ? " (process " + std::to_string(*pid) + ")" : ""; }
+
+// The data folder's lock is held by another process: a launch it can answer on this bus is handed
+// over as usual; otherwise this start ends with one line saying why. Answers the exit code, or
+// nothing when the launch goes on.
+std::optional<int> refuse_second_instance(const std::string& name, const std::string& identifier) {
+    auto data_dir = app_data_dir();
+    if (!data_dir) return std::nullopt;
+    const auto lock = instance_lock::take(*data_dir);
+    if (lock.taken) return std::nullopt;
+    const Primary primary = lock.holder && instance_lock::is_stopped(*lock.holder) ? Primary::NotAnswering : ask_primary(identifier);
+    if (primary == Primary::Answering) return std::nullopt;
+    if (primary == Primary::NotAnswering)
+        std::fprintf(stderr, "%s is already running%s but not answering; end it or let it continue, then start again.\n", name.c_str(),
+                     holder_text(lock.holder).c_str());
+    else
+        std::fprintf(stderr, "%s is already running%s with this data folder in another desktop session.\n", name.c_str(),
+                     holder_text(lock.holder).c_str());
+    std::fflush(nullptr);
+    return 1;
+}
+
 gboolean on_stop_signal(gpointer) {
     exit(0);
     return G_SOURCE_CONTINUE;
@@ -83,6 +135,7 @@ int run(Config config, Hooks hooks) {
     // Window placement and raising need X11; under Wayland this runs through XWayland.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) fail("failed to build the application: cannot open the X11 display");
+    if (auto refused = refuse_second_instance(s.config.name, s.config.identifier)) return *refused;
     s.app = gtk_application_new(s.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
     if (s.app == nullptr) fail("failed to build the application: invalid identifier " + s.config.identifier);
     g_signal_connect(s.app, "activate", G_CALLBACK(on_activate), nullptr);

@@ -38,7 +38,9 @@ struct Hooks {
 };
 
 // Runs the application until it is asked to end and returns the exit code. In a second launch
-// it hands over to the running instance and returns 0 without making a window.
+// it hands over to the running instance and returns 0 without making a window. A running instance
+// of the same data folder that cannot take the launch (stopped, or on another session bus) ends
+// this start with one line on standard error and exit code 1.
 int run(Config config, Hooks hooks);
 
 // Ends the running application with this exit code (callable from any thread).

@@ -21,6 +21,8 @@ struct WindowDefinition {
     bool always_on_top = false;
     bool skip_taskbar = false;
     bool visible = true;
+    // Whether a close request (its close button, the window manager, Ctrl+W) may close it at all.
+    bool closable = true;
     bool focus = true;
     bool devtools = false;
     // Media may start playing without a user gesture (message sounds of a page that is not clicked).

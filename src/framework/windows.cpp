@@ -22,6 +22,7 @@ struct Entry {
     WebKitWebView* view = nullptr;
     Rect last{};  // last configure: inner origin and size
     int last_scale = 1;
+    bool closable = true;
     std::vector<windows::ShapePart> shape;  // empty: the whole window
 };
 
@@ -63,7 +64,14 @@ const char* label_data(GtkWidget* widget) {
     return static_cast<const char*>(g_object_get_data(G_OBJECT(widget), "kova-label"));
 }
 
+bool closable(GtkWidget* widget) {
+    auto it = registry().entries.find(label_data(widget));
+    return it == registry().entries.end() || it->second.closable;
+}
+
+// A window that may not be closed refuses every close request; the program is not asked.
 gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
+    if (!closable(widget)) return TRUE;
     bool prevent = false;
     notify(label_data(widget), windows::EventKind::CloseRequested, &prevent);
     return prevent ? TRUE : FALSE;
@@ -82,7 +90,8 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
 
 // Linux has no application menu bar with Quit, Close Window, Minimize and Enter Full Screen; the
 // windows answer the same keys instead, before the page sees them: Ctrl+Q quits, Ctrl+W closes
-// the window as its close button does, Ctrl+M minimises, F11 toggles full screen.
+// the window as its close button does (a window that may not be closed ignores it),
+// Ctrl+M minimises, F11 toggles full screen.
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     const guint key = gdk_keyval_to_lower(event->keyval);
@@ -101,6 +110,7 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
             app::exit(0);
             return TRUE;
         case GDK_KEY_w:
+            if (!closable(widget)) return TRUE;
             gtk_window_close(window);
             return TRUE;
         case GDK_KEY_m:
@@ -278,6 +288,7 @@ Status create_window(const WindowDefinition& def) {
     gtk_window_set_default_size(window, def.width, def.height);
     gtk_window_set_resizable(window, def.resizable);
     gtk_window_set_decorated(window, def.decorations);
+    gtk_window_set_deletable(window, def.closable);
     gtk_window_set_keep_above(window, def.always_on_top);
     gtk_window_set_skip_taskbar_hint(window, def.skip_taskbar);
     gtk_window_set_skip_pager_hint(window, def.skip_taskbar);
@@ -299,6 +310,7 @@ Status create_window(const WindowDefinition& def) {
     entry.window = window;
     entry.view = view;
     entry.last_scale = gtk_widget_get_scale_factor(widget);
+    entry.closable = def.closable;
     reg.entries[def.label] = entry;
 
     g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), nullptr);
@@ -361,8 +373,18 @@ Status show(std::string_view label) {
     return with_window_status(label, [](GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); });
 }
 
+// A window mapped again is placed by the window manager as if it were new (openbox puts it where its
+// placement rule says). Asking for the position it had, while it is hidden, brings it back in place;
+// a move made later while it is still hidden (fitting it to the screen) takes precedence.
 Status hide(std::string_view label) {
-    return with_window_status(label, [](GtkWindow* w) { gtk_widget_hide(GTK_WIDGET(w)); });
+    return with_window_status(label, [](GtkWindow* w) {
+        const bool shown = gtk_widget_get_visible(GTK_WIDGET(w));
+        gint x = 0;
+        gint y = 0;
+        if (shown) gtk_window_get_position(w, &x, &y);
+        gtk_widget_hide(GTK_WIDGET(w));
+        if (shown) gtk_window_move(w, x, y);
+    });
 }
 
 Status focus(std::string_view label) {

@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -213,10 +214,8 @@ const std::array<Command, 36> kCommands{{
      }},
     {"update_unread_count", Lane::Task,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
-         auto unread_count = a.unsigned_integer("unreadCount");
-         if (unread_count > std::numeric_limits<std::uint32_t>::max())
-             return error("invalid args `unreadCount` for command `update_unread_count`: invalid value: integer `" +
-                          std::to_string(unread_count) + "`, expected u32");
+         // A total beyond what the badge holds shows the largest it can, never an error that stops the badge following.
+         const auto unread_count = std::min<std::uint64_t>(a.unsigned_integer("unreadCount"), std::numeric_limits<std::uint32_t>::max());
          return null_or_error(native::window::update_unread_count(static_cast<std::uint32_t>(unread_count)));
      }},
     {"show_message_notification", Lane::Task,

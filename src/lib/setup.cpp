@@ -56,15 +56,21 @@ Status setup() {
     std::filesystem::create_directories(*log_dir, ignored);
     for (const auto& dir : {log_dir->parent_path(), *log_dir}) ::chmod(dir.c_str(), 0700);
 
-    if (auto attached = logging::attach(*log_dir); !attached) return attached;
+    // A log that cannot be opened (a full disk) leaves the program running: its lines still go to standard output.
+    if (auto attached = logging::attach(*log_dir); !attached)
+        logging::warn(kTarget, "日志文件无法打开，仅输出到标准输出: " + attached.error());
     logging::info(kTarget, "应用启动，版本: " + context::package().version);
 
     // The database opens on the writing lane, so the windows' first pages load meanwhile instead
     // of waiting for ten connections, the migrations and the schema. Every database command
-    // queues behind it (reads wait for it); a failure still ends start-up.
+    // queues behind it (reads wait for it). A database that cannot be opened (a full disk) does
+    // not end start-up: the pages show the reason, and the next open tries again.
     db::expect_first_open();
     framework::run_serial([] {
-        if (auto opened = db::init_db_with_account(std::nullopt); !opened) framework::app::fail_setup(opened.error());
+        if (auto opened = db::init_db_with_account(std::nullopt); !opened) {
+            logging::error(kTarget, "数据库无法打开: " + opened.error());
+            db::mark_unavailable(opened.error());
+        }
     });
 
     if (auto synced = window::sync_existing_main_window_min_size())

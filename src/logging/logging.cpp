@@ -1,8 +1,6 @@
-// The log's targets: standard output and the two files, written under one lock so that records
+// The log's targets: standard output and the log file, written under one lock so that records
 // from any thread reach each target whole.
 #include "logging/logging.hpp"
-
-#include "context/context.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,8 +80,9 @@ void write_all(int fd, std::string_view text) {
 
 Status attach(const std::filesystem::path& log_dir) {
     if (auto made = create_private_dir(log_dir); !made) return made;
-    const std::array<std::filesystem::path, 2> names{
-        log_dir / (context::package().product_name + ".log"), log_dir / "app.log"};
+    // One file: the one read_log_tail reads back. A second copy of every line under another name only
+    // doubled what the program writes.
+    const std::array<std::filesystem::path, 1> names{log_dir / "app.log"};
     std::vector<int> opened;
     for (const auto& path : names) {
         auto fd = open_log_file(path);

@@ -113,9 +113,14 @@ std::vector<std::string> flameshot_candidates() {
     if (const char* path = std::getenv("PATH")) {
         std::stringstream dirs(path);
         std::string dir;
-        // Relative entries would depend on the working folder; they are skipped.
-        while (std::getline(dirs, dir, ':'))
-            if (!dir.empty() && dir.front() == '/' && db::is_valid_utf8(dir)) add((fs::path(dir) / "flameshot").string());
+        // Relative entries would depend on the working folder; they are skipped. A folder of PATH is
+        // listed only when it holds the tool: the list shows where it is, or where a package puts it,
+        // never every tool folder of whoever started the program.
+        while (std::getline(dirs, dir, ':')) {
+            if (dir.empty() || dir.front() != '/' || !db::is_valid_utf8(dir)) continue;
+            const std::string candidate = (fs::path(dir) / "flameshot").string();
+            if (is_executable_file(candidate)) add(candidate);
+        }
     }
     add("/usr/bin/flameshot");
     add("/usr/local/bin/flameshot");

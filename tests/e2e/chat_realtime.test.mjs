@@ -17,7 +17,7 @@ describe('chat data path, signed in', () => {
   const home = makeHome();
   const dataDir = join(home.env.XDG_DATA_HOME, 'com.kova.desktop');
   const db = join(dataDir, 'kova-acc-demo-1.db');
-  const logFile = join(dataDir, 'logs', 'KovaDesktop.log');
+  const logFile = join(dataDir, 'logs', 'app.log');
   const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 5000', db, statement]).toString().trim();
   const rows = (statement) => {
     const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', db, statement]).toString().trim();

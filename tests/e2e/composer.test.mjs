@@ -109,7 +109,7 @@ describe('the composer of a chat window', () => {
       throw new Error(`${e.message}: the page ${JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')]))}`);
     });
     await shell.session.click(inWindow('composer-voice-stop'));
-    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('说话时间太短'), 'the short recording refused');
+    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('說話時間太短'), 'the short recording refused');
     assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
 
     await shell.session.click(inWindow('composer-voice'));
@@ -191,7 +191,7 @@ describe('the composer of a chat window', () => {
     await waitFor(async () => (await listText()).includes('report.pdf'), 'the file bubble in the window');
   });
 
-  it('refuses a PDF chosen through "发送图片"', async () => {
+  it('refuses a PDF chosen through "發送圖片"', async () => {
     await chooseFiles('composer-media-input', [{ name: 'report.pdf', type: 'application/pdf', size: 10 }]);
     assert.equal(await shows(inWindow('composer-tray')), false);
     await chooseFiles('composer-media-input', [{ name: 'photo.png', type: 'image/png', size: 10 }]);

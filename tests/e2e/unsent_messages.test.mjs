@@ -6,12 +6,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { control, startDevBackend, startRememberingBackend } from './lib/dev_backend.mjs';
+import { pageCall, startSignedInOn } from './lib/signed_in.mjs';
+import { makeHome, waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
 const PERSON = 'room-person-1';
@@ -26,11 +26,7 @@ describe('nothing the agent sends is lost', () => {
   let backend;
   let shell;
 
-  const page = async (body, args = []) => {
-    const answer = await shell.evaluate(`const chat = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
-    assert.equal(answer.rejected, undefined, answer.rejected);
-    return answer.value;
-  };
+  const page = (body, args = []) => pageCall(shell)(`const chat = () => window.__kovaAutomation.chatStore().getState(); ${body}`, args);
   const shows = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
   const windowOf = (roomId) => `[data-testid="chat-window-${roomId}"]`;
   const inputOf = (roomId) => `${windowOf(roomId)} [data-testid="composer-input"]`;
@@ -77,18 +73,9 @@ describe('nothing the agent sends is lost', () => {
     assert.ok(pressed, `the resend of ${text}`);
   }
   async function startSignedIn(first) {
-    shell = await startShell({ home, keyring: true });
-    await shell.useWindow('main');
-    if (first) {
-      await signInByPhone(shell);
-    } else {
-      await waitFor(() => shows('[data-testid="remembered-login"]'), 'the remembered login');
-      // The phone agrees to remembered logins at once (set on the backend, kept across its restarts).
-      await shell.session.click('[data-testid="remembered-login"] button');
-      await waitFor(() => shows('[data-testid="workspace"]'), 'the workspace', 60000);
-    }
+    // The phone agrees to remembered logins at once (set on the backend, kept across its restarts).
+    shell = await startSignedInOn(home, { first });
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-    await waitFor(() => shows('[data-testid="messages-view"]'), 'the messages page', 60000);
   }
   /** kill -9 of the program, then its driver and bus are ended; the home stays. */
   async function killProgram() {
@@ -102,9 +89,7 @@ describe('nothing the agent sends is lost', () => {
   }
 
   before(async () => {
-    backend = await startDevBackend({ stateFile });
-    await control('reset', {});
-    await control('remember', { rememberMe: true });
+    backend = await startRememberingBackend(stateFile);
     await startSignedIn(true);
   });
   after(async () => {
@@ -185,5 +170,33 @@ describe('nothing the agent sends is lost', () => {
     assert.deepEqual(storedStatus([taken, lost]), ['sent', 'sent']);
     assert.equal(await timesOnBackend(PERSON, taken), 1);
     assert.equal(await timesOnBackend(PERSON, lost), 1);
+  });
+
+  it('acknowledges a malformed push on receipt and drops it with one log line naming its kind', async () => {
+    const log = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'app.log');
+    const pushes = [[42, 'number'], [['not', 'an', 'object'], 'array'], [{ name: 'Kova.Message', code: 'Message' }, 'object without event']];
+    for (const [raw, kind] of pushes) {
+      const report = await control('push', { raw, ackTimeoutMs: 5000 });
+      assert.equal(report.acknowledged, true, `${kind} acknowledged`);
+      assert.equal(report.queuedItem, null, `${kind} not left in the offline queue`);
+      await waitFor(() => readFileSync(log, 'utf8').includes(`[Socket] malformed push dropped: ${kind}`), `the line naming ${kind}`);
+    }
+  });
+
+  it('after the backend comes back, every room holds what customers wrote meanwhile, with the backend\'s counts, none opened', async () => {
+    const rooms = ['room-svc-2', 'room-svc-3', 'room-svc-4', 'room-svc-1', 'room-svc-2'];
+    await backend.stop();
+    await waitFor(() => shows('[data-testid="app-shell-offline-banner"]'), 'the offline notice');
+    backend = await startDevBackend({ stateFile });
+    // Customers write before the socket is back: the pushes find no one and wait in the offline queue.
+    const written = [];
+    for (const [i, roomId] of rooms.entries()) written.push(await control('customer-writes', { tenantId: TENANT, roomId, text: `斷線時客人留言 ${i}` }));
+    await waitFor(async () => !(await shows('[data-testid="app-shell-offline-banner"]')), 'the socket back', 60000);
+    const ids = written.map((w) => w.message.id);
+    await waitFor(() => rows(`SELECT id FROM messages WHERE id IN (${ids.map((id) => `'${id}'`).join(',')})`).length === ids.length, 'every message stored', 60000);
+    const lastCount = new Map(written.map((w) => [w.message.roomId ?? w.room.id, w.envelope.content.unread.roomUnreadCount]));
+    const counts = () => Object.fromEntries(rows(`SELECT id, unread_count FROM chat_rooms WHERE id IN (${[...lastCount.keys()].map((id) => `'${id}'`).join(',')})`).map((r) => [r.id, r.unread_count]));
+    await waitFor(() => [...lastCount].every(([id, n]) => counts()[id] === n), `the backend's counts ${JSON.stringify([...lastCount])}`, 60000)
+      .catch((error) => { throw new Error(`${error.message}: ${JSON.stringify(counts())}`); });
   });
 });

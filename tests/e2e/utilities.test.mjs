@@ -4,18 +4,17 @@
 // loopback HTTPS server, and the mini-app bridge in frames of the main window.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { createServer as createTcpServer } from 'node:net';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
+import { mkdirSync, readFileSync, writeFileSync, symlinkSync } from 'node:fs';
+import { join } from 'node:path';
 import { BACKEND_PORT } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
-import { makeHome, shellBinary, startShell, waitFor } from './lib/shell.mjs';
+import { canMountPrivately, startTlsServer, trustingWrapper } from './lib/installer_peers.mjs';
+import { startShell, waitFor } from './lib/shell.mjs';
 import { findWindow, requestClose } from './lib/x11.mjs';
 
-const repo = resolve(import.meta.dirname, '../..');
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
 const REFUSED = '打开路径失败: only http, https, mailto and tel addresses and files in the download folder are opened';
 
@@ -108,47 +107,6 @@ describe('opening, sharing and reading files', () => {
     });
   });
 });
-
-// A loopback HTTPS file server (tests/support/peers/tls_file_server.py) with its own certificate.
-async function startTlsServer(root) {
-  const files = join(root, 'files');
-  mkdirSync(files, { recursive: true });
-  const key = join(root, 'key.pem');
-  const cert = join(root, 'cert.pem');
-  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', key,
-    '-out', cert, '-days', '2', '-subj', '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
-  const child = spawn('python3', [join(repo, 'tests/support/peers/tls_file_server.py'), files, cert, key], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
-  const port = await new Promise((done) => createInterface({ input: child.stdout }).once('line', done));
-  return { files, cert, origin: `https://127.0.0.1:${port}`, stop: () => child.stdin.end() };
-}
-
-// The program started through a wrapper that trusts the test's certificate: inside a private
-// mount namespace the system's certificate bundle is replaced by one that also holds it (the
-// program's own checks are unchanged). The wrapper records the program's exit status.
-function trustingWrapper(root, cert) {
-  const bundle = join(root, 'bundle.pem');
-  writeFileSync(bundle, readFileSync('/etc/ssl/certs/ca-certificates.crt', 'utf8') + readFileSync(cert, 'utf8'));
-  const exitFile = join(root, 'exit-status');
-  const wrapper = join(root, 'kova-trusting.sh');
-  writeFileSync(
-    wrapper,
-    `#!/bin/sh\nunshare -m sh -c 'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' '${bundle}' '${shellBinary}' "$@"\n` +
-      `echo $? > '${exitFile}'\n`,
-  );
-  chmodSync(wrapper, 0o755);
-  return { wrapper, exitStatus: () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : null) };
-}
-
-function canMountPrivately() {
-  try {
-    execFileSync('unshare', ['-m', 'mount', '--bind', '/etc/hostname', '/etc/hostname'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 describe('update installer', () => {
   let shell;

@@ -128,12 +128,45 @@ describe('floating widget', () => {
     await shell.useWindow('main');
     await shell.invoke('show_widget_window');
     await viewable(WIDGET, true);
-    await inWidget('localStorage.setItem("kova_float_pos", JSON.stringify({ x: 5000, y: -400 })); return true;');
-    requestClose(win(WIDGET).id);
-    await waitFor(() => win(WIDGET) === null, 'the widget destroyed');
-    await shell.useWindow('main');
-    await shell.invoke('show_widget_window');
-    await viewable(WIDGET, true);
+    await inWidget('localStorage.setItem("kova_float_pos", JSON.stringify({ x: 5000, y: -400 })); location.reload(); return true;');
+    await widgetPageReady();
     await waitFor(() => win(WIDGET).x === 1920 - 80 && win(WIDGET).y === 0, 'the widget at the top-right corner');
+  });
+
+  it('is never closed: Ctrl+W and a close request leave it with its count and its page', async () => {
+    await shell.useWindow('main');
+    await shell.invoke('update_unread_count', { unreadCount: 3 });
+    await waitFor(async () => (await badge()).text === '3', 'the count on the badge');
+    await inWidget('window.__kovaSamePage = true; return true;');
+    execFileSync('xdotool', ['windowactivate', '--sync', win(WIDGET).id, 'key', '--clearmodifiers', 'ctrl+w']);
+    requestClose(win(WIDGET).id);
+    // The main window's hide answers its own Ctrl+W; the widget's went by while the main window stayed.
+    assert.equal(win(MAIN).viewable, true, 'Ctrl+W on the widget leaves the main window alone');
+    await shell.useWindow('main');
+    await shell.invoke('update_unread_count', { unreadCount: 4 });
+    await waitFor(async () => (await badge()).text === '4', 'the widget still answering');
+    assert.equal(win(WIDGET).viewable, true);
+    assert.equal(await inWidget('return window.__kovaSamePage === true;'), true, 'the same page, never made anew');
+  });
+
+  it('hides the main window on its own Ctrl+W and brings it back where it was', async () => {
+    const where = () => {
+      const { x, y, width, height } = win(MAIN);
+      return { x, y, width, height };
+    };
+    await viewable(MAIN, true);
+    const first = where();
+    for (let round = 0; round < 3; round += 1) {
+      execFileSync('xdotool', ['windowactivate', '--sync', win(MAIN).id, 'key', '--clearmodifiers', 'ctrl+w']);
+      await viewable(MAIN, false);
+      assert.equal(win(WIDGET).viewable, true, 'the widget shows while the main window is hidden');
+      await pointAt(40, 40);
+      xdotool('click', 1);
+      await viewable(MAIN, true);
+      await waitFor(() => JSON.stringify(where()) === JSON.stringify(first), `the main window back in place (round ${round + 1})`).catch((error) => {
+        assert.deepEqual(where(), first, `round ${round + 1}`); // says where it went instead
+        throw error;
+      });
+    }
   });
 });

@@ -19,7 +19,7 @@ using kova::testing::read_file;
 using kova::testing::TempDir;
 using kova::testing::write_file;
 
-const char* const kFiles[] = {"KovaDesktop.log", "app.log"};
+const char* const kFiles[] = {"app.log"};
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -101,17 +101,18 @@ TEST(LogFiles, AttachFailsWhenTheFolderCannotBeMade) {
     EXPECT_FALSE(attach(root.path() / "blocker" / "logs").ok());
 }
 
-TEST(LogFiles, BothFilesGetTheSameLinesAndOlderLinesStay) {
+TEST(LogFiles, OneFileGetsTheLinesAndOlderLinesStay) {
     TempDir dir;
     write_file(dir.path() / "app.log", "earlier run\n");
-    write_file(dir.path() / "KovaDesktop.log", "earlier run\n");
     ASSERT_TRUE(attach(dir.path()).ok());
     error("app_lib", "one");
     write(Level::Debug, "app_lib", "dropped");
     write(Level::Trace, "app_lib", "dropped");
     warn("app_lib", "two\ncontinued");
     const std::string app = read_file(dir.path() / "app.log");
-    EXPECT_EQ(app, read_file(dir.path() / "KovaDesktop.log"));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"app.log"});
     auto lines = lines_of(app);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "earlier run");

@@ -70,7 +70,8 @@ TEST_F(Flameshot, DetectionFindsTheToolOnThePathFirst) {
     EXPECT_EQ(screenshot::to_json(status)["commandPath"], tool().string());
 }
 
-TEST_F(Flameshot, DetectionWithoutAnyCopyListsEveryPlaceExamined) {
+// Folders of PATH without the tool are looked in but not listed; the usual install places always are.
+TEST_F(Flameshot, DetectionWithoutAnyCopyListsTheUsualPlaces) {
     for (const char* installed : {"/usr/bin/flameshot", "/usr/local/bin/flameshot", "/snap/bin/flameshot",
                                   "/var/lib/flatpak/exports/bin/org.flameshot.Flameshot"})
         if (fs::exists(installed)) GTEST_SKIP() << "this machine has " << installed;
@@ -82,7 +83,6 @@ TEST_F(Flameshot, DetectionWithoutAnyCopyListsEveryPlaceExamined) {
     EXPECT_FALSE(status.command_path.has_value());
     EXPECT_EQ(screenshot::to_json(status)["commandPath"], nullptr);
     const std::vector<std::string> expected{
-        (dir_.path() / "empty" / "flameshot").string(),
         "/usr/bin/flameshot",
         "/usr/local/bin/flameshot",
         home + "/.local/bin/flameshot",

@@ -1,3 +1,6 @@
+// Shown when the start-up failed, possibly before the translation catalogue was set up: its text is
+// fixed in the default interface language.
+/* eslint-disable react/jsx-no-literals -- no catalogue can be relied on here (above) */
 import { CircleAlert } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '@/ui/button';

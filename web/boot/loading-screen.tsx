@@ -1,3 +1,6 @@
+// The spinner shows before the application script, and with it the translation catalogue, has
+// loaded: its text is fixed in the default interface language.
+/* eslint-disable react/jsx-no-literals -- no catalogue can be relied on here (above) */
 export const BOOT_LOADING_MESSAGE = '正在初始化數據層...';
 
 export interface LoadingScreenProps {

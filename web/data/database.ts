@@ -5,6 +5,8 @@ import { invoke } from '@/framework';
 import type { DbClient } from '@/transport/db-client';
 import { createDbSelection } from './selection';
 import { createWasmClient } from './wasm/load-wasm-client';
+import { triggerSocketRecovery } from '@/transport/socket/recovery';
+import { DISK_FULL_EVENT } from './disk-full';
 
 export type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
 export { ActiveDbClient, type InitDatabaseOptions } from './selection';
@@ -28,6 +30,9 @@ const selection = createDbSelection({
   invoke,
   createWasmClient,
   readCurrentAccount: () => readCurrentAccount(),
+  onDiskFull: () => window.dispatchEvent(new Event(DISK_FULL_EVENT)),
+  // What came while writes were refused and never reached one is read again from the backend.
+  onDiskSpaceBack: () => void triggerSocketRecovery('disk-space-back', true).catch((error: unknown) => console.error('[DB] recovery after disk full failed', error)),
 });
 
 export const { getDbClient, accountDbClient, setActiveAccountDb, initDatabase } = selection;

@@ -7,6 +7,8 @@ import { ensureDataProfile, type DataProfile } from './data-profile';
 import { dbTargetFor, normaliseAccountId, type DbTarget } from './db-target';
 import { NativeDbClient, type InvokeCommand } from './native-db-client';
 import { describeWriteFailure, type WriteFailure } from './write-failure-log';
+import { noteDatabaseOpened } from './database-recovery';
+import { createDiskFullRetry, isDiskFull } from './disk-full';
 
 export interface DbSelectionDeps {
   /** True inside the desktop shell, where the native database commands exist. */
@@ -16,6 +18,10 @@ export interface DbSelectionDeps {
   createWasmClient(dbName: string): Promise<DbClient>;
   /** The signed-in account, from the auth store. */
   readCurrentAccount(): string | null | undefined;
+  /** Writes are being refused for a full disk (they are kept and run again once there is space). */
+  onDiskFull?(): void;
+  /** Every write kept for a full disk went in. */
+  onDiskSpaceBack?(): void;
 }
 
 interface Slot {
@@ -80,7 +86,7 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
 
   async function openClient(target: DbTarget): Promise<DbClient> {
     if (deps.isDesktopShell()) {
-      await deps.invoke<null>('db_init', { accountId: target.accountId });
+      noteDatabaseOpened(await deps.invoke<unknown>('db_init', { accountId: target.accountId }));
       return new NativeDbClient(deps.invoke);
     }
     return deps.createWasmClient(target.dbName);
@@ -146,12 +152,16 @@ export function createDbSelection(deps: DbSelectionDeps): DbSelection {
     }
   }
 
+  const diskFull = createDiskFullRetry({ onFull: () => deps.onDiskFull?.(), onBack: () => deps.onDiskSpaceBack?.() });
+
   function write<T>(target: DbTarget, failure: WriteFailure, work: (client: DbClient) => Promise<T>): Promise<T> {
     return withClient(target, async (client, slot) => {
       try {
         return await work(client);
       } catch (error) {
         console.error('[DB]', '[write-failed]', describeWriteFailure(failure, slot.target, error));
+        // The caller hears of the failure as always; the write itself goes in once the disk has space again.
+        if (isDiskFull(error)) diskFull.keep(() => withClient(target, (again) => work(again)));
         throw error;
       }
     });

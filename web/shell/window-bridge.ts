@@ -3,6 +3,7 @@
 // framework's invoke would wait for a bridge that never comes), so every call settles at once.
 import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
+import { badgeCount } from './badge-count';
 
 export { isDesktopShell };
 
@@ -41,6 +42,6 @@ export const DesktopWindowBridge = {
   showWidget: () => run('show_widget_window'),
   hideWidget: () => run('hide_widget_window'),
   toggleMainWindow: () => run('toggle_main_window'),
-  updateUnreadCount: (unreadCount: number) => run('update_unread_count', { unreadCount }),
+  updateUnreadCount: (unreadCount: number) => run('update_unread_count', { unreadCount: badgeCount(unreadCount) }),
   ensureMainWindowSize,
 };

@@ -3,9 +3,9 @@ import { unzipSync } from 'fflate';
 import { createHash } from 'node:crypto';
 import { describe, expect, test } from 'vitest';
 import { downloadFile, downloadStickerPackage, fetchThemeItem, fetchThemeList, getFileDownloadUrl, uploadMessageAttachment } from './rest';
-import { useSignedInBackend } from './testing/signedInBackend';
+import { withSignedInBackend } from './testing/signedInBackend';
 
-const signedIn = useSignedInBackend('rest');
+const signedIn = withSignedInBackend('rest');
 
 describe('themes', () => {
   test('the list asks with the fixed paging and keeps themes with an id and a name', async () => {

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { Toaster } from 'sonner';
 
 // Every toast is white with slate text, a thick left border in its kind's colour and a soft shadow.
@@ -11,6 +12,20 @@ const classNames = {
   cancelButton: '!bg-slate-100 !text-slate-900',
 };
 
+// Toasts come in below a chat window's header and service bar, so they never cover the window's own
+// buttons while they show.
+const BELOW_WINDOW_HEADER = 112;
+
 export function AppToaster() {
-  return <Toaster position="top-center" closeButton richColors duration={5000} toastOptions={{ classNames }} />;
+  const { t } = useTranslation('layout');
+  return (
+    <Toaster
+      position="top-center"
+      offset={{ top: BELOW_WINDOW_HEADER }}
+      closeButton
+      richColors
+      duration={5000}
+      toastOptions={{ classNames, closeButtonAriaLabel: t('about.close') }}
+    />
+  );
 }

@@ -47,6 +47,8 @@ Result<Json> db_init(const std::optional<std::string>& account_id) {
     if (account_id && !trim_space(*account_id).empty()) id = account_id;
     batch_parts::forget_all();
     if (auto opened = init_db_with_account(id); !opened) return Error{opened.error()};
+    // A damaged file replaced while opening is reported once, for the page to tell the user.
+    if (auto recovery = take_recovery()) return Json{{"recovered", {{"movedTo", recovery->moved_to}, {"carried", recovery->carried}}}};
     return Json(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "db/connection/pool.hpp"
 
+#include "db/connection/damage.hpp"
 #include "db/connection/file_name.hpp"
 #include "db/connection/sqlite.hpp"
 #include "db/schema/migrations.hpp"
@@ -29,6 +30,11 @@ struct ActiveDb {
     bool first_open_pending = false;
     std::shared_mutex path_lock;
     std::optional<std::filesystem::path> path;
+    // Why the first open failed, while no database is active: every check-out answers it, and the
+    // next open (the page's, once the user retries) tries again.
+    std::string unavailable;
+    // A damaged file replaced by the last open, until the page has been told.
+    std::optional<Recovery> recovery;
 };
 
 ActiveDb& active() {
@@ -97,6 +103,48 @@ void end_first_open() {
     state.first_open_done.notify_all();
 }
 
+// A pool on the file with the write-ahead log, a passed quick check and the schema, ready to become active.
+Result<std::shared_ptr<ConnectionPool>> open_pool(const std::filesystem::path& path) {
+    auto pool = build_pool(path);
+    if (!pool) return error("创建数据库连接池失败: " + pool.error() + ". 数据库路径: " + quoted(path));
+    auto connection = check_out(*pool);
+    if (!connection) return error("获取数据库连接失败: " + connection.error() + ". 请检查数据库文件权限。");
+    if (auto wal = use_write_ahead_log(connection->get()); !wal)
+        return error("获取数据库连接失败: " + wal.error() + ". 请检查数据库文件权限。");
+    if (auto checked = damage::quick_check(connection->get()); !checked) return error("数据库文件校验失败: " + checked.error());
+    if (auto prepared = prepare_schema(connection->get()); !prepared) return Error{prepared.error()};
+    return *pool;
+}
+
+// The file is damaged: it is moved aside (kept for diagnosis), a fresh one is made in its place, and the
+// unsent messages that can still be read are carried over. The rest comes back with the next synchronisation.
+Result<std::shared_ptr<ConnectionPool>> replace_damaged(const std::filesystem::path& path, const std::string& failure) {
+    logging::error(kTarget, "数据库文件已损坏: " + quoted(path) + ": " + failure);
+    const auto unsent = damage::read_unsent(path);
+    auto aside = damage::move_aside(path);
+    if (!aside) return error("数据库文件已损坏，且无法移开: " + aside.error() + ". 数据库路径: " + quoted(path));
+    auto pool = open_pool(path);
+    if (!pool) return pool;
+    std::size_t carried = 0;
+    if (auto connection = check_out(*pool)) carried = damage::carry_over(connection->get(), unsent);
+    logging::warn(kTarget, "[db-recovery] phase=replaced damaged=" + quoted(*aside) + " unsent_read=" + std::to_string(unsent.size()) +
+                               " unsent_carried=" + std::to_string(carried));
+    auto& state = active();
+    std::unique_lock lock(state.path_lock);
+    state.recovery = Recovery{aside->filename().string(), carried};
+    return pool;
+}
+
+// A full disk says so in words a user can act on; other failures keep their text.
+std::string readable(const std::string& failure, const std::filesystem::path& path) {
+    // SQLite may name a write that found no space only as an I/O error: the folder's free space decides.
+    std::error_code ec;
+    const auto space = std::filesystem::space(path.parent_path(), ec);
+    const bool no_room = !ec && space.available < 64 * 1024;
+    if (!damage::is_disk_full(failure) && !no_room) return failure;
+    return "磁盘空间已满，无法打开数据库 " + quoted(path) + "。请释放磁盘空间后重试。(" + failure + ")";
+}
+
 Status open_database(const std::optional<std::string>& account_id) {
     auto dir = framework::app_data_dir();
     if (!dir) return error("无法获取应用数据目录: " + dir.error() + ". 请检查用户权限和系统配置。");
@@ -112,15 +160,9 @@ Status open_database(const std::optional<std::string>& account_id) {
     }
     logging::info(kTarget, "正在初始化数据库: " + quoted(path));
 
-    auto pool = build_pool(path);
-    if (!pool) return error("创建数据库连接池失败: " + pool.error() + ". 数据库路径: " + quoted(path));
-    {
-        auto connection = check_out(*pool);
-        if (!connection) return error("获取数据库连接失败: " + connection.error() + ". 请检查数据库文件权限。");
-        if (auto wal = use_write_ahead_log(connection->get()); !wal)
-            return error("获取数据库连接失败: " + wal.error() + ". 请检查数据库文件权限。");
-        if (auto prepared = prepare_schema(connection->get()); !prepared) return prepared;
-    }
+    auto pool = open_pool(path);
+    if (!pool && damage::is_damage(pool.error())) pool = replace_damaged(path, pool.error());
+    if (!pool) return error(readable(pool.error(), path));
 
     auto& state = active();
     std::shared_ptr<ConnectionPool> previous;  // closes after the lock, once its last handle is back
@@ -131,6 +173,7 @@ Status open_database(const std::optional<std::string>& account_id) {
     {
         std::unique_lock lock(state.path_lock);
         state.path = path;
+        state.unavailable.clear();
     }
     logging::info(kTarget, "✓ 数据库初始化成功: " + quoted(path));
     return ok_status();
@@ -150,6 +193,18 @@ Status init_db_with_account(const std::optional<std::string>& account_id) {
     return opened;
 }
 
+void mark_unavailable(const std::string& reason) {
+    auto& state = active();
+    std::unique_lock lock(state.path_lock);
+    state.unavailable = reason;
+}
+
+std::optional<Recovery> take_recovery() {
+    auto& state = active();
+    std::unique_lock lock(state.path_lock);
+    return std::exchange(state.recovery, std::nullopt);
+}
+
 Result<PooledConnection> get_connection() {
     auto& state = active();
     {
@@ -161,7 +216,10 @@ Result<PooledConnection> get_connection() {
         std::shared_lock lock(state.pool_lock);
         pool = state.pool;
     }
-    if (!pool) return error("Database not initialized");
+    if (!pool) {
+        std::shared_lock lock(state.path_lock);
+        return error(state.unavailable.empty() ? std::string("Database not initialized") : state.unavailable);
+    }
     auto connection = check_out(pool);
     if (!connection) return error("Failed to get connection: " + connection.error());
     return connection;

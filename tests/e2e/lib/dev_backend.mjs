@@ -69,3 +69,14 @@ export async function startDevBackend({ stateFile } = {}) {
     },
   };
 }
+
+/**
+ * The backend reset to its seed, keeping its state in `stateFile` across restarts, with the phone agreeing at once
+ * to remembered logins: a program started again on the same home signs in without a QR scan.
+ */
+export async function startRememberingBackend(stateFile) {
+  const backend = await startDevBackend({ stateFile });
+  await control('reset', {});
+  await control('remember', { rememberMe: true });
+  return backend;
+}

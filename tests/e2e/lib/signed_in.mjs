@@ -16,6 +16,24 @@ export async function signInByPhone(shell) {
   await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
 }
 
+/**
+ * A shell on `home` (with a keyring), signed in: by the phone's QR scan the first time, else through the
+ * remembered login (the backend's phone set to agree at once), with the messages page loaded.
+ */
+export async function startSignedInOn(home, { first }) {
+  const shell = await startShell({ home, keyring: true });
+  await shell.useWindow('main');
+  if (first) {
+    await signInByPhone(shell);
+  } else {
+    await waitFor(() => shows(shell, '[data-testid="remembered-login"]'), 'the remembered login');
+    await shell.session.click('[data-testid="remembered-login"] button');
+    await waitFor(() => shows(shell, '[data-testid="workspace"]'), 'the workspace', 60000);
+  }
+  await waitFor(() => shows(shell, '[data-testid="messages-view"]'), 'the messages page', 60000);
+  return shell;
+}
+
 /** After a restart with a kept login: the remembered account is chosen and the phone agrees. */
 export async function signInRemembered(shell) {
   await shell.useWindow('main');

@@ -2,6 +2,7 @@
 import { handleRealtimeControl } from './control-realtime.mjs';
 import { scenarios } from './scenarios.mjs';
 import { STICKER_ARCHIVE_KINDS } from './stickers.mjs';
+import { offerOf, setOffer } from './update-offer.mjs';
 import { createWorkspace, handleWorkspaceControl } from './workspace/index.mjs';
 import { record, release, sessionState } from './state.mjs';
 
@@ -27,6 +28,12 @@ export async function handleControl(backend, method, url, readJson) {
       state.overrides.clear();
       for (const [operationName, answer] of Object.entries(body.answers ?? {})) state.overrides.set(operationName, answer);
       return { json: { ok: true, scenario: state.scenarioName } };
+    }
+    case 'GET update':
+      return { json: offerOf(state) };
+    case 'POST update': {
+      const { offer, error } = setOffer(state, body);
+      return error ? { status: 400, json: { error } } : { json: offer };
     }
     case 'GET repairs':
       return { json: state.repairs };

@@ -32,11 +32,3 @@ export function loginResult(token, { workspace, accountId = DEMO.accountId, name
 
 export { failed, ok } from './envelope.mjs';
 import { ok } from './envelope.mjs';
-
-/** Handlers by operation name: (variables, context) → the root field's value. The workspace answers the rest. */
-export function demoScenario() {
-  const handlers = {
-    CheckVersion: () => ok({ version: '1.0.4', upgradeKind: 'None', description: '', bundleId: '', fileId: '' }),
-  };
-  return { handlers };
-}

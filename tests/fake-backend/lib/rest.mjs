@@ -4,6 +4,7 @@ import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
 import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
 import { stickerArchive } from './stickers.mjs';
+import { offeredDownloadUrl } from './update-offer.mjs';
 
 const THEMES = [
   { id: 'theme-1', name: '預設主題', config: '{}' },
@@ -60,7 +61,7 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     }],
     ['GET', /^\/base\/attachment\/v1\/file\/download\/redirect\/url\/(.+)$/, async (m) => {
       record(state, { kind: 'rest', path, query: Object.fromEntries(url.searchParams), headers });
-      return { json: ok({ url: `${baseUrl}/files/${m[1]}` }) };
+      return { json: ok({ url: offeredDownloadUrl(state, decodeURIComponent(m[1])) ?? `${baseUrl}/files/${m[1]}` }) };
     }],
     ['POST', /^\/base\/sticker\/package\/v1\/download\/(.+)$/, async (m) => {
       record(state, { kind: 'rest', path, headers });

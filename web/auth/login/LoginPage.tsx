@@ -46,7 +46,7 @@ export function LoginPage() {
           if (!kept) toast.warning(t('loginPage.sessionNotKept'));
         });
     }
-    navigate('/', { replace: true });
+    void navigate('/', { replace: true });
   }, [isAuthenticated, isLoginInitializing, navigate, t]);
 
   useEffect(() => {

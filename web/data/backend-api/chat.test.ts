@@ -21,18 +21,18 @@ import {
   transferStart,
   NEWEST_SEQUENCE,
 } from '.';
-import { COLLEAGUE_SEAT, DEMO_SEAT, type BackendSession, useBackendSession } from './test-session';
+import { COLLEAGUE_SEAT, DEMO_SEAT, type BackendSession, withBackendSession } from './test-session';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 beforeEach(() => {
   api = session();
 });
 
-const lastVariables = async (operation: string) => (await api.operations(operation)).at(-1)?.variables as Record<string, any>;
+const lastVariables = async (operation: string) => (await api.operations(operation)).at(-1)?.variables as Record<string, Record<string, unknown>>;
 const failOnce = (operationName: string, envelope: Record<string, unknown>) =>
   api.backend.control('fault', { match: { operationName }, envelope: { status: 200, code: 'E', data: null, ...envelope }, times: 1 });
-const customerWrites = (body: Record<string, unknown>) => api.backend.control('customer-writes', body) as Promise<any>;
+const customerWrites = (body: Record<string, unknown>) => api.backend.control('customer-writes', body);
 
 describe('messages of a room by sequence', () => {
   test.each([

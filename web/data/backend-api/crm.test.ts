@@ -23,9 +23,9 @@ import {
   updateTenantContact,
   MAX_PAGE_REQUESTS,
 } from '.';
-import { DEMO_SEAT, MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
+import { DEMO_SEAT, MANY_REQUESTS_BOUND_MS, type BackendSession, withBackendSession } from './test-session';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 beforeEach(() => {
   api = session();
@@ -87,7 +87,7 @@ describe('contacts and their relations', () => {
     const label = await createLabel({ name: ' 回購客 ', color: '#00AA00' });
     expect(label).toMatchObject({ name: '回購客', color: '#00AA00', serviceNumberId: 'sn-demo-1' });
     expect(await addLabelsToCustomer('contact-1', [label!.id, 'label-missing', 'label-1'])).toBe(false);
-    expect((await api.operations('AddObjectToLabel')).map((e) => (e.variables as any).request.labelId)).toEqual([label!.id, 'label-missing']);
+    expect((await api.operations('AddObjectToLabel')).map((e) => (e.variables as { request: { labelId: string } }).request.labelId)).toEqual([label!.id, 'label-missing']);
     const bindings = await listLabelBindingsWithRefresh();
     expect(bindings.items.map((b) => [b.labelId, b.objectId])).toEqual([[label!.id, 'contact-1']]);
     expect((await getTenantContactDetail('contact-1'))?.labels).toEqual(['回購客']);

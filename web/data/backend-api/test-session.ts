@@ -76,7 +76,7 @@ const STARTUP_BOUND_MS = 60_000;
 /** For tests that make dozens of requests: room on a loaded machine; the bound only stops a hang. */
 export const MANY_REQUESTS_BOUND_MS = 60_000;
 
-export function useBackendSession(): () => BackendSession {
+export function withBackendSession(): () => BackendSession {
   let session: BackendSession;
   // Starting a node process on a busy machine can take a while; the bound only keeps a broken start from hanging.
   beforeAll(async () => {

@@ -20,15 +20,16 @@ import {
   MAX_PAGE_REQUESTS,
   PIN_UNSUPPORTED,
 } from '.';
-import { MANY_REQUESTS_BOUND_MS, type BackendSession, useBackendSession } from './test-session';
+import { addRoomMembers } from './team-members';
+import { MANY_REQUESTS_BOUND_MS, type BackendSession, withBackendSession } from './test-session';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 beforeEach(() => {
   api = session();
 });
 
-const sent = async (operation: string) => (await api.operations(operation)).map((e) => e.variables as Record<string, any>);
+const sent = async (operation: string) => (await api.operations(operation)).map((e) => e.variables as Record<string, Record<string, unknown>>);
 const answerAlways = (operationName: string, answer: unknown) => api.backend.control('answer', { operationName, answer });
 
 describe('due times', () => {
@@ -100,7 +101,7 @@ describe('tasks', () => {
     expect(all.items).toHaveLength(4);
     const requests = (await sent('BusinessList')).map((v) => v.request);
     expect(requests[0]).toEqual({ pageSize: 2 });
-    expect(requests[1].refreshTime).toBeGreaterThan(0);
+    expect(requests[1].refreshTime as number).toBeGreaterThan(0);
     await createTask({ taskName: '丁', relatedChatRoomId: 'room-svc-1' });
     const next = await listTasksWithRefresh({ refreshTime: all.refreshTime });
     expect(next.items.map((t) => t.taskName)).toEqual(['丁']);
@@ -132,6 +133,8 @@ describe('tasks', () => {
   });
 
   test('owner transfer: the envelope parts for a request object; the reason for a room and member', async () => {
+    // The new owner must be a member of the task first.
+    expect(await addRoomMembers({ roomId: 'room-task-1', memberIds: ['emp-demo-2'] })).toMatchObject({ success: true });
     expect(await transferTaskOwner({ roomId: 'room-task-1', memberId: 'emp-demo-2' })).toMatchObject({ success: true, code: '0' });
     await expect(transferTaskOwner('room-task-1', 'emp-none')).rejects.toThrow(/^成員不存在$/);
     expect(await transferTaskOwner('room-task-1', 'emp-demo-1')).toEqual([]);

@@ -4,13 +4,13 @@ import { describe, expect, test, vi } from 'vitest';
 import { bindVipContact } from '../backend-api/crm';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { syncBffToSqlite } from '../sync/sync-engine';
-import { useSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
+import { withSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
 import { refreshChatRoomsFromBff, refreshCrmFromBff, refreshTasksFromBff, refreshTenantFromBff, refreshTodosFromBff } from './refreshers';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const rows = <T = Record<string, unknown>>(sql: string) => sqliteRows<T>(kit.db.file, sql);
 const requestsOf = async (operation: string) => (await kit.api.operations(operation)).map((e) => (e.variables as { request?: Record<string, unknown> }).request);

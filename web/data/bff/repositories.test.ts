@@ -3,7 +3,7 @@
 // replaced backend function, with that one function replaced).
 import { describe, expect, test, vi } from 'vitest';
 import { addFavoriteContact, bindVipContact } from '../backend-api/crm';
-import { SECOND_TEAM_SEAT, useSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
+import { SECOND_TEAM_SEAT, withSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
 import type { CrmClient, TaskItem, TenantEmployee } from '../records';
 import { BffCrmRepository, mergeClients } from './crm-repository';
 import { BffTaskRepository, BffTodoRepository } from './task-todo-repositories';
@@ -12,7 +12,7 @@ import { BffTenantRepository } from './tenant-repository';
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const variablesOf = async (operation: string) => (await kit.api.operations(operation)).map((e) => e.variables);
 

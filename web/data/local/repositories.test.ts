@@ -6,7 +6,7 @@ import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
 import { BffTenantRepository } from '../bff/tenant-repository';
 import { sqliteRows } from '../testing/file-db-client';
 import { syncBffToSqlite } from '../sync/sync-engine';
-import { useSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from '../sync/sync-test-kit';
+import { withSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from '../sync/sync-test-kit';
 import { createTaskBackend, crmBackend, todoBackend } from './backend-bindings';
 import { SqliteCrmRepository } from './crm-repository';
 import { SqliteTaskRepository } from './task-repository';
@@ -19,7 +19,7 @@ import { SqliteTenantRepository } from './tenant-repository';
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const tasks = () => new SqliteTaskRepository({ db: kit.db, isRealMode: () => true, backend: createTaskBackend(new BffTenantRepository()) });
 const memoScope = () => ({ accountId: kit.seat.accountId, tenantId: kit.seat.tenantId });

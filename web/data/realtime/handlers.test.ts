@@ -11,7 +11,7 @@ import { crmBackend } from '../local/backend-bindings';
 import { SqliteCrmRepository } from '../local/crm-repository';
 import { SqliteTodoRepository } from '../local/todo-repository';
 import { sqliteRows } from '../testing/file-db-client';
-import { useSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
+import { withSignedInSyncKit, type SyncKit } from '../sync/sync-test-kit';
 import { createCrmHandler, CRM_REPOSITORY_MISSING } from './crm-handler';
 import { createTenantHandler, type TenantHandlerDeps } from './tenant-handler';
 import { removeTenantFromSession } from './tenant-session';
@@ -20,7 +20,7 @@ import { createTodoHandler } from './todo-handler';
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const notice = (code: string, event: string, content: unknown, tenantId = 'tenant-demo-1'): SocketEnvelope => ({ name: 'Kova.Notice', code, event, tenantId, content });
 

@@ -8,7 +8,9 @@ import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { refreshChatRoomsFromBff, refreshCrmFromBff, refreshTasksFromBff, refreshTodosFromBff } from '../bff/refreshers';
 import { activeDbClient } from '../database';
 import { emitDataSyncComplete } from '../sync/events';
+import { createChatRepositoryAsync } from '../local/chat/create-chat-repository';
 import { recoveryRecords } from './recovery-records';
+import { refreshRoomsWithMessages } from './recovery-messages';
 
 export function recoveryContext(): RecoveryContext | null {
   const s = useAuthStore.getState();
@@ -29,7 +31,10 @@ export function installRecovery(session: SocketSessionApi): void {
       dispatchEnvelope: (envelope) => session.replayEnvelope(envelope),
     }),
     refreshes: () => [
-      { entity: 'chat-room-refresh', run: () => refreshChatRoomsFromBff(db) },
+      {
+        entity: 'chat-room-refresh',
+        run: () => refreshRoomsWithMessages(db, () => refreshChatRoomsFromBff(db), async (ids) => (await createChatRepositoryAsync()).prefetchRoomMessagesBatch(ids)),
+      },
       { entity: 'task-refresh', run: () => refreshTasksFromBff(db) },
       { entity: 'todo-refresh', run: () => refreshTodosFromBff(db) },
       { entity: 'crm-refresh', run: () => refreshCrmFromBff(db) },

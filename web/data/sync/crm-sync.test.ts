@@ -6,12 +6,12 @@ import { sqliteRows } from '../testing/file-db-client';
 import { subscribeClientChanges } from './crm-changes';
 import { syncCrmData, writeCrmSnapshot } from './crm-sync';
 import { startSyncRun } from './sync-run';
-import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
+import { withSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const FAVORITE_KEY = 'crm.favorite.refreshTime.tenant-demo-1.sn-demo-1.acc-demo-1';
 const cursorRows = () => sqliteRows<{ key: string }>(kit.db.file, "SELECT key FROM user_config WHERE key LIKE 'crm.%' ORDER BY key").map((r) => r.key);

@@ -4,12 +4,12 @@ import { describe, expect, test, vi } from 'vitest';
 import { refreshChatRoomsFromBff } from '../bff/refreshers';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { syncLineGroupRooms } from './line-group-rooms';
-import { SECOND_TEAM_SEAT, useSignedInSyncKit, type SyncKit } from './sync-test-kit';
+import { SECOND_TEAM_SEAT, withSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const KEY = 'sync.cursor.chat.lineGroup:tenant-demo-1:sn-demo-1';
 const groupIds = () => sqliteRows<{ id: string }>(kit.db.file, "SELECT id FROM chat_rooms WHERE room_type = 'LINE_GROUP' ORDER BY id").map((r) => r.id);

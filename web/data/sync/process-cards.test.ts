@@ -3,12 +3,12 @@
 import { expect, test, vi } from 'vitest';
 import { sqliteRows } from '../testing/file-db-client';
 import { cardStatus, PROCESS_CARD_PENDING_KEY, PROCESS_CARD_TIME_KEY, resyncProcessCards } from './process-cards';
-import { useSignedInSyncKit, type SyncKit } from './sync-test-kit';
+import { withSignedInSyncKit, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 function memoryStorage() {
   const items = new Map<string, string>();

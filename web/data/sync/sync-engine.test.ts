@@ -6,12 +6,12 @@ import { createTodo } from '../backend-api/todos';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { requestSessionSync } from './session-sync';
 import { syncBffToSqlite } from './sync-engine';
-import { useSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from './sync-test-kit';
+import { withSignedInSyncKit, SECOND_TEAM_SEAT, type SyncKit } from './sync-test-kit';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 const cursor = (key: string) => sqliteValue(kit.db.file, `SELECT value FROM user_config WHERE key = '${key}'`);
 const count = (sql: string) => Number(sqliteValue(kit.db.file, sql));

@@ -56,7 +56,7 @@ export async function freshDatabase(kit: SyncKit): Promise<void> {
 
 /** The hooks of a test file that drives the data layer against the development backend: one kit for
  *  the file, and before each test a reset backend, a fresh database and the demo seat signed in. */
-export function useSignedInSyncKit(receive: (kit: SyncKit) => void): void {
+export function withSignedInSyncKit(receive: (kit: SyncKit) => void): void {
   let kit: SyncKit;
   beforeAll(async () => {
     kit = await openSyncKit();

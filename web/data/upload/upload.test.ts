@@ -3,7 +3,7 @@
 // tests-pages/upload.test.mjs), the answer reader and the scale rule.
 import { createHash } from 'node:crypto';
 import { describe, expect, test } from 'vitest';
-import { useSignedInBackend } from '@/transport/testing/signedInBackend';
+import { withSignedInBackend } from '@/transport/testing/signedInBackend';
 import { readImageHeaderSize } from './image-header';
 import { imageUploadScale, jpegNameFor, scaledImageSize } from './prepare-image';
 import { readUploadAnswer, uploadBroadcastAttachment, uploadMessageAttachment } from './index';
@@ -81,7 +81,7 @@ describe('image headers', () => {
 });
 
 describe('uploads against the development backend', () => {
-  const signedIn = useSignedInBackend('upload', { apiBaseSuffix: '//' });
+  const signedIn = withSignedInBackend('upload', { apiBaseSuffix: '//' });
 
   const bytes = new Uint8Array([1, 2, 3, 4, 5]);
   const sha = createHash('sha256').update(bytes).digest('hex');

@@ -63,7 +63,7 @@ export class MessageNotifier {
     );
     this.unlisteners.push(
       this.listen(this.deps.onHiddenChange(({ hidden }) => { this.hidden = hidden; }), 'subscribe main window taskbar hidden change failed'),
-      this.listen(this.deps.onClick((click) => this.openFromClick(openRoom, click)), 'subscribe message notification click failed'),
+      this.listen(this.deps.onClick((click) => void this.openFromClick(openRoom, click)), 'subscribe message notification click failed'),
     );
   }
 

@@ -1,5 +1,6 @@
-// "截图设置": consent to the tool's licence, its command path, detection and download, and the way to the
-// system's screen-recording permission. Shown while the window's screenshot service says so.
+// "截图设置": consent to the tool's licence, its command path, detection and download. This desktop
+// asks no screen-recording permission of the tool, so the dialog offers none. Shown while the window's
+// screenshot service says so.
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
@@ -30,7 +31,7 @@ export function ScreenshotSettingsDialog({ service }: { service: ScreenshotServi
               <Dialog.Title className="text-base font-semibold text-slate-900">{t('screenshot.title')}</Dialog.Title>
               <Dialog.Description className="mt-1 text-xs text-slate-500">{t('screenshot.subtitle')}</Dialog.Description>
             </div>
-            <Dialog.Close data-testid="screenshot-settings-close" aria-label={t('screenshot.close')} className="text-slate-400 hover:text-slate-600">
+            <Dialog.Close data-testid="screenshot-settings-close" aria-label={t('screenshot.close')} title={t('screenshot.close')} className="text-slate-400 hover:text-slate-600">
               <X size={18} />
             </Dialog.Close>
           </div>
@@ -93,12 +94,6 @@ export function ScreenshotSettingsDialog({ service }: { service: ScreenshotServi
                 {candidates.length > MAX_CANDIDATES && <div>…</div>}
               </div>
             )}
-            <div className="flex items-center justify-between gap-2 border-t border-slate-100 pt-3">
-              <span className="text-xs text-slate-600">{t('screenshot.permissionRow')}</span>
-              <button type="button" data-testid="screenshot-settings-open-system" className={button} onClick={() => void service.openSystemSettings('screen')}>
-                {t('screenshot.openSettings')}
-              </button>
-            </div>
           </section>
         </Dialog.Content>
       </Dialog.Portal>

@@ -44,13 +44,15 @@ function Switch({ checked, label, testId, onChange }: SwitchProps) {
 
 function Row({ icon, label, description, children }: { icon: ReactNode; label: string; description: string; children: ReactNode }) {
   return (
-    <div className="flex items-center gap-3 px-4 py-3">
+    // The controls go under the label, to the right, when both would not fit on one line in the
+    // chosen language; the label never gets squeezed into a narrow column.
+    <div className="flex flex-wrap items-center gap-x-3 gap-y-2 px-4 py-3">
       <span className="text-slate-500">{icon}</span>
-      <div className="min-w-0 flex-1">
+      <div className="min-w-[11rem] flex-1 basis-48">
         <div className="text-sm font-medium text-slate-900">{label}</div>
         <div className="text-xs text-slate-500">{description}</div>
       </div>
-      <div className="flex shrink-0 items-center gap-2">{children}</div>
+      <div className="ml-auto flex shrink-0 items-center gap-2">{children}</div>
     </div>
   );
 }
@@ -79,7 +81,7 @@ export function DesktopSettingsModal({ open, onOpenChange, controller }: Desktop
               <Dialog.Title className="text-base font-semibold">{k('title')}</Dialog.Title>
               <Dialog.Description className="text-xs text-slate-500">{k('description')}</Dialog.Description>
             </div>
-            <Dialog.Close aria-label={k('close')} className="rounded p-1 text-slate-500 hover:bg-slate-100">
+            <Dialog.Close data-testid="desktop-settings-close" aria-label={k('close')} title={k('close')} className="rounded p-1 text-slate-500 hover:bg-slate-100">
               <X size={16} />
             </Dialog.Close>
           </div>

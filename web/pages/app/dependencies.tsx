@@ -12,6 +12,7 @@ import { installAccountBadgeSync, prepareSessionDataLayer } from '@/data/session
 import { getStickerPackage, listStickerPackages, type StickerPackage } from '@/data/stickers';
 import { syncCrmData } from '@/data/sync/crm-sync';
 import { syncAccountBadgeUnreadFromSession } from '@/desktop/unread/account-badge-sync';
+import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { appConfig } from '@/transport/appConfig';
 import { AppRouter } from './AppRouter';
 import { installAvatarSource } from '@/ui/use-avatar-url';
@@ -54,9 +55,8 @@ export interface BootDependencies {
   reloadPage(): void;
 }
 
-// Steps whose modules are not part of the page yet (the update check) do nothing, so the page still boots.
-const pendingSteps = {
-  checkVersionOnStartup: () => undefined,
+const updateSteps = {
+  checkVersionOnStartup: () => pageUpdateChecker.checkAndPromptOnStartup(),
 } satisfies Partial<BootDependencies>;
 
 // The sticker catalogue is warmed in the background; a package whose stickers fail to load is loaded again
@@ -92,7 +92,7 @@ function installUpwardCalls(): void {
 }
 
 export const defaultBootDependencies: BootDependencies = {
-  ...pendingSteps,
+  ...updateSteps,
   ...stickerSteps,
   ...sessionSteps,
   initAppRuntime: () => {

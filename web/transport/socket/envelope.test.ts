@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { acknowledge, isForceOffline, parseEnvelope } from './envelope';
+import { acknowledge, isForceOffline, malformedKind, parseEnvelope, pushedName } from './envelope';
 
 describe('parseEnvelope', () => {
   it.each([
@@ -38,5 +38,22 @@ describe('parseEnvelope', () => {
   it('recognises force-offline', () => {
     expect(isForceOffline(parseEnvelope({ name: 'Notice', code: 'SocketIO', event: 'ForceOffline' })!)).toBe(true);
     expect(isForceOffline(parseEnvelope({ name: 'Notice', code: 'SocketIO', event: 'Other' })!)).toBe(false);
+  });
+});
+
+describe('a malformed push', () => {
+  it.each([
+    [42, 'number', ''],
+    [null, 'null', ''],
+    [['a'], 'array', ''],
+    ['hello', 'text', ''],
+    ['{ not json', 'text that is no JSON', ''],
+    [{ name: 'Kova.Message', code: 'Message' }, 'object without event', 'Kova.Message'],
+    ['{"name":"Kova.Notice","code":"","event":""}', 'object without code, event', 'Kova.Notice'],
+    [{}, 'object without name, code, event', ''],
+  ])('%j is %s, acknowledged as %j', (data, kind, name) => {
+    expect(parseEnvelope(data)).toBeNull();
+    expect(malformedKind(data)).toBe(kind);
+    expect(pushedName(data)).toBe(name);
   });
 });

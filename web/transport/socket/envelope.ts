@@ -21,7 +21,7 @@ export interface SocketEnvelope {
 
 const nonEmptyText = (v: unknown): v is string => typeof v === 'string' && v !== '';
 
-/** Parses a pushed "message" into an envelope; null for anything malformed (never acknowledged). */
+/** Parses a pushed "message" into an envelope; null for anything malformed. */
 export function parseEnvelope(data: unknown, ack?: (ack: EnvelopeAck) => void): SocketEnvelope | null {
   let value = data;
   if (typeof value === 'string') {
@@ -41,6 +41,43 @@ export function parseEnvelope(data: unknown, ack?: (ack: EnvelopeAck) => void): 
   if (typeof raw.tenantId === 'string') envelope.tenantId = raw.tenantId;
   if (ack) envelope.callback = ack;
   return envelope;
+}
+
+/**
+ * What kind of malformed push `data` is, for the one log line that records it being dropped: the type of a
+ * push that is no object, or the fields an object lacks.
+ */
+export function malformedKind(data: unknown): string {
+  let value = data;
+  if (typeof value === 'string') {
+    const trimmed = value.trim();
+    if (!trimmed.startsWith('{')) return 'text';
+    try {
+      value = JSON.parse(trimmed);
+    } catch {
+      return 'text that is no JSON';
+    }
+  }
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'array';
+  if (typeof value !== 'object') return typeof value;
+  const raw = value as Record<string, unknown>;
+  const missing = (['name', 'code', 'event'] as const).filter((key) => !nonEmptyText(raw[key]));
+  return `object without ${missing.join(', ')}`;
+}
+
+/** The name to acknowledge a malformed push under: its own when it has one. */
+export function pushedName(data: unknown): string {
+  let value = data;
+  if (typeof value === 'string') {
+    try {
+      value = JSON.parse(value);
+    } catch {
+      return '';
+    }
+  }
+  const name = typeof value === 'object' && value !== null ? (value as Record<string, unknown>).name : undefined;
+  return typeof name === 'string' ? name : '';
 }
 
 export const isForceOffline = (envelope: SocketEnvelope) =>

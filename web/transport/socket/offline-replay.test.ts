@@ -3,7 +3,7 @@
 // backend kept while no socket of the account was there.
 import { describe, expect, it, test } from 'vitest';
 import { authApi } from '@/auth/auth-api';
-import { DEMO_SEAT, useBackendSession } from '@/data/backend-api/test-session';
+import { DEMO_SEAT, withBackendSession } from '@/data/backend-api/test-session';
 import type { SocketEnvelope } from './envelope';
 import { createOfflineReplayer, envelopeOfItem, offlineItemKey, sortOfflineItems, type OfflineQueuePage } from './offline-replay';
 
@@ -109,7 +109,7 @@ describe('replay over pages', () => {
 });
 
 describe('against the development backend', () => {
-  const api = useBackendSession();
+  const api = withBackendSession();
 
   it('replays what was pushed while no socket was there, in order, and empties the queue', async () => {
     const { backend } = api();

@@ -9,7 +9,7 @@ import type { OfflineReplayer } from './offline-replay';
 const TAG = '[Realtime]';
 export const RECOVERY_COOLDOWN_MS = 1000;
 
-export type RecoveryReason = 'socket-connect' | 'socket-reconnect' | 'authenticated-startup' | 'foreground' | 'network-online';
+export type RecoveryReason = 'socket-connect' | 'socket-reconnect' | 'authenticated-startup' | 'foreground' | 'network-online' | 'disk-space-back';
 
 export interface RecoveryContext {
   onlineId: string;

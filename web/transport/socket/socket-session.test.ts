@@ -34,7 +34,7 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
-  io.close();
+  void io.close();
   await new Promise((r) => http.close(r));
 });
 
@@ -68,7 +68,13 @@ describe('socket session against a socket.io server', () => {
     expect(ack).toEqual({ name: 'Kova.Message', ack: true, action: 'received' });
     expect(envelopes[0]).toMatchObject({ name: 'Kova.Message', sequence: 3 });
 
-    await expect(seen[0].socket.timeout(300).emitWithAck('message', '{"name":"x","code":"","event":"e"}')).rejects.toThrow();
+    // A malformed push is acknowledged on receipt too (else the server keeps it), then dropped with one line naming its kind.
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const dropped = await seen[0].socket.timeout(5000).emitWithAck('message', '{"name":"x","code":"","event":"e"}');
+    expect(dropped).toEqual({ name: 'x', ack: true, action: 'received' });
+    expect(warn.mock.calls).toEqual([['[Socket] malformed push dropped: object without code']]);
+    warn.mockRestore();
+    expect(envelopes).toHaveLength(1);
 
     seen[0].socket.emit('message', { name: 'Notice', code: 'SocketIO', event: 'ForceOffline' });
     await until(() => forced.length === 1);

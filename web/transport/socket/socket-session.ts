@@ -1,7 +1,7 @@
 // The real-time session with the backend: one socket.io connection per page, the login event on
 // every (re)connection, connection states, and pushed envelopes handed to local handlers.
 import { io, type Socket } from 'socket.io-client';
-import { isForceOffline, parseEnvelope, type EnvelopeAck, type SocketEnvelope } from './envelope';
+import { isForceOffline, malformedKind, parseEnvelope, pushedName, type EnvelopeAck, type SocketEnvelope } from './envelope';
 
 export type ConnectionState = 'disconnected' | 'connecting' | 'connected' | 'reconnecting' | 'error';
 
@@ -231,8 +231,15 @@ export class SocketSession extends SessionBase {
     socket.io.on('reconnect_failed', () => this.setState('error', { reason: 'reconnect_failed' }));
     socket.io.on('reconnect_error', (error) => this.setState('error', { reason: errorReason(error, 'reconnect_error') }));
     socket.on('message', (data: unknown, ack?: (ack: EnvelopeAck) => void) => {
-      const envelope = parseEnvelope(data, typeof ack === 'function' ? ack : undefined);
-      if (envelope) void this.deliver(envelope);
+      const callback = typeof ack === 'function' ? ack : undefined;
+      const envelope = parseEnvelope(data, callback);
+      if (envelope) {
+        void this.deliver(envelope);
+        return;
+      }
+      // Acknowledged on receipt all the same: unacknowledged, the server would keep it and push it again at every start.
+      callback?.({ name: pushedName(data), ack: true, action: 'received' });
+      console.warn(`[Socket] malformed push dropped: ${malformedKind(data)}`);
     });
     for (const [event, set] of this.handlers) {
       if (LOCAL_EVENTS.has(event)) continue;

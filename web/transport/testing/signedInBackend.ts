@@ -15,7 +15,7 @@ export interface SignedInBackend {
 }
 
 /** Registers the set-up; `apiBaseSuffix` follows the backend's address in the API base (trailing slashes). */
-export function useSignedInBackend(tokenPrefix: string, { apiBaseSuffix = '/' } = {}): SignedInBackend {
+export function withSignedInBackend(tokenPrefix: string, { apiBaseSuffix = '/' } = {}): SignedInBackend {
   const session = { token: '' } as SignedInBackend;
   beforeAll(async () => {
     session.backend = await startFakeBackend();

@@ -4,11 +4,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { notifySessionReset } from '@/auth/session-reset';
 import { BffChatRepository } from '@/data/bff/chat-repository';
-import { useBackendSession, type BackendSession } from '@/data/backend-api/test-session';
+import { withBackendSession, type BackendSession } from '@/data/backend-api/test-session';
 import { backendRoomPages, installChatData, type ChatFacade } from './chat-data';
 import { resetChatStore, useChatStore } from './chat-store';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 const store = () => useChatStore.getState();
 

@@ -3,9 +3,9 @@ import { installSessionViewSource } from '@/data/records/currentContext';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
 import { SEND_TIMEOUT_MS } from './message-actions';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
-import { useScriptedChatStore } from './testing/scripted-store';
+import { withScriptedChatStore } from './testing/scripted-store';
 
-const scriptedStore = useScriptedChatStore();
+const scriptedStore = withScriptedChatStore();
 let scripted: ReturnType<typeof scriptedChatData>;
 const store = () => useChatStore.getState();
 const room = (id: string) => store().rooms.find((r) => r.id === id);
@@ -78,7 +78,7 @@ describe('room lists', () => {
   it('an open window keeps its unread state through a server merge, and the robot guard keeps the agent session', async () => {
     scripted.script.myRooms = [roomOf('r1', { unreadCount: 0, sessionStatus: 'AgentActive', agentId: 'emp-me' })];
     await store().loadRooms({ silent: true });
-    store().openWindow('r1');
+    void store().openWindow('r1');
     scripted.data.pages.processingPage = async () => ({ rooms: [roomOf('r1', { unreadCount: 9, sessionStatus: 'AgentActive', agentId: 'emp-me' })], weight: 0, totalCount: 1 });
     scripted.data.pages.robotPage = async () => ({ rooms: [roomOf('r1', { sessionStatus: 'RobotActive' })], refreshTime: 5, hasNextPage: false });
     await store().refreshFromServer();
@@ -156,7 +156,7 @@ describe('room lists', () => {
   it('a scope re-initialisation keeps the open rooms, their messages and the active window', async () => {
     scripted.script.myRooms = [roomOf('r1'), roomOf('r2')];
     await store().loadRooms({ silent: true });
-    store().openWindow('r1');
+    void store().openWindow('r1');
     store().setActiveWindow('r1');
     useChatStore.setState({ messages: { r1: [messageOf('m1')], r2: [messageOf('m2', { roomId: 'r2' })] } });
     await store().reinitializeForScopeChange({ preserveOpenWindows: true });
@@ -187,7 +187,7 @@ describe('realtime', () => {
 
   it('the active window of a team room stays read and holds the message; an acknowledgement re-keys our own message', () => {
     useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
-    store().openWindow('r1');
+    void store().openWindow('r1');
     store().setActiveWindow('r1');
     scripted.feeds.rooms.get('r1')!(messageOf('m7'));
     scripted.push(messageOf('m7'));
@@ -356,7 +356,7 @@ describe('sending', () => {
   });
 
   it('a failed upload that already arrived through realtime is dropped instead of marked failed', async () => {
-    store().openWindow('r1');
+    void store().openWindow('r1');
     scripted.script.send = () => {
       scripted.feeds.rooms.get('r1')!(messageOf('srv-img', { sender: 'me', type: 'image', attachment: { fileId: 'f1' } }));
       return Promise.reject(new Error('network'));

@@ -4,6 +4,7 @@
 import type { ChatMessage } from '@/data/records';
 import { asObject, isObj } from '@/utilities/json-values';
 import { eventDefaultText } from './previews/event-texts';
+import { PREVIEW_TEXT_LIMIT, textPrefix } from '@/utilities/text-prefix';
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &
   Partial<Pick<ChatMessage, 'structuredContent' | 'attachment' | 'template' | 'event' | 'location'>>;
@@ -50,7 +51,7 @@ export function buildMessagePreview(message: PreviewMessage): string {
     case 'location':
       return nonBlank(message.location?.title) ?? nonBlank(message.location?.address) ?? nonBlank(text) ?? '[位置]';
     default:
-      return text;
+      return textPrefix(text, PREVIEW_TEXT_LIMIT);
   }
 }
 

@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useChatStore } from './chat-store';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
-import { useScriptedChatStore } from './testing/scripted-store';
+import { withScriptedChatStore } from './testing/scripted-store';
 import { MARK_READ_DELAY_MS } from './window-actions';
 
-const scriptedStore = useScriptedChatStore();
+const scriptedStore = withScriptedChatStore();
 let scripted: ReturnType<typeof scriptedChatData>;
 const store = () => useChatStore.getState();
 const subscribed = () => [...scripted.feeds.rooms.keys()].sort();

@@ -1,6 +1,7 @@
 // The bottom of a chat window: the text input with its buttons, the tray of the pending attachment,
 // the emoji and sticker picker and the voice recorder. Everything it sends goes through the window's
 // sending pipeline (`onSend`, else the chat store's `sendMessage`).
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { Image as ImageIcon, Menu, Mic, Paperclip, Plus, Scissors, Send as SendIcon, Smile } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -22,6 +23,8 @@ import { enterAction, insertLineBreak, restoreRefusedText } from './send-keys';
 import { useUploadQueue } from './upload-queue';
 import type { UploadKind } from './upload-rules';
 import { useOutsideClose } from './use-outside-close';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { usePendingAttachment } from './use-pending-attachment';
 import type { ShownSticker } from './use-sticker-packages';
 import { useVoiceRecorder } from './use-voice-recorder';
@@ -62,9 +65,26 @@ function errorMessage(error: unknown): string {
 
 function MenuItem({ testId, onClick, children }: { testId: string; onClick(): void; children: ReactNode }) {
   return (
-    <button type="button" role="menuitem" data-testid={testId} className="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-slate-100" onClick={onClick}>
+    <DropdownMenu.Item data-testid={testId} className="flex w-full cursor-pointer items-center gap-2 px-3 py-1.5 text-left text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={onClick}>
       {children}
-    </button>
+    </DropdownMenu.Item>
+  );
+}
+
+/**
+ * The "+" panel and the compact window's menu: portalled over every window and panel, closed by a press
+ * or a focus anywhere else, so a dialog that opens never has it left standing behind.
+ */
+function PanelMenu({ open, onOpenChange, trigger, testId, children }: { open: boolean; onOpenChange(open: boolean): void; trigger: ReactNode; testId: string; children: ReactNode }) {
+  return (
+    <DropdownMenu.Root open={open} onOpenChange={onOpenChange} modal={false}>
+      <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.Content side="top" align="end" sideOffset={8} data-testid={testId} className={cn(layer.menu, 'min-w-40 rounded-lg border border-slate-200 bg-white py-1 shadow-lg')}>
+          {children}
+        </DropdownMenu.Content>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Root>
   );
 }
 
@@ -81,7 +101,6 @@ export function Composer(props: ComposerProps) {
   shownText.current = text;
   const mediaInput = useRef<HTMLInputElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
-  const panelRef = useRef<HTMLDivElement>(null);
   const panelButton = useRef<HTMLDivElement>(null);
   const pickerRef = useRef<HTMLDivElement>(null);
   const inflight = useRef(new Set<string>());
@@ -91,9 +110,7 @@ export function Composer(props: ComposerProps) {
   const screenshot = useScreenshotService({ addPendingAttachment: tray.add, isMerged: () => disabled });
 
   const send = useCallback((message: SendInput) => (onSend ? onSend(message) : useChatStore.getState().sendMessage(message)), [onSend]);
-  const closePanel = useCallback(() => setPanel('none'), []);
   const closePicker = useCallback(() => setPickerOpen(false), []);
-  useOutsideClose(panel !== 'none', closePanel, panelRef, panelButton);
   useOutsideClose(pickerOpen, closePicker, pickerRef, panelButton);
 
   // A window that goes inactive or read-only closes its picker.
@@ -271,14 +288,47 @@ export function Composer(props: ComposerProps) {
         />
         <div ref={panelButton} className="relative flex items-center gap-0.5">
           {compact ? (
-            <button type="button" data-testid="composer-menu" aria-label={t('composer.menu')} title={t('composer.menu')} disabled={disabled} className={iconButton} onClick={() => setPanel((p) => (p === 'menu' ? 'none' : 'menu'))}>
-              <Menu className="size-5" />
-            </button>
+            <PanelMenu
+              open={panel === 'menu'}
+              onOpenChange={(open) => setPanel(open ? 'menu' : 'none')}
+              testId="composer-menu-panel"
+              trigger={
+                <button type="button" data-testid="composer-menu" aria-label={t('composer.menu')} title={t('composer.menu')} disabled={disabled} className={iconButton}>
+                  <Menu className="size-5" />
+                </button>
+              }
+            >
+              {props.aiSuggestions && (
+                <MenuItem testId="composer-menu-ai" onClick={() => { setPanel('none'); props.aiSuggestions?.toggle(); }}>
+                  {t(props.aiSuggestions.on ? 'composer.closeAiSuggestions' : 'composer.openAiSuggestions')}
+                </MenuItem>
+              )}
+              <MenuItem testId="composer-menu-emoji" onClick={togglePicker}>{t(pickerOpen ? 'composer.closeEmoji' : 'composer.openEmoji')}</MenuItem>
+              <MenuItem testId="composer-menu-send-image" onClick={() => void pickMedia()}>{t('composer.sendImage')}</MenuItem>
+              <MenuItem testId="composer-menu-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}>{t('composer.fileOption')}</MenuItem>
+              <MenuItem testId="composer-menu-screenshot" onClick={() => { setPanel('none'); void screenshot.capture(); }}>{t('composer.screenshot')}</MenuItem>
+              {props.profilePanel && (
+                <MenuItem testId="composer-menu-profile" onClick={() => { setPanel('none'); props.profilePanel?.toggle(); }}>
+                  {t(props.profilePanel.on ? 'composer.hideProfile' : 'composer.showProfile')}
+                </MenuItem>
+              )}
+              {props.onOpenFilter && <MenuItem testId="composer-menu-filter" onClick={() => { setPanel('none'); props.onOpenFilter?.(); }}>{t('filter.title')}</MenuItem>}
+            </PanelMenu>
           ) : (
             <>
-              <button type="button" data-testid="composer-more-attachments" aria-label={t('composer.moreAttachments')} title={t('composer.moreAttachments')} disabled={disabled} className={iconButton} onClick={() => setPanel((p) => (p === 'attach' ? 'none' : 'attach'))}>
-                <Plus className="size-5" />
-              </button>
+              <PanelMenu
+                open={panel === 'attach'}
+                onOpenChange={(open) => setPanel(open ? 'attach' : 'none')}
+                testId="composer-attach-panel"
+                trigger={
+                  <button type="button" data-testid="composer-more-attachments" aria-label={t('composer.moreAttachments')} title={t('composer.moreAttachments')} disabled={disabled} className={iconButton}>
+                    <Plus className="size-5" />
+                  </button>
+                }
+              >
+                <MenuItem testId="composer-attach-media" onClick={() => void pickMedia()}><ImageIcon className="size-4" />{t('composer.mediaOption')}</MenuItem>
+                <MenuItem testId="composer-attach-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}><Paperclip className="size-4" />{t('composer.fileOption')}</MenuItem>
+              </PanelMenu>
               <button type="button" data-testid="composer-send-image" aria-label={t('composer.sendImage')} title={t('composer.sendImage')} disabled={disabled} className={iconButton} onClick={() => void pickMedia()}>
                 <ImageIcon className="size-5" />
               </button>
@@ -300,34 +350,6 @@ export function Composer(props: ComposerProps) {
               <SendIcon className="size-4" />
               {sendingText ? t('composer.sendingText') : t('composer.send')}
             </button>
-          )}
-          {(panel === 'attach' || panel === 'menu') && (
-            <div ref={panelRef} role="menu" data-testid={panel === 'attach' ? 'composer-attach-panel' : 'composer-menu-panel'} className="absolute bottom-full right-0 z-30 mb-2 min-w-40 rounded-lg border border-slate-200 bg-white py-1 shadow-lg">
-              {panel === 'attach' ? (
-                <>
-                  <MenuItem testId="composer-attach-media" onClick={() => void pickMedia()}><ImageIcon className="size-4" />{t('composer.mediaOption')}</MenuItem>
-                  <MenuItem testId="composer-attach-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}><Paperclip className="size-4" />{t('composer.fileOption')}</MenuItem>
-                </>
-              ) : (
-                <>
-                  {props.aiSuggestions && (
-                    <MenuItem testId="composer-menu-ai" onClick={() => { setPanel('none'); props.aiSuggestions?.toggle(); }}>
-                      {t(props.aiSuggestions.on ? 'composer.closeAiSuggestions' : 'composer.openAiSuggestions')}
-                    </MenuItem>
-                  )}
-                  <MenuItem testId="composer-menu-emoji" onClick={togglePicker}>{t(pickerOpen ? 'composer.closeEmoji' : 'composer.openEmoji')}</MenuItem>
-                  <MenuItem testId="composer-menu-send-image" onClick={() => void pickMedia()}>{t('composer.sendImage')}</MenuItem>
-                  <MenuItem testId="composer-menu-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}>{t('composer.fileOption')}</MenuItem>
-                  <MenuItem testId="composer-menu-screenshot" onClick={() => { setPanel('none'); void screenshot.capture(); }}>{t('composer.screenshot')}</MenuItem>
-                  {props.profilePanel && (
-                    <MenuItem testId="composer-menu-profile" onClick={() => { setPanel('none'); props.profilePanel?.toggle(); }}>
-                      {t(props.profilePanel.on ? 'composer.hideProfile' : 'composer.showProfile')}
-                    </MenuItem>
-                  )}
-                  {props.onOpenFilter && <MenuItem testId="composer-menu-filter" onClick={() => { setPanel('none'); props.onOpenFilter?.(); }}>{t('filter.title')}</MenuItem>}
-                </>
-              )}
-            </div>
           )}
         </div>
       </div>

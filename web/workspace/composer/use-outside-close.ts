@@ -11,6 +11,6 @@ export function useOutsideClose(open: boolean, close: () => void, ...inside: Arr
     };
     document.addEventListener('pointerdown', onPointerDown, true);
     return () => document.removeEventListener('pointerdown', onPointerDown, true);
-    // The refs are stable objects; their elements are read at the time of the press.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the refs are stable objects; their elements are read at the time of the press.
   }, [open, close]);
 }

@@ -70,7 +70,7 @@ export function useStickerPackages(onError: (text: string | null, fallbackKey: s
       cancelled = true;
       mounted.current = false;
     };
-    // Loaded once per picker: the error callback of the first render is the one used.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- loaded once per picker: the error callback of the first render is the one used.
   }, []);
 
   const load = useCallback((packageId: string, download: boolean): Promise<void> => {

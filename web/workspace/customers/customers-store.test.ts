@@ -24,6 +24,18 @@ afterEach(() => {
   resetClientCategoryCache();
 });
 
+describe('selected customer', () => {
+  it('a customer deleted while shown leaves the selection and is reported once', async () => {
+    let present = true;
+    setCustomersFacade({ ...facade(() => 'sn-1'), getCustomerById: async (id) => (present ? ({ id, name: id } as never) : null) });
+    await useCustomersStore.getState().select('c1');
+    expect(useCustomersStore.getState().record?.id).toBe('c1');
+    present = false;
+    await useCustomersStore.getState().reloadSelected();
+    expect(useCustomersStore.getState()).toMatchObject({ selectedId: null, record: null, gone: 'c1' });
+  });
+});
+
 describe('category cache', () => {
   it('outlives the page, and a team switch empties it; an answer started before the switch lands nowhere', async () => {
     let sn = 'sn-1';

@@ -17,6 +17,8 @@ interface CustomersState {
   selectedId: string | null;
   record: CrmCustomer | null;
   tasks: TaskItem[];
+  /** The selected customer was deleted while shown: the page says so once and shows the overview. */
+  gone: string | null;
 }
 
 interface CustomersActions {
@@ -28,6 +30,7 @@ interface CustomersActions {
   reloadSelected(): Promise<void>;
   /** Empties the category cache and the selection (team switch, session end). */
   reset(): void;
+  goneNoticed(): void;
 }
 
 export type CustomersStore = CustomersState & CustomersActions;
@@ -40,6 +43,7 @@ const initial = (): CustomersState => ({
   selectedId: null,
   record: null,
   tasks: [],
+  gone: null,
 });
 
 let facade: CustomersFacade = customersFacade;
@@ -59,6 +63,10 @@ export const useCustomersStore = create<CustomersStore>((set, get) => {
     try {
       const record = await facade.getCustomerById(id);
       if (started !== epoch || get().selectedId !== id) return;
+      if (!record && get().record) {
+        set({ selectedId: null, record: null, tasks: [], gone: id });
+        return;
+      }
       set({ record });
       if (record) {
         const categories = patchCategories(get().categories, record);
@@ -135,6 +143,8 @@ export const useCustomersStore = create<CustomersStore>((set, get) => {
       epoch += 1;
       set(initial());
     },
+
+    goneNoticed: () => set({ gone: null }),
   };
 });
 

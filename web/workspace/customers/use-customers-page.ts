@@ -49,9 +49,17 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
     };
   }, [store.selectedId]);
 
+  // The customer shown was deleted: say so once; the overview is back.
+  useEffect(() => {
+    if (!store.gone) return;
+    toast.error(t('profile.deleted'));
+    useCustomersStore.getState().goneNoticed();
+  }, [store.gone, t]);
+
   // A customer asked for by the address (or the search) is selected once it is in the lists.
   useEffect(() => {
     if (initialClientId && initialClientId !== store.selectedId && index.has(initialClientId)) void store.select(initialClientId);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- an address request or a new list selects; the store is read as it is then.
   }, [initialClientId, index]);
 
   const changeCategory = useCallback((category: ClientCategoryKey) => {

@@ -14,6 +14,8 @@ import { resetClientCategoryCache } from '@/workspace/customers/customers-store'
 import { StoredMessagesView } from '@/workspace/messages/StoredMessagesView';
 import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
+import { pageUpdateChecker } from '@/desktop/update/update-checker';
+import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
@@ -25,8 +27,11 @@ import { useSidebarStore } from './sidebar-store';
 import { refreshTeamPanel } from './team-panel';
 import { readTeamSettings } from './team-settings';
 import { switchTeam } from './team-switch';
+import { useFrameSearch } from './use-frame-search';
 import { workspaceTeamSwitchDeps } from './team-switch-wiring';
 import { TeamSwitcherDrawer } from './TeamSwitcherDrawer';
+import { UpdateDialog } from './UpdateDialog';
+import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/ui/layers';
@@ -100,7 +105,7 @@ function useAutomaticTeamChat(teamId: string | null, view: ViewKey, search: stri
   useEffect(() => {
     // Rooms the user already opened are something to look at: the team chat would replace them.
     if (!paused.current && useChatStore.getState().openWindows.length === 0) openOnce(teamId, view, search);
-    // Only a change of team starts this; the view and query are read as they are then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of team starts this; the view and query are read as they are then.
   }, [teamId]);
   return {
     pause: () => {
@@ -120,13 +125,12 @@ export function AppShell() {
   const location = useLocation();
   const navigate = useNavigate();
   const online = useOnline();
+  useStorageNotices();
   const view = viewOfPath(location.pathname);
   const accountKey = useAuthStore((s) => accountKeyOf(s.tenantContext?.accountId, s.user?.id));
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  // The global search's open state: the page shown hosts the panel in its left column while it is open.
-  const [searchOpen, setSearchOpen] = useState(false);
   const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {
@@ -165,9 +169,13 @@ export function AppShell() {
   }, [teamId, teamRole]);
 
   const navigateTo = useCallback(
-    (target: ViewKey, params?: NavigationParams) => navigate(navigationTarget(target, params)),
+    (target: ViewKey, params?: NavigationParams) => {
+      void navigate(navigationTarget(target, params));
+    },
     [navigate],
   );
+  // The global search: the page shown hosts the panel in its left column while it is open.
+  const search = useFrameSearch(navigateTo);
   const openTeamChat = useCallback(() => navigateTo('messages', { tenant: '1' }), [navigateTo]);
   const restoresWindows = useCallback((id: string) => readMessagesViewState(messagesViewStateKey(accountKey, id)).openRoomIds.length > 0, [accountKey]);
   const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat, restoresWindows);
@@ -180,7 +188,7 @@ export function AppShell() {
   const openRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
 
   // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
@@ -188,7 +196,7 @@ export function AppShell() {
   const taskRequestHandled = useCallback(() => {
     const { pathname, search } = currentLocation.current;
     const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
-    if (rest !== search) navigate({ pathname, search: rest }, { replace: true });
+    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
   }, [navigate]);
   const keepTaskState = useCallback((next: TaskViewState) => {
     writeTaskViewState(next);
@@ -211,7 +219,7 @@ export function AppShell() {
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
   const afterTeamSwitch = () => {
     resetClientCategoryCache();
-    setSearchOpen(false);
+    search.reset();
     const emptyTasks = emptyTaskViewState(readSharedLayoutMode());
     setTaskState(emptyTasks);
     writeTaskViewState(emptyTasks);
@@ -221,13 +229,20 @@ export function AppShell() {
 
   const onSwitchTeam = async (target: string) => {
     autoTeamChat.pause();
+    search.reset();
     await switchTeam(target, workspaceTeamSwitchDeps((key) => t(key)));
     afterTeamSwitch();
   };
 
+  // The frame that shows the update dialog appears only once signed in: a sign-in during this run
+  // makes the start-up check now (the boot makes it when it starts signed in; both share one check).
+  useEffect(() => {
+    void pageUpdateChecker.checkAndPromptOnStartup();
+  }, []);
+
   const logout = async () => {
     await logoutFromWorkspace();
-    navigate('/login', { replace: true });
+    void navigate('/login', { replace: true });
   };
 
   return (
@@ -243,19 +258,31 @@ export function AppShell() {
         )}
         <div className="min-h-0 flex-1">
           {view === 'messages' ? (
-            <StoredMessagesView accountKey={accountKey} teamId={teamId} openRequest={openRequest} onOpenRequestHandled={openRequestHandled} onLayoutModeChange={followLayoutMode} />
+            <StoredMessagesView
+              accountKey={accountKey}
+              teamId={teamId}
+              openRequest={openRequest}
+              onOpenRequestHandled={openRequestHandled}
+              onLayoutModeChange={followLayoutMode}
+              pendingSearchHit={search.pendingHit}
+              onSearchHitHandled={search.hitHandled}
+              search={{ open: search.open, onOpen: search.show, panel: search.panel }}
+            />
           ) : view === 'customers' ? (
             <CustomersView
               initialClientId={new URLSearchParams(location.search).get('customerId')}
               onNavigateToCustomerChatRoom={(roomId, expand) => navigateTo('messages', { chatRoomId: roomId, expandPanel: expand ? '1' : null })}
               onNavigateToTask={(taskId) => navigateTo('task', { taskId })}
-              onOpenGlobalSearch={() => setSearchOpen(true)}
-              isGlobalSearchOpen={searchOpen}
+              onOpenGlobalSearch={search.show}
+              isGlobalSearchOpen={search.open}
+              globalSearch={search.panel}
             />
           ) : view === 'todo' ? (
             <TodosView onOpenMessages={openMessagesFromMemo} />
           ) : view === 'task' ? (
             <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
+          ) : view === 'db-debug' ? (
+            <DbInspectorView />
           ) : (
             <EmptyView view={view} />
           )}
@@ -271,7 +298,9 @@ export function AppShell() {
         onOpenTeamChat={(expandHome) => navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' })}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
+        onCheckUpdates={() => void pageUpdateChecker.checkAndPromptManually()}
       />
+      <UpdateDialog />
       {switching ? (
         <div className={cn('fixed inset-0 flex items-center justify-center bg-black/30', layer.dialog)} data-testid="team-switching">
           <div className="rounded-xl bg-white px-6 py-4 text-sm text-slate-700 shadow-xl">{t('sidebar.switching')}</div>

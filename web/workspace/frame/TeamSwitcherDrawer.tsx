@@ -1,7 +1,7 @@
 // The team panel: slides in from the left over a dimmed window. The current team with its two ways
 // into the team chat, the other teams to switch to, and the menu (settings, help, logout). Closing it
 // forgets the expanded menu, its dialogs and errors (they live in its content, which unmounts).
-import { Bug, ChevronDown, ChevronRight, Database, HelpCircle, Info, LogOut, UserPlus, X } from 'lucide-react';
+import { Bug, ChevronDown, ChevronRight, Database, HelpCircle, Info, LogOut, RefreshCw, UserPlus, X } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Drawer } from 'vaul';
@@ -28,6 +28,8 @@ export interface TeamSwitcherDrawerProps {
   onLogout(): Promise<void>;
   /** Offered when the frame has the database inspector. */
   onOpenDbInspector?: () => void;
+  /** Asks the backend for a newer version (after the drawer has closed). */
+  onCheckUpdates(): void;
 }
 
 const menuItem = 'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm text-slate-700 hover:bg-slate-100';
@@ -67,7 +69,7 @@ function TeamRow({ team, onClick }: { team: SidebarTeam; onClick(): void }) {
   );
 }
 
-function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onLogout, onOpenDbInspector }: TeamSwitcherDrawerProps) {
+function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onLogout, onOpenDbInspector, onCheckUpdates }: TeamSwitcherDrawerProps) {
   const { t } = useTranslation('layout');
   const teams = useSidebarStore((s) => s.teams);
   const selectedTeamId = useSidebarStore((s) => s.selectedTeamId);
@@ -179,6 +181,18 @@ function DrawerBody({ onOpenChange, accountId, onSwitchTeam, onOpenTeamChat, onL
         </button>
         {helpOpen ? (
           <div className="pl-5">
+            <button
+              type="button"
+              className={menuItem}
+              onClick={() => {
+                onOpenChange(false);
+                onCheckUpdates();
+              }}
+              data-testid="drawer-check-updates"
+            >
+              <RefreshCw size={16} />
+              {t('switcher.checkUpdates')}
+            </button>
             <button type="button" className={menuItem} onClick={() => setAboutOpen(true)} data-testid="drawer-about">
               <Info size={16} />
               {t('switcher.about')}

@@ -61,7 +61,7 @@ export function TagDrawer({ open, onOpenChange, allTags, selectedTags, onConfirm
               <Dialog.Title className="text-base font-semibold">{t('tagDrawer.title')}</Dialog.Title>
               <Dialog.Description className="text-xs text-slate-500">{t('tagDrawer.description')}</Dialog.Description>
             </div>
-            <Dialog.Close aria-label={t('common.close')} className="text-slate-400 hover:text-slate-600">
+            <Dialog.Close aria-label={t('common.close')} title={t('common.close')} className="text-slate-400 hover:text-slate-600">
               <X className="size-4" />
             </Dialog.Close>
           </div>

@@ -93,11 +93,11 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
           <span className="text-xs text-slate-400" data-testid="tag-input-counter">{`${length}/${TAG_NAME_MAX_LENGTH}`}</span>
         )}
         {value !== '' && (
-          <button type="button" aria-label={t('tagInput.clearAria')} className="text-slate-400 hover:text-slate-600" onClick={() => setValue('')}>
+          <button type="button" aria-label={t('tagInput.clearAria')} title={t('tagInput.clearAria')} className="text-slate-400 hover:text-slate-600" onClick={() => setValue('')}>
             <X className="size-4" />
           </button>
         )}
-        <button type="button" aria-label={t('tagInput.browseAria')} className="text-slate-500 hover:text-slate-700" onClick={onBrowseClick}>
+        <button type="button" aria-label={t('tagInput.browseAria')} title={t('tagInput.browseAria')} className="text-slate-500 hover:text-slate-700" onClick={onBrowseClick}>
           <FolderOpen className="size-4" />
         </button>
       </div>

@@ -2,7 +2,7 @@
 // back after a restart. A change of account or team starts the page empty under the new key.
 import { useCallback, useRef, useState } from 'react';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
-import { MessagesView, type MessagesViewProps } from './MessagesView';
+import { MessagesView, type MessagesViewProps, type SearchColumn } from './MessagesView';
 import {
   emptyMessagesViewState, messagesViewStateKey, readMessagesViewState, readSharedLayoutMode, writeMessagesViewState, writeSharedLayoutMode,
   type MessagesViewState,
@@ -13,6 +13,7 @@ type Props = Omit<MessagesViewProps, 'persistedState' | 'onStateChange'> & {
   teamId: string | null;
   /** The page changed the layout mode that it shares with the task view. */
   onLayoutModeChange?(mode: LayoutMode): void;
+  search?: SearchColumn;
 };
 
 export function StoredMessagesView({ accountKey, teamId, onLayoutModeChange, ...requests }: Props) {

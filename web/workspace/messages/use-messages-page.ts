@@ -116,7 +116,7 @@ export function useMessagesPage(input: MessagesPageInput) {
       void s.refreshRoom(id);
       void s.loadRoomMessages(id);
     }
-    // Only the state the page started with is restored; later changes come from the page itself.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the state the page started with is restored; later changes come from the page itself.
   }, []);
 
   // The shell emptied the stored state (a team switch): everything the page showed goes.

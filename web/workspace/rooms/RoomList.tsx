@@ -1,6 +1,7 @@
 // The left pane of the messages page: four tabs of rooms, the processing scope, pull to refresh,
 // paging on scroll and the rows with their actions. Reads the chat store and calls its actions.
 import * as ContextMenu from '@radix-ui/react-context-menu';
+import { Search } from 'lucide-react';
 import { cn } from '@/ui/cn';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -33,6 +34,8 @@ export interface RoomListProps {
   activeRoomId?: string | null;
   /** The role used while the team context is not known yet. */
   role?: ListRole;
+  /** Opens the global search in the page's left column. */
+  onOpenGlobalSearch?(): void;
 }
 
 function useListSources(): ListSources & { status: string } {
@@ -90,7 +93,7 @@ function useMinuteClock(): Date {
   return now;
 }
 
-export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole = 'secretary' }: RoomListProps) {
+export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole = 'secretary', onOpenGlobalSearch }: RoomListProps) {
   const { t } = useTranslation('chat');
   const session = useListSession(fallbackRole);
   const { role, employeeId, scopeSignature } = session;
@@ -132,7 +135,7 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
     setScope(next);
     if (tabRef.current !== 'processing') return;
     refreshProcessing(next, minePending.current && employeeId ? 'chatroom-list-mine-member-ready' : 'chatroom-list-processing-tab-init');
-    // Only a change of who is looking starts this, not a new callback for the same person.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of who is looking starts this, not a new callback for the same person.
   }, [role, employeeId]);
 
   const chooseScope = (next: ProcessingScope) => {
@@ -263,6 +266,18 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             </button>
           ))
         )}
+        {onOpenGlobalSearch ? (
+          <button
+            type="button"
+            aria-label={t('list.search')}
+            title={t('list.search')}
+            className="ml-auto rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800"
+            onClick={onOpenGlobalSearch}
+            data-testid="room-list-search"
+          >
+            <Search className="size-4" />
+          </button>
+        ) : null}
       </div>
       <div role="tablist" className="flex border-b border-slate-200 px-1" data-testid="room-list-tabs">
         {headers.map((header) => (
@@ -272,7 +287,8 @@ export function RoomList({ onSelectRoom, activeRoomId = null, role: fallbackRole
             type="button"
             aria-selected={tab === header.tab}
             className={cn(
-              'relative flex flex-1 items-center justify-center gap-1 py-2 text-xs',
+              // Each tab takes the width of its label and count first, on one line, and shares what is left.
+              'relative flex flex-auto items-center justify-center gap-1 whitespace-nowrap px-1 py-2 text-xs',
               tab === header.tab ? 'border-b-2 border-sky-600 font-semibold text-sky-700' : 'text-slate-500',
             )}
             data-testid={`room-list-tab-${header.tab}`}

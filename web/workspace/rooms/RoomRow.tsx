@@ -48,10 +48,12 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
   const favorites = allowsFavorite(room);
   const handover = isServiceRoom(room) && !!room.isTransfer;
   const markRead = () => onAction(room, 'markRead');
+  const moreLabel = t('list.menu.moreActions', { name: view.title });
   const moreButton = (
     <button
       type="button"
-      aria-label={t('list.menu.moreActions', { name: view.title })}
+      aria-label={moreLabel}
+      title={moreLabel}
       aria-haspopup="menu"
       className={cn('rounded p-0.5 text-slate-500 hover:bg-slate-200', menuOpen ? 'visible' : 'invisible group-hover:visible')}
       data-testid="room-list-row-more"

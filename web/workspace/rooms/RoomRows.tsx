@@ -48,7 +48,7 @@ export const RoomRows = memo(function RoomRows({ scrollRef, rooms, viewOf, activ
   const totalHeight = virtualizer.getTotalSize();
   useEffect(() => {
     onScrolled({ offset, viewHeight, totalHeight });
-    // Only a scroll decides; the list growing under the same position does not.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a scroll decides; the list growing under the same position does not.
   }, [offset]);
 
   return (

@@ -55,6 +55,6 @@ export function useListSession(fallbackRole: ListRole): ListSession {
       teamAvatar: bossAvatar || getCurrentTenantAvatar(),
       scopeSignature: scopeSignatureOf({ tenantId, serviceNumberId }),
     };
-    // The getters read the same stores this hook follows.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the getters read the same stores this hook follows.
   }, [tenantContext, authTenantContext, authContext, user, fallbackRole]);
 }

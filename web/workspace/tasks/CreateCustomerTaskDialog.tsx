@@ -30,7 +30,7 @@ export function CreateCustomerTaskDialog({ open, customer, onOpenChange }: { ope
         ...(customer.name ? { customerName: customer.name } : {}),
         ...(customer.avatar ? { customerAvatar: customer.avatar } : {}),
       });
-      navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`);
+      void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`);
     } catch (error) {
       toast.error((error instanceof Error && error.message) || t('form.createFailed'));
       throw error;

@@ -37,7 +37,7 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
             const urgent = task.isUrgent || isTaskOverdue(task, now);
             return (
               <li key={task.id}>
-                <button type="button" disabled={archived || !navigate} className="flex w-full items-center gap-2 px-3 py-1.5 text-left enabled:hover:bg-slate-50" onClick={() => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)} data-testid="floating-task-row">
+                <button type="button" disabled={archived || !navigate} className="flex w-full items-center gap-2 px-3 py-1.5 text-left enabled:hover:bg-slate-50" onClick={() => void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)} data-testid="floating-task-row">
                   <span className={cn('min-w-0 flex-1 truncate', urgent && !archived && 'font-medium text-red-600')}>{task.taskName}</span>
                   {archived && <span className="rounded bg-slate-100 px-1 text-xs text-slate-500">{t('floating.archived')}</span>}
                   <span className="shrink-0 text-xs text-slate-400">{task.unreadCount > 0 ? t('floating.unread', { count: task.unreadCount }) : shortDueText(task.dueDate)}</span>
@@ -47,7 +47,7 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
           })}
           {tasks.length > FLOATING_TASKS_SHOWN && navigate && (
             <li>
-              <button type="button" className="w-full px-3 py-1.5 text-center text-xs text-indigo-600 hover:bg-slate-50" onClick={() => navigate('/tasks')} data-testid="floating-task-more">{t('floating.more')}</button>
+              <button type="button" className="w-full px-3 py-1.5 text-center text-xs text-indigo-600 hover:bg-slate-50" onClick={() => void navigate('/tasks')} data-testid="floating-task-more">{t('floating.more')}</button>
             </li>
           )}
         </ul>

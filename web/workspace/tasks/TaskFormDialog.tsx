@@ -63,6 +63,7 @@ export function TaskFormDialog({ open, mode, task, sourceRoomName, notice, onOpe
     description.set(task?.description ?? '');
     setDay(task?.dueDate ?? null);
     setTime(timeOfDay(task?.dueDate));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the form starts again when it opens or shows another task, never under the user's typing.
   }, [open, task?.id]);
 
   const locked = !!notice;

@@ -124,6 +124,7 @@ export function useTasksPage(input: TasksPageInput) {
       else console.warn(TAG, 'requested task not found', { taskId: requested });
       latest.current.input.onTaskRequestHandled?.();
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a settled load or another requested task starts this; the callbacks are read as they are then.
   }, [status, input.requestedTaskId]);
 
   // The frame learns every change of what the page keeps.
@@ -154,6 +155,7 @@ export function useTasksPage(input: TasksPageInput) {
     void chat().activateWindow(roomOf(taskId)).catch(() => undefined);
   }, [commit]);
 
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the getter reads the store behind the scope: a new scope reads it again.
   const ownIds = useMemo(() => getOwnIds(), [scope]);
   return { page, selectTask, close, drop, lock, panel, activate, ownIds };
 }

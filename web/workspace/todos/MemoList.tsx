@@ -92,7 +92,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
             data-testid="memo-search"
           />
           {query && (
-            <button type="button" aria-label={t('list.clearSearchAria')} className="absolute right-2 rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => setQuery('')}>
+            <button type="button" aria-label={t('list.clearSearchAria')} title={t('list.clearSearchAria')} className="absolute right-2 rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => setQuery('')}>
               <X className="size-4" />
             </button>
           )}

@@ -41,9 +41,9 @@ import {
   verifyInvitationCode,
   DEFAULT_ROBOT_STORAGE_BYTES,
 } from '.';
-import { COLLEAGUE_SEAT, type BackendSession, useBackendSession } from '../test-session';
+import { COLLEAGUE_SEAT, type BackendSession, withBackendSession } from '../test-session';
 
-const session = useBackendSession();
+const session = withBackendSession();
 let api: BackendSession;
 let token = '';
 beforeEach(async () => {

@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { BffChatRepository } from '../../bff/chat-repository';
 import { BffTenantRepository } from '../../bff/tenant-repository';
 import { syncBffToSqlite } from '../../sync/sync-engine';
-import { useSignedInSyncKit, type SyncKit } from '../../sync/sync-test-kit';
+import { withSignedInSyncKit, type SyncKit } from '../../sync/sync-test-kit';
 import { sqliteRows } from '../../testing/file-db-client';
 import { SqliteChatRepository, type ChatRepositoryDeps } from './chat-repository';
 import { SqliteMessageStore } from './message-store';
@@ -13,7 +13,7 @@ import { PendingCardPatches } from './process-card';
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let kit: SyncKit;
-useSignedInSyncKit((opened) => (kit = opened));
+withSignedInSyncKit((opened) => (kit = opened));
 
 function memoryStorage() {
   const items = new Map<string, string>();

@@ -1,6 +1,7 @@
 // The one-line text of a message in room lists and notifications, and the placeholders a room's stored
 // preview may hold instead of a real one.
 import type { ChatMessage } from '../../records/types';
+import { PREVIEW_TEXT_LIMIT, textPrefix } from '@/utilities/text-prefix';
 import { parseObj } from '@/utilities/values';
 
 export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text' | 'attachment' | 'template' | 'event' | 'location'>): string {
@@ -24,7 +25,7 @@ export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text'
       return place ? `[位置] ${place}` : '[位置]';
     }
     default:
-      return message.text;
+      return textPrefix(message.text, PREVIEW_TEXT_LIMIT);
   }
 }
 

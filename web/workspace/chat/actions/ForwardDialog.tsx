@@ -193,7 +193,7 @@ export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, load
           {[...picked.values()].map((target) => (
             <span key={keyOf(target)} className="flex items-center gap-1 rounded-full bg-indigo-50 px-2 py-0.5 text-xs text-indigo-700" data-testid="forward-dialog-chip">
               {target.name}
-              <button type="button" aria-label={t('forwardDialog.actions.removeTarget', { name: target.name })} onClick={() => toggle(target)}>
+              <button type="button" aria-label={t('forwardDialog.actions.removeTarget', { name: target.name })} title={t('forwardDialog.actions.removeTarget', { name: target.name })} onClick={() => toggle(target)}>
                 <X className="size-3" />
               </button>
             </span>

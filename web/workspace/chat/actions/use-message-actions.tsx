@@ -161,7 +161,7 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
             defaultText={taskTextOf(bubble, t)}
             customer={{ roomId, ...(customerId ? { id: customerId } : {}), ...(room?.name ? { name: room.name } : {}) }}
             createTask={createTaskFromMessage}
-            onCreated={(task) => navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
+            onCreated={(task) => void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)}
           />
           <MemoDialog
             open={open?.kind === 'memo'}

@@ -190,7 +190,7 @@ export interface MessageTextProps {
 function useRenderContext(searchWords: readonly string[] | undefined, onImageClick?: (src: string) => void): RenderContext {
   const { t } = useTranslation('chat');
   const key = (searchWords ?? []).join('\u0000');
-  // The words' content decides, not the identity of the array a parent rebuilt.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the words' content decides, not the identity of the array a parent rebuilt.
   const pattern = useMemo(() => searchPattern(searchWords), [key]);
   return { pattern, onImageClick, viewImage: t('media.viewImage') };
 }

@@ -82,7 +82,7 @@ export function MediaPreviewDialog() {
                 <button type="button" className="text-sm" onClick={toggleFullscreen}>
                   {fullscreen ? t('media.exitFullscreen') : t('media.fullscreen')}
                 </button>
-                <Dialog.Close className="text-sm" aria-label={t('media.closePreview')}>
+                <Dialog.Close className="text-sm" aria-label={t('media.closePreview')} title={t('media.closePreview')}>
                   ✕
                 </Dialog.Close>
               </div>

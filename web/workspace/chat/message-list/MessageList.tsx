@@ -230,7 +230,7 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
       endHighlight.current?.();
     }, HIGHLIGHT_MS);
     return () => window.clearTimeout(timer);
-    // Only a new message or key starts a highlight; the index moving under it (a prepend) does not.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new message or key starts a highlight; the index moving under it (a prepend) does not.
   }, [highlightedMessageId, highlightKey, highlightIndex >= 0]);
 
   // Later growth: an active window whose reader is at the bottom follows, unless a divider is up.

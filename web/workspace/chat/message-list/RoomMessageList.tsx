@@ -181,7 +181,7 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
         highlightKey={highlightKey}
         onHighlightEnd={endHighlight}
         onScrollChange={onScrollChange}
-        onTopReached={loadOlder}
+        onTopReached={() => void loadOlder()}
       />
       {olderStatus === 'loading' && <OlderLoading />}
       {away && <NewMessageTip count={newSinceLeaving(bubbles, away.lastId)} onClick={backToLatest} />}

@@ -129,7 +129,7 @@ export function FilterPanel({ roomId, tab }: Props) {
       {error && <p className="p-3 text-sm text-red-600" data-testid="filter-error">{error}</p>}
       <div className="min-h-0 flex-1 overflow-auto p-2">
         {tab === 'todo' ? (
-          <MemoList memos={roomMemos(todos, roomId)} onChanged={load} />
+          <MemoList memos={roomMemos(todos, roomId)} onChanged={() => void load()} />
         ) : items.length === 0 ? (
           !error && <p className="p-4 text-center text-sm text-slate-400" data-testid="filter-empty">{t('filter.empty', { label })}</p>
         ) : tab === 'photo' || tab === 'video' ? (

@@ -190,7 +190,9 @@ interface SectionProps<T extends MemberRow> {
 function Section<T extends MemberRow & { description?: string }>({ title, description, action, testId, scrollRef, rows, renderRow }: SectionProps<T>) {
   const listRef = useRef<HTMLUListElement>(null);
   const [listTop, setListTop] = useState(0);
-  // The sections above grow as their people load: where this list starts is read again after each render.
+  // The sections above grow as their people load: where this list starts is read again after each render
+  // (it settles: the state changes only while the position does).
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- runs after every render on purpose.
   useLayoutEffect(() => {
     const top = listRef.current?.offsetTop ?? 0;
     if (top !== listTop) setListTop(top);

@@ -1,7 +1,9 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
 // open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
 // remembers the tab per room, so a panel opened again comes back where the agent left it.
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { ChevronDown, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -38,6 +40,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   const [menuOpen, setMenuOpen] = useState(false);
 
   // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new seed chooses again; the tabs and the remembered tab are read as they are then.
   useEffect(() => setActive(activeTabOf(tabs, { seed, remembered: rememberedTab })), [seed]);
   useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
   // The page named another tab for the room (the team's home page was asked for while the panel was
@@ -47,6 +50,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
     if (previousRemembered.current === rememberedTab) return;
     previousRemembered.current = rememberedTab;
     setActive((current) => (isNewChoice(tabs, current, rememberedTab) ? activeTabOf(tabs, { remembered: rememberedTab }) : current));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new remembered tab moves the choice; the tabs are read as they are then.
   }, [rememberedTab]);
 
   const label = (tab: PanelTab) =>
@@ -56,6 +60,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   report.current = onTabChange;
   useEffect(() => {
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a choice is reported when it changes, not when the tabs or the remembered tab do.
   }, [current.id]);
   const closeMiniApp = (tab: PanelTab) => {
     if (tab.kind !== 'miniApp') return;
@@ -80,36 +85,38 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
                 {label(tab)}
               </button>
               {tab.kind === 'miniApp' && (
-                <button type="button" aria-label={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
+                <button type="button" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
                   <X className="size-3" />
                 </button>
               )}
             </span>
           ))}
         </div>
-        <button
-          type="button"
-          className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
-          aria-label={t('rightPanel.actions.allTabs')}
-          title={t('rightPanel.actions.allTabs')}
-          aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((open) => !open)}
-          data-testid="right-panel-all-tabs"
-        >
-          <ChevronDown className="size-4" />
-        </button>
+        <DropdownMenu.Root open={menuOpen} onOpenChange={setMenuOpen} modal={false}>
+          <DropdownMenu.Trigger asChild>
+            <button
+              type="button"
+              className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
+              aria-label={t('rightPanel.actions.allTabs')}
+              title={t('rightPanel.actions.allTabs')}
+              data-testid="right-panel-all-tabs"
+            >
+              <ChevronDown className="size-4" />
+            </button>
+          </DropdownMenu.Trigger>
+          <DropdownMenu.Portal>
+            <DropdownMenu.Content align="end" sideOffset={4} className={cn(layer.menu, 'w-40 rounded-md border bg-white py-1 shadow-lg')} data-testid="right-panel-all-tabs-menu">
+              {tabs.map((tab) => (
+                <DropdownMenu.Item key={tab.id} className="block w-full cursor-pointer px-3 py-1.5 text-left text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={() => setActive(tab.id)}>
+                  {label(tab)}
+                </DropdownMenu.Item>
+              ))}
+            </DropdownMenu.Content>
+          </DropdownMenu.Portal>
+        </DropdownMenu.Root>
         <button type="button" className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} onClick={onClose} data-testid="chat-window-panel-close">
           <X className="size-4" />
         </button>
-        {menuOpen && (
-          <div role="menu" className="absolute right-2 top-full z-20 mt-1 w-40 rounded-md border bg-white py-1 shadow-lg">
-            {tabs.map((tab) => (
-              <button key={tab.id} type="button" role="menuitem" className="block w-full px-3 py-1.5 text-left text-sm hover:bg-slate-100" onClick={() => { setActive(tab.id); setMenuOpen(false); }}>
-                {label(tab)}
-              </button>
-            ))}
-          </div>
-        )}
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
         {current.kind === 'own' && ownPanel}

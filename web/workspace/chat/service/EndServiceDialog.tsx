@@ -123,7 +123,7 @@ export function EndServiceDialog({ open, onOpenChange, roomId, contactId, servic
             {selected.map((name) => (
               <span key={name} className="flex items-center gap-1 rounded-full px-2 py-0.5 text-xs text-white" style={{ backgroundColor: catalogue.find((l) => l.name === name)?.color ?? '#475569' }}>
                 {name}
-                <button type="button" aria-label={t('dialogs.endService.removeTag', { tag: name })} onClick={() => setSelected((s) => s.filter((n) => n !== name))}>
+                <button type="button" aria-label={t('dialogs.endService.removeTag', { tag: name })} title={t('dialogs.endService.removeTag', { tag: name })} onClick={() => setSelected((s) => s.filter((n) => n !== name))}>
                   <X className="size-3" />
                 </button>
               </span>

@@ -1,6 +1,7 @@
 // The service bar of a service room while an agent serves it: the identity the agent serves with (owners
 // click it to end the service; secretaries get a menu and the elapsed time), and the handover controls.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
+import { ChevronDown } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -87,14 +88,21 @@ export function ServiceBar({ roomId }: { roomId: string }) {
   return (
     <div className="flex items-center gap-2 border-b border-slate-100 bg-white px-3 py-1.5" data-testid="service-bar">
       {owner ? (
-        <button type="button" title={t(serves ? 'serviceBar.endService' : 'serviceBar.endOtherService')} onClick={() => void end()} data-testid="service-bar-end">{badge}</button>
+        <button type="button" className="flex items-center gap-1.5 rounded-md px-1 hover:bg-slate-100" onClick={() => void end()} data-testid="service-bar-end">
+          {badge}
+          <span className="text-xs text-slate-600">{t(serves ? 'serviceBar.endService' : 'serviceBar.endOtherService')}</span>
+        </button>
       ) : serves ? (
         <DropdownMenu.Root>
           <DropdownMenu.Trigger asChild>
-            <button type="button" title={t('serviceBar.menuTitle')} data-testid="service-bar-identity">{badge}</button>
+            <button type="button" className="flex items-center gap-1 rounded-md px-1 hover:bg-slate-100" aria-label={t('serviceBar.menuTitle')} title={t('serviceBar.menuTitle')} data-testid="service-bar-identity">
+              {badge}
+              <ChevronDown className="size-3.5 text-slate-500" aria-hidden />
+            </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="start" className={cn(layer.menu, 'min-w-40 rounded-md border border-slate-200 bg-white p-1 text-sm shadow-lg')}>
+            <DropdownMenu.Content align="start" className={cn(layer.menu, 'min-w-40 rounded-md border border-slate-200 bg-white p-1 text-sm shadow-lg')} data-testid="service-bar-identity-menu">
+              <DropdownMenu.Label className="px-2 py-1 text-xs text-slate-500">{t('serviceBar.menuTitle')}</DropdownMenu.Label>
               {identities.length > 0
                 ? identities.map((identity) => (
                     <DropdownMenu.Item key={identity.id} disabled={identity.id === selected?.id} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[disabled]:opacity-50 data-[highlighted]:bg-slate-100" onSelect={() => setChosen(identity.id)}>

@@ -7,7 +7,7 @@ import { resetChatStore } from '../chat-store';
 import { scriptedChatData } from './scripted-chat-data';
 
 /** Registers the hooks; answers the current test's scripted facade. */
-export function useScriptedChatStore(): () => ReturnType<typeof scriptedChatData> {
+export function withScriptedChatStore(): () => ReturnType<typeof scriptedChatData> {
   let scripted: ReturnType<typeof scriptedChatData>;
   beforeEach(() => {
     vi.spyOn(console, 'info').mockImplementation(() => undefined);

@@ -98,9 +98,11 @@ export function CustomerProfile(props: CustomerProfileProps) {
     setFavorite(clientIsFavorite);
     setVip(clientIsVip);
     labels.cancel();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- new inputs cancel the label edit; the label editor's own changes do not.
   }, [values.id, clientIsFavorite, clientIsVip, values.remarkName, notesText]);
 
   // A label change made elsewhere (another window, a colleague's push through the sync) shows here.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the subscription follows the reload function, not the label editor's other state.
   useEffect(() => facade.subscribeClientChanges(() => void labels.reload()), [facade, labels.reload]);
 
   const tabs = useMemo<ProfileTab[]>(

@@ -27,6 +27,7 @@ export function RemarkDialog({ open, onOpenChange, initialDraft, scopes, avatar,
     if (!open) return;
     setDraft(initialDraft);
     setScopeId(null);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the draft starts again when the dialog opens, never under the user's typing.
   }, [open]);
   const save = async () => {
     setSaving(true);

@@ -29,6 +29,7 @@ export function useProfileDetail(facade: ProfileFacade, id: string, serviceNumbe
         if (current.current === key) setState({ key, detail: null });
       },
     );
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the key stands for the id and the service number.
   }, [facade, key]);
   const finished = state?.key === key;
   const detail = finished ? state.detail : null;

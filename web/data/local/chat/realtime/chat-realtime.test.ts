@@ -50,7 +50,7 @@ beforeEach(async () => {
 afterEach(() => installSessionViewSource(null));
 
 function push(envelope: Omit<SocketEnvelope, 'callback'>): Promise<void> {
-  socket.replayEnvelope({ ...envelope, callback: (ack) => acks.push(ack) });
+  void socket.replayEnvelope({ ...envelope, callback: (ack) => acks.push(ack) });
   return repo.realtime.whenIdle();
 }
 

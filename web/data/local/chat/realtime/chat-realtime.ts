@@ -119,11 +119,11 @@ export class ChatRealtime {
 
   private readonly onChatMessage = (payload: unknown): void => {
     const filter = this.roomFilter();
-    this.enqueue('chat:message', () => this.handleChatMessage(payload, filter));
+    void this.enqueue('chat:message', () => this.handleChatMessage(payload, filter));
   };
 
   private readonly onAckEvent = (payload: unknown): void => {
-    this.enqueue('chat:message:ack', () => this.handleAck(payload));
+    void this.enqueue('chat:message:ack', () => this.handleAck(payload));
   };
 
   /** Envelopes are handled one after another; one that fails is logged and the next one still runs. */

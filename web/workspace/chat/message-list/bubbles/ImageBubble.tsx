@@ -21,7 +21,7 @@ export function ImageBubble({ fileId, imageUrl, thumbnailUrl, width, height, onC
   return (
     <div className="relative overflow-hidden rounded-lg bg-slate-100" style={{ width: size.width, height: size.height }} data-testid="message-list-image">
       {!loaded && <div className="absolute inset-0 animate-pulse bg-slate-200" data-testid="message-list-image-skeleton" />}
-      <button type="button" className="block h-full w-full cursor-zoom-in" onClick={onClick} aria-label={t('media.viewImage')}>
+      <button type="button" className="block h-full w-full cursor-zoom-in" onClick={onClick} aria-label={t('media.viewImage')} title={t('media.viewImage')}>
         <ResolvedImage
           fileId={fileId}
           primary={thumbnailUrl || imageUrl}

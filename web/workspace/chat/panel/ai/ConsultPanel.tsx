@@ -43,7 +43,7 @@ export function ConsultPanel({ roomId, onSend, onQuote, onClose }: Props) {
     >
       <header className="flex items-center border-b px-3 py-1.5 text-sm font-medium text-slate-700">
         <span className="flex-1">{t('aiConsult.title')}</span>
-        <button type="button" className="rounded p-1 hover:bg-slate-100" aria-label={t('rightPanel.actions.close')} onClick={onClose}>
+        <button type="button" className="rounded p-1 hover:bg-slate-100" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} onClick={onClose}>
           <X className="size-4" />
         </button>
       </header>

@@ -1,0 +1,282 @@
+// How the workspace looks and answers the pointer in the real shell: settings opened from the team
+// drawer lies over the drawer and stays open when clicked, the hand-over panel's send button keeps its
+// own colours, a right-click or a half-second press on a message opens the message menu and never the
+// engine's, emoji are drawn in colour, texts come in the interface language, and the screenshot
+// settings speak of this system.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { startChatShell } from './lib/chat_shell.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
+
+const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+
+/** Whether the element drawn at the centre of the first match of `selector` belongs to it. */
+const OWNS_ITS_CENTRE = `
+  const box = document.querySelector(args[0]);
+  if (!box) return null;
+  const r = box.getBoundingClientRect();
+  const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return box.contains(top);`;
+
+describe('layers, menus and colours in the shell', () => {
+  let chat;
+  let shell;
+  let page;
+  let has;
+  let windowOf;
+  let openWindow;
+
+  const centreOf = (selector) =>
+    page('const r = document.querySelector(args[0]).getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + Math.min(r.height / 2, 12))];', [selector]);
+  const pointerAt = async (selector) => {
+    const main = findWindow(shell.pid, 'KovaDesktop');
+    const [x, y] = await centreOf(selector);
+    xdotool('mousemove', '--window', main.id, x, y);
+  };
+
+  before(async () => {
+    chat = await startChatShell({ keyring: true });
+    ({ shell, page, has, windowOf, openWindow } = chat);
+  });
+  after(() => chat?.stop());
+
+  it('settings opened from the team drawer lies over it and a click inside keeps it open', async () => {
+    await shell.session.click('[data-testid="sidebar-team"]');
+    await waitFor(() => has('[data-testid="drawer"] [data-testid="desktop-settings-entry"]'), 'the drawer');
+    await shell.session.click('[data-testid="desktop-settings-entry"]');
+    const dialog = '[data-testid="desktop-settings-modal"]';
+    await waitFor(() => has(dialog), 'the settings dialog');
+    await waitFor(async () => (await page(OWNS_ITS_CENTRE, [dialog])) === true, 'the dialog on top at its centre');
+
+    // A real click on the dialog's own text, where the drawer's backdrop used to catch it.
+    await page('window.__kovaClicks = 0; document.addEventListener("click", () => { window.__kovaClicks += 1; }, true);');
+    await pointerAt(`${dialog} h2`);
+    xdotool('click', '1');
+    await waitFor(async () => (await page('return window.__kovaClicks;')) > 0, 'the click handled');
+    assert.equal(await has(dialog), true, 'the dialog stays open');
+    assert.equal(await page(OWNS_ITS_CENTRE, [dialog]), true);
+
+    await shell.session.click('[data-testid="desktop-settings-close"]');
+    await waitFor(async () => !(await has(dialog)), 'the dialog closed');
+    await shell.session.click('[data-testid="drawer-close"]');
+    await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
+  });
+
+  it("the hand-over panel's send button is indigo with white text", async () => {
+    const roomId = 'room-svc-3';
+    await openWindow(roomId);
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-change"]`), 'the handover button');
+    await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
+    await waitFor(() => has('[data-testid="handover-submit"]'), 'the handover panel');
+    const [background, color] = await page('const style = getComputedStyle(document.querySelector(args[0])); return [style.backgroundColor, style.color];', ['[data-testid="handover-submit"]']);
+    assert.equal(background, 'rgb(79, 70, 229)');
+    assert.equal(color, 'rgb(255, 255, 255)');
+    await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
+    await waitFor(async () => !(await has('[data-testid="handover-panel"]')), 'the panel closed');
+  });
+
+  describe('the message menu', () => {
+    const roomId = 'room-svc-1';
+    const bubble = () => `${windowOf(roomId)} [data-testid="message-list-bubble"] [data-testid="message-list-text"]`;
+    const closeMenu = async () => {
+      xdotool('key', 'Escape');
+      await waitFor(async () => !(await has('[data-testid="message-menu"]')), 'the message menu closed');
+    };
+
+    before(async () => {
+      await openWindow(roomId);
+      await waitFor(() => has(bubble()), 'a text message');
+    });
+
+    it('opens on a right-click, with no engine menu over it', async () => {
+      await pointerAt(bubble());
+      xdotool('click', '3');
+      await waitFor(() => has('[data-testid="message-menu"]'), 'the message menu');
+      assert.deepEqual(nativeMenus(), []);
+      assert.equal(await page(OWNS_ITS_CENTRE, ['[data-testid="message-menu"]']), true);
+      await closeMenu();
+    });
+
+    it('opens on a press held past half a second', async () => {
+      await pointerAt(bubble());
+      xdotool('mousedown', '1');
+      execFileSync('sleep', ['0.7']);
+      xdotool('mouseup', '1');
+      await waitFor(() => has('[data-testid="message-menu"]'), 'the message menu');
+      assert.deepEqual(nativeMenus(), []);
+      await closeMenu();
+    });
+
+    it("a toast of the menu's action leaves the window's header and service bar uncovered", async () => {
+      await pointerAt(bubble());
+      xdotool('click', '3');
+      await waitFor(() => has('[data-testid="message-menu-copy"]'), 'the copy item');
+      await shell.session.click('[data-testid="message-menu-copy"]');
+      await waitFor(() => has('[data-sonner-toast]'), 'the toast');
+      // The toast slides in from the top; where it comes to rest is what counts.
+      const overlap = () => page(`
+        const toast = document.querySelector('[data-sonner-toast]').getBoundingClientRect();
+        return [args[0], args[1]].map((selector) => {
+          const r = document.querySelector(selector).getBoundingClientRect();
+          return Math.max(0, Math.min(r.bottom, toast.bottom) - Math.max(r.top, toast.top)) * Math.max(0, Math.min(r.right, toast.right) - Math.max(r.left, toast.left));
+        });`, [`${windowOf(roomId)} [data-testid="chat-window-header"]`, `${windowOf(roomId)} [data-testid="service-bar"]`]);
+      await waitFor(async () => (await overlap()).every((area) => area === 0), 'the toast at rest below the header');
+    });
+
+    it('a right-click in a text field still gets the engine menu', async () => {
+      await pointerAt(`${windowOf(roomId)} [data-testid="composer-input"]`);
+      xdotool('click', '3');
+      await waitFor(() => nativeMenus().length === 1, 'the engine menu');
+      xdotool('key', 'Escape');
+      await waitFor(() => nativeMenus().length === 0, 'the engine menu closed');
+      assert.equal(await has('[data-testid="message-menu"]'), false);
+    });
+  });
+
+  it('emoji are drawn in colour with the page font', async () => {
+    assert.match(execFileSync('fc-match', ['emoji']).toString(), /Color Emoji/);
+    // The page's own font list, drawn the way text is: a colour glyph has saturated pixels, an outline
+    // glyph only the ink colour.
+    const probe = `
+      const span = document.createElement('span');
+      span.textContent = '\u{1F600}';
+      span.style.fontSize = '48px';
+      document.body.append(span);
+      const family = getComputedStyle(span).fontFamily;
+      await document.fonts.load('48px ' + family, span.textContent);
+      span.remove();
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 64;
+      const g = canvas.getContext('2d');
+      g.font = '48px ' + family;
+      g.fillStyle = '#000';
+      g.textBaseline = 'top';
+      g.fillText('\u{1F600}', 4, 4);
+      const data = g.getImageData(0, 0, 64, 64).data;
+      let coloured = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        const [r, gr, b, a] = [data[i], data[i + 1], data[i + 2], data[i + 3]];
+        if (a > 200 && Math.max(r, gr, b) - Math.min(r, gr, b) > 80) coloured += 1;
+      }
+      return { family, coloured };`;
+    const { family, coloured } = await page(probe);
+    assert.match(family, /Kova Emoji/);
+    assert.ok(coloured > 100, `coloured pixels: ${coloured}`);
+  });
+
+  it('the screenshot settings speak of this system and list only real places of the tool', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-screenshot"]`);
+    const dialog = '[data-testid="screenshot-settings"]';
+    await waitFor(() => has(dialog), 'the screenshot settings');
+    await shell.session.click('[data-testid="screenshot-settings-detect"]');
+    await waitFor(() => has('[data-testid="screenshot-settings-status"]'), 'the detection');
+    const text = await page('return document.querySelector(args[0]).textContent;', [dialog]);
+    assert.doesNotMatch(text, /Windows|macOS|螢幕錄製|屏幕录制|屏幕錄製/);
+    assert.match(text, /PATH/);
+    const shown = await page('return [...document.querySelectorAll(args[0])].map((e) => e.textContent);', [`${dialog} .font-mono`]);
+    const usual = ['/usr/bin/flameshot', '/usr/local/bin/flameshot', '/snap/bin/flameshot', '/var/lib/flatpak/exports/bin/org.flameshot.Flameshot'];
+    for (const path of shown) {
+      assert.ok(usual.includes(path) || /\/\.local\/(bin|share\/flatpak)/.test(path) || existsSync(path), `a candidate that is no install place: ${path}`);
+    }
+    xdotool('key', 'Escape');
+    await waitFor(async () => !(await has(dialog)), 'the settings closed');
+  });
+
+  it('texts come from the catalogue in the interface language', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.sendKeys(`${windowOf(roomId)} [data-testid="composer-input"]`, 'x');
+    await waitFor(() => has(`${windowOf(roomId)} [data-testid="composer-send"]`), 'the send button');
+    assert.equal((await page('return document.querySelector(args[0]).textContent;', [`${windowOf(roomId)} [data-testid="composer-send"]`])).trim(), '發送');
+    assert.equal(await page('return document.querySelector(args[0]).getAttribute("aria-label");', [`${windowOf(roomId)} [data-testid="composer-send-image"]`]), '發送圖片');
+  });
+
+  it('every icon-only button has a name and shows a tooltip', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const toggle = `${windowOf(roomId)} [data-testid="chat-window-panel-toggle"]`;
+    if (!(await has('[data-testid="right-panel"]'))) await shell.session.click(toggle);
+    await waitFor(() => has('[data-testid="right-panel"]'), 'the right panel');
+    // Toasts of earlier steps go by themselves; their close button is the toast library's own.
+    await waitFor(async () => !(await has('[data-sonner-toast]')), 'no toast');
+    const unnamed = await page(`
+      return [...document.querySelectorAll('button, [role="button"]')]
+        .filter((b) => b.getClientRects().length && !b.textContent.trim())
+        .filter((b) => !b.title.trim() || !(b.getAttribute('aria-label') ?? b.title).trim())
+        .map((b) => b.outerHTML.slice(0, 160));`);
+    assert.deepEqual(unnamed, []);
+    // The engine draws the title as a tooltip when the pointer rests on the button.
+    await pointerAt(`${windowOf(roomId)} [data-testid="chat-window-layout-lock"]`);
+    await waitFor(() => {
+      const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+      return tree.split('\n').some((line) => {
+        const id = line.match(/^\s+(0x[0-9a-f]+) /)?.[1];
+        if (!id) return false;
+        const info = execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        const type = execFileSync('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        return /IsViewable/.test(info) && /TOOLTIP/.test(type);
+      });
+    }, 'the tooltip on screen');
+    await shell.session.click(toggle);
+    await waitFor(async () => !(await has('[data-testid="right-panel"]')), 'the right panel closed');
+  });
+
+  describe('at the smallest window, in every interface language', () => {
+    // Every element holding text directly: its text fits its box, and a label that should stay on one
+    // line does. Answers what does not, with the sizes.
+    const CLIPPED = `
+      const found = [];
+      for (const root of document.querySelectorAll(args[0])) {
+        for (const el of root.querySelectorAll('*')) {
+          const text = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent.trim()).join('');
+          if (!text || !el.getClientRects().length) continue;
+          if (el.scrollWidth > el.clientWidth + 1 && getComputedStyle(el).display !== 'inline') found.push(text + ' ' + el.scrollWidth + '>' + el.clientWidth);
+          if (el.matches(args[1])) {
+            const range = document.createRange();
+            range.selectNodeContents(el);
+            const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+            if (lines > 1) found.push(text + ' on ' + lines + ' lines');
+          }
+        }
+        for (const select of root.querySelectorAll('select')) {
+          const style = getComputedStyle(select);
+          const g = document.createElement('canvas').getContext('2d');
+          g.font = style.font;
+          const widest = Math.max(...[...select.options].map((o) => g.measureText(o.text).width));
+          const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+          if (widest > room) found.push('select ' + select.value + ' ' + Math.round(widest) + '>' + room);
+        }
+      }
+      return found;`;
+    const setLanguage = (language) =>
+      page(`const select = document.querySelector('[data-testid="desktop-settings-modal"] select');
+        select.value = args[0];
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+        return true;`, [language]);
+
+    before(async () => {
+      const main = findWindow(shell.pid, 'KovaDesktop');
+      xdotool('windowsize', '--sync', main.id, 892, 800);
+      await waitFor(async () => (await page('return innerWidth;')) === 892, 'the smallest width');
+      await shell.session.click('[data-testid="sidebar-team"]');
+      await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
+      await shell.session.click('[data-testid="desktop-settings-entry"]');
+      await waitFor(() => has('[data-testid="desktop-settings-modal"]'), 'the settings dialog');
+    });
+
+    for (const [language, settingsTitle] of [['en', 'Quick settings'], ['zh-CN', '快速设置'], ['zh-TW', '快速設置']]) {
+      it(`${language}: the room-list tabs and the settings show whole`, async () => {
+        await setLanguage(language);
+        await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', ['[data-testid="desktop-settings-modal"] h2'])) === settingsTitle, `the ${language} texts`);
+        const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
+        const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
+        assert.deepEqual([...tabs, ...settings], []);
+      });
+    }
+  });
+});
