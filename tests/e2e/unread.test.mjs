@@ -55,10 +55,14 @@ describe('unread counts', () => {
     const teamBadge = () => signedIn.text(`${row('room-team-1')} [data-testid="room-list-row-unread"]`);
     const backendTeamUnread = async () => (await control(`workspace?tenantId=${TENANT}&roomId=room-team-1`)).room.unreadCount;
     const settled = () => signedIn.page('const repo = await window.__kovaAutomation.chatRepository(); await repo.realtime.whenIdle(); return true;');
-    // The agent works in a customer's room.
+    // The owner's team chat opens by itself; then the agent works in a customer's room.
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat opened by itself', 60000);
     await waitFor(() => signedIn.has(row('room-svc-2')), 'the customer room listed');
     await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
-    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active');
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active').catch(async (error) => {
+      const seen = await signedIn.page('const s = window.__kovaAutomation.chatStore().getState(); return { open: s.openWindows, active: s.activeWindowId, shown: [...document.querySelectorAll("[data-testid^=chat-window-room]")].map((e) => e.dataset.testid + ":" + e.dataset.active), dialogs: [...document.querySelectorAll("[role=dialog]")].map((e) => e.textContent.slice(0, 80)) };');
+      throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+    });
     const { message } = await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '下午開會' });
     await waitFor(() => stored(`SELECT count(*) FROM messages WHERE id = '${message.id}'`) === '1', 'the colleague\'s message stored');
     assert.equal(await backendTeamUnread(), 1);
