@@ -232,6 +232,15 @@ describe('messages', () => {
     expect(store().messages.r1!.map((m) => m.id)).toEqual(['t', 'near']);
   });
 
+  it('a second caller while the first page is on its way asks the backend nothing more', async () => {
+    scripted.script.remoteMessages.r1 = [messageOf('m1')];
+    // The local read comes first and holds nothing for the room.
+    scripted.data.chat.listLocalRoomMessages = async () => [];
+    await Promise.all([store().loadRoomMessages('r1'), store().loadRoomMessages('r1')]);
+    expect(scripted.called('listRoomMessages')).toHaveLength(1);
+    expect(store().messageLoadStatus.r1).toBe('success');
+  });
+
   it('a failed first page with nothing held shows the error text', async () => {
     scripted.data.chat.listRoomMessages = async () => { throw new Error(''); };
     await store().loadRoomMessages('r1');

@@ -37,7 +37,7 @@ function enrol(ws, accountId) {
     id: employeeId, name: accountId, accountId, tenantId: tenant.id, channel: 'Kova', personRoomId, joinType: 'Member', status: 'Enable', avatarId: '', mood: '', createTime: mark, updateTime: mark,
   };
   tenant.rooms[personRoomId] = {
-    id: personRoomId, tenantId: tenant.id, name: accountId, type: 'Person', status: 'my_chat_room', unreadCount: 0, lastSequence: 0, lastMessage: null, updateTime: mark,
+    id: personRoomId, tenantId: tenant.id, name: accountId, type: 'person', status: 'my_chat_room', unreadCount: 0, lastSequence: 0, lastMessage: null, updateTime: mark,
   };
   tenant.messages[personRoomId] = [];
   ws.accounts[accountId] = { id: accountId, name: accountId, personRoomId, tenantIds: [tenant.id], lastTenantId: tenant.id };
