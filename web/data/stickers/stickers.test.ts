@@ -101,9 +101,9 @@ describe('packages from the development backend', () => {
     for (const url of [first, second]) {
       const blob = resolveObjectURL(url!);
       expect(blob?.type).toBe('image/png');
-      // The sticker (16 × 16), not its 4 × 4 thumbnail.
+      // The sticker (48 × 48), not its 16 × 16 thumbnail.
       const header = new DataView(await blob!.slice(16, 24).arrayBuffer());
-      expect([header.getUint32(0), header.getUint32(4)]).toEqual([16, 16]);
+      expect([header.getUint32(0), header.getUint32(4)]).toEqual([48, 48]);
     }
     // A later sticker of the package comes from the media cache.
     expect(await resolveStickerImage('pkg-cats', '102')).toMatch(/^blob:/);

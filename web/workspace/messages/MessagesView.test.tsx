@@ -116,7 +116,7 @@ describe('the messages page', () => {
     fireEvent.click(screen.getByTestId('chat-window-a').querySelector('[data-testid="chat-window-panel-toggle"]')!);
     await waitFor(() => expect(shownWindows()).toEqual(['a']));
     expect(store().openWindows).toEqual(['a']);
-    expect(screen.getByTestId('chat-window-panel-toggle')).toHaveAttribute('aria-label', '隐藏群組成員');
+    expect(screen.getByTestId('chat-window-panel-toggle')).toHaveAttribute('aria-label', '隱藏群組成員');
     expect(ensure).toHaveBeenLastCalledWith({ minWidth: 1256, minHeight: 800, targetWidth: 0, targetHeight: 0 });
     fireEvent.click(screen.getByTestId('chat-window-panel-close'));
     await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));

@@ -55,9 +55,9 @@ export function DueDateSheet({ open, value, onOpenChange, onConfirm }: { open: b
             </button>
           </div>
           <div className="flex gap-2">
-            <Wheel values={years} value={year} suffix={t('form.yearSuffix')} onChange={setYear} testId="task-due-years" />
-            <Wheel values={months} value={month} suffix={t('form.monthSuffix')} onChange={setMonth} testId="task-due-months" />
-            <Wheel values={days} value={Math.min(day, days.length)} suffix={t('form.daySuffix')} onChange={setDay} testId="task-due-days" />
+            <Wheel values={years} value={year} suffix={t('form.picker.yearSuffix')} onChange={setYear} testId="task-due-years" />
+            <Wheel values={months} value={month} suffix={t('form.picker.monthSuffix')} onChange={setMonth} testId="task-due-months" />
+            <Wheel values={days} value={Math.min(day, days.length)} suffix={t('form.picker.daySuffix')} onChange={setDay} testId="task-due-days" />
           </div>
         </Dialog.Content>
       </Dialog.Portal>

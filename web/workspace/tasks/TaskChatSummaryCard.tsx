@@ -53,7 +53,7 @@ export function TaskChatSummaryCard({ task, onOpenDetails }: { task: TaskItem; o
             <HeadAvatar {...avatarSource(task.ownerAvatar)} fallbackText={avatarFallbackText(ownerName)} fallbackBackground={OWNER_FALLBACK_COLOR} sizeClass="size-5" />
             {ownerName || t('summary.unassigned')}
           </dd>
-          <dt className="text-slate-400">{t('details.status')}</dt>
+          <dt className="text-slate-400">{t('details.fields.status')}</dt>
           <dd>{task.status === 'completed' ? t('details.completed') : t('summary.inProgress')}</dd>
           <dt className="text-slate-400">{t('details.dueDate')}</dt>
           <dd>{due || t('summary.noDueDate')}</dd>

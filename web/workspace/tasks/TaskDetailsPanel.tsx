@@ -119,7 +119,7 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
             </dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-400">{t('details.status')}</dt>
+            <dt className="text-xs text-slate-400">{t('details.fields.status')}</dt>
             <dd data-testid="task-details-status">
               {completed ? (
                 <span className="space-x-2"><span className="font-medium text-emerald-600">{t('details.completed')}</span><span className="text-xs text-slate-400">{t('details.completedHint')}</span></span>
