@@ -204,6 +204,32 @@ describe('layers, menus and colours in the shell', () => {
     assert.doesNotMatch(shell.output, /Gtk-CRITICAL/);
   });
 
+  it("a sticker package's icon is a picture, not a plain square", async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const inWindow = (id) => `${windowOf(roomId)} [data-testid="${id}"]`;
+    await shell.session.click(inWindow('composer-emoji-button'));
+    await waitFor(() => has(`${windowOf(roomId)} [data-package-id="pkg-cats"]`), 'the package tab');
+    await shell.session.click(`${windowOf(roomId)} [data-package-id="pkg-cats"]`);
+    await waitFor(() => has(inWindow('composer-sticker-download')), 'the download button');
+    await shell.session.click(inWindow('composer-sticker-download'));
+    const icon = `${windowOf(roomId)} [data-package-id="pkg-cats"] img`;
+    await waitFor(() => page('const i = document.querySelector(args[0]); return !!i && i.complete && i.naturalWidth > 0;', [icon]), 'the package icon');
+    const { corner, colours } = await page(`
+      const img = document.querySelector(args[0]);
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 24;
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0, 24, 24);
+      const data = g.getImageData(0, 0, 24, 24).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 200) seen.add((data[i] >> 5) + ',' + (data[i + 1] >> 5) + ',' + (data[i + 2] >> 5));
+      return { corner: data[3], colours: seen.size };`, [icon]);
+    assert.equal(corner, 0, 'the corner is transparent');
+    assert.ok(colours >= 2, `colours drawn: ${colours}`);
+    xdotool('key', 'Escape');
+  });
+
   it('texts come from the catalogue in the interface language', async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
