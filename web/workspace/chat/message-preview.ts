@@ -6,19 +6,19 @@ import { getMessageDisplayText, isPlaceholderPreview, structuredContentText } fr
 import type { ChatMessage } from '@/data/records';
 import { asObject, isObj } from '@/utilities/json-values';
 import { eventDefaultText } from './previews/event-texts';
+import { STRUCTURED_PREVIEW_LIMIT } from '@/utilities/text-prefix';
 
 export { isPlaceholderPreview };
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &
   Partial<Pick<ChatMessage, 'structuredContent' | 'attachment' | 'template' | 'event' | 'location'>>;
 
-// A text wrapping a JSON object is kept as that object's compact JSON.
+// A text wrapping a JSON object is kept as that object's compact JSON; one of megabytes (a customer's
+// huge text) gives way to the beginning of the text.
 function structuredPreview(structured: unknown): string | undefined {
-  if (isObj(structured) && typeof structured.content === 'string') {
-    const inner = asObject(structured.content);
-    if (inner) return JSON.stringify(inner);
-  }
-  return structuredContentText(structured);
+  const inner = isObj(structured) && typeof structured.content === 'string' ? asObject(structured.content) : undefined;
+  const preview = inner ? JSON.stringify(inner) : structuredContentText(structured);
+  return preview !== undefined && preview.length <= STRUCTURED_PREVIEW_LIMIT ? preview : undefined;
 }
 
 const nonBlank = (value: unknown): string | undefined => (typeof value === 'string' && value.trim() ? value : undefined);

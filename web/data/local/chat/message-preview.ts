@@ -1,7 +1,7 @@
 // The one-line text of a message in room lists and notifications, and the placeholders a room's stored
 // preview may hold instead of a real one.
 import type { ChatMessage } from '../../records/types';
-import { PREVIEW_TEXT_LIMIT, textPrefix } from '@/utilities/text-prefix';
+import { PREVIEW_TEXT_LIMIT, STRUCTURED_PREVIEW_LIMIT, textPrefix } from '@/utilities/text-prefix';
 import { asObject, isObj } from '@/utilities/json-values';
 
 type DisplayMessage = Pick<ChatMessage, 'type' | 'text'> & Partial<Pick<ChatMessage, 'attachment' | 'template' | 'event' | 'location'>>;
@@ -50,7 +50,10 @@ export function structuredContentText(structured: unknown): string | undefined {
 
 /** What a room's `last_message` column gets for a message: its structured content, else its preview text. */
 export function storedPreviewOf(message: ChatMessage): string {
-  return structuredContentText(message.structuredContent) ?? getMessageDisplayText(message);
+  const structured = structuredContentText(message.structuredContent);
+  // A structured content of megabytes (a customer's huge text) gives way to the beginning of the text.
+  if (structured && structured.length <= STRUCTURED_PREVIEW_LIMIT) return structured;
+  return getMessageDisplayText(message);
 }
 
 const PLACEHOLDER_PREVIEWS = new Set(['未知消息', '系統消息', '系统消息', 'System message', '[系統消息]', '[系统消息]', '[System message]']);
