@@ -155,6 +155,10 @@ describe('memos in the shell', () => {
     await page('await s().closeWindow?.(args[0]); return true;', [roomId]);
     await openMemos();
     await waitFor(() => has(card(todo.id)), 'the memo in the list');
+    // Its details name the room with a readable preview of the room's last message.
+    await shell.session.click(`${card(todo.id)} [data-testid="memo-card-content"]`);
+    await waitFor(() => has('[data-testid="memo-detail-room-preview"]'), 'the linked room in the details');
+    assert.doesNotMatch(await page('return document.querySelector("[data-testid=memo-detail-room-preview]").textContent;'), /^\s*[{[]/);
     // The highlight lasts a few seconds: every one the store sets is recorded as it happens.
     await page(`window.__memoHighlights = [];
       window.__kovaAutomation.chatStore().subscribe((state) => {

@@ -109,6 +109,12 @@ describe('the tasks page in the shell', () => {
     await waitFor(async () => JSON.stringify(await boardIds()) === JSON.stringify([sharedTaskId]), "only the colleague's task");
     await filter('all');
     await waitFor(async () => (await boardIds()).length === 2, 'both tasks');
+    // The global search takes the board's place while it is open.
+    await shell.session.click('[data-testid="task-board-search"]');
+    await waitFor(() => has('[data-testid="search-input"]'), 'the global search in the left column');
+    assert.equal(await has('[data-testid="task-board"]'), false);
+    await shell.session.click('[aria-label="關閉搜尋"]');
+    await waitFor(() => has('[data-testid="task-board"]'), 'the board back');
   });
 
   it('opens two tasks side by side, sends in one, and brings both back after a restart without reading them', async () => {
@@ -136,7 +142,10 @@ describe('the tasks page in the shell', () => {
   });
 
   it("locks the edit form when a colleague completes the task", async () => {
-    await page('document.querySelector(args[0]).dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 100, clientY: 100 })); return true;', [card(sharedTaskId)]);
+    // The card's "more" button shows while the pointer is over the card.
+    await page('document.querySelector(args[0]).dispatchEvent(new PointerEvent("pointerover", { bubbles: true })); return true;', [card(sharedTaskId)]);
+    await waitFor(() => has(`${card(sharedTaskId)} [data-testid="task-card-more"]`), 'the card menu button');
+    await shell.session.click(`${card(sharedTaskId)} [data-testid="task-card-more"]`);
     await waitFor(() => has('[role="menuitem"]'), 'the card menu');
     await page('[...document.querySelectorAll("[role=menuitem]")].find((e) => e.textContent === "編輯任務").click(); return true;');
     await waitFor(() => has('[data-testid="task-form-dialog"]'), 'the edit form');

@@ -185,7 +185,8 @@ describe('realtime', () => {
     expect(room('task-room')).toMatchObject({ unreadCount: 1, lastMessage: 'm5' });
   });
 
-  it('the active window stays read and holds the message; an acknowledgement re-keys our own message', () => {
+  it('the active window of a team room stays read and holds the message; an acknowledgement re-keys our own message', () => {
+    useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
     void store().openWindow('r1');
     store().setActiveWindow('r1');
     scripted.feeds.rooms.get('r1')!(messageOf('m7'));

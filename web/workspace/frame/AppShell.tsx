@@ -283,7 +283,14 @@ export function AppShell() {
           ) : view === 'my-profile' ? (
             <MyProfileView />
           ) : view === 'task' ? (
-            <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
+            <TasksView
+              persistedState={taskState}
+              onStateChange={keepTaskState}
+              requestedTaskId={requestedTaskId}
+              onTaskRequestHandled={taskRequestHandled}
+              onOpenCustomerRoom={openCustomerRoom}
+              search={{ open: search.open, onOpen: search.show, panel: search.panel }}
+            />
           ) : view === 'db-debug' ? (
             <DbInspectorView />
           ) : (
