@@ -1,0 +1,14 @@
+// The page of each administration tab. A tab shows only once its page is here: the frame lists the tabs
+// the user may see among these.
+import type { ComponentType } from 'react';
+import type { AdminTabId } from './admin-tabs';
+import type { AdminTeam } from './admin-team';
+import { TeamSettingsTab } from './pages/TeamSettingsTab';
+
+export interface AdminPageProps {
+  team: AdminTeam;
+}
+
+export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
+  settings: TeamSettingsTab,
+};
