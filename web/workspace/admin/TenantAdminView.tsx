@@ -66,12 +66,12 @@ export function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'setti
           onSelect={select}
           getLabel={(tab) => t(`tenantManagement.tabs.${tab.id}`)}
           getTestId={(tab) => `tenant-management-tab-${tab.id}`}
-          overflowLabel={t('tenantManagement.allTabs')}
-          closeLabel={t('tenantManagement.close')}
+          overflowLabel={t('tenantManagement.actions.allTabs')}
+          closeLabel={t('tenantManagement.actions.close')}
           stripTestId="tenant-management-tabs"
         />
         {onClose && !hideCloseButton ? (
-          <button type="button" aria-label={t('tenantManagement.close')} title={t('tenantManagement.close')} className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" onClick={onClose}>
+          <button type="button" aria-label={t('tenantManagement.actions.close')} title={t('tenantManagement.actions.close')} className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" onClick={onClose}>
             <X className="size-4" />
           </button>
         ) : null}

@@ -2,13 +2,11 @@
 // the user may see among these.
 import type { ComponentType } from 'react';
 import type { AdminTabId } from './admin-tabs';
-import type { AdminTeam } from './admin-team';
+import type { AdminPageProps } from './admin-page-props';
+import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
-
-export interface AdminPageProps {
-  team: AdminTeam;
-}
 
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
+  service: ServiceSettingsTab,
 };

@@ -3,7 +3,7 @@ import { UserPlus } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
-import type { AdminPageProps } from '../admin-pages';
+import type { AdminPageProps } from '../admin-page-props';
 import { usePrivilege } from '../use-admin-team';
 import { InviteDialog } from './team/InviteDialog';
 import { MemberList } from './team/MemberList';
@@ -12,8 +12,9 @@ import { ServiceNumberCard } from './team/ServiceNumberCard';
 export function TeamSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
   const read = usePrivilege(team);
-  const isOwner = team.role === 'owner' || read === 'Owner';
-  const privilege = read ?? (isOwner ? 'Owner' : 'Common');
+  // Only the backend's member list says who owns the service number; until it is read nothing is editable.
+  const privilege = read ?? 'Common';
+  const isOwner = privilege === 'Owner';
   const [inviting, setInviting] = useState(false);
   const canInvite = !!team.serviceNumberId && (privilege === 'Owner' || privilege === 'Manager');
 
@@ -24,7 +25,7 @@ export function TeamSettingsTab({ team }: AdminPageProps) {
         <div className="mt-3 flex justify-end">
           <button type="button" className={buttonVariants({ size: 'sm' })} onClick={() => setInviting(true)} data-testid="tenant-invite-open">
             <UserPlus className="size-4" />
-            {t('team.invite.open')}
+            {t('settingsTab.members.invite')}
           </button>
         </div>
       ) : null}

@@ -60,34 +60,34 @@ export function InviteDialog({ team, open, onOpenChange }: { team: AdminTeam; op
   }, [open, generate]);
 
   const copy = () =>
-    copyText(code).then(() => setCopied(t('team.invite.copied')), () => setCopied(t('team.invite.copyFailed')));
+    copyText(code).then(() => setCopied(t('settingsTab.members.inviteDialog.copied')), () => setCopied(t('settingsTab.members.inviteDialog.copyFailed')));
 
   return (
-    <FrameDialog open={open} onOpenChange={onOpenChange} title={t('team.invite.title')} description={t('team.invite.description')} testId="tenant-invite-dialog">
+    <FrameDialog open={open} onOpenChange={onOpenChange} title={t('settingsTab.members.inviteDialog.title')} description={t('settingsTab.members.inviteDialog.description')} testId="tenant-invite-dialog">
       <div className="flex flex-col items-center gap-3">
-        {failed ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-invite-error">{t('team.invite.failed')}</p> : null}
+        {failed ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-invite-error">{t('settingsTab.members.inviteDialog.failed')}</p> : null}
         <div className="flex w-full items-center gap-2">
-          <span className="text-sm text-slate-600">{t('team.invite.code')}</span>
+          <span className="text-sm text-slate-600">{t('settingsTab.members.inviteDialog.codeLabel')}</span>
           <code className="flex-1 rounded bg-slate-100 px-2 py-1 text-center font-mono text-base tracking-widest" data-testid="tenant-invite-code">{code}</code>
           <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={generating || !code} onClick={() => void copy()} data-testid="tenant-invite-copy">
-            {t('team.invite.copy')}
+            {t('settingsTab.members.inviteDialog.copyCode')}
           </button>
         </div>
         {copied ? <p className="text-xs text-slate-500" role="status">{copied}</p> : null}
-        <p className="text-xs text-slate-500">{t('team.invite.hint')}</p>
-        {generating ? <p className="text-sm text-slate-500">{t('team.invite.generating')}</p> : null}
-        {image ? <img src={image} alt={t('team.invite.qrAlt')} className="size-48 rounded border" data-testid="tenant-invite-qr" /> : null}
-        {failed ? <p className="text-xs text-slate-500">{t('team.invite.qrFailed')}</p> : null}
+        <p className="text-xs text-slate-500">{t('settingsTab.members.inviteDialog.codeHint')}</p>
+        {generating ? <p className="text-sm text-slate-500">{t('settingsTab.members.inviteDialog.generating')}</p> : null}
+        {image ? <img src={image} alt={t('settingsTab.members.inviteDialog.qrAlt')} className="size-48 rounded border" data-testid="tenant-invite-qr" /> : null}
+        {failed ? <p className="text-xs text-slate-500">{t('settingsTab.members.inviteDialog.qrFailed')} {t('settingsTab.members.inviteDialog.qrRetryHint')}</p> : null}
       </div>
       <DialogButtons>
         <button type="button" className={buttonVariants({ variant: 'outline' })} onClick={() => onOpenChange(false)}>
-          {t('team.profile.cancel')}
+          {t('settingsTab.profile.cancel')}
         </button>
         <button type="button" className={buttonVariants({ variant: 'secondary' })} disabled={generating} onClick={() => void generate()} data-testid="tenant-invite-regenerate">
-          {t('team.invite.regenerate')}
+          {t('settingsTab.members.inviteDialog.regenerate')}
         </button>
         <button type="button" className={buttonVariants()} onClick={() => onOpenChange(false)} data-testid="tenant-invite-done">
-          {t('team.invite.done')}
+          {t('settingsTab.members.inviteDialog.done')}
         </button>
       </DialogButtons>
     </FrameDialog>

@@ -64,7 +64,7 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
       await load();
     } catch (failure) {
       console.warn(`[Tenant] ${action === 'remove' ? 'delete member' : action === 'promote' ? 'set member privilege' : 'revoke member privilege'} failed`, failure);
-      setError(failureText(failure, t(action === 'remove' ? 'team.members.removeFailed' : 'team.members.roleFailed')));
+      setError(failureText(failure, t(action === 'remove' ? 'settingsTab.members.errors.removeFailed' : 'settingsTab.members.errors.roleUpdateFailed')));
     } finally {
       setRunning(null);
     }
@@ -72,9 +72,9 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
 
   return (
     <section className="mt-4" data-testid="tenant-members">
-      <h4 className="mb-2 text-sm font-semibold text-slate-700">{t('team.members.title')}</h4>
-      {rows === null ? <p className="text-sm text-slate-500">{t('team.members.loading')}</p> : null}
-      {loadFailed ? <p className="text-sm text-red-600" role="alert">{t('team.members.loadFailed')}</p> : null}
+      <h4 className="mb-2 text-sm font-semibold text-slate-700">{t('settingsTab.members.title')}</h4>
+      {rows === null ? <p className="text-sm text-slate-500">{t('settingsTab.members.loading')}</p> : null}
+      {loadFailed ? <p className="text-sm text-red-600" role="alert">{t('settingsTab.members.errors.loadFailed')}</p> : null}
       {error ? <p className="mb-2 text-sm text-red-600" role="alert" data-testid="tenant-members-error">{error}</p> : null}
       <ul className="divide-y rounded-lg border">
         {(rows ?? []).map((row) => {
@@ -83,7 +83,7 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
             <li key={row.memberId} className="flex items-center gap-2 px-3 py-2" data-testid={`tenant-member-${row.memberId}`} data-privilege={row.privilege}>
               <HeadAvatar avatarId={row.avatarId ?? null} fallbackText={row.name} sizeClass="size-8" />
               <span className="min-w-0 flex-1 truncate text-sm text-slate-800">{row.name}</span>
-              <span className={cn('rounded px-1.5 py-0.5 text-xs', BADGE[row.privilege])}>{t(`team.roles.${row.privilege}`)}</span>
+              <span className={cn('rounded px-1.5 py-0.5 text-xs', BADGE[row.privilege])}>{t(`settingsTab.members.roles.${row.privilege}`)}</span>
               {memberActions(userPrivilege, row, isSelf(row)).map((action) => (
                 <button
                   key={action}
@@ -94,7 +94,7 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
                   data-testid={`tenant-member-${action}-${row.memberId}`}
                 >
                   {busy && running?.action === action ? <Loader2 className="size-3 animate-spin" /> : null}
-                  {t(`team.members.actions.${action}`)}
+                  {t(`settingsTab.members.actions.${action}`)}
                 </button>
               ))}
             </li>
@@ -104,16 +104,16 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
       <FrameDialog
         open={removing !== null}
         onOpenChange={(open) => !open && !running && setRemoving(null)}
-        title={t('team.members.removeTitle')}
-        description={t('team.members.removeText', { name: removing?.name || t('team.members.thisMember') })}
+        title={t('settingsTab.members.removeDialog.title')}
+        description={t('settingsTab.members.removeDialog.description', { name: removing?.name || t('settingsTab.members.removeDialog.fallbackName') })}
         testId="tenant-member-remove-dialog"
       >
         <DialogButtons>
           <button type="button" className={buttonVariants({ variant: 'outline' })} disabled={!!running} onClick={() => setRemoving(null)}>
-            {t('team.profile.cancel')}
+            {t('settingsTab.profile.cancel')}
           </button>
           <button type="button" className={buttonVariants({ variant: 'destructive' })} disabled={!!running} onClick={() => removing && void run(removing, 'remove')} data-testid="tenant-member-remove-confirm">
-            {t('team.members.removeConfirm')}
+            {t('settingsTab.members.removeDialog.confirm')}
           </button>
         </DialogButtons>
       </FrameDialog>

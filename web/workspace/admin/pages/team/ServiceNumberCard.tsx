@@ -19,7 +19,7 @@ const textOr = (value: unknown, fallback: string) => (typeof value === 'string' 
 
 export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit: boolean }) {
   const { t } = useTranslation('tenant');
-  const name = team.serviceNumberName || t('team.profile.defaultName');
+  const name = team.serviceNumberName || t('settingsTab.profile.defaultName');
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(name);
   const [busy, setBusy] = useState(false);
@@ -42,7 +42,7 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
       setEditing(false);
     } catch (failure) {
       console.warn('[Tenant] update service number name failed', failure);
-      setError(failureText(failure, t('team.profile.nameFailed')));
+      setError(failureText(failure, t('settingsTab.profile.nameFailed')));
     } finally {
       setBusy(false);
     }
@@ -52,7 +52,7 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
     if (fileInput.current) fileInput.current.value = '';
     if (!file) return;
     if (!file.type.startsWith('image/')) {
-      setError(t('team.profile.notImage'));
+      setError(t('settingsTab.profile.notImage'));
       return;
     }
     setBusy(true);
@@ -62,7 +62,7 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
       applyProfilePatch(team.tenantId, { id: team.serviceNumberId, avatarId: typeof avatarId === 'string' ? avatarId : team.serviceNumberAvatarId });
     } catch (failure) {
       console.warn('[Tenant] update service number avatar failed', failure);
-      setError(failureText(failure, t('team.profile.avatarFailed')));
+      setError(failureText(failure, t('settingsTab.profile.avatarFailed')));
     } finally {
       setBusy(false);
     }
@@ -77,8 +77,8 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
             <button
               type="button"
               className="absolute -bottom-1 -right-1 rounded-full border bg-white p-1 text-slate-600 shadow hover:text-slate-900"
-              aria-label={t('team.profile.changeAvatar')}
-              title={t('team.profile.changeAvatar')}
+              aria-label={t('settingsTab.profile.changeAvatar')}
+              title={t('settingsTab.profile.changeAvatar')}
               disabled={busy}
               onClick={() => fileInput.current?.click()}
               data-testid="tenant-service-number-avatar-edit"
@@ -96,14 +96,14 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
                 value={draft}
                 maxLength={50}
                 autoFocus
-                aria-label={t('team.profile.name')}
+                aria-label={t('settingsTab.profile.name')}
                 onChange={(e) => setDraft(e.target.value)}
                 data-testid="tenant-service-number-name-input"
               />
-              <button type="submit" className="rounded p-1 text-emerald-600 hover:bg-emerald-50" disabled={busy} aria-label={t('team.profile.save')} title={t('team.profile.save')} data-testid="tenant-service-number-name-save">
+              <button type="submit" className="rounded p-1 text-emerald-600 hover:bg-emerald-50" disabled={busy} aria-label={t('settingsTab.profile.save')} title={t('settingsTab.profile.save')} data-testid="tenant-service-number-name-save">
                 <Check className="size-4" />
               </button>
-              <button type="button" className="rounded p-1 text-slate-500 hover:bg-slate-100" disabled={busy} aria-label={t('team.profile.cancel')} title={t('team.profile.cancel')} onClick={() => { setEditing(false); setDraft(name); setError(null); }}>
+              <button type="button" className="rounded p-1 text-slate-500 hover:bg-slate-100" disabled={busy} aria-label={t('settingsTab.profile.cancel')} title={t('settingsTab.profile.cancel')} onClick={() => { setEditing(false); setDraft(name); setError(null); }}>
                 <X className="size-4" />
               </button>
             </form>
@@ -111,13 +111,13 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
             <div className="flex items-center gap-1">
               <h3 className="truncate text-base font-semibold text-slate-900" data-testid="tenant-service-number-name">{name}</h3>
               {canEdit ? (
-                <button type="button" className={buttonVariants({ variant: 'ghost', size: 'icon', className: 'size-7' })} aria-label={t('team.profile.editName')} title={t('team.profile.editName')} onClick={() => { setDraft(name); setEditing(true); }} data-testid="tenant-service-number-name-edit">
+                <button type="button" className={buttonVariants({ variant: 'ghost', size: 'icon', className: 'size-7' })} aria-label={t('settingsTab.profile.editName')} title={t('settingsTab.profile.editName')} onClick={() => { setDraft(name); setEditing(true); }} data-testid="tenant-service-number-name-edit">
                   <Pencil className="size-3.5" />
                 </button>
               ) : null}
             </div>
           )}
-          <p className="mt-0.5 text-xs text-slate-500">{team.serviceNumberDescription.trim() || t('team.profile.noDescription')}</p>
+          <p className="mt-0.5 text-xs text-slate-500">{team.serviceNumberDescription.trim() || t('settingsTab.profile.noDescription')}</p>
         </div>
       </div>
       {error ? <p className="mt-2 text-sm text-red-600" role="alert" data-testid="tenant-service-number-error">{error}</p> : null}
