@@ -1,5 +1,6 @@
 #include "platform/file_dialog.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -25,7 +26,7 @@ std::string pattern_for(const std::string& extension) {
     return pattern;
 }
 
-void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+void on_response(GtkDialog* dialog, gint response, gpointer data) {
     auto* done = static_cast<Done*>(data);
     std::vector<std::string> paths;
     if (response == GTK_RESPONSE_ACCEPT) {
@@ -36,9 +37,24 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
         }
         g_slist_free(files);
     }
+    gtk_widget_destroy(GTK_WIDGET(dialog));
     (*done)(std::move(paths));
     delete done;
-    g_object_unref(dialog);
+}
+
+// The chooser sizes itself from a remembered size as it is shown, a large one on first use: on a
+// small screen its Open and Cancel buttons fall off the bottom. Once shown it is brought back to no
+// larger than the window it belongs to.
+void fit_to(GtkWindow* dialog, GtkWindow* parent) {
+    if (parent == nullptr) return;
+    gint width = 0;
+    gint height = 0;
+    gtk_window_get_size(parent, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    gint own_width = 0;
+    gint own_height = 0;
+    gtk_window_get_size(dialog, &own_width, &own_height);
+    gtk_window_resize(dialog, std::min(own_width, std::max(width - 40, 1)), std::min(own_height, std::max(height - 40, 1)));
 }
 
 }  // namespace
@@ -46,8 +62,11 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void open(GtkWindow* parent, const Options& options, Done done) {
     const GtkFileChooserAction action =
         options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(options.title.empty() ? nullptr : options.title.c_str(), parent, action, nullptr, nullptr);
+    // GTK's own texts for the two buttons, in the desktop's language.
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        options.title.empty() ? nullptr : options.title.c_str(), parent, action, g_dgettext("gtk30", "_Cancel"),
+        GTK_RESPONSE_CANCEL, g_dgettext("gtk30", options.directory ? "_Select" : "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -75,9 +94,10 @@ void open(GtkWindow* parent, const Options& options, Done done) {
         else if (std::filesystem::exists(options.default_path, failure))
             gtk_file_chooser_set_filename(chooser, options.default_path.c_str());
     }
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Done(std::move(done)));
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    gtk_widget_show(dialog);
+    fit_to(GTK_WINDOW(dialog), parent);
 }
 
 }  // namespace kova::platform::file_dialog

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's file-open dialog (GtkFileChooserNative: the portal's dialog where one runs).
+// The desktop's file-open dialog (GTK's file chooser, titled by the caller, no larger than its window).
 // Main loop only.
 #include <gtk/gtk.h>
 

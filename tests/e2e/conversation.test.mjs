@@ -78,6 +78,8 @@ describe('the conversation as an agent meets it', () => {
   before(async () => {
     chat = await startChatShell({ language: 'en' });
     ({ shell, page, has, windowOf } = chat);
+    // The owner's team chat opens by itself; a room opened before it lands would be closed by it.
+    await waitFor(() => has(windowOf('room-team-1')), 'the team chat opened by itself', 60000);
   });
   after(() => chat?.stop());
 

@@ -1,7 +1,8 @@
 // The memos page in the real shell against the development backend: a memo with "+10分鐘" reaches the
 // backend ten minutes ahead and shows as upcoming; a memo pushed by the backend whose time has passed shows
 // as overdue without a reload; a memo made from a message's menu opens that message; edits and completion
-// are read back from the account database and the backend; a save the backend cannot take keeps the text.
+// and reopening are read back from the account database and the backend; a save the backend cannot take
+// keeps the text.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -95,6 +96,15 @@ describe('memos in the shell', () => {
     assert.equal((await backendTodos()).find((t) => t.id === todo.id)?.status, 'Done');
     await shell.session.click('[data-testid="memo-section-completed"]');
     await waitFor(() => has(`[data-testid="memo-rows-completed"] ${card(todo.id)}`), 'the memo among the completed');
+
+    // Reopened from the card's context menu: back in progress, on the backend too.
+    await page(`const target = document.querySelector(args[0]); const box = target.getBoundingClientRect();
+      target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: box.left + 20, clientY: box.top + 10, button: 2 }));`, [card(todo.id)]);
+    await waitFor(() => has('[data-testid="memo-menu-toggle"]'), 'the memo menu');
+    await shell.session.click('[data-testid="memo-menu-toggle"]');
+    await waitFor(() => has(`[data-testid="memo-rows-pending"] ${card(todo.id)}`), 'the memo in progress again');
+    await waitFor(async () => (await backendTodos()).find((t) => t.id === todo.id)?.status === 'Progress', 'reopened on the backend');
+    assert.equal(rows(`SELECT status FROM todos WHERE id = '${todo.id}'`)[0].status, 'Progress');
   });
 
   it('keeps the text in the dialog when the backend cannot take it, and refuses a reminder chosen in the past', async () => {
@@ -145,6 +155,10 @@ describe('memos in the shell', () => {
     await page('await s().closeWindow?.(args[0]); return true;', [roomId]);
     await openMemos();
     await waitFor(() => has(card(todo.id)), 'the memo in the list');
+    // Its details name the room with a readable preview of the room's last message.
+    await shell.session.click(`${card(todo.id)} [data-testid="memo-card-content"]`);
+    await waitFor(() => has('[data-testid="memo-detail-room-preview"]'), 'the linked room in the details');
+    assert.doesNotMatch(await page('return document.querySelector("[data-testid=memo-detail-room-preview]").textContent;'), /^\s*[{[]/);
     // The highlight lasts a few seconds: every one the store sets is recorded as it happens.
     await page(`window.__memoHighlights = [];
       window.__kovaAutomation.chatStore().subscribe((state) => {

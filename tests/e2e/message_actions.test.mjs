@@ -123,7 +123,7 @@ describe('message actions in the shell', () => {
     assert.equal(await has(windowOf(TEAM_ROOM)), true, 'Escape closed only the dialog');
   });
 
-  it('turns a customer message into a task due a week from today', async () => {
+  it('turns a customer message into a task due a week from today, and opens it on the tasks page', async () => {
     const roomId = 'room-svc-2';
     await openWindow(roomId);
     const messageId = `${roomId}-msg-3`;
@@ -145,5 +145,8 @@ describe('message actions in the shell', () => {
     assert.equal(task.businessEndTime, new Date(dueDay.getFullYear(), dueDay.getMonth(), dueDay.getDate(), 23, 59).getTime());
     assert.equal(task.mainRoomId, roomId);
     assert.equal((await requestsSince(since, 'CreateBusiness')).length, 1);
+    // The tasks page shows with the new task's conversation open.
+    await waitFor(() => has(`[data-testid="task-window"][data-task-id="${task.id}"] [data-testid="task-summary-card"]`), 'the new task open on the tasks page', 60000);
+    assert.equal(await page('return document.querySelector("[data-testid=task-summary-name]").textContent;'), '訂單編號是 A1024');
   });
 });

@@ -109,6 +109,12 @@ describe('the tasks page in the shell', () => {
     await waitFor(async () => JSON.stringify(await boardIds()) === JSON.stringify([sharedTaskId]), "only the colleague's task");
     await filter('all');
     await waitFor(async () => (await boardIds()).length === 2, 'both tasks');
+    // The global search takes the board's place while it is open.
+    await shell.session.click('[data-testid="task-board-search"]');
+    await waitFor(() => has('[data-testid="search-input"]'), 'the global search in the left column');
+    assert.equal(await has('[data-testid="task-board"]'), false);
+    await shell.session.click('[aria-label="關閉搜尋"]');
+    await waitFor(() => has('[data-testid="task-board"]'), 'the board back');
   });
 
   it('opens two tasks side by side, sends in one, and brings both back after a restart without reading them', async () => {

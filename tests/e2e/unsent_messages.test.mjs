@@ -49,6 +49,9 @@ describe('nothing the agent sends is lost', () => {
   };
   const timesOnBackend = async (roomId, text) => (await backendTexts(roomId)).filter((c) => c.includes(text)).length;
   const inputValue = (roomId) => page('return document.querySelector(args[0])?.value ?? null;', [inputOf(roomId)]);
+  /** Whether the backend got (and holds) the send of this text: it was stored first, then sent. */
+  const heldSend = async (text) =>
+    (await control('requests')).some((e) => e.operationName === 'SendMessage' && JSON.stringify(e.variables ?? {}).includes(text));
   const toastTexts = () => page('return [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent);');
 
   async function openWindow(roomId) {
@@ -145,7 +148,7 @@ describe('nothing the agent sends is lost', () => {
     await openWindow(PERSON);
     await control('hold', { operationName: 'SendMessage' });
     await send(PERSON, taken);
-    await waitFor(async () => (await control('requests')).some((e) => e.operationName === 'SendMessage'), 'the send held at the backend');
+    await waitFor(async () => heldSend(taken), 'the send held at the backend');
     assert.deepEqual(storedStatus([taken]), ['sending']);
     await killProgram();
     // The backend finishes the held send for a client that is gone.
@@ -157,7 +160,7 @@ describe('nothing the agent sends is lost', () => {
     await openWindow(PERSON);
     await control('hold', { operationName: 'SendMessage' });
     await send(PERSON, lost);
-    await waitFor(async () => (await control('requests')).filter((e) => e.operationName === 'SendMessage').length > 0, 'the second send held');
+    await waitFor(async () => heldSend(lost), 'the second send held');
     await killProgram();
     // The backend goes down with the send still held: it never took it.
     await restartBackend();

@@ -9,7 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { waitFor } from './lib/shell.mjs';
-import { findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
+import { describeWindow, findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
+import { windowsOf } from './lib/file_dialog.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 
@@ -187,6 +188,48 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has(dialog)), 'the settings closed');
   });
 
+  it('the file dialog is named after the request and fits in the window, its buttons on screen', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const before = new Set(windowsOf(shell.pid));
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-send-image"]`);
+    const id = await waitFor(() => windowsOf(shell.pid).find((w) => !before.has(w)), 'the file dialog');
+    await waitFor(() => describeWindow(id)?.viewable, 'the dialog shown');
+    assert.equal(execFileSync('xdotool', ['getwindowname', id]).toString().trim(), '發送圖片');
+    const dialog = describeWindow(id);
+    const main = findWindow(shell.pid, 'KovaDesktop');
+    assert.ok(dialog.width <= main.width && dialog.height <= main.height, `${dialog.width}x${dialog.height} in ${main.width}x${main.height}`);
+    execFileSync('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', 'Escape']);
+    await waitFor(() => !windowsOf(shell.pid).includes(id), 'the dialog closed');
+    assert.doesNotMatch(shell.output, /Gtk-CRITICAL/);
+  });
+
+  it("a sticker package's icon is a picture, not a plain square", async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    const inWindow = (id) => `${windowOf(roomId)} [data-testid="${id}"]`;
+    await shell.session.click(inWindow('composer-emoji-button'));
+    await waitFor(() => has(`${windowOf(roomId)} [data-package-id="pkg-cats"]`), 'the package tab');
+    await shell.session.click(`${windowOf(roomId)} [data-package-id="pkg-cats"]`);
+    await waitFor(() => has(inWindow('composer-sticker-download')), 'the download button');
+    await shell.session.click(inWindow('composer-sticker-download'));
+    const icon = `${windowOf(roomId)} [data-package-id="pkg-cats"] img`;
+    await waitFor(() => page('const i = document.querySelector(args[0]); return !!i && i.complete && i.naturalWidth > 0;', [icon]), 'the package icon');
+    const { corner, colours } = await page(`
+      const img = document.querySelector(args[0]);
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 24;
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0, 24, 24);
+      const data = g.getImageData(0, 0, 24, 24).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 200) seen.add((data[i] >> 5) + ',' + (data[i + 1] >> 5) + ',' + (data[i + 2] >> 5));
+      return { corner: data[3], colours: seen.size };`, [icon]);
+    assert.equal(corner, 0, 'the corner is transparent');
+    assert.ok(colours >= 2, `colours drawn: ${colours}`);
+    xdotool('key', 'Escape');
+  });
+
   it('texts come from the catalogue in the interface language', async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
@@ -210,7 +253,10 @@ describe('layers, menus and colours in the shell', () => {
         .filter((b) => !b.title.trim() || !(b.getAttribute('aria-label') ?? b.title).trim())
         .map((b) => b.outerHTML.slice(0, 160));`);
     assert.deepEqual(unnamed, []);
-    // The engine draws the title as a tooltip when the pointer rests on the button.
+    // The engine draws the title as a tooltip when the pointer comes to rest on the button.
+    const main = findWindow(shell.pid, 'KovaDesktop');
+    xdotool('windowactivate', '--sync', main.id);
+    xdotool('mousemove', '--window', main.id, 5, 5);
     await pointerAt(`${windowOf(roomId)} [data-testid="chat-window-layout-lock"]`);
     await waitFor(() => {
       const tree = execFileSync('xwininfo', ['-root', '-children'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
@@ -231,6 +277,7 @@ describe('layers, menus and colours in the shell', () => {
     // line does. Answers what does not, with the sizes.
     const CLIPPED = `
       const found = [];
+      if (!document.querySelector(args[0])) return ['nothing shown at ' + args[0]];
       for (const root of document.querySelectorAll(args[0])) {
         for (const el of root.querySelectorAll('*')) {
           const text = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent.trim()).join('');
@@ -263,16 +310,25 @@ describe('layers, menus and colours in the shell', () => {
       const main = findWindow(shell.pid, 'KovaDesktop');
       xdotool('windowsize', '--sync', main.id, 892, 800);
       await waitFor(async () => (await page('return innerWidth;')) === 892, 'the smallest width');
-      await shell.session.click('[data-testid="sidebar-team"]');
-      await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
-      await shell.session.click('[data-testid="desktop-settings-entry"]');
-      await waitFor(() => has('[data-testid="desktop-settings-modal"]'), 'the settings dialog');
     });
+
+    const openSettings = async () => {
+      if (await has('[data-testid="desktop-settings-modal"] select')) return;
+      if (!(await has('[data-testid="desktop-settings-entry"]'))) {
+        await shell.session.click('[data-testid="sidebar-team"]');
+        await waitFor(() => has('[data-testid="desktop-settings-entry"]'), 'the drawer');
+      }
+      await shell.session.click('[data-testid="desktop-settings-entry"]');
+      await waitFor(() => has('[data-testid="desktop-settings-modal"] select'), 'the settings dialog');
+    };
 
     for (const [language, settingsTitle] of [['en', 'Quick settings'], ['zh-CN', '快速设置'], ['zh-TW', '快速設置']]) {
       it(`${language}: the room-list tabs and the settings show whole`, async () => {
+        await openSettings();
         await setLanguage(language);
         await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', ['[data-testid="desktop-settings-modal"] h2'])) === settingsTitle, `the ${language} texts`);
+        // The engine writes the dates of form fields in the document's language.
+        assert.equal(await page('return document.documentElement.lang;'), language);
         const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
         const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
         assert.deepEqual([...tabs, ...settings], []);

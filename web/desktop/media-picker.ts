@@ -44,9 +44,10 @@ export function decodeBase64Content(content: string): { bytes: Uint8Array<ArrayB
   return { bytes, type: dataUrl?.[1] || undefined };
 }
 
-export async function pickMediaFile(filters: DialogFilter[]): Promise<PickResult> {
+/** `title` names the dialog after what the user asked for (the window manager shows it). */
+export async function pickMediaFile(filters: DialogFilter[], title?: string): Promise<PickResult> {
   if (!isDesktopShell()) return { status: 'unsupported' };
-  const picked = await invoke<string | string[] | null>('plugin:dialog|open', { options: { multiple: false, directory: false, filters } });
+  const picked = await invoke<string | string[] | null>('plugin:dialog|open', { options: { multiple: false, directory: false, filters, ...(title ? { title } : {}) } });
   const path = Array.isArray(picked) ? picked[0] : picked;
   if (!path) return { status: 'cancelled' };
   return { status: 'selected', ...(await readMediaFileForUpload(path)) };
@@ -60,8 +61,8 @@ export async function readMediaFileForUpload(path: string): Promise<{ file: File
   return { file, meta: { name: answer.name, mimeType: answer.mimeType, size: answer.size, extension: answer.extension } };
 }
 
-export const pickMediaFiles = (): Promise<PickResult> => pickMediaFile(MEDIA_FILTERS);
-export const pickImageFile = (): Promise<PickResult> => pickMediaFile(IMAGE_FILTERS);
+export const pickMediaFiles = (title?: string): Promise<PickResult> => pickMediaFile(MEDIA_FILTERS, title);
+export const pickImageFile = (title?: string): Promise<PickResult> => pickMediaFile(IMAGE_FILTERS, title);
 
 /**
  * The callers' rule: the dialog's file goes to `onFile`; cancelled does nothing; no dialog (or any failure)

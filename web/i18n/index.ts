@@ -32,6 +32,20 @@ export function createTranslationInstance(language: AppLanguage = resolveStartLa
 let shared: i18n | null = null;
 
 export function getTranslationInstance(): i18n {
-  shared ??= createTranslationInstance();
+  if (!shared) {
+    shared = createTranslationInstance();
+    followInDocument(shared);
+  }
   return shared;
+}
+
+// The document's language is the interface language: the engine writes the dates and times of form
+// fields in that language's order and picks the Chinese glyph forms by it.
+function followInDocument(instance: i18n): void {
+  if (typeof document === 'undefined') return;
+  const apply = (language: string) => {
+    document.documentElement.lang = language;
+  };
+  apply(instance.language);
+  instance.on('languageChanged', apply);
 }

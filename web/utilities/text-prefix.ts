@@ -11,3 +11,9 @@ export function textPrefix(text: string, max: number): string {
 
 /** How much of a message's text a preview carries. */
 export const PREVIEW_TEXT_LIMIT = 500;
+
+/**
+ * How long a message's structured content may be to stand as a preview itself (the room list reads it back as
+ * JSON); a longer one gives way to the preview of the message's text.
+ */
+export const STRUCTURED_PREVIEW_LIMIT = 4000;

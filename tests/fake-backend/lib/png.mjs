@@ -1,5 +1,5 @@
-// Real PNG pictures made on the spot: one-colour stickers the stand-in serves, and larger pictures for
-// benchmarks.
+// Real PNG pictures made on the spot: the stickers the stand-in serves (round faces in a colour), one-colour
+// pictures, and larger pictures for benchmarks.
 import { deflateSync } from 'node:zlib';
 import { crc32 } from './zip.mjs';
 
@@ -25,4 +25,27 @@ export function encodePng(width, height, raw, { alpha = true, level = 6 } = {}) 
 export function solidPng(width, height, [r, g, b, a = 255]) {
   const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array.from({ length: width }, () => [r, g, b, a]).flat())]);
   return encodePng(width, height, Buffer.concat(Array.from({ length: height }, () => row)));
+}
+
+/** A size × size PNG of a round face in colour [r, g, b] on a transparent ground: two eyes and a smile. */
+export function facePng(size, [r, g, b]) {
+  const c = (size - 1) / 2;
+  const radius = size / 2 - 0.5;
+  const dark = [40, 30, 30, 255];
+  const pixel = (x, y) => {
+    const dx = x - c;
+    const dy = y - c;
+    if (dx * dx + dy * dy > radius * radius) return [0, 0, 0, 0];
+    const eye = radius * 0.14;
+    for (const ex of [-0.35, 0.35]) {
+      const ox = dx - ex * radius;
+      const oy = dy + 0.25 * radius;
+      if (ox * ox + oy * oy <= eye * eye) return dark;
+    }
+    const mouth = Math.hypot(dx, dy - 0.05 * radius);
+    if (dy > 0.15 * radius && Math.abs(mouth - 0.5 * radius) <= Math.max(0.7, radius * 0.07)) return dark;
+    return [r, g, b, 255];
+  };
+  const rows = Array.from({ length: size }, (_, y) => Buffer.from([0, ...Array.from({ length: size }, (_, x) => pixel(x, y)).flat()]));
+  return encodePng(size, size, Buffer.concat(rows));
 }

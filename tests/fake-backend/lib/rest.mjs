@@ -3,7 +3,7 @@ import { storedFileAnswer, storeFile } from './attachments.mjs';
 import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
 import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
-import { stickerArchive } from './stickers.mjs';
+import { stickerArchive, stickerIcon } from './stickers.mjs';
 import { offeredDownloadUrl } from './update-offer.mjs';
 
 const THEMES = [
@@ -18,7 +18,7 @@ const DEMO_PNG = Buffer.from(
 );
 
 function fileOf(state, fileId) {
-  return state.files.get(fileId) ?? { name: `${fileId}.png`, mimeType: 'image/png', data: DEMO_PNG };
+  return state.files.get(fileId) ?? stickerIcon(fileId) ?? { name: `${fileId}.png`, mimeType: 'image/png', data: DEMO_PNG };
 }
 
 /** Answers a REST request, or null when the path is not one of the backend's. */

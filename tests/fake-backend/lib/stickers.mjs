@@ -2,7 +2,7 @@
 // (POST /base/sticker/package/v1/download/<id>), with real small PNG stickers made at start. A test can have a
 // package's archive served out of bounds (control: sticker-archive) to see the client refuse it.
 import { failed, ok } from './envelope.mjs';
-import { solidPng } from './png.mjs';
+import { facePng, solidPng } from './png.mjs';
 import { storedZip } from './zip.mjs';
 
 export const STICKER_PACKAGES = [
@@ -12,14 +12,20 @@ export const STICKER_PACKAGES = [
 
 const packageOf = (id) => STICKER_PACKAGES.find((p) => p.id === id);
 
+/** A package's icon, served under its icon id: the face of its first sticker. Null for any other id. */
+export function stickerIcon(fileId) {
+  const pkg = STICKER_PACKAGES.find((p) => p.iconId === fileId);
+  return pkg ? { name: `${fileId}.png`, mimeType: 'image/png', data: facePng(48, pkg.stickers[0][1]) } : null;
+}
+
 /** The archive as the backend lays it out: stickers in a folder, each with its "_t" thumbnail, plus a manifest. */
 function packageArchive(pkg) {
   const entries = [{ name: `${pkg.id}/manifest.json`, data: Buffer.from(JSON.stringify({ id: pkg.id, name: pkg.name })) }];
   pkg.stickers.forEach(([id, colour], i) => {
     // One sticker's extension in capitals and deflated, as archives made on other systems come.
     const ext = i === pkg.stickers.length - 1 ? 'PNG' : 'png';
-    entries.push({ name: `${pkg.id}/${id}.${ext}`, data: solidPng(16, 16, colour), deflate: i % 2 === 1 });
-    entries.push({ name: `${pkg.id}/${id}_t.png`, data: solidPng(4, 4, colour) });
+    entries.push({ name: `${pkg.id}/${id}.${ext}`, data: facePng(48, colour), deflate: i % 2 === 1 });
+    entries.push({ name: `${pkg.id}/${id}_t.png`, data: facePng(16, colour) });
   });
   return storedZip(entries);
 }

@@ -37,6 +37,7 @@ const DOCS = {
   RetractMessage: 'mutation RetractMessage($request: RetractMessageRequest!) { retractMessage(request: $request) { success msg code data } }',
   RoomLast: 'query RoomItem($request: RoomItemRequest!) { roomItem(request: $request) { success data { id lastMessage { type content senderId } } } }',
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
+  RelationCounts: 'query TenantRelations { tenantRelations { success msg data { id unreadCount } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
   NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl } } }',
@@ -185,6 +186,21 @@ test('a customer sends a file whose bytes the backend keeps, and a video that na
   assert.equal(await served.text(), '%PDF-1.4');
   const { body: video } = await api.control('customer-writes', { roomId: 'room-svc-3', video: { name: 'clip.mp4', url: '/an/absolute/path' } });
   assert.deepEqual([video.message.type, JSON.parse(video.message.content).url, JSON.parse(video.message.content).fileId], ['Video', '/an/absolute/path', '']);
+});
+
+test('a new message tells each account its badge: the unread messages of all its teams, as its team list counts them', async () => {
+  const agent = await loggedInSocket();
+  const colleague = await loggedInSocket({ key: 'online-acc-demo-2', tokenId: 'tok-colleague' });
+  const { body } = await api.control('customer-writes', { roomId: 'room-svc-3', text: '還在嗎？' });
+  const badgeOf = async (inbox) => (await eventually(() => inbox.find((e) => e.event === 'Create' && e.content.message.id === body.message.id), 'the Create')).content.unread.badgeUnreadCount;
+  for (const [inbox, token] of [[agent.received, 'tok-demo'], [colleague.received, 'tok-colleague']]) {
+    const relations = (await op('RelationCounts', {}, { token })).data;
+    assert.equal(await badgeOf(inbox), relations.reduce((n, r) => n + r.unreadCount, 0), token);
+  }
+  // The agent belongs to both teams, the colleague to the first only: their badges differ by the second team's count.
+  const second = (await op('RelationCounts', {})).data.find((r) => r.id === 'tenant-demo-2').unreadCount;
+  assert.ok(second > 0);
+  assert.equal(await badgeOf(agent.received), (await badgeOf(colleague.received)) + second);
 });
 
 test('a finished conversation becomes a new case when the customer writes again', async () => {

@@ -3,7 +3,7 @@
 //
 // Reads here throw when the backend answers without success: the synchronisation deletes stored rows
 // only after a complete, successful fetch, so a refused read must never look like an empty team.
-import { callSiteOperations, tenantOperations, type OperationRecord } from '../../transport/operations';
+import { tenantOperations, type OperationRecord } from '../../transport/operations';
 import {
   mapRoomMember,
   mapServiceNumberMember,
@@ -138,12 +138,6 @@ export async function getEmployeeProfile(tenantId?: string): Promise<TenantEmplo
   const envelope = await callOperation(tenantOperations.employeeProfile, {}, options);
   requireSuccess(envelope, 'EmployeeProfile failed');
   return isObj(envelope.data) && text(envelope.data.id) ? mapTenantEmployee(envelope.data) : null;
-}
-
-export async function tenantServiceUnreadCount(serviceNumberId: string): Promise<number> {
-  const envelope = await callOperation(callSiteOperations.tenantUnreadStatistics, { request: { serviceNumberId } });
-  requireSuccess(envelope, 'TenantUnreadStatistics failed');
-  return Math.max(0, finiteNumber(dataObject(envelope).serviceUnreadCount) ?? 0);
 }
 
 /** A membership write's answer as it came, never thrown: the callers decide with its `success` and `msg`. */

@@ -20,6 +20,7 @@ import {
   MAX_PAGE_REQUESTS,
   PIN_UNSUPPORTED,
 } from '.';
+import { addRoomMembers } from './team-members';
 import { MANY_REQUESTS_BOUND_MS, type BackendSession, withBackendSession } from './test-session';
 
 const session = withBackendSession();
@@ -132,6 +133,8 @@ describe('tasks', () => {
   });
 
   test('owner transfer: the envelope parts for a request object; the reason for a room and member', async () => {
+    // The new owner must be a member of the task first.
+    expect(await addRoomMembers({ roomId: 'room-task-1', memberIds: ['emp-demo-2'] })).toMatchObject({ success: true });
     expect(await transferTaskOwner({ roomId: 'room-task-1', memberId: 'emp-demo-2' })).toMatchObject({ success: true, code: '0' });
     await expect(transferTaskOwner('room-task-1', 'emp-none')).rejects.toThrow(/^成員不存在$/);
     expect(await transferTaskOwner('room-task-1', 'emp-demo-1')).toEqual([]);

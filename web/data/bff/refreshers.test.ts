@@ -127,11 +127,12 @@ describe('chat rooms', () => {
     ]);
   });
 
-  test('team rooms take the unread count of their service number’s summary', async () => {
+  test('the team room keeps its own unread count: the service\'s unread customers are counted in their own rooms', async () => {
     await kit.api.backend.control('answer', { operationName: 'TenantUnreadStatistics', answer: { success: true, msg: '', data: { serviceUnreadCount: 7 } } });
+    await kit.api.backend.control('colleague-writes', { tenantId: 'tenant-demo-1', roomId: 'room-team-1', accountId: 'acc-demo-2', text: '開會了' });
     await refreshChatRoomsFromBff(kit.db);
-    expect(rows("SELECT unread_count, is_read FROM chat_rooms WHERE id = 'room-team-1'")).toEqual([{ unread_count: 7, is_read: 0 }]);
-    expect((await requestsOf('TenantUnreadStatistics')).map((r) => r?.serviceNumberId)).toEqual(['sn-demo-1']);
+    expect(rows("SELECT unread_count, is_read FROM chat_rooms WHERE id = 'room-team-1'")).toEqual([{ unread_count: 1, is_read: 0 }]);
+    expect(await requestsOf('TenantUnreadStatistics')).toEqual([]);
   });
 
   test('a backend that no longer knows the room-list query ends the refresh with nothing changed', async () => {

@@ -2,7 +2,6 @@
 // its domain's lock, so it never runs beside the synchronisation step of the same tables, and is pinned to
 // the session it started in.
 import { listBasicChatRooms, listMyChatRoomsWithRefresh, listRobotChatRooms, syncWeightedChatRooms } from '../backend-api/chatRooms';
-import { tenantServiceUnreadCount } from '../backend-api/team-members';
 import type { DbClient, DbStatement } from '@/transport/db-client';
 import type { ChatRoom } from '../records';
 import { chatRoomStatements } from '../sync/chat-room-statements';
@@ -20,7 +19,6 @@ export interface ChatRoomSources {
   listWeightedChatRooms(): Promise<{ rooms: ChatRoom[]; complete: boolean }>;
   listMyChatRoomsFirstPage(): Promise<{ rooms: ChatRoom[]; complete: boolean }>;
   listBasicChatRooms(): Promise<ChatRoom[]>;
-  serviceUnreadCount(serviceNumberId: string): Promise<number>;
 }
 
 export const defaultChatRoomSources: ChatRoomSources = {
@@ -34,7 +32,6 @@ export const defaultChatRoomSources: ChatRoomSources = {
     return { rooms: page.rooms, complete: !page.hasNextPage };
   },
   listBasicChatRooms: () => listBasicChatRooms(),
-  serviceUnreadCount: tenantServiceUnreadCount,
 };
 
 const LEGACY_QUERY = /Cannot query field ["']listMyChatRooms["']/;
@@ -126,16 +123,6 @@ export async function refreshChatRoomsFromBff(db: DbClient, sources: ChatRoomSou
         const named = !room.agentName && room.agentId && names.get(room.agentId) ? { ...room, agentName: names.get(room.agentId) } : room;
         return mergeLocalSession(named, locals.get(room.id));
       });
-      const teamNumbers = [...new Set(rooms.filter((r) => r.roomType === 'SERVICE_MEMBER' && r.serviceNumberId).map((r) => r.serviceNumberId as string))];
-      try {
-        const counts = new Map(await Promise.all(teamNumbers.map(async (sn) => [sn, await sources.serviceUnreadCount(sn)] as const)));
-        for (const room of rooms) {
-          const unread = room.roomType === 'SERVICE_MEMBER' && room.serviceNumberId ? counts.get(room.serviceNumberId) : undefined;
-          if (unread !== undefined) Object.assign(room, { unreadCount: unread, isRead: unread === 0 });
-        }
-      } catch (error) {
-        console.warn('[Sync] 團隊聊天室未讀摘要刷新失敗', error);
-      }
       run.db.assertCurrent();
       const statements: DbStatement[] = [];
       // Rooms the lists no longer hold go only when the lists came back whole, and only this tenant's.

@@ -31,6 +31,7 @@ describe('the alert decision', () => {
     ['only spaces', '   ', '你有一則新消息'],
     ['not a text', 42 as unknown as string, '你有一則新消息'],
     ['capped at 200 code points', '😀'.repeat(250), `${'😀'.repeat(200)}…`],
+    ['a text of megabytes, from its beginning', `${'長'.repeat(200)}${'x'.repeat(4.5 * 1024 * 1024)}`, `${'長'.repeat(200)}…`],
   ])('payload body: %s', (_, text, body) => {
     expect(notificationPayloadOf(msg({ text }))).toEqual({ title: '新消息', body, roomId: 'r1', messageId: 'm1' });
   });

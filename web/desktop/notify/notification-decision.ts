@@ -30,7 +30,8 @@ export const EMPTY_BODY = '你有一則新消息';
 export const BODY_LIMIT = 200;
 
 export function notificationPayloadOf(message: Pick<ChatMessage, 'text' | 'roomId' | 'id'>): MessageNotificationPayload {
-  const text = typeof message.text === 'string' ? message.text.trim() : '';
+  // Only the beginning is looked at: a customer's text may be megabytes long.
+  const text = typeof message.text === 'string' ? message.text.slice(0, BODY_LIMIT * 4).trim() : '';
   const points = Array.from(text);
   const body = points.length > BODY_LIMIT ? `${points.slice(0, BODY_LIMIT).join('')}…` : text;
   return { title: NOTIFICATION_TITLE, body: body || EMPTY_BODY, roomId: message.roomId, messageId: message.id };

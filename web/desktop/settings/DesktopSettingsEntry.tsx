@@ -11,15 +11,19 @@ export interface DesktopSettingsEntryProps {
   tenantId: string | null;
 }
 
+/** The quick-settings dialog of an account in a team, for whoever opens it (the switcher's entry, a system room's menu). */
+export function DesktopSettingsDialog({ accountId, tenantId, open, onOpenChange }: DesktopSettingsEntryProps & { open: boolean; onOpenChange(open: boolean): void }) {
+  const controller = useDesktopSettings(accountId, tenantId, open);
+  const change = (next: boolean) => {
+    onOpenChange(next);
+    if (!next) controller.clearError();
+  };
+  return <DesktopSettingsModal open={open} onOpenChange={change} controller={controller} />;
+}
+
 export function DesktopSettingsEntry({ accountId, tenantId }: DesktopSettingsEntryProps) {
   const { t } = useTranslation('layout');
   const [open, setOpen] = useState(false);
-  const controller = useDesktopSettings(accountId, tenantId, open);
-
-  const onOpenChange = (next: boolean) => {
-    setOpen(next);
-    if (!next) controller.clearError();
-  };
 
   return (
     <>
@@ -27,12 +31,12 @@ export function DesktopSettingsEntry({ accountId, tenantId }: DesktopSettingsEnt
         type="button"
         className="flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm text-slate-700 hover:bg-slate-100"
         data-testid="desktop-settings-entry"
-        onClick={() => onOpenChange(true)}
+        onClick={() => setOpen(true)}
       >
         <Settings size={16} />
         {t('switcher.settings')}
       </button>
-      <DesktopSettingsModal open={open} onOpenChange={onOpenChange} controller={controller} />
+      <DesktopSettingsDialog accountId={accountId} tenantId={tenantId} open={open} onOpenChange={setOpen} />
     </>
   );
 }

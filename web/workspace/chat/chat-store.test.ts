@@ -185,7 +185,8 @@ describe('realtime', () => {
     expect(room('task-room')).toMatchObject({ unreadCount: 1, lastMessage: 'm5' });
   });
 
-  it('the active window stays read and holds the message; an acknowledgement re-keys our own message', () => {
+  it('the active window of a team room stays read and holds the message; an acknowledgement re-keys our own message', () => {
+    useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
     void store().openWindow('r1');
     store().setActiveWindow('r1');
     scripted.feeds.rooms.get('r1')!(messageOf('m7'));
@@ -229,6 +230,15 @@ describe('messages', () => {
     await store().loadMessagesAroundSequence('r1', { sequence: 40, messageId: 't', windowSize: 5 });
     expect(scripted.called('listRoomMessages')).toEqual([['r1', { pageSize: 21, sequence: 51 }]]);
     expect(store().messages.r1!.map((m) => m.id)).toEqual(['t', 'near']);
+  });
+
+  it('a second caller while the first page is on its way asks the backend nothing more', async () => {
+    scripted.script.remoteMessages.r1 = [messageOf('m1')];
+    // The local read comes first and holds nothing for the room.
+    scripted.data.chat.listLocalRoomMessages = async () => [];
+    await Promise.all([store().loadRoomMessages('r1'), store().loadRoomMessages('r1')]);
+    expect(scripted.called('listRoomMessages')).toHaveLength(1);
+    expect(store().messageLoadStatus.r1).toBe('success');
   });
 
   it('a failed first page with nothing held shows the error text', async () => {

@@ -5,7 +5,7 @@ import { renderToStaticMarkup } from 'react-dom/server';
 import { I18nextProvider } from 'react-i18next';
 import { bench, describe } from 'vitest';
 import { createTranslationInstance } from '@/i18n';
-import { MessageText } from './markdown/MarkdownMessage';
+import { MarkdownMessage, MessageText } from './markdown/MarkdownMessage';
 import { formatMessagePreview, type MessageTextContext, type Translate } from './previews';
 
 const i18n = createTranslationInstance('en');
@@ -30,6 +30,14 @@ const paragraph = (i: number) =>
 let big = '';
 for (let i = 0; big.length < 100 * 1024; i++) big += paragraph(i);
 
+// What a customer can send: 100 KB of unclosed openers, each of which once made the parser search on to
+// the end of the line; beside it plain text of the same length, the reference of the same run.
+const hostile = '[a]('.repeat(8000) + '![b]('.repeat(4000) + '**c'.repeat(6000) + '~~d'.repeat(4000) + '_e'.repeat(6000) + '`f'.repeat(4000);
+const openers = '[a]('.repeat(25000);
+const plainOf = (length: number) => 'plain words without markup '.repeat(Math.ceil(length / 27)).slice(0, length);
+const hostilePlain = plainOf(hostile.length);
+const openersPlain = plainOf(openers.length);
+
 const bubbles = Array.from({ length: 200 }, (_, i) => (i % 3 === 0 ? paragraph(i) : `好的，明天 ${i} 點見，連結 https://kova.example/r/${i} 謝謝！`));
 
 const render = (children: ReturnType<typeof createElement>[]) => renderToStaticMarkup(createElement(I18nextProvider, { i18n }, ...children));
@@ -48,6 +56,14 @@ describe('references', () => {
     render([createElement('p', { key: 'p' }, big)]);
   }, { time: 3000, warmupIterations: 2 });
 
+  bench(`reference: plain text of ${hostile.length} characters as a message`, () => {
+    render([createElement(MessageText, { text: hostilePlain, key: 'p' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
+  bench(`reference: plain text of ${openers.length} characters as a message`, () => {
+    render([createElement(MessageText, { text: openersPlain, key: 'p' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
   bench('reference: 200 bare paragraphs', () => {
     render(bubbles.map((text, i) => createElement('p', { key: i }, text)));
   }, { time: 3000, warmupIterations: 2 });
@@ -60,6 +76,22 @@ describe('message texts', () => {
 
   bench(`markdown of one ${Math.round(big.length / 1024)} KB message`, () => {
     render([createElement(MessageText, { text: big, key: 'big' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
+  bench(`unclosed openers of six kinds, ${hostile.length} characters, as a message`, () => {
+    render([createElement(MessageText, { text: hostile, key: 'h' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
+  bench(`"[a](" × 25000 as a message`, () => {
+    render([createElement(MessageText, { text: openers, key: 'o' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
+  bench(`markdown of one ${Math.round(big.length / 1024)} KB message, every part shown`, () => {
+    render([createElement(MarkdownMessage, { text: big, key: 'big' })]);
+  }, { time: 3000, warmupIterations: 2 });
+
+  bench(`unclosed openers of six kinds, every part shown`, () => {
+    render([createElement(MarkdownMessage, { text: hostile, key: 'h' })]);
   }, { time: 3000, warmupIterations: 2 });
 
   bench('200 message bubbles (a third markdown)', () => {

@@ -179,6 +179,8 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
       const query: MessageQuery = { pageSize: MESSAGE_PAGE_SIZE, sequence: FIRST_PAGE_SEQUENCE };
       console.info(TAG, 'load room messages start', { roomId, force: !!options.force });
       const { chat } = chatData();
+      // Marked at once: a second caller in the same moment (the window and its list) finds the load running.
+      api.write(epoch, (st) => ({ messageLoadStatus: withEntry(st.messageLoadStatus, roomId, 'loading') }) as Partial<S>);
       try {
         const local = chat.listLocalRoomMessages ? await chat.listLocalRoomMessages(roomId, query) : [];
         if (local.length) {
@@ -188,8 +190,6 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
             olderMessageLoadStatus: withEntry(st.olderMessageLoadStatus, roomId, 'idle'), messageHasOlder: withEntry(st.messageHasOlder, roomId, local.length >= MESSAGE_PAGE_SIZE),
           }) as Partial<S>);
           console.info(TAG, 'load room messages local result', { roomId, count: local.length, first: local[0]?.id, last: local.at(-1)?.id });
-        } else {
-          api.write(epoch, (st) => ({ messageLoadStatus: withEntry(st.messageLoadStatus, roomId, 'loading') }) as Partial<S>);
         }
         const remote = await chat.listRoomMessages(roomId, query);
         api.write(epoch, (st) => ({

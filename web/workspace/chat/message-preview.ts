@@ -4,12 +4,17 @@
 import type { ChatMessage } from '@/data/records';
 import { asObject, isObj } from '@/utilities/json-values';
 import { eventDefaultText } from './previews/event-texts';
-import { PREVIEW_TEXT_LIMIT, textPrefix } from '@/utilities/text-prefix';
+import { PREVIEW_TEXT_LIMIT, STRUCTURED_PREVIEW_LIMIT, textPrefix } from '@/utilities/text-prefix';
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &
   Partial<Pick<ChatMessage, 'structuredContent' | 'attachment' | 'template' | 'event' | 'location'>>;
 
 function structuredPreview(structured: unknown): string | undefined {
+  const preview = structuredText(structured);
+  return preview !== undefined && preview.length <= STRUCTURED_PREVIEW_LIMIT ? preview : undefined;
+}
+
+function structuredText(structured: unknown): string | undefined {
   if (structured === undefined || structured === null) return undefined;
   if (typeof structured === 'string') return structured.trim() || undefined;
   if (isObj(structured) && typeof structured.content === 'string') {

@@ -168,10 +168,15 @@ describe('a message applied to the room lists', () => {
     ['a re-delivery adds nothing', { ...ctx, countUnread: false }, {}, 2],
     ['the backend count wins', { ...ctx }, { roomUnreadCount: 7 }, 7],
     ['a negative backend count is 0', { ...ctx }, { roomUnreadCount: -3 }, 0],
-    ['the active window stays read', { ...ctx, active: true }, {}, 0],
+    ['the active window of a team room stays read', { ...ctx, active: true }, {}, 0, 'SERVICE_MEMBER'],
+    ['the active window of a customer\'s room counts as the backend does', { ...ctx, active: true }, {}, 3],
     ['our own message reads the room', { ...ctx }, { sender: 'me' as const }, 0],
-  ])('unread: %s', (_, context, patch, unread) => {
-    const { rooms } = applyMessageToLists(held(), 'r1', msg('m9', { createdAt: Date.parse('2026-01-03T00:00:00Z'), ...patch }), context);
+    ['an agent under our own id reads the room', { ...ctx }, { sender: 'agent' as const, senderId: 'emp-me' }, 0],
+    ['a colleague in the team room adds one', { ...ctx }, { sender: 'agent' as const, senderId: 'emp-2' }, 3, 'SERVICE_MEMBER'],
+    ['a colleague in a customer\'s room leaves the count', { ...ctx }, { sender: 'agent' as const, senderId: 'emp-2' }, 2],
+  ])('unread: %s', (_, context, patch, unread, roomType = 'SERVICES') => {
+    const lists = held({ rooms: [room('r1', { unreadCount: 2, businessId: 'biz-1', roomType: roomType as ChatRoom['roomType'] }), room('r2', { updateTime: '2026-01-02T00:00:00Z' })] });
+    const { rooms } = applyMessageToLists(lists, 'r1', msg('m9', { createdAt: Date.parse('2026-01-03T00:00:00Z'), ...patch }), context);
     expect(rooms[0]).toMatchObject({ id: 'r1', unreadCount: unread, lastMessage: 'm9', updateTime: '2026-01-03T00:00:00.000Z' });
   });
 

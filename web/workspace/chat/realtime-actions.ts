@@ -9,6 +9,7 @@ import { applyAck, mergeMessages, type MessageAck } from './message-merge';
 import type { MessageActions } from './message-actions';
 import type { WindowActions } from './window-actions';
 import { applyMessageToLists } from './realtime-rules';
+import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom, previewFromNewest, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
@@ -83,6 +84,16 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     api.write(epoch, (s) => applyMessageToLists(s, targetId, { ...message, roomId: targetId }, {
       active: s.activeWindowId === targetId, countUnread, isMe: isOwnId,
     }, options) as Partial<S>);
+    if (!options.patchOnly) readInActiveWindow(message, targetId);
+  }
+
+  /** A message someone else wrote into the active window of a room that is not a customer's is read, on the backend too. */
+  function readInActiveWindow(message: ChatMessage, targetId: string): void {
+    const s = api.get();
+    if (s.activeWindowId !== targetId || message.sender === 'me' || message.sender === 'system' || isOwnId(message.senderId)) return;
+    const room = findHeldRoom(s, targetId);
+    if (!room || isServiceRoom(room)) return;
+    s.markRoomAsRead(targetId).catch((error: unknown) => console.warn(TAG, 'mark active room read failed', { roomId: targetId, error }));
   }
 
   function mergeIntoRoom(targetId: string, message: ChatMessage) {

@@ -113,6 +113,12 @@ describe('message preview', () => {
     expect(buildMessagePreview(message)).toBe(preview);
   });
 
+  it('a huge customer text gives its beginning, not its structured content of megabytes', () => {
+    const text = '長'.repeat(4.5 * 1024 * 1024);
+    const preview = buildMessagePreview(msg({ type: 'text', text, structuredContent: JSON.stringify({ text }) }));
+    expect(preview).toBe(`${'長'.repeat(500)}…`);
+  });
+
   it('structured content that cannot be written as JSON falls through to the type', () => {
     const loop: Record<string, unknown> = {};
     loop.self = loop;

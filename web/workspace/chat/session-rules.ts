@@ -152,20 +152,26 @@ function isOwnHandoverLine(message: ChatMessage, room: ChatRoom): boolean {
 }
 
 /** The room's preview, time, source and unread state after one message. */
-export function roomAfterMessage(room: ChatRoom, message: ChatMessage, options: { active: boolean; countUnread: boolean }): ChatRoom {
+export function roomAfterMessage(room: ChatRoom, message: ChatMessage, options: { active: boolean; countUnread: boolean; isMe?: (id: string | undefined) => boolean }): ChatRoom {
   const next: ChatRoom = { ...room };
   if (!isOwnHandoverLine(message, room)) {
     next.lastMessage = buildMessagePreview(message);
     next.updateTime = next.time = isIso(message.createdAt);
     next.messageSource = messageSourceOf(message.sender);
   }
-  const own = message.sender === 'me' || message.sender === 'agent';
-  if (own || options.active) {
+  // The user's own message reads the room; a colleague's (an agent under another id) is unread in a team or
+  // group room, and in a customer's room leaves the count to the customer's messages.
+  const own = message.sender === 'me' || (message.sender === 'agent' && (!options.isMe || !message.senderId || options.isMe(message.senderId)));
+  // An open customer's room is read only by the agent's own action, as the backend counts it.
+  if (own || (options.active && !isServiceRoom(room))) {
     next.unreadCount = 0;
     next.isRead = true;
     next.lastReadMessageId = message.id;
   } else if (typeof message.roomUnreadCount === 'number' && Number.isFinite(message.roomUnreadCount)) {
     next.unreadCount = Math.max(0, message.roomUnreadCount);
+    next.isRead = next.unreadCount === 0;
+  } else if (message.sender === 'agent' && isServiceRoom(room)) {
+    return next;
   } else if (options.countUnread) {
     next.unreadCount = (room.unreadCount ?? 0) + 1;
   }

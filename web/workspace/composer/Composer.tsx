@@ -75,10 +75,23 @@ function MenuItem({ testId, onClick, children }: { testId: string; onClick(): vo
  * The "+" panel and the compact window's menu: portalled over every window and panel, closed by a press
  * or a focus anywhere else, so a dialog that opens never has it left standing behind.
  */
-function PanelMenu({ open, onOpenChange, trigger, testId, children }: { open: boolean; onOpenChange(open: boolean): void; trigger: ReactNode; testId: string; children: ReactNode }) {
+function PanelMenu({ open, onOpenChange, label, icon, buttonTestId, disabled, testId, children }: {
+  open: boolean;
+  onOpenChange(open: boolean): void;
+  label: string;
+  icon: ReactNode;
+  buttonTestId: string;
+  disabled: boolean;
+  testId: string;
+  children: ReactNode;
+}) {
   return (
     <DropdownMenu.Root open={open} onOpenChange={onOpenChange} modal={false}>
-      <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
+      <DropdownMenu.Trigger asChild>
+        <button type="button" data-testid={buttonTestId} aria-label={label} title={label} disabled={disabled} className={iconButton}>
+          {icon}
+        </button>
+      </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content side="top" align="end" sideOffset={8} data-testid={testId} className={cn(layer.menu, 'min-w-40 rounded-lg border border-slate-200 bg-white py-1 shadow-lg')}>
           {children}
@@ -223,7 +236,7 @@ export function Composer(props: ComposerProps) {
 
   const pickMedia = async () => {
     setPanel('none');
-    await pickWithFallback(pickMediaFiles, (file) => tray.choose(file), () => mediaInput.current?.click());
+    await pickWithFallback(() => pickMediaFiles(t('composer.sendImage')), (file) => tray.choose(file), () => mediaInput.current?.click());
   };
 
   const sendRecording = () => {
@@ -292,11 +305,10 @@ export function Composer(props: ComposerProps) {
               open={panel === 'menu'}
               onOpenChange={(open) => setPanel(open ? 'menu' : 'none')}
               testId="composer-menu-panel"
-              trigger={
-                <button type="button" data-testid="composer-menu" aria-label={t('composer.menu')} title={t('composer.menu')} disabled={disabled} className={iconButton}>
-                  <Menu className="size-5" />
-                </button>
-              }
+              buttonTestId="composer-menu"
+              label={t('composer.menu')}
+              icon={<Menu className="size-5" />}
+              disabled={disabled}
             >
               {props.aiSuggestions && (
                 <MenuItem testId="composer-menu-ai" onClick={() => { setPanel('none'); props.aiSuggestions?.toggle(); }}>
@@ -320,11 +332,10 @@ export function Composer(props: ComposerProps) {
                 open={panel === 'attach'}
                 onOpenChange={(open) => setPanel(open ? 'attach' : 'none')}
                 testId="composer-attach-panel"
-                trigger={
-                  <button type="button" data-testid="composer-more-attachments" aria-label={t('composer.moreAttachments')} title={t('composer.moreAttachments')} disabled={disabled} className={iconButton}>
-                    <Plus className="size-5" />
-                  </button>
-                }
+                buttonTestId="composer-more-attachments"
+                label={t('composer.moreAttachments')}
+                icon={<Plus className="size-5" />}
+                disabled={disabled}
               >
                 <MenuItem testId="composer-attach-media" onClick={() => void pickMedia()}><ImageIcon className="size-4" />{t('composer.mediaOption')}</MenuItem>
                 <MenuItem testId="composer-attach-file" onClick={() => { setPanel('none'); fileInput.current?.click(); }}><Paperclip className="size-4" />{t('composer.fileOption')}</MenuItem>

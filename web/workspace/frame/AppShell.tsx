@@ -16,6 +16,7 @@ import { TasksView } from '@/workspace/tasks/TasksView';
 import { messagesViewStateKey, readMessagesViewState, readSharedLayoutMode } from '@/workspace/messages/view-state';
 import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
+import { MyProfileView } from '@/workspace/profile/MyProfileView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { EmptyView } from './views';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
@@ -278,9 +279,18 @@ export function AppShell() {
               globalSearch={search.panel}
             />
           ) : view === 'todo' ? (
-            <TodosView onOpenMessages={openMessagesFromMemo} />
+            <TodosView onOpenMessages={openMessagesFromMemo} onOpenGlobalSearch={search.show} isGlobalSearchOpen={search.open} globalSearch={search.panel} />
+          ) : view === 'my-profile' ? (
+            <MyProfileView />
           ) : view === 'task' ? (
-            <TasksView persistedState={taskState} onStateChange={keepTaskState} requestedTaskId={requestedTaskId} onTaskRequestHandled={taskRequestHandled} onOpenCustomerRoom={openCustomerRoom} />
+            <TasksView
+              persistedState={taskState}
+              onStateChange={keepTaskState}
+              requestedTaskId={requestedTaskId}
+              onTaskRequestHandled={taskRequestHandled}
+              onOpenCustomerRoom={openCustomerRoom}
+              search={{ open: search.open, onOpen: search.show, panel: search.panel }}
+            />
           ) : view === 'db-debug' ? (
             <DbInspectorView />
           ) : (

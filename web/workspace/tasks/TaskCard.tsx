@@ -4,7 +4,7 @@ import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { cn } from '@/ui/cn';
 import { MoreHorizontal, Pin } from 'lucide-react';
-import { useMemo, useState, type MouseEvent } from 'react';
+import { memo, useMemo, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TaskItem } from '@/data/records';
 import { getCurrentActor } from '@/data/records/currentContext';
@@ -38,7 +38,8 @@ interface MenuItem {
   run(): void;
 }
 
-export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit, onDelete, showPinIcon = false, selected = false, messageDirectory }: TaskCardProps) {
+/** A card renders again only when its own inputs change: scrolling a long list moves cards, it does not redraw them. */
+export const TaskCard = memo(function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit, onDelete, showPinIcon = false, selected = false, messageDirectory }: TaskCardProps) {
   const { t } = useTranslation('tasks');
   const { t: chatT } = useTranslation('chat');
   const [hovered, setHovered] = useState(false);
@@ -128,4 +129,4 @@ export function TaskCard({ task, onClick, onTogglePin, onToggleComplete, onEdit,
       </ContextMenu.Portal>
     </ContextMenu.Root>
   );
-}
+});

@@ -28,7 +28,10 @@ export interface TaskRoomListProps {
 
 type Row = { kind: 'task'; task: TaskItem; pinIcon: boolean } | { kind: 'toggle' };
 
-const CARD_ESTIMATE = 104;
+/** Rows have fixed heights (a card and its gap, the completed toggle): nothing is measured while scrolling. */
+const CARD_ROW = 110;
+const TOGGLE_ROW = 36;
+const rowHeight = (row: Row | undefined) => (row?.kind === 'toggle' ? TOGGLE_ROW : CARD_ROW);
 
 export function TaskRoomList({
   tasks, onTaskClick, onTogglePin, onToggleComplete, onEdit, onDelete, className, selectedTaskId = null, initialShowCompleted = false, emptyPlaceholder,
@@ -71,7 +74,7 @@ export function TaskRoomList({
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (index) => (rows[index]?.kind === 'toggle' ? 32 : CARD_ESTIMATE),
+    estimateSize: (index) => rowHeight(rows[index]),
     overscan: 6,
     getItemKey: keyOf,
   });
@@ -115,10 +118,9 @@ export function TaskRoomList({
         {virtualizer.getVirtualItems().map((item) => (
           <div
             key={item.key}
-            ref={virtualizer.measureElement}
             data-index={item.index}
-            className="absolute left-0 top-0 flex w-full flex-col pb-2"
-            style={{ transform: `translateY(${item.start}px)` }}
+            className="absolute left-0 top-0 flex w-full flex-col overflow-hidden pb-2"
+            style={{ height: item.size, transform: `translateY(${item.start}px)` }}
           >
             {renderRow(rows[item.index]!)}
           </div>

@@ -21,13 +21,13 @@ const TAG = '[Tasks]';
 
 export interface TasksViewProps extends TasksPageInput {
   onOpenCustomerRoom(roomId: string, expandPanel: boolean): void;
-  /** The global search, when the page can show it in place of the board. */
-  renderSearch?: (close: () => void) => ReactNode;
+  /** The global search of the frame: while open, its panel takes the board's place. */
+  search?: { open: boolean; onOpen(): void; panel: ReactNode };
 }
 
 const errorText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
 
-export function TasksView({ onOpenCustomerRoom, renderSearch, ...input }: TasksViewProps) {
+export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewProps) {
   const { t } = useTranslation('tasks');
   const page = useTasksPage(input);
   const tasks = useTaskStore((s) => s.tasks);
@@ -36,7 +36,6 @@ export function TasksView({ onOpenCustomerRoom, renderSearch, ...input }: TasksV
   const width = useElementWidth(hostRef);
   const [editing, setEditing] = useState<TaskItem | null>(null);
   const [deleting, setDeleting] = useState<TaskItem | null>(null);
-  const [searchOpen, setSearchOpen] = useState(false);
   // The last copy of each task the page showed: a task a colleague deleted still shows what it was.
   const seen = useRef(new Map<string, TaskItem>());
   for (const task of tasks) seen.current.set(task.id, task);
@@ -76,7 +75,7 @@ export function TasksView({ onOpenCustomerRoom, renderSearch, ...input }: TasksV
   return (
     <div className="flex h-full min-h-0 w-full" data-testid="tasks-view">
       <aside className="h-full shrink-0 border-r bg-white" style={{ width: TASK_BOARD_WIDTH, minWidth: TASK_BOARD_MIN_WIDTH }} data-testid="tasks-board-pane">
-        {searchOpen && renderSearch ? renderSearch(() => setSearchOpen(false)) : (
+        {search?.open ? search.panel : (
           <TaskBoard
             tasks={tasks}
             ownIds={page.ownIds}
@@ -86,7 +85,7 @@ export function TasksView({ onOpenCustomerRoom, renderSearch, ...input }: TasksV
             onToggleComplete={onComplete}
             onEdit={(id) => { const task = byId(id); if (task) edit(task); }}
             onDelete={(id) => setDeleting(byId(id) ?? null)}
-            {...(renderSearch ? { onOpenSearch: () => setSearchOpen(true) } : {})}
+            {...(search ? { onOpenSearch: search.onOpen } : {})}
           />
         )}
       </aside>

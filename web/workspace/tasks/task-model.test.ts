@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TaskItem } from '@/data/records';
-import { boardTasks, remoteNoticeOf, remoteStateOf, taskRoomSnapshot } from './task-model';
+import { boardTasks, customerTasks, remoteNoticeOf, remoteStateOf, taskRoomSnapshot } from './task-model';
 
 const base: TaskItem = {
   id: 't1', taskRoomId: 'room-t1', businessId: 'BIZ-1', taskNumber: 1, taskName: '退貨', description: '說明', status: 'in_progress',
@@ -53,4 +53,16 @@ it('a task conversation opens as a business room tied to the customer', () => {
     businessId: 'BIZ-1', parentRoomId: 'room-svc-1', contactId: 'c1', customerId: 'c1', taskInfo: { name: '退貨', status: 'in_progress' },
   });
   expect(taskRoomSnapshot({ ...base, taskRoomId: '', status: 'completed', unreadCount: 0 })).toMatchObject({ id: 't1', status: 'completed', isRead: true });
+});
+
+it("the customer's tasks: tied by room or customer, archived ones last", () => {
+  const list: TaskItem[] = [
+    { ...base, id: 'archived', status: 'Delete' },
+    { ...base, id: 'by-room', customerId: undefined },
+    { ...base, id: 'by-related', customerRoomId: undefined, customerId: undefined, relatedChatRoomId: 'room-svc-1' },
+    { ...base, id: 'by-customer', customerRoomId: 'room-svc-9' },
+    { ...base, id: 'other', customerRoomId: 'room-svc-9', customerId: 'c9' },
+  ];
+  expect(customerTasks(list, 'room-svc-1', 'c1').map((t) => t.id)).toEqual(['by-room', 'by-related', 'by-customer', 'archived']);
+  expect(customerTasks(list, 'room-svc-1').map((t) => t.id)).toEqual(['by-room', 'by-related', 'archived']);
 });

@@ -1,7 +1,6 @@
 // One listener on the socket session for the task screens, shared by a reference count. Envelopes
 // replayed from the offline list are left to the synchronisation; live ones move owners, bring a task
 // room's newest message and the task tab's badge, or ask for the tasks they name to be read again.
-import { dataClient } from '@/data/data-client';
 import { getCurrentTenantId } from '@/data/records/currentContext';
 import { emitSidebarUnreadUpdated } from '@/data/sync/events';
 import { getSocketSession } from '@/transport/socket/connect-socket';
@@ -10,6 +9,7 @@ import type { TaskItem, TaskMember } from '@/data/records';
 import {
   businessUnreadOf, idsNamedIn, isMessageCreateEnvelope, ownerChangeOf, taskMessageSnapshotOf, tasksNamedBy, type OwnerChange, type TaskEnvelope,
 } from './task-realtime-rules';
+import { taskData } from './task-data';
 import { taskOfRoom } from './task-model';
 import { useTaskStore } from './task-store';
 
@@ -42,7 +42,7 @@ async function applyOwnerChange(change: OwnerChange): Promise<void> {
   const task = taskOfRoom(store().tasks, change.roomId);
   if (!task) return;
   store().replaceTask(withOwner(task, change));
-  const answer = await dataClient.tasks.applyOwnerTransferNotice(change);
+  const answer = await taskData().tasks.applyOwnerTransferNotice(change);
   if (answer) store().replaceTask(answer);
 }
 
@@ -60,7 +60,7 @@ async function applyMessage(envelope: TaskEnvelope): Promise<void> {
     lastUpdateTime: new Date(snapshot.sendTime),
     unreadCount: snapshot.roomUnreadCount ?? task.unreadCount + 1,
   });
-  const answer = await dataClient.tasks.applySocketMessageSnapshot(snapshot);
+  const answer = await taskData().tasks.applySocketMessageSnapshot(snapshot);
   if (answer) store().replaceTask(answer);
 }
 

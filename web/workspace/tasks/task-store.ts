@@ -4,11 +4,9 @@
 import { create } from 'zustand';
 import { onSessionReset } from '@/auth/session-reset';
 import { registerAutomationHooks } from '@/shell/automation-hooks';
-import { refreshTasksFromBff } from '@/data/bff/refreshers';
-import { activeDbClient } from '@/data/database';
-import { dataClient } from '@/data/data-client';
 import type { CreateTaskInput, TaskMemberInput, TaskPatch } from '@/data/local/task-repository';
 import type { TaskItem, TaskMember } from '@/data/records';
+import { taskData } from './task-data';
 import { remoteNoticeOf, type RemoteSyncNotice } from './task-model';
 
 export type TaskLoadStatus = 'idle' | 'loading' | 'success' | 'error';
@@ -58,6 +56,8 @@ const messageOf = (error: unknown, fallback: string): string => (error instanceo
 let generation = 0;
 let pendingLoad: Promise<void> | null = null;
 
+const repo = () => taskData().tasks;
+
 const replaceIn = (tasks: TaskItem[], next: TaskItem): TaskItem[] => tasks.map((t) => (t.id === next.id ? next : t));
 
 export const useTaskStore = create<TaskStore>()((set, get) => {
@@ -68,12 +68,12 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
     if (current(gen)) set((s) => ({ tasks: replaceIn(s.tasks, next) }));
   };
   const reread = async (task: TaskItem, members?: TaskMember[]): Promise<TaskItem> => {
-    const fresh = await dataClient.tasks.getTask(task.id).catch(() => null);
+    const fresh = await repo().getTask(task.id).catch(() => null);
     return fresh ?? { ...task, ...(members ? { members } : {}) };
   };
   const readList = async (gen: number, failure: string) => {
     try {
-      const tasks = await dataClient.tasks.listTasks();
+      const tasks = await repo().listTasks();
       if (current(gen)) set({ tasks, status: 'success', errorMessage: null });
     } catch (error) {
       if (current(gen)) set({ status: 'error', errorMessage: messageOf(error, failure) });
@@ -102,7 +102,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
     async addTask(input) {
       const gen = generation;
       const related = input.customerRoomId ?? input.relatedChatRoomId;
-      const created = await dataClient.tasks.createTask({
+      const created = await repo().createTask({
         taskName: input.taskName?.trim() || DEFAULT_TASK_NAME,
         ...(input.description !== undefined ? { description: input.description } : {}),
         ...(input.dueDate ? { dueDate: input.dueDate } : {}),
@@ -118,7 +118,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
 
     async addTaskMembers(task, members) {
       const gen = generation;
-      const list = await dataClient.tasks.addMembers(task.id, members);
+      const list = await repo().addMembers(task.id, members);
       const next = await reread(task, list);
       put(gen, next);
       return next;
@@ -126,7 +126,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
 
     async removeTaskMember(task, memberId) {
       const gen = generation;
-      const members = await dataClient.tasks.removeMember(task.id, memberId);
+      const members = await repo().removeMember(task.id, memberId);
       const next = { ...task, members };
       put(gen, next);
       return next;
@@ -134,7 +134,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
 
     async transferTaskOwner(task, memberId) {
       const gen = generation;
-      const members = await dataClient.tasks.transferOwner(task.id, memberId);
+      const members = await repo().transferOwner(task.id, memberId);
       const owner = members.find((m) => m.role === 'owner');
       const next: TaskItem = { ...task, members, ...(owner ? { ownerId: owner.id, ownerName: owner.name, ...(owner.avatar ? { ownerAvatar: owner.avatar } : {}) } : {}) };
       put(gen, next);
@@ -157,27 +157,27 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
       if (related) patch.customerRoomId = related;
       if (task.customerName) patch.customerName = task.customerName;
       if (task.customerAvatar) patch.customerAvatar = task.customerAvatar;
-      const next = await dataClient.tasks.updateTask(task.id, patch);
+      const next = await repo().updateTask(task.id, patch);
       put(gen, next);
       return next;
     },
 
     async deleteTask(task) {
       const gen = generation;
-      await dataClient.tasks.deleteTask(task.id);
+      await repo().deleteTask(task.id);
       if (current(gen)) set((s) => ({ tasks: s.tasks.filter((t) => t.id !== task.id) }));
     },
 
     async markTaskAsRead(task) {
       if (!(task.unreadCount > 0)) return;
       const gen = generation;
-      await dataClient.tasks.markTaskAsRead(task.id);
+      await repo().markTaskAsRead(task.id);
       if (current(gen)) set((s) => ({ tasks: s.tasks.map((t) => (t.id === task.id ? { ...t, unreadCount: 0 } : t)) }));
     },
 
     async togglePin(task) {
       const gen = generation;
-      const next = await dataClient.tasks.togglePin(task.id);
+      const next = await repo().togglePin(task.id);
       put(gen, next);
       return next;
     },
@@ -185,8 +185,8 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
     async toggleComplete(task) {
       const gen = generation;
       const next = task.status === 'completed'
-        ? await dataClient.tasks.updateTask(task.id, { status: 'in_progress', completedAt: null })
-        : await dataClient.tasks.completeTask(task.id);
+        ? await repo().updateTask(task.id, { status: 'in_progress', completedAt: null })
+        : await repo().completeTask(task.id);
       put(gen, next);
       return next;
     },
@@ -196,7 +196,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
       return guarded(async (gen) => {
         set({ status: 'loading', errorMessage: null });
         try {
-          await refreshTasksFromBff(activeDbClient);
+          await taskData().refresh();
         } catch (error) {
           if (current(gen)) set({ status: 'error', errorMessage: messageOf(error, REFRESH_FAILED) });
           return;
@@ -209,9 +209,9 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
       return guarded(async (gen) => {
         set({ status: 'loading', errorMessage: null });
         try {
-          await refreshTasksFromBff(activeDbClient);
+          await taskData().refresh();
           const before = get().tasks.find((t) => t.id === task.id) ?? task;
-          const after = await dataClient.tasks.getTask(task.id);
+          const after = await repo().getTask(task.id);
           if (!current(gen)) return;
           const kind = remoteNoticeOf(before, after);
           set((s) => ({

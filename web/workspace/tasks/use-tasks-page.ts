@@ -67,6 +67,7 @@ export function useTasksPage(input: TasksPageInput) {
   const latest = useRef({ page, input });
   latest.current.input = input;
   const restored = useRef(false);
+  const [loadedScope, setLoadedScope] = useState<string | null>(null);
 
   const commit = useCallback((next: TaskPageState) => {
     const before = latest.current.page;
@@ -103,12 +104,18 @@ export function useTasksPage(input: TasksPageInput) {
       latest.current.page = next;
       setPage(next);
     }
-    void tasks().loadTasks();
+    // The windows come back, and a requested task opens, only from a list read after the page appeared:
+    // a list another screen loaded earlier may not hold a task just made.
+    let live = true;
+    void tasks().loadTasks().finally(() => live && setLoadedScope(scope));
+    return () => {
+      live = false;
+    };
   }, [scope]);
 
   // Once per mount, after the first load: the windows of last time come back, then a requested task opens.
   useEffect(() => {
-    if (status !== 'success' && status !== 'error') return;
+    if (loadedScope !== scope || (status !== 'success' && status !== 'error')) return;
     if (!restored.current) {
       restored.current = true;
       const list = tasks().tasks;
@@ -125,7 +132,7 @@ export function useTasksPage(input: TasksPageInput) {
       latest.current.input.onTaskRequestHandled?.();
     }
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a settled load or another requested task starts this; the callbacks are read as they are then.
-  }, [status, input.requestedTaskId]);
+  }, [status, loadedScope, scope, input.requestedTaskId]);
 
   // The frame learns every change of what the page keeps.
   const reported = useRef<TaskViewState>(input.persistedState);

@@ -4,6 +4,8 @@ import { CheckCircle2, Clock, Pencil, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
 import { getRoomDisplayName } from '@/data/records/room-model';
+import { formatMessagePreview } from '@/workspace/chat/previews';
+import { memberInfoMapOf } from '@/workspace/rooms/employee-directory';
 import { MemoAvatar } from './MemoCard';
 import { dateTimeText, REMINDER_COLORS, reminderState } from './todo-rules';
 
@@ -19,6 +21,7 @@ interface Props {
 
 export function MemoDetail({ todo, room, now, onToggle, onEdit, onDelete, onOpenRoom }: Props) {
   const { t } = useTranslation(['todos', 'chat', 'tasks']);
+  const { t: chatT } = useTranslation('chat');
   const completed = todo.status === 'completed';
   const state = reminderState(todo, now);
   const iconButton = 'rounded-md p-2 text-slate-500 hover:bg-slate-100 hover:text-slate-800';
@@ -63,7 +66,9 @@ export function MemoDetail({ todo, room, now, onToggle, onEdit, onDelete, onOpen
               <MemoAvatar room={room} todo={todo} onOpen={() => onOpenRoom(todo, { expandPanel: true })} />
               <button type="button" className="min-w-0 flex-1 text-left" onClick={() => onOpenRoom(todo, { expandPanel: false })} data-testid="memo-detail-open-room">
                 <p className="truncate text-sm font-medium text-slate-800">{getRoomDisplayName(room, t)}</p>
-                <p className="truncate text-xs text-slate-500">{room.lastMessage?.trim() || t('detail.openChatHint')}</p>
+                <p className="truncate text-xs text-slate-500" data-testid="memo-detail-room-preview">
+                  {room.lastMessage?.trim() ? formatMessagePreview(room, { t: chatT, memberInfoMap: memberInfoMapOf(room.members) }) : t('detail.openChatHint')}
+                </p>
               </button>
             </div>
           ) : (

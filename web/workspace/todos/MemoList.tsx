@@ -4,31 +4,33 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { cn } from '@/ui/cn';
 import { ChevronDown, ChevronRight, Plus, Search, X } from 'lucide-react';
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom, TodoItem } from '@/data/records';
-import { MemoCard, type MemoCardActions } from './MemoCard';
+import { MemoCard } from './MemoCard';
+import { MemoMenu, type MemoCardActions, type OpenMemoMenu } from './MemoMenu';
 import { memoSections } from './todo-rules';
 
-const CARD_HEIGHT = 78;
+/** Every card is the same height (two lines of content, then the reminder), so rows are never measured. */
+const ROW_HEIGHT = 88;
 
 interface SectionProps {
   todos: readonly TodoItem[];
   roomsById: ReadonlyMap<string, ChatRoom>;
   selectedId: string | null;
   now: number;
-  actions: MemoCardActions;
+  onMenu(todo: TodoItem, position: { x: number; y: number }): void;
   onSelect(todo: TodoItem): void;
   onOpenRoom(todo: TodoItem): void;
   testId: string;
 }
 
-function MemoRows({ todos, roomsById, selectedId, now, actions, onSelect, onOpenRoom, testId }: SectionProps) {
+function MemoRows({ todos, roomsById, selectedId, now, onMenu, onSelect, onOpenRoom, testId }: SectionProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const virtualizer = useVirtualizer({
     count: todos.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => CARD_HEIGHT,
+    estimateSize: () => ROW_HEIGHT,
     overscan: 6,
     getItemKey: (index) => todos[index]!.id,
   });
@@ -38,13 +40,13 @@ function MemoRows({ todos, roomsById, selectedId, now, actions, onSelect, onOpen
         {virtualizer.getVirtualItems().map((item) => {
           const todo = todos[item.index]!;
           return (
-            <div key={item.key} data-index={item.index} ref={virtualizer.measureElement} className="absolute left-0 top-0 w-full pb-2" style={{ transform: `translateY(${item.start}px)` }}>
+            <div key={item.key} className="absolute left-0 top-0 w-full pb-2" style={{ height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}>
               <MemoCard
                 todo={todo}
                 room={todo.relatedChatRoomId ? roomsById.get(todo.relatedChatRoomId) : undefined}
                 selected={todo.id === selectedId}
                 now={now}
-                actions={actions}
+                onMenu={onMenu}
                 onSelect={onSelect}
                 onOpenRoom={onOpenRoom}
               />
@@ -73,9 +75,11 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
   const { t } = useTranslation('todos');
   const [query, setQuery] = useState('');
   const [showCompleted, setShowCompleted] = useState(false);
+  const [menu, setMenu] = useState<OpenMemoMenu | null>(null);
+  const openMenu = useCallback((todo: TodoItem, position: { x: number; y: number }) => setMenu({ todo, position }), []);
   const sections = useMemo(() => memoSections(todos, query), [todos, query]);
   const roomsById = useMemo(() => new Map(rooms.map((room) => [room.id, room])), [rooms]);
-  const rowProps = { roomsById, selectedId, now, actions, onSelect, onOpenRoom };
+  const rowProps = { roomsById, selectedId, now, onMenu: openMenu, onSelect, onOpenRoom };
   const expanded = showCompleted && sections.completed.length > 0;
 
   return (
@@ -134,6 +138,7 @@ export function MemoList({ todos, rooms, selectedId, now, actions, onSelect, onO
           {expanded && <MemoRows todos={sections.completed} testId="memo-rows-completed" {...rowProps} />}
         </section>
       )}
+      {menu && <MemoMenu menu={menu} actions={actions} onClose={() => setMenu(null)} />}
     </div>
   );
 }

@@ -19,8 +19,11 @@ import { useLinkedRooms } from './use-linked-rooms';
 export interface TodosViewProps {
   /** Opens the messages view; `chatRoomId` opens a customer's room there. */
   onOpenMessages(params?: { chatRoomId: string; expandPanel: boolean }): void;
-  /** The global search: while open it takes the left column; focusing the memo search opens it. */
-  globalSearch?: { open: boolean; panel: ReactNode; onOpen(): void };
+  /** Focusing the memo search opens the global search. */
+  onOpenGlobalSearch?(): void;
+  isGlobalSearchOpen?: boolean;
+  /** The global search panel, shown in the left column while `isGlobalSearchOpen`. */
+  globalSearch?: ReactNode;
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
@@ -36,7 +39,7 @@ function useNow(): number {
   return now;
 }
 
-export function TodosView({ onOpenMessages, globalSearch }: TodosViewProps) {
+export function TodosView({ onOpenMessages, onOpenGlobalSearch, isGlobalSearchOpen = false, globalSearch }: TodosViewProps) {
   const { t } = useTranslation(['todos', 'common']);
   const todos = useTodoStore((s) => s.todos);
   const errorMessage = useTodoStore((s) => s.errorMessage);
@@ -144,8 +147,8 @@ export function TodosView({ onOpenMessages, globalSearch }: TodosViewProps) {
   return (
     <div className="flex h-full min-h-0" data-testid="todos-view">
       <aside className="flex w-[340px] shrink-0 flex-col border-r bg-slate-50/60">
-        {globalSearch?.open ? (
-          globalSearch.panel
+        {isGlobalSearchOpen && globalSearch ? (
+          globalSearch
         ) : (
           <MemoList
             todos={todos}
@@ -156,7 +159,7 @@ export function TodosView({ onOpenMessages, globalSearch }: TodosViewProps) {
             onSelect={(todo) => setSelectedId(todo.id)}
             onOpenRoom={(todo) => openRoom(todo, { expandPanel: false })}
             onCreate={() => setDialog({ memo: null })}
-            {...(globalSearch ? { onSearchFocus: globalSearch.onOpen } : {})}
+            {...(onOpenGlobalSearch ? { onSearchFocus: onOpenGlobalSearch } : {})}
           />
         )}
       </aside>

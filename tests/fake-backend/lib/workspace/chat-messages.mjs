@@ -1,6 +1,7 @@
 // Messages: pages by sequence, the batch, sending (idempotent by the client's id), replies, forwards, deletes for
 // oneself, recalls and reads. Every stored message updates its room and is pushed as the service would.
 import { envelopes, messageBody } from './envelopes.mjs';
+import { accountBadge } from './login-parts.mjs';
 import { mustFindRoom, unreadSummary } from './chat-rooms.mjs';
 import { visibleTo } from './project.mjs';
 import { accountsOfTenant, emitToRoom, pushLater } from './push.mjs';
@@ -79,7 +80,11 @@ export function appendMessage(state, tenant, room, fields) {
   }
   const unread = { roomUnreadCount: room.unreadCount ?? 0, ...unreadSummary({ ws, tenant, tenantId: tenant.id }, room.serviceNumberId) };
   const envelope = envelopes.messageCreate({ tenantId: message.tenantId, message, unread });
-  pushLater(state, audience(ws, tenant, room), envelope);
+  // Each account's notice carries its own badge: the unread messages of all the account's teams.
+  for (const accountId of new Set(audience(ws, tenant, room))) {
+    const badged = envelopes.messageCreate({ tenantId: message.tenantId, message, unread: { ...unread, badgeUnreadCount: accountBadge(ws, accountId) } });
+    pushLater(state, [accountId], badged);
+  }
   emitToRoom(state, room.id, 'chat:message', {
     roomId: room.id, serverMsgId: message.id, tenantId: message.tenantId,
     message: { ...messageBody(message), senderAvatar: '', isMine: false, timestamp: sendTime },

@@ -42,7 +42,7 @@ export function unreadSummary(viewer, serviceNumberId) {
   const service = sum(rooms.filter((r) => r.type === 'Services' && (!serviceNumberId || r.serviceNumberId === serviceNumberId)));
   const lineGroup = sum(lineGroups(viewer).filter(live));
   const business = sum(rooms.filter((r) => r.type === 'Business'));
-  const common = sum(rooms.filter((r) => ['Person', 'Group', 'Friend', 'Discuss', 'ServiceMember'].includes(r.type)));
+  const common = sum(rooms.filter((r) => ['person', 'Group', 'Friend', 'Discuss', 'ServiceMember'].includes(r.type)));
   const system = sum(rooms.filter((r) => r.type === 'System'));
   return {
     serviceUnreadCount: service, lineGroupUnreadCount: lineGroup, businessUnreadCount: business, commonUnreadCount: common, systemUnreadCount: system,

@@ -1,13 +1,20 @@
 // What login answers and the team list say about an account's teams.
 import { live, nextMark } from './store.mjs';
 
+/** A team's unread messages, as its relation in the team list counts them. */
+export const teamUnread = (tenant) => Object.values(tenant.rooms).filter(live).reduce((n, r) => n + Math.max(0, r.unreadCount ?? 0), 0);
+
+/** The account's badge: the unread messages of all its teams, the sum of its relations' counts. */
+export const accountBadge = (ws, accountId) =>
+  (ws.accounts[accountId]?.tenantIds ?? []).reduce((n, tenantId) => n + (ws.tenants[tenantId] ? teamUnread(ws.tenants[tenantId]) : 0), 0);
+
 /** The account's relation to a team, as login answers and the team list carry it. */
 export function relationOf(ws, accountId, tenantId) {
   const tenant = ws.tenants[tenantId];
   const account = ws.accounts[accountId];
   const sn = tenant.serviceNumbers[tenant.bossServiceNumberId];
   const employee = Object.values(tenant.employees).find((e) => e.accountId === accountId);
-  const unread = Object.values(tenant.rooms).filter(live).reduce((n, r) => n + Math.max(0, r.unreadCount ?? 0), 0);
+  const unread = teamUnread(tenant);
   return {
     type: tenant.type, id: tenant.id, description: tenant.description, industry: tenant.industry, industrySub: tenant.industrySub, code: tenant.code,
     name: tenant.name, shortName: tenant.shortName, avatarId: tenant.avatarId, isLastTenant: account?.lastTenantId === tenant.id, accountId,
@@ -30,7 +37,7 @@ function enrol(ws, accountId) {
     id: employeeId, name: accountId, accountId, tenantId: tenant.id, channel: 'Kova', personRoomId, joinType: 'Member', status: 'Enable', avatarId: '', mood: '', createTime: mark, updateTime: mark,
   };
   tenant.rooms[personRoomId] = {
-    id: personRoomId, tenantId: tenant.id, name: accountId, type: 'Person', status: 'my_chat_room', unreadCount: 0, lastSequence: 0, lastMessage: null, updateTime: mark,
+    id: personRoomId, tenantId: tenant.id, name: accountId, type: 'person', status: 'my_chat_room', unreadCount: 0, lastSequence: 0, lastMessage: null, updateTime: mark,
   };
   tenant.messages[personRoomId] = [];
   ws.accounts[accountId] = { id: accountId, name: accountId, personRoomId, tenantIds: [tenant.id], lastTenantId: tenant.id };

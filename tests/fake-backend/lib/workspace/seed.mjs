@@ -110,7 +110,7 @@ function addCustomer(tenant, c, i, { now, tick, serviceNumberId, agent }) {
 function basicRooms(tenant, { personRoomId, systemRoomId, memberRoomId, serviceNumberId, owner, now, tick }) {
   const say = (roomId, text, minutesAgo, sourceType = 'User') =>
     message(tenant.id, roomId, 1, { sourceType, senderId: owner.accountId, senderName: owner.name, text, sendTime: now - minutesAgo * 60_000, channel: 'Kova' });
-  if (personRoomId) addRoom(tenant, { id: personRoomId, name: owner.name, type: 'Person', status: 'my_chat_room', updateTime: tick() }, [say(personRoomId, '備忘：明天檢查退貨單', 300)]);
+  if (personRoomId) addRoom(tenant, { id: personRoomId, name: owner.name, type: 'person', status: 'my_chat_room', updateTime: tick() }, [say(personRoomId, '備忘：明天檢查退貨單', 300)]);
   addRoom(tenant, { id: systemRoomId, name: '系統', type: 'System', status: 'my_chat_room', updateTime: tick() }, [say(systemRoomId, '歡迎使用 Kova', 900, 'System')]);
   addRoom(tenant, { id: memberRoomId, name: '團隊', type: 'ServiceMember', status: 'my_chat_room', serviceNumberId, updateTime: tick() }, [say(memberRoomId, '今天的值班表已更新', 120)]);
 }
@@ -126,7 +126,7 @@ export function demoWorkspace(now = Date.now()) {
   employee(first, { id: owner.employeeId, accountId: owner.accountId, name: owner.name, personRoomId: DEMO.personRoomId, joinType: 'Owner', tick });
   employee(first, { id: colleague.employeeId, accountId: colleague.accountId, name: colleague.name, personRoomId: SECOND.personRoomId, tick });
   basicRooms(first, { personRoomId: DEMO.personRoomId, systemRoomId: DEMO.systemRoomId, memberRoomId: DEMO.memberRoomId, serviceNumberId: DEMO.serviceNumberId, owner, now, tick });
-  addRoom(first, { id: SECOND.personRoomId, name: colleague.name, type: 'Person', status: 'my_chat_room', updateTime: tick() }, []);
+  addRoom(first, { id: SECOND.personRoomId, name: colleague.name, type: 'person', status: 'my_chat_room', updateTime: tick() }, []);
   addMembers(first, DEMO.memberRoomId, [
     { memberId: owner.employeeId, accountId: owner.accountId, name: owner.name, privilege: 'Owner', serviceNumberId: DEMO.serviceNumberId },
     { memberId: colleague.employeeId, accountId: colleague.accountId, name: colleague.name, serviceNumberId: DEMO.serviceNumberId },

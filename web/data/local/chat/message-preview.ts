@@ -1,7 +1,7 @@
 // The one-line text of a message in room lists and notifications, and the placeholders a room's stored
 // preview may hold instead of a real one.
 import type { ChatMessage } from '../../records/types';
-import { PREVIEW_TEXT_LIMIT, textPrefix } from '@/utilities/text-prefix';
+import { PREVIEW_TEXT_LIMIT, STRUCTURED_PREVIEW_LIMIT, textPrefix } from '@/utilities/text-prefix';
 import { parseObj } from '@/utilities/values';
 
 export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text' | 'attachment' | 'template' | 'event' | 'location'>): string {
@@ -31,16 +31,20 @@ export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text'
 
 /** What a room's `last_message` column gets for a message: its structured content, else its preview text. */
 export function storedPreviewOf(message: ChatMessage): string {
-  const structured = message.structuredContent;
-  if (typeof structured === 'string' && structured.trim()) return structured.trim();
-  if (structured !== null && typeof structured === 'object') {
-    try {
-      return JSON.stringify(structured);
-    } catch {
-      // fall through to the preview text
-    }
-  }
+  const structured = structuredText(message.structuredContent);
+  // A structured content of megabytes (a customer's huge text) gives way to the beginning of the text.
+  if (structured && structured.length <= STRUCTURED_PREVIEW_LIMIT) return structured;
   return getMessageDisplayText(message);
+}
+
+function structuredText(structured: unknown): string | undefined {
+  if (typeof structured === 'string') return structured.trim() || undefined;
+  if (structured === null || typeof structured !== 'object') return undefined;
+  try {
+    return JSON.stringify(structured);
+  } catch {
+    return undefined;
+  }
 }
 
 const PLACEHOLDERS = new Set(['未知消息', '系統消息', '系统消息', 'System message', '[系統消息]', '[系统消息]', '[System message]']);

@@ -4,8 +4,7 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { Fragment } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MESSAGE_ACTION_GROUPS, type MessageActionKey } from './action-rules';
-import { layer } from '@/ui/layers';
-import { cn } from '@/ui/cn';
+import { PointMenu, pointMenuItemClass as itemClass } from '@/ui/PointMenu';
 
 export interface ExtraMenuItem {
   key: string;
@@ -21,8 +20,6 @@ export interface MessageActionMenuProps {
   extraItems?: readonly ExtraMenuItem[];
 }
 
-const itemClass = 'cursor-pointer rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100';
-
 export function MessageActionMenu({ position, available, onAction, onClose, extraItems = [] }: MessageActionMenuProps) {
   const { t } = useTranslation('chat');
   const groups = [
@@ -31,24 +28,17 @@ export function MessageActionMenu({ position, available, onAction, onClose, extr
   ].filter((group) => group.length > 0);
   if (groups.length === 0) return null;
   return (
-    <DropdownMenu.Root open modal={false} onOpenChange={(open) => !open && onClose()}>
-      <DropdownMenu.Trigger asChild>
-        <span aria-hidden style={{ position: 'fixed', left: position.x, top: position.y, width: 0, height: 0 }} />
-      </DropdownMenu.Trigger>
-      <DropdownMenu.Portal>
-        <DropdownMenu.Content align="start" className={cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} data-testid="message-menu">
-          {groups.map((group, index) => (
-            <Fragment key={group[0]!.key}>
-              {index > 0 && <DropdownMenu.Separator className="my-1 h-px bg-slate-100" />}
-              {group.map((item) => (
-                <DropdownMenu.Item key={item.key} className={itemClass} onSelect={item.onSelect} data-testid={`message-menu-${item.key}`}>
-                  {item.label}
-                </DropdownMenu.Item>
-              ))}
-            </Fragment>
+    <PointMenu position={position} onClose={onClose} testId="message-menu" className="min-w-36">
+      {groups.map((group, index) => (
+        <Fragment key={group[0]!.key}>
+          {index > 0 && <DropdownMenu.Separator className="my-1 h-px bg-slate-100" />}
+          {group.map((item) => (
+            <DropdownMenu.Item key={item.key} className={itemClass} onSelect={item.onSelect} data-testid={`message-menu-${item.key}`}>
+              {item.label}
+            </DropdownMenu.Item>
           ))}
-        </DropdownMenu.Content>
-      </DropdownMenu.Portal>
-    </DropdownMenu.Root>
+        </Fragment>
+      ))}
+    </PointMenu>
   );
 }

@@ -1,11 +1,12 @@
 // Message texts as elements: the markdown renderer and the plain text with links. Nothing from
 // the message is ever handed to the page as markup.
-import { Fragment, memo, useMemo, type MouseEvent, type ReactNode } from 'react';
+import { Fragment, memo, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { parseBlocks, type Block, type ListBlock } from './blocks';
 import { isMarkdownText } from './detect';
 import { parseInline, type Inline } from './inline';
 import { searchPattern, splitPlainText } from './plain';
+import { textParts } from './visible-part';
 
 interface RenderContext {
   pattern: RegExp | null;
@@ -211,7 +212,35 @@ export const PlainMessageText = memo(function PlainMessageText({ text, searchWor
   return <span className="whitespace-pre-wrap break-words">{renderPlain(text, ctx, 'p')}</span>;
 });
 
-/** A text message: markdown when it looks like markdown, else plain text. */
-export function MessageText(props: MessageTextProps) {
+/** One text: markdown when it looks like markdown, else plain text. */
+const TextPart = memo(function TextPart(props: MessageTextProps) {
   return isMarkdownText(props.text) ? <MarkdownMessage {...props} /> : <PlainMessageText text={props.text} searchWords={props.searchWords} />;
+});
+
+/** A text message; a very long one a part at a time, each part drawn once. */
+export function MessageText(props: MessageTextProps) {
+  const { t } = useTranslation('chat');
+  const [count, setCount] = useState(1);
+  const { parts, more } = useMemo(() => textParts(props.text, count), [props.text, count]);
+  if (parts.length <= 1 && !more) return <TextPart {...props} />;
+  return (
+    <>
+      {parts.map((part, i) => (
+        <TextPart key={i} {...props} text={part} />
+      ))}
+      {more && (
+        <button
+          type="button"
+          className="mt-1 block text-xs text-sky-600 hover:underline"
+          data-testid="message-text-show-more"
+          onClick={(event) => {
+            event.stopPropagation();
+            setCount((n) => n + 1);
+          }}
+        >
+          {t('messageList.showMore')}
+        </button>
+      )}
+    </>
+  );
 }

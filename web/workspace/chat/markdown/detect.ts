@@ -1,9 +1,9 @@
 // Whether a message text is drawn by the markdown renderer or as plain text with links. A lone
 // "*" (as in 2*3*4) does not count: only markup that plain writing rarely produces does.
+import { hasInlineMarkup } from './inline';
 
 const LINE_STARTS = /^ {0,3}(?:#{1,6} |> |[-*+] |\d+\. |```)/;
 const RULE = /^ {0,3}(?:(?:\* *){3,}|(?:- *){3,}|(?:_ *){3,})$/;
-const INLINE = /\*\*[^\n]+?\*\*|~~[^\n]+?~~|`[^`\n]+`|!?\[[^\]\n]*\]\([^)\n]*\)/;
 
 /** The cells of a table line: "|" not escaped, one leading and one trailing "|" removed. */
 export function tableCells(line: string): string[] {
@@ -47,7 +47,7 @@ export function isMarkdownText(text: string | null | undefined): boolean {
   const lines = text.split(/\r?\n/);
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i]!;
-    if (LINE_STARTS.test(line) || RULE.test(line) || INLINE.test(line)) return true;
+    if (LINE_STARTS.test(line) || RULE.test(line) || hasInlineMarkup(line)) return true;
     if (isTableStart(line, lines[i + 1])) return true;
   }
   return false;

@@ -1,6 +1,8 @@
 // Inline markup of a markdown line: images, code, links, strong, strike and italic. The earliest
-// match wins, on a tie the earlier pattern; each pattern's next match is remembered, so a long
-// line is scanned once per pattern rather than once per piece.
+// match wins, on a tie the earlier pattern. A customer writes these texts, so the scan is linear in
+// the line: every pattern's end is found through tables of the next closing character, built once
+// per line, instead of searching on from each opener (thousands of unclosed "[a](" would otherwise
+// each search to the end of the line).
 import { safeTarget } from './targets';
 
 export type Inline =
@@ -15,65 +17,134 @@ export const MAX_INLINE_DEPTH = 6;
 
 type Kind = 'image' | 'code' | 'link' | 'strong' | 'strike' | 'italic';
 
-const PATTERNS: ReadonlyArray<[Kind, RegExp]> = [
-  ['image', /!\[([^\]\n]*)\]\(([^)\n]*)\)/g],
-  ['code', /`([^`\n]+)`/g],
-  ['link', /\[([^\]\n]*)\]\(([^)\n]*)\)/g],
-  ['strong', /\*\*([^\n]+?)\*\*|__([^\n]+?)__/g],
-  ['strike', /~~([^\n]+?)~~/g],
-  ['italic', /\*([^*\n]+)\*|_([^_\n]+)_/g],
-];
+// Positions only: a text is cut out of the line once a match is taken, never for every attempt.
+interface Match {
+  kind: Kind;
+  start: number;
+  end: number;
+  /** The label, alt text or inner text. */
+  inner: [number, number];
+  target: [number, number];
+}
 
-function nodeOf(kind: Kind, match: RegExpExecArray, depth: number): Inline {
-  const whole = match[0];
-  switch (kind) {
+/** For each position, the first position at or after it where `at` holds (the length when none). */
+function nextWhere(length: number, at: (i: number) => boolean): Int32Array {
+  const next = new Int32Array(length + 2).fill(length);
+  for (let i = length - 1; i >= 0; i--) next[i] = at(i) ? i : next[i + 1]!;
+  return next;
+}
+
+/** The closings of one line, found once. */
+function scannerOf(text: string) {
+  const n = text.length;
+  const is = (i: number, ch: string) => text[i] === ch;
+  const pair = (ch: string) => nextWhere(n, (i) => is(i, ch) && is(i + 1, ch));
+  const newline = nextWhere(n, (i) => is(i, '\n'));
+  const bracket = nextWhere(n, (i) => is(i, ']') || is(i, '\n'));
+  const paren = nextWhere(n, (i) => is(i, ')') || is(i, '\n'));
+  const tick = nextWhere(n, (i) => is(i, '`') || is(i, '\n'));
+  const star = nextWhere(n, (i) => is(i, '*') || is(i, '\n'));
+  const under = nextWhere(n, (i) => is(i, '_') || is(i, '\n'));
+  const stars = pair('*');
+  const unders = pair('_');
+  const tildes = pair('~');
+  const at = (table: Int32Array, i: number) => (i > n ? n : table[i]!);
+
+  // "[label](target)": the label runs to the first "]", the target to the first ")", neither over a line break.
+  const link = (i: number, kind: 'link' | 'image', start: number): Match | null => {
+    if (!is(i, '[')) return null;
+    const close = at(bracket, i + 1);
+    if (!is(close, ']') || !is(close + 1, '(')) return null;
+    const end = at(paren, close + 2);
+    if (!is(end, ')')) return null;
+    return { kind, start, end: end + 1, inner: [i + 1, close], target: [close + 2, end] };
+  };
+  // A delimiter pair around at least one character, closed by the first closing pair on the line.
+  const paired = (i: number, table: Int32Array, kind: 'strong' | 'strike'): Match | null => {
+    const close = at(table, i + 3);
+    if (close >= n || at(newline, i + 2) < close) return null;
+    return { kind, start: i, end: close + 2, inner: [i + 2, close], target: [0, 0] };
+  };
+  // One character around at least one character that is neither it nor a line break.
+  const single = (i: number, table: Int32Array, ch: string, kind: 'code' | 'italic'): Match | null => {
+    const close = at(table, i + 1);
+    if (close === i + 1 || !is(close, ch)) return null;
+    return { kind, start: i, end: close + 1, inner: [i + 1, close], target: [0, 0] };
+  };
+
+  /** The match starting at `i`, trying the patterns in their order. */
+  return (i: number): Match | null => {
+    switch (text[i]) {
+      case '!':
+        return link(i + 1, 'image', i);
+      case '`':
+        return single(i, tick, '`', 'code');
+      case '[':
+        return link(i, 'link', i);
+      case '*':
+        return (is(i + 1, '*') ? paired(i, stars, 'strong') : null) ?? single(i, star, '*', 'italic');
+      case '_':
+        return (is(i + 1, '_') ? paired(i, unders, 'strong') : null) ?? single(i, under, '_', 'italic');
+      case '~':
+        return is(i + 1, '~') ? paired(i, tildes, 'strike') : null;
+      default:
+        return null;
+    }
+  };
+}
+
+function nodeOf(text: string, match: Match, depth: number): Inline {
+  const whole = text.slice(match.start, match.end);
+  const inner = text.slice(...match.inner);
+  const target = text.slice(...match.target);
+  switch (match.kind) {
     case 'image': {
-      const src = safeTarget(match[2]!, 'image');
-      return src ? { kind: 'image', alt: match[1]!.trim(), src: src.href } : { kind: 'text', text: whole };
+      const src = safeTarget(target, 'image');
+      return src ? { kind: 'image', alt: inner.trim(), src: src.href } : { kind: 'text', text: whole };
     }
     case 'code':
-      return { kind: 'code', text: match[1]! };
+      return { kind: 'code', text: inner };
     case 'link': {
-      const target = safeTarget(match[2]!, 'link');
-      if (!target) return { kind: 'text', text: whole };
-      return { kind: 'link', href: target.href, external: target.external, children: parseInline(match[1]!, depth + 1) };
+      const safe = safeTarget(target, 'link');
+      if (!safe) return { kind: 'text', text: whole };
+      return { kind: 'link', href: safe.href, external: safe.external, children: parseInline(inner, depth + 1) };
     }
     default:
-      return { kind, children: parseInline(match[1] ?? match[2] ?? '', depth + 1) };
+      return { kind: match.kind, children: parseInline(inner, depth + 1) };
   }
 }
 
 export function parseInline(text: string, depth = 0): Inline[] {
   if (depth >= MAX_INLINE_DEPTH) return text ? [{ kind: 'text', text }] : [];
   const out: Inline[] = [];
-  const pending: Array<RegExpExecArray | null | undefined> = PATTERNS.map(() => undefined);
-  let pos = 0;
   const pushText = (piece: string) => {
     if (!piece) return;
     const last = out[out.length - 1];
     if (last?.kind === 'text') last.text += piece;
     else out.push({ kind: 'text', text: piece });
   };
-  while (pos < text.length) {
-    let best = -1;
-    for (let k = 0; k < PATTERNS.length; k++) {
-      let match = pending[k];
-      if (match === undefined || (match !== null && match.index < pos)) {
-        const pattern = PATTERNS[k]![1];
-        pattern.lastIndex = pos;
-        match = pattern.exec(text);
-        pending[k] = match;
-      }
-      if (match && (best < 0 || match.index < pending[best]!.index)) best = k;
-    }
-    if (best < 0) break;
-    const match = pending[best]!;
-    pushText(text.slice(pos, match.index));
-    const node = nodeOf(PATTERNS[best]![0], match, depth);
+  const matchAt = scannerOf(text);
+  let pos = 0;
+  for (let i = 0; i < text.length; i++) {
+    const match = matchAt(i);
+    if (!match) continue;
+    pushText(text.slice(pos, match.start));
+    const node = nodeOf(text, match, depth);
     if (node.kind === 'text') pushText(node.text);
     else out.push(node);
-    pos = match.index + match[0].length;
+    pos = match.end;
+    i = match.end - 1;
   }
   pushText(text.slice(pos));
   return out;
+}
+
+/** Whether the line holds markup that plain writing rarely produces: "**", "~~", code, a link or an image. */
+export function hasInlineMarkup(text: string): boolean {
+  const matchAt = scannerOf(text);
+  for (let i = 0; i < text.length; i++) {
+    const match = matchAt(i);
+    if (match && match.kind !== 'italic' && !(match.kind === 'strong' && text[i] === '_')) return true;
+  }
+  return false;
 }

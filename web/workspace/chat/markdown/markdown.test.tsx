@@ -5,7 +5,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { createTranslationInstance } from '@/i18n';
 import { parseBlocks } from './blocks';
 import { isMarkdownText } from './detect';
+import { parseInline } from './inline';
 import { MarkdownMessage, MessageText } from './MarkdownMessage';
+import { TEXT_STEP } from './visible-part';
 
 const i18n = createTranslationInstance('zh-TW');
 const html = (text: string, searchWords?: string[]) =>
@@ -99,6 +101,32 @@ describe('markdown inline', () => {
     const out = html('~~__**_[*`深`*](https://kova.example)_**__~~');
     expect((out.match(/<(strong|em|del|a) /g) ?? []).length).toBe(6);
     expect(out).toContain('<em class="message-markdown-italic">`深`</em>');
+  });
+});
+
+describe('what customers send', () => {
+  it('keeps text of unclosed openers as it was written', () => {
+    const text = '[a]('.repeat(500) + '![b]('.repeat(500) + '_e'.repeat(5);
+    expect(parseInline(text)).toEqual([{ kind: 'text', text: '[a]('.repeat(500) + '![b]('.repeat(500) }, { kind: 'italic', children: [{ kind: 'text', text: 'e' }] }, { kind: 'text', text: 'e' }, { kind: 'italic', children: [{ kind: 'text', text: 'e' }] }, { kind: 'text', text: 'e_e' }]);
+  });
+
+  it('draws a very long message a part at a time, and "顯示更多" adds the next part', () => {
+    const line = '**粗** 一行文字\n';
+    const text = line.repeat(Math.ceil((TEXT_STEP * 2.5) / line.length));
+    const view = render(
+      <I18nextProvider i18n={i18n}>
+        <MessageText text={text} />
+      </I18nextProvider>,
+    );
+    const strongCount = () => view.container.querySelectorAll('strong').length;
+    const perPart = strongCount();
+    expect(perPart).toBeGreaterThan(0);
+    expect(perPart * line.length).toBeLessThanOrEqual(TEXT_STEP);
+    fireEvent.click(view.getByText('顯示更多'));
+    expect(strongCount()).toBe(perPart * 2);
+    fireEvent.click(view.getByText('顯示更多'));
+    expect(strongCount()).toBe(text.length / line.length);
+    expect(view.queryByText('顯示更多')).toBeNull();
   });
 });
 

@@ -14,6 +14,7 @@ import type { BubbleActions } from './bubble-actions';
 import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { NewMessageTip, newSinceLeaving } from './NewMessageTip';
+import { listPlaceholderOf, type ListPlaceholder } from './load-state';
 import { LOAD_OLDER_PX, type ScrollMetrics, type ScrollSnapshot } from './scroll-rules';
 import { uploadActions, useRoomUploads } from './uploads';
 
@@ -61,6 +62,7 @@ function useUnreadDivider(roomId: string, room: ChatRoom | undefined, bubbles: r
 export function RoomMessageList({ roomId, active, actions: given, searchWords }: RoomMessageListProps) {
   const messages = useChatStore((s) => s.messages[roomId] ?? NO_MESSAGES);
   const loadStatus = useChatStore((s) => s.messageLoadStatus[roomId]);
+  const loadError = useChatStore((s) => s.messageErrorByRoom[roomId] ?? null);
   const olderStatus = useChatStore((s) => s.olderMessageLoadStatus[roomId]);
   const hasOlder = useChatStore((s) => s.messageHasOlder[roomId] ?? false);
   const highlightMap = useChatStore((s) => s.highlightedMessageByRoom);
@@ -183,8 +185,32 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
         onScrollChange={onScrollChange}
         onTopReached={() => void loadOlder()}
       />
+      <ListPlaceholderView kind={listPlaceholderOf(loadStatus, rows.length)} error={loadError} roomId={roomId} />
       {olderStatus === 'loading' && <OlderLoading />}
       {away && <NewMessageTip count={newSinceLeaving(bubbles, away.lastId)} onClick={backToLatest} />}
+    </div>
+  );
+}
+
+/** Drawn over the empty list: the first page loading, its failure with a retry, or a room without messages. */
+function ListPlaceholderView({ kind, error, roomId }: { kind: ListPlaceholder; error: string | null; roomId: string }) {
+  const { t } = useTranslation('chat');
+  if (!kind) return null;
+  const failed = t('messageList.loadFailed');
+  return (
+    <div className="absolute inset-0 flex flex-col items-center justify-center gap-2 text-sm text-slate-400" role="status" data-testid={`message-list-${kind}`}>
+      {kind === 'loading' && t('messageList.loadingFirst')}
+      {kind === 'empty' && t('fallback.noMessage')}
+      {kind === 'error' && (
+        <>
+          <span className="text-slate-600">{failed}</span>
+          {error && error !== failed && <span className="max-w-[80%] truncate text-xs">{error}</span>}
+          <button type="button" className="rounded border border-slate-300 px-3 py-1 text-xs text-slate-600 hover:bg-slate-100" data-testid="message-list-retry"
+            onClick={() => void useChatStore.getState().loadRoomMessages(roomId, { force: true })}>
+            {t('messageList.retry')}
+          </button>
+        </>
+      )}
     </div>
   );
 }

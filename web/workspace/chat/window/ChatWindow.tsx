@@ -36,6 +36,7 @@ import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-c
 import { RightPanelDivider } from './RightPanelArea';
 import { ReplyPanel } from './ReplyPanel';
 import { useElementWidth } from './use-element-width';
+import { useRoomCustomerData } from './use-customer-data';
 import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
@@ -117,6 +118,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const [openApps, setOpenApps] = useState<MiniAppTab[]>([]);
   const onTemplateAction = useCardActions(roomId);
   useProcessCardSyncOnView(roomId, room);
+  useRoomCustomerData(roomId, room);
 
   // A window shown for a room the store has not opened opens it (a restored or embedded window).
   useEffect(() => {

@@ -5,7 +5,7 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { cn } from '@/ui/cn';
 import { Filter, Lock, LockOpen, MoreHorizontal, PanelRightClose, PanelRightOpen, Sparkles, X } from 'lucide-react';
-import { useRef } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
@@ -14,6 +14,7 @@ import { HeadAvatar } from '@/ui/HeadAvatar';
 import { getRoomDisplayName } from '@/data/records/room-model';
 import { compactMenuItems, filterEntryShown, type CompactMenuItem } from './header-menu';
 import { MiniAppToolbar } from './MiniAppToolbar';
+import { SystemRoomDialogs, type SystemRoomDialog } from './SystemRoomDialogs';
 import type { RightPanelKind } from './right-panel';
 import { freeToolbarWidth } from './toolbar-fit';
 import { useElementWidth } from './use-element-width';
@@ -76,14 +77,15 @@ export function ChatWindowHeader(props: Props) {
     systemNotice: t('windowMenu.systemNotice'),
     permissionSettings: t('windowMenu.permissionSettings'),
   };
-  // The two system items open nothing yet: they only name what a system room offers.
+  const [systemDialog, setSystemDialog] = useState<SystemRoomDialog | null>(null);
+  const closeSystemDialog = useCallback(() => setSystemDialog(null), []);
   const menuAction: Record<CompactMenuItem, (() => void) | undefined> = {
     layout: onToggleLayout,
     aiSuggestions: aiSuggestions?.toggle,
     panel: onTogglePanel,
     filter: onOpenFilter,
-    systemNotice: undefined,
-    permissionSettings: undefined,
+    systemNotice: () => setSystemDialog('systemNotice'),
+    permissionSettings: () => setSystemDialog('permissionSettings'),
   };
 
   return (
@@ -144,6 +146,7 @@ export function ChatWindowHeader(props: Props) {
           </button>
         </div>
       </div>
+      {systemDialog && <SystemRoomDialogs open={systemDialog} onClose={closeSystemDialog} />}
     </header>
   );
 }

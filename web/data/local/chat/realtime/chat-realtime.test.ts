@@ -189,11 +189,11 @@ describe('notices', () => {
 
 describe('rules', () => {
   test.each([
-    ['service count of the team room', { serviceUnreadCount: { 'sn-1': 6 }, roomUnreadCount: 1 }, 'SERVICE_MEMBER', { room: 6, tenant: 6 }],
-    ['named badge count', { badgeUnreadCount: 9, roomUnreadCount: -2 }, 'SERVICES', { room: 0, tenant: 9 }],
-    ['sum of the rest', { lineGroupUnreadCount: undefined, roomUnreadCount: 2 }, 'SERVICES', { room: 2, tenant: 2 }],
-    ['nothing', {}, 'SERVICES', {}],
-  ])('unread block: %s', (_, unread, roomType, expected) => expect(unreadCountsOf({ unread }, { roomType, serviceNumberId: 'sn-1' })).toEqual(expected));
+    ['the team room\'s own count beside the service count', { serviceUnreadCount: { 'sn-1': 6 }, roomUnreadCount: 1 }, { room: 1, tenant: 6 }],
+    ['named badge count', { badgeUnreadCount: 9, roomUnreadCount: -2 }, { room: 0, tenant: 9 }],
+    ['sum of the rest', { lineGroupUnreadCount: undefined, roomUnreadCount: 2 }, { room: 2, tenant: 2 }],
+    ['nothing', {}, {}],
+  ])('unread block: %s', (_, unread, expected) => expect(unreadCountsOf({ unread }, { serviceNumberId: 'sn-1' })).toEqual(expected));
 
   test.each([
     ['TransferStart', { sponsorId: 's', reason: '下班' }, { sessionStatus: 'AgentActive', agentId: null, sponsorId: 's', isTransfer: true, transferReason: '下班' }],

@@ -291,7 +291,7 @@ export class ChatRealtime {
     const message = blankServiceCard(hydrated, str(room?.room_type));
     if (await this.isDuplicateAgentStop(message)) return;
     this.deliver(message);
-    const counts = unreadCountsOf(envelope.content, { roomType: str(room?.room_type), serviceNumberId: getCurrentServiceNumberId() });
+    const counts = unreadCountsOf(envelope.content, { serviceNumberId: getCurrentServiceNumberId() });
     await this.storeIncoming(message, counts.room);
     await this.applyMessageState(message);
     const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);

@@ -25,12 +25,16 @@ export interface UnreadCounts {
   tenant?: number;
 }
 
-export function unreadCountsOf(content: unknown, options: { roomType?: string; serviceNumberId: string }): UnreadCounts {
+/**
+ * The room's own count is every room's, the team room's too: the service's unread customers are counted in
+ * the customers' rooms, never again in the team room.
+ */
+export function unreadCountsOf(content: unknown, options: { serviceNumberId: string }): UnreadCounts {
   const block = unreadBlockOf(content);
   if (!block) return {};
   const out: UnreadCounts = {};
   const service = perServiceNumber(block.serviceUnreadCount, options.serviceNumberId);
-  const roomCount = options.roomType === 'SERVICE_MEMBER' && service !== undefined ? service : nonNegative(block.roomUnreadCount);
+  const roomCount = nonNegative(block.roomUnreadCount);
   if (roomCount !== undefined) out.room = roomCount;
   const system = nonNegative(block.systemUnreadCount ?? block.systemUnReadCount);
   const common = nonNegative(block.commonUnreadCount);

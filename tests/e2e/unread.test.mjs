@@ -1,0 +1,89 @@
+// Unread counts as the agent sees them in the real shell against the development backend: the launcher badge
+// follows the backend's total while customers write, and the team room counts only its own messages.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { BACKEND, control } from './lib/dev_backend.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
+import { listenLauncher } from './lib/tray_host.mjs';
+
+const TENANT = 'tenant-demo-1';
+const TOKEN = 'unread-agent-token';
+
+describe('unread counts', () => {
+  let signedIn;
+  let launcher;
+  const badge = () => launcher.lines.at(-1)?.count;
+  const row = (roomId) => `[data-testid="room-list-row"][data-room-id="${roomId}"]`;
+  /** The account's total as the backend's team list counts it. */
+  const backendTotal = async () => {
+    const response = await fetch(`${BACKEND}/graphql`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', satoken: TOKEN, 'x-tenant-id': TENANT },
+      body: JSON.stringify({ operationName: 'TenantRelations', query: 'query TenantRelations { tenantRelations { success data { id unreadCount } } }' }),
+    });
+    return (await response.json()).data.tenantRelations.data.reduce((n, r) => n + r.unreadCount, 0);
+  };
+  const stored = (statement) => {
+    const db = join(signedIn.shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
+    return execFileSync('sqlite3', ['-cmd', '.timeout 5000', db, statement]).toString().trim();
+  };
+
+  before(async () => {
+    signedIn = await startSignedIn({ prepare: () => control('tokens', { token: TOKEN, accountId: 'acc-demo-1' }) });
+    launcher = await listenLauncher(signedIn.shell.env);
+    await waitFor(() => signedIn.has('[data-testid="messages-view"]'), 'the messages page', 60000);
+  });
+  after(async () => {
+    launcher?.child.kill('SIGTERM');
+    await signedIn?.stop();
+  });
+
+  it('moves the launcher badge with the backend\'s total as customers write', async () => {
+    for (const [roomId, text] of [['room-svc-3', '請問到貨了嗎？'], ['room-svc-2', '可以改地址嗎？'], ['room-svc-3', '還在嗎？']]) {
+      await control('customer-writes', { tenantId: TENANT, roomId, text });
+      const total = await backendTotal();
+      await waitFor(() => badge() === total, `the badge at the backend's ${total}`).catch((error) => {
+        throw new Error(`${error.message}: the launcher shows ${badge()}`);
+      });
+    }
+  });
+
+  it('counts in the team room only its own messages, and keeps the active room read on the backend too', async () => {
+    const teamBadge = () => signedIn.text(`${row('room-team-1')} [data-testid="room-list-row-unread"]`);
+    const backendTeamUnread = async () => (await control(`workspace?tenantId=${TENANT}&roomId=room-team-1`)).room.unreadCount;
+    const settled = () => signedIn.page('const repo = await window.__kovaAutomation.chatRepository(); await repo.realtime.whenIdle(); return true;');
+    // The owner's team chat opens by itself; then the agent works in a customer's room.
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat opened by itself', 60000);
+    await waitFor(() => signedIn.has(row('room-svc-2')), 'the customer room listed');
+    await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active').catch(async (error) => {
+      const seen = await signedIn.page('const s = window.__kovaAutomation.chatStore().getState(); return { open: s.openWindows, active: s.activeWindowId, shown: [...document.querySelectorAll("[data-testid^=chat-window-room]")].map((e) => e.dataset.testid + ":" + e.dataset.active), dialogs: [...document.querySelectorAll("[role=dialog]")].map((e) => e.textContent.slice(0, 80)) };');
+      throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+    });
+    const { message } = await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '下午開會' });
+    await waitFor(() => stored(`SELECT count(*) FROM messages WHERE id = '${message.id}'`) === '1', 'the colleague\'s message stored');
+    assert.equal(await backendTeamUnread(), 1);
+    await waitFor(async () => (await teamBadge()) === '1', 'the team room\'s badge at 1').catch(async (error) => {
+      throw new Error(`${error.message}: ${await teamBadge()}, stored ${stored("SELECT unread_count FROM chat_rooms WHERE id = 'room-team-1'")}`);
+    });
+    // Customers writing elsewhere leave the team room at its own count.
+    const last = (await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '謝謝' })).message;
+    await waitFor(() => stored(`SELECT count(*) FROM messages WHERE id = '${last.id}'`) === '1', 'the customer\'s message stored');
+    await settled();
+    assert.equal(stored("SELECT unread_count FROM chat_rooms WHERE id = 'room-team-1'"), '1');
+    assert.equal(await teamBadge(), '1');
+
+    // The team room opened and active: read, and a colleague's next message is read there as on the backend.
+    await signedIn.shell.session.click(`${row('room-team-1')} [data-testid="room-list-row-title"]`);
+    await waitFor(async () => (await backendTeamUnread()) === 0, 'the team room read on the backend');
+    await waitFor(async () => (await teamBadge()) === null, 'no badge on the team room');
+    const next = (await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '三點開始' })).message;
+    await waitFor(() => stored(`SELECT count(*) FROM messages WHERE id = '${next.id}'`) === '1', 'the next message stored');
+    await waitFor(async () => (await backendTeamUnread()) === 0, 'the active room read on the backend again');
+    await settled();
+    assert.equal(await teamBadge(), null);
+  });
+});
