@@ -1,14 +1,18 @@
 // The first full synchronisation of a large team through the real shell, then an incremental run after 1% of
 // the rows changed: the development backend with its `large` workspace (2,000 tasks, 500 memos, 5,000
 // customers in the first team), the engine running in the shell's main page over the page's bridge (account
-// database commands, HTTP proxy). Prints wall time, rows/s and the longest main-thread stretch in the page;
-// asserts nothing about time.
+// database commands, HTTP proxy). Prints wall time, rows/s and the longest main-thread stretch in the page,
+// beside a reference from the same run: the synchronised tables as they stand afterwards, written by sqlite3
+// into a fresh database in one transaction. Asserts nothing about time.
 // Run: tests/e2e/run.sh bench/sync_large_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 //
 // The engine is bundled from the workspace's sources (bench/lib/sync_page_entry.ts) and handed to the page
 // as a script, the way the end-to-end tests run page code: nothing in the shipped pages changes for it.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { after, before, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
@@ -21,6 +25,20 @@ const SEAT = {
   memberRoomId: 'room-team-1', systemRoomId: 'room-system-1', personRoomId: 'room-person-1',
 };
 const RUN_LIMIT_MS = 15 * 60_000;
+const SYNCED_TABLES = ['tasks', 'task_members', 'todos', 'clients', 'customers', 'contacts', 'labels', 'contact_labels', 'tenant_employees', 'user_config'];
+
+/** Milliseconds sqlite3 takes to write the synchronised tables of `database` into a fresh one (the dump is one transaction). */
+function nativeWriteMs(database) {
+  const dump = execFileSync('sqlite3', [database, `.dump ${SYNCED_TABLES.join(' ')}`], { maxBuffer: 1 << 30 });
+  const folder = mkdtempSync(join(tmpdir(), 'kova-sync-bench-'));
+  try {
+    const started = performance.now();
+    execFileSync('sqlite3', [join(folder, 'reference.db')], { input: dump });
+    return performance.now() - started;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
 
 /** The entry as one script that defines `KovaSyncBench` (vite from the workspace's own dependencies). */
 async function bundle() {
@@ -71,9 +89,11 @@ it('prints the figures of a first full and a 1% incremental synchronisation', as
   await waitFor(async () => (outcome = (await shell.evaluate('return window.__kovaSyncBench;')).value), 'the synchronisation runs', RUN_LIMIT_MS);
   if (outcome.error) throw new Error(outcome.error);
   const { first, second } = outcome.figures;
+  const referenceMs = nativeWriteMs(join(shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', `kova-${SEAT.accountId}.db`));
+  console.log(`reference: sqlite3 writing the synchronised tables in one transaction ${referenceMs.toFixed(0)} ms`);
   console.log(
     `first full run: ${first.wallMs.toFixed(0)} ms, ${first.rows} rows, ${((first.rows * 1000) / first.wallMs).toFixed(0)} rows/s, ` +
-      `longest main-thread stretch ${first.longestBlockMs.toFixed(0)} ms`,
+      `longest main-thread stretch ${first.longestBlockMs.toFixed(0)} ms, ${(first.wallMs / referenceMs).toFixed(1)}× the reference`,
   );
   console.log(
     `incremental run (${second.changed.tasks} tasks, ${second.changed.memos} memos, ${second.changed.contacts} customers changed): ` +

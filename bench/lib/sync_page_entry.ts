@@ -2,7 +2,7 @@
 // workspace ships it, over the page's own bridge (database commands, HTTP proxy), signed in with a token the
 // benchmark registered on the development backend. Measures wall time, rows written and the longest stretch
 // the page's main thread was busy (the gap between 5 ms timer ticks).
-import { accountDbClient, openAccountDatabase } from '@/data/database';
+import { accountDbClient, ensureDataProfile, setActiveAccountDb } from '@/data/database';
 import { updateTenantContact } from '@/data/backend-api/crm';
 import { updateTask } from '@/data/backend-api/tasks';
 import { listTodos, updateTodo } from '@/data/backend-api/todos';
@@ -31,8 +31,9 @@ function signIn({ backend, token, seat }: BenchInput): void {
 export async function run(input: BenchInput) {
   signIn(input);
   const { seat } = input;
-  await openAccountDatabase(seat.accountId, 'real');
+  await setActiveAccountDb(seat.accountId);
   const db = accountDbClient(seat.accountId);
+  await ensureDataProfile(db, 'real');
   const now = Date.now();
   await db.executeBatch([
     { sql: 'INSERT OR REPLACE INTO user_config (key, value, updated_at) VALUES (?, ?, ?)', params: ['current_user_id', seat.accountId, now] },

@@ -37,6 +37,13 @@ constexpr std::uint64_t kMaxListingBytes = 4ull * 1024 * 1024;
 // A PNG of the largest picture the clipboard takes is well below this.
 constexpr std::size_t kMaxCaptureBytes = 256u * 1024 * 1024;
 constexpr std::uint64_t kMaxCapturePixels = 50'000'000;
+// The most a PNG of this size can hold: every pixel as 16-bit RGBA with its row's filter byte, stored
+// uncompressed (deflate adds 5 bytes per 64 KiB block at worst), plus room for its other chunks.
+std::uint64_t png_size_bound(platform::PixelSize size) {
+    const std::uint64_t raw = std::uint64_t(size.height) * (std::uint64_t(size.width) * 8 + 1);
+    return raw + raw / 65535 * 5 + 1024 * 1024;
+}
+
 // The user picks the area by hand; a capture left open longer than this is abandoned.
 constexpr auto kCaptureTimeLimit = std::chrono::minutes(10);
 // Names the tool is installed under: the distribution package, and the Flatpak export.
@@ -189,7 +196,16 @@ Result<std::string> capture_flameshot(const std::optional<std::string>& command_
     auto size = platform::png_dimensions(outcome->output);
     if (!size) return error("flameshot 返回的不是 PNG 图像");
     if (std::uint64_t(size->width) * size->height > kMaxCapturePixels) return error("flameshot 返回的截图过大");
-    return db::encode_base64(outcome->output);
+    // Only the picture goes to the page: its chunks up to IEND, no bigger than its pixels can need,
+    // and decoding to the size its header states. A header alone proves nothing.
+    auto length = platform::png_length(outcome->output);
+    if (!length) return error("flameshot 返回的不是 PNG 图像");
+    const std::string_view png(outcome->output.data(), *length);
+    if (png.size() > png_size_bound(*size)) return error("flameshot 返回的截图过大");
+    if (!platform::png_data_fits_header(png)) return error("flameshot 返回的截图无法解码");
+    auto image = platform::decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    if (!image || image->width != size->width || image->height != size->height) return error("flameshot 返回的截图无法解码");
+    return db::encode_base64(png);
 }
 
 Result<std::string> choose_flameshot_asset(const std::string& listing) {

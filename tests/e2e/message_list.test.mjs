@@ -3,7 +3,7 @@
 // message the reader saw stays where it was.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control } from './lib/dev_backend.mjs';
+import { control, mutationAs } from './lib/dev_backend.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { startSignedIn } from './lib/signed_in.mjs';
 
@@ -11,6 +11,7 @@ const ROOM = 'room-svc-1';
 const WRITTEN = 70;
 // The number of messages a page holds.
 const PAGE = 50;
+const READER_TOKEN = 'message-list-other-device';
 
 describe('the message list of a chat window', () => {
   let signedIn;
@@ -18,9 +19,12 @@ describe('the message list of a chat window', () => {
   const list = `[data-testid="chat-window-${ROOM}"] [data-testid="message-list"]`;
   before(async () => {
     signedIn = await startSignedIn({
-      // More than a page of history in one room: the customer writes 70 times.
+      // More than a page of history in one room: the customer writes 70 times, and the agent has read it
+      // all on another device, so the room opens at its newest message (unread messages open at the divider).
       prepare: async () => {
         for (let i = 1; i <= WRITTEN; i++) await control('customer-writes', { roomId: ROOM, text: `第 ${i} 則訊息` });
+        await control('tokens', { token: READER_TOKEN, accountId: 'acc-demo-1' });
+        await mutationAs({ token: READER_TOKEN, tenantId: 'tenant-demo-1' }, 'ReadMessage', 'readMessage', { roomId: ROOM });
       },
     });
     page = signedIn.page;

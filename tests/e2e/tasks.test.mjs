@@ -142,7 +142,10 @@ describe('the tasks page in the shell', () => {
   });
 
   it("locks the edit form when a colleague completes the task", async () => {
-    await page('document.querySelector(args[0]).dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 100, clientY: 100 })); return true;', [card(sharedTaskId)]);
+    // The card's "more" button shows while the pointer is over the card.
+    await page('document.querySelector(args[0]).dispatchEvent(new PointerEvent("pointerover", { bubbles: true })); return true;', [card(sharedTaskId)]);
+    await waitFor(() => has(`${card(sharedTaskId)} [data-testid="task-card-more"]`), 'the card menu button');
+    await shell.session.click(`${card(sharedTaskId)} [data-testid="task-card-more"]`);
     await waitFor(() => has('[role="menuitem"]'), 'the card menu');
     await page('[...document.querySelectorAll("[role=menuitem]")].find((e) => e.textContent === "編輯任務").click(); return true;');
     await waitFor(() => has('[data-testid="task-form-dialog"]'), 'the edit form');

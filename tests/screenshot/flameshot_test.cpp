@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,50 @@ TEST_F(Flameshot, FailuresAnswerTheirTexts) {
         ASSERT_FALSE(shot.ok()) << m;
         EXPECT_EQ(shot.error(), text) << m;
     }
+}
+
+// A PNG chunk with its checksum.
+std::string chunk(const std::string& type, const std::string& data) {
+    auto word = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16 & 0xff), char(v >> 8 & 0xff), char(v & 0xff)}; };
+    const std::string typed = type + data;
+    return word(std::uint32_t(data.size())) + typed + word(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+}
+
+// A header of `width` × `height` (8-bit RGBA) before the rest of the 1×1 picture's chunks.
+std::string withHeader(std::uint32_t width, std::uint32_t height) {
+    std::string header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char(width >> (24 - 8 * i) & 0xff);
+        header[4 + i] = char(height >> (24 - 8 * i) & 0xff);
+    }
+    header[8] = 8;
+    header[9] = 6;
+    return kPng.substr(0, 8) + chunk("IHDR", header) + kPng.substr(33);
+}
+
+TEST_F(Flameshot, OnlyAPictureThatDecodesToItsHeaderReachesThePage) {
+    const std::string zeros(20u * 1024 * 1024, '\0');
+    const std::pair<std::string, std::string> refused[] = {
+        // A 1×1 header and then nothing but zeros: no chunk after the header, no end.
+        {kPng.substr(0, 33) + zeros, "flameshot 返回的不是 PNG 图像"},
+        // A chunk whose checksum is wrong.
+        {kPng.substr(0, 40) + "X" + kPng.substr(41), "flameshot 返回的不是 PNG 图像"},
+        // Well-formed chunks whose header states more pixels than the data holds.
+        {withHeader(64, 64), "flameshot 返回的截图无法解码"},
+        // A 1×1 picture carrying 20 MiB in a chunk of its own: more than such a picture can hold.
+        {kPng.substr(0, 33) + chunk("zzZz", zeros) + kPng.substr(33), "flameshot 返回的截图过大"},
+    };
+    for (const auto& [shot, text] : refused) {
+        testing::write_file(bin() / "shot.png", shot);
+        auto answer = screenshot::capture_flameshot(tool().string(), std::nullopt);
+        ASSERT_FALSE(answer.ok()) << text;
+        EXPECT_EQ(answer.error(), text);
+    }
+    // What follows the end of the picture never reaches the page.
+    testing::write_file(bin() / "shot.png", kPng + zeros);
+    auto answer = screenshot::capture_flameshot(tool().string(), std::nullopt);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(*answer, db::encode_base64(kPng));
 }
 
 TEST_F(Flameshot, OnlyTheToolItselfIsRun) {

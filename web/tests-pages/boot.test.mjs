@@ -18,7 +18,8 @@ describe('workspace page in Chromium', () => {
     assert.equal(await page.locator('html').getAttribute('lang'), 'en');
     assert.equal(await page.locator('[role="status"]').count(), 0);
     const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
-    assert.match(font, /^Inter, "PingFang TC"/);
+    // The colour emoji face (emoji code points only) first, then the text fonts.
+    assert.match(font, /^"Kova Emoji", Inter, "PingFang TC"/);
     assert.deepEqual(pages.pageErrors, []);
     await page.close();
   });

@@ -41,6 +41,7 @@ const DOCS = {
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
   NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl } } }',
+  MemberList: 'query MemberList($request: MemberListRequest!) { memberList(request: $request) { success msg data { hasNextPage items { memberId roomId } } } }',
   CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
 };
 
@@ -100,6 +101,20 @@ test('a first fetch leaves tombstones out; a fetch from a cursor brings them', a
   assert.deepEqual(full.data.items, []);
   const since = await op('BusinessList', { request: { pageSize: 50, refreshTime: before.data.refreshTime } });
   assert.deepEqual(since.data.items.map((t) => [t.id, t.status]), [['room-task-1', 'Delete']]);
+});
+
+test('members of several rooms in one request, each naming its room; at most 100 rooms a request', async () => {
+  const one = async (roomId) => (await op('MemberList', { request: { roomId } })).data.items;
+  const rooms = ['room-task-1', 'room-team-1', 'room-unknown'];
+  const batched = await op('MemberList', { request: { roomIds: rooms } });
+  assert.equal(batched.data.hasNextPage, false);
+  const expected = (await Promise.all(rooms.map(one))).flat();
+  assert.ok(expected.length > 1);
+  assert.deepEqual(batched.data.items, expected);
+  for (const roomIds of [[], Array.from({ length: 101 }, (_, i) => `room-${i}`), [7]]) {
+    const refused = await op('MemberList', { request: { roomIds } });
+    assert.equal(refused.success, false, JSON.stringify(roomIds).slice(0, 40));
+  }
 });
 
 test('messages page by sequence: below the given one, newest page first, oldest message first in it', async () => {

@@ -57,13 +57,27 @@ export async function listRoomMembersPage(request: { roomId: string; refreshTime
     { roomId: request.roomId, refreshTime: request.refreshTime ?? 0, pageSize: request.pageSize ?? 500 },
     'MemberList failed',
   );
+  return { items: roomMemberEntries(page.items), refreshTime: page.refreshTime, hasNextPage: page.hasNextPage };
+}
+
+/** The most rooms one batched MemberList request may name. */
+export const MEMBER_ROOMS_PER_REQUEST = 100;
+
+/** Every member of up to MEMBER_ROOMS_PER_REQUEST rooms in one request; each entry names its room. */
+export async function listMembersOfRooms(roomIds: string[]): Promise<RoomMemberEntry[]> {
+  if (roomIds.length > MEMBER_ROOMS_PER_REQUEST) throw new Error(`MemberList takes at most ${MEMBER_ROOMS_PER_REQUEST} rooms`);
+  const page = await readPage(tenantOperations.memberList, { roomIds, refreshTime: 0 }, 'MemberList failed');
+  return roomMemberEntries(page.items);
+}
+
+function roomMemberEntries(raw: unknown[]): RoomMemberEntry[] {
   const items: RoomMemberEntry[] = [];
-  for (const item of page.items) {
+  for (const item of raw) {
     const member = mapRoomMember(item);
     if (!member) continue;
     items.push({ ...member, accountId: isObj(item) ? text(item.accountId) ?? null : null });
   }
-  return { items, refreshTime: page.refreshTime, hasNextPage: page.hasNextPage };
+  return items;
 }
 
 export async function listServiceNumberMembersPage(request: { serviceNumberId: string; refreshTime?: number; pageSize?: number }): Promise<TeamPage<ServiceNumberMember>> {

@@ -14,6 +14,7 @@ export interface TeamFunctions {
   listTenantEmployeesPage(request: { refreshTime?: number; pageSize?: number }): Promise<team.TeamPage<TenantEmployee>>;
   getTenantEmployee(id: string): Promise<TenantEmployee | null>;
   listRoomMembersPage(request: { roomId: string; refreshTime?: number; pageSize?: number }): Promise<team.TeamPage<team.RoomMemberEntry>>;
+  listMembersOfRooms(roomIds: string[]): Promise<team.RoomMemberEntry[]>;
   listServiceNumberMembersPage(request: { serviceNumberId: string; refreshTime?: number; pageSize?: number }): Promise<team.TeamPage<ServiceNumberMember>>;
   listAssistants(request: { serviceNumberId?: string; refreshTime?: number }): Promise<team.AssistantEntry[]>;
   listIdentities(serviceNumberId: string): Promise<team.IdentityEntry[]>;
@@ -22,12 +23,21 @@ export interface TeamFunctions {
   listMyChatRooms(): Promise<ChatRoom[]>;
 }
 
+/** Batched member requests in flight at once. */
+const MEMBER_CHUNKS_AT_ONCE = 4;
+
+export interface MemberListOptions {
+  /** Keep deleted user members too (a task shows who took part). */
+  includeDeletedUserSnapshots?: boolean;
+}
+
 export const defaultTeamFunctions: TeamFunctions = {
   listTenantRelations: team.listTenantRelations,
   getEmployeeProfile: team.getEmployeeProfile,
   listTenantEmployeesPage: team.listTenantEmployeesPage,
   getTenantEmployee: team.getTenantEmployee,
   listRoomMembersPage: team.listRoomMembersPage,
+  listMembersOfRooms: team.listMembersOfRooms,
   listServiceNumberMembersPage: team.listServiceNumberMembersPage,
   listAssistants: team.listAssistants,
   listIdentities: team.listIdentities,
@@ -197,13 +207,38 @@ export class BffTenantRepository {
     return team.unbindAssistantFromRoom(request);
   }
 
-  /**
-   * The room's members. An assistant without a user name or avatar is looked up among the assistants, then the
-   * identities, of its service number (one pair of requests per service number).
-   */
-  async listMembers(roomId: string, options: { includeDeletedUserSnapshots?: boolean } = {}): Promise<TeamRoomMember[]> {
+  /** The room's members. */
+  async listMembers(roomId: string, options: MemberListOptions = {}): Promise<TeamRoomMember[]> {
     const page = await this.fns.listRoomMembersPage({ roomId, refreshTime: 0, pageSize: 500 });
-    const needLookup = page.items.filter((m) => isAssistantType(m.type) && !m.userInfo?.name && !m.userInfo?.avatarId);
+    return this.describeMembers(page.items, options, roomId);
+  }
+
+  /**
+   * The members of many rooms, by room, in batched requests of up to MEMBER_ROOMS_PER_REQUEST rooms (a few at a
+   * time) rather than one request per room; a room without members maps to an empty list.
+   */
+  async listMembersOfRooms(roomIds: string[], options: MemberListOptions = {}): Promise<Map<string, TeamRoomMember[]>> {
+    const rooms = [...new Set(roomIds)];
+    const chunks: string[][] = [];
+    for (let i = 0; i < rooms.length; i += team.MEMBER_ROOMS_PER_REQUEST) chunks.push(rooms.slice(i, i + team.MEMBER_ROOMS_PER_REQUEST));
+    const entries: team.RoomMemberEntry[] = [];
+    for (let i = 0; i < chunks.length; i += MEMBER_CHUNKS_AT_ONCE) {
+      const answers = await Promise.all(chunks.slice(i, i + MEMBER_CHUNKS_AT_ONCE).map((chunk) => this.fns.listMembersOfRooms(chunk)));
+      answers.forEach((answer) => entries.push(...answer));
+    }
+    const byRoom = new Map<string, TeamRoomMember[]>(rooms.map((id) => [id, []]));
+    for (const member of await this.describeMembers(entries, options)) {
+      if (member.roomId) byRoom.get(member.roomId)?.push(member);
+    }
+    return byRoom;
+  }
+
+  /**
+   * Members as the screens read them. An assistant without a user name or avatar is looked up among the
+   * assistants, then the identities, of its service number (one pair of requests per service number).
+   */
+  private async describeMembers(items: team.RoomMemberEntry[], options: MemberListOptions, roomId: string | null = null): Promise<TeamRoomMember[]> {
+    const needLookup = items.filter((m) => isAssistantType(m.type) && !m.userInfo?.name && !m.userInfo?.avatarId);
     const serviceNumbers = [...new Set(needLookup.map((m) => m.serviceNumberId).filter((s): s is string => !!s))];
     const directories = new Map<string, { assistants: team.AssistantEntry[]; identities: team.IdentityEntry[] }>();
     await Promise.all(
@@ -216,7 +251,7 @@ export class BffTenantRepository {
       }),
     );
     const keep = options.includeDeletedUserSnapshots ? isTaskMember : isKeptMember;
-    return page.items.filter(keep).map((m) => {
+    return items.filter(keep).map((m) => {
       const directory = m.serviceNumberId ? directories.get(m.serviceNumberId) : undefined;
       const find = <T extends { id: string }>(list: T[] | undefined) => list?.find((e) => e.id === m.memberId) ?? list?.find((e) => e.id === m.accountId);
       const assistant = find(directory?.assistants);

@@ -2,7 +2,9 @@
 // The synchronisation against the development backend, read back from the account database with sqlite3.
 import { describe, expect, test, vi } from 'vitest';
 import { COLLEAGUE_SEAT, DEMO_SEAT } from '../backend-api/test-session';
+import { createTask } from '../backend-api/tasks';
 import { createTodo } from '../backend-api/todos';
+import { BffTenantRepository } from '../bff/tenant-repository';
 import { sqliteRows, sqliteValue } from '../testing/file-db-client';
 import { requestSessionSync } from './session-sync';
 import { syncBffToSqlite } from './sync-engine';
@@ -95,6 +97,26 @@ describe('deletes', () => {
     expect((await kit.api.operations('ServiceNumberContactList')).length).toBe(2);
     const ids = sqliteRows<{ id: string }>(kit.db.file, 'SELECT id FROM clients ORDER BY id').map((r) => r.id);
     expect(ids).toEqual(expect.arrayContaining(['stale', 'other-sn', 'contact-x']));
+  });
+});
+
+describe('task members', () => {
+  test('a first run fetches the members of many tasks in a few batched requests, each task with its own members', async () => {
+    for (let i = 0; i < 150; i++) await createTask({ taskName: `批次任務 ${i}`, relatedChatRoomId: 'room-svc-1' });
+    await syncBffToSqlite(kit.db);
+
+    const asked = await requestOf('MemberList');
+    expect(asked.map((r) => (r?.roomIds as string[]).length)).toEqual([100, 51]);
+    const taskIds = sqliteRows<{ id: string }>(kit.db.file, 'SELECT id FROM tasks ORDER BY id').map((r) => r.id);
+    expect(new Set(asked.flatMap((r) => r?.roomIds as string[]))).toEqual(new Set(taskIds));
+    // Each task holds exactly the members its own room has on the backend (read room by room for the check).
+    const tenant = new BffTenantRepository();
+    for (const taskId of [taskIds[0], taskIds[75], taskIds.at(-1)!]) {
+      const expected = (await tenant.listMembers(taskId, { includeDeletedUserSnapshots: true })).map((m) => m.memberId).sort();
+      const stored = sqliteRows<{ member_id: string }>(kit.db.file, `SELECT member_id FROM task_members WHERE task_id = '${taskId}' ORDER BY member_id`);
+      expect(stored.map((r) => r.member_id)).toEqual(expected);
+      expect(expected.length).toBeGreaterThan(0);
+    }
   });
 });
 

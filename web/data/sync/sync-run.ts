@@ -10,7 +10,7 @@ import { currentSessionScope, pinDbClient, type PinnedDb } from './session-pin';
 
 export type TenantSource = Pick<
   BffTenantRepository,
-  'listEmployeesWithRefresh' | 'getEmployeeById' | 'listMembers' | 'getBusinessAccount' | 'listConversations' | 'listServiceNumberMembers'
+  'listEmployeesWithRefresh' | 'getEmployeeById' | 'listMembersOfRooms' | 'getBusinessAccount' | 'listConversations' | 'listServiceNumberMembers'
 >;
 
 export interface SyncSources {

@@ -130,6 +130,25 @@ describe('against the development backend', () => {
     expect(await backend.control(`offline?accountId=${DEMO_SEAT.accountId}`)).toEqual([]);
   });
 
+  it('drains a queue longer than twenty pages in one replay, each item once and in order', async () => {
+    const { backend } = api();
+    const ids = Array.from({ length: 2_150 }, (_, i) => `m${i}`);
+    for (const id of ids) {
+      await backend.control('push', { accountId: DEMO_SEAT.accountId, envelope: { name: 'Kova.Notice', code: 'ToDo', event: 'Add', tenantId: DEMO_SEAT.tenantId, content: { id } } });
+    }
+    const delivered: string[] = [];
+    let asked = 0;
+    const replayer = createOfflineReplayer({
+      listOfflineMessages: (r) => (asked++, authApi.offlineMessageList(r)),
+      cleanOfflineMessages: (r) => authApi.offlineMessageClean(r),
+      dispatchEnvelope: async (e) => void delivered.push((e.content as { id: string }).id),
+    });
+    expect((await replayer.replay(DEMO_SEAT.accountId, DEMO_SEAT.tenantId)).handledCount).toBe(ids.length);
+    expect(delivered).toEqual(ids);
+    expect(asked).toBeGreaterThan(20);
+    expect(await backend.control(`offline?accountId=${DEMO_SEAT.accountId}`)).toEqual([]);
+  }, 120_000);
+
   it('clean-only empties the queue up to the mark the server gave, delivering nothing', async () => {
     const { backend } = api();
     await backend.control('push', { accountId: DEMO_SEAT.accountId, envelope: { name: 'Kova.Notice', code: 'ToDo', event: 'Add', content: { id: 'm1' } } });

@@ -67,18 +67,16 @@ export function envelopeOfItem(item: OfflineQueueItem): SocketEnvelope | null {
   return envelope;
 }
 
-// Like every paged read of the service, at most 20 requests per run; what is left waits for the next run.
-const MAX_PAGES = 20;
-
 export function createOfflineReplayer(deps: OfflineReplayDeps) {
   /**
    * Walks the queue from the start. `deliver` gets each page's items in order; the page is then cleaned up
-   * to its mark. Ends when the server has no next page or its mark stops advancing.
+   * to its mark. The whole queue is drained while the server's mark advances, however many pages that
+   * takes; a page whose mark does not advance ends the walk (asking again would only repeat it).
    */
   async function walk(onlineId: string, deliver: (items: OfflineQueueItem[]) => Promise<void>): Promise<number> {
     let mark = 0;
     let lastMark = 0;
-    for (let pages = 0; pages < MAX_PAGES; pages += 1) {
+    for (;;) {
       const page = await deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
       await deliver(sortOfflineItems(page.items ?? []));
       const pageMark = finite(page.refreshTime) ?? mark;

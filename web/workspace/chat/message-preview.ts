@@ -1,31 +1,24 @@
 // The one-line text a room keeps as its `lastMessage` when a message is sent, received, recalled or
 // deleted. Structured content is kept as compact JSON; the room list makes it readable when it shows
-// the line. Also: which stored previews are only placeholders that a real one must not give way to.
+// the line. Which stored previews are only placeholders that a real one must not give way to is the
+// data layer's rule, shared here.
+import { getMessageDisplayText, isPlaceholderPreview, structuredContentText } from '@/data/local/chat/message-preview';
 import type { ChatMessage } from '@/data/records';
 import { asObject, isObj } from '@/utilities/json-values';
 import { eventDefaultText } from './previews/event-texts';
-import { PREVIEW_TEXT_LIMIT, STRUCTURED_PREVIEW_LIMIT, textPrefix } from '@/utilities/text-prefix';
+import { STRUCTURED_PREVIEW_LIMIT } from '@/utilities/text-prefix';
+
+export { isPlaceholderPreview };
 
 type PreviewMessage = Pick<ChatMessage, 'type' | 'text'> &
   Partial<Pick<ChatMessage, 'structuredContent' | 'attachment' | 'template' | 'event' | 'location'>>;
 
+// A text wrapping a JSON object is kept as that object's compact JSON; one of megabytes (a customer's
+// huge text) gives way to the beginning of the text.
 function structuredPreview(structured: unknown): string | undefined {
-  const preview = structuredText(structured);
+  const inner = isObj(structured) && typeof structured.content === 'string' ? asObject(structured.content) : undefined;
+  const preview = inner ? JSON.stringify(inner) : structuredContentText(structured);
   return preview !== undefined && preview.length <= STRUCTURED_PREVIEW_LIMIT ? preview : undefined;
-}
-
-function structuredText(structured: unknown): string | undefined {
-  if (structured === undefined || structured === null) return undefined;
-  if (typeof structured === 'string') return structured.trim() || undefined;
-  if (isObj(structured) && typeof structured.content === 'string') {
-    const inner = asObject(structured.content);
-    if (inner) return JSON.stringify(inner);
-  }
-  try {
-    return JSON.stringify(structured);
-  } catch {
-    return undefined;
-  }
 }
 
 const nonBlank = (value: unknown): string | undefined => (typeof value === 'string' && value.trim() ? value : undefined);
@@ -35,51 +28,12 @@ export function buildMessagePreview(message: PreviewMessage): string {
   if (structured !== undefined) return structured;
   const text = typeof message.text === 'string' ? message.text : '';
   switch (message.type) {
-    case 'image':
-      return '[圖片]';
-    case 'video':
-      return '[視頻]';
-    case 'voice':
-      return '[語音]';
-    case 'sticker':
-      return '[貼圖]';
-    case 'file': {
-      const name = nonBlank(message.attachment?.fileName);
-      return name ? `[文件] ${name}` : '[文件]';
-    }
-    case 'template': {
-      const title = nonBlank(message.template?.title);
-      return title ? `[卡片] ${title}` : '[卡片]';
-    }
+    // An event without its own text says what happened; a place is named without its label.
     case 'event':
       return nonBlank(message.event?.text) ?? nonBlank(text) ?? eventDefaultText(message.event?.eventName);
     case 'location':
       return nonBlank(message.location?.title) ?? nonBlank(message.location?.address) ?? nonBlank(text) ?? '[位置]';
     default:
-      return textPrefix(text, PREVIEW_TEXT_LIMIT);
+      return getMessageDisplayText({ ...message, text });
   }
-}
-
-const PLACEHOLDER_PREVIEWS = new Set([
-  '未知消息', '系統消息', '系统消息', 'System message', '[系統消息]', '[系统消息]', '[System message]',
-]);
-const PLACEHOLDER_KEYS = ['content', 'text', 'msg', 'title'];
-
-function holdsPlaceholder(value: unknown, depth: number): boolean {
-  if (depth > 8) return false;
-  if (typeof value === 'string') {
-    if (PLACEHOLDER_PREVIEWS.has(value.trim())) return true;
-    const parsed = asObject(value);
-    return parsed ? holdsPlaceholder(parsed, depth + 1) : false;
-  }
-  if (!isObj(value)) return false;
-  return PLACEHOLDER_KEYS.some((key) => holdsPlaceholder(value[key], depth + 1));
-}
-
-/** A stored preview that says nothing about the message (a generic system line, or JSON wrapping one). */
-export function isPlaceholderPreview(lastMessage: unknown): boolean {
-  if (typeof lastMessage !== 'string') return false;
-  if (PLACEHOLDER_PREVIEWS.has(lastMessage.trim())) return true;
-  const parsed = asObject(lastMessage);
-  return parsed ? holdsPlaceholder(parsed, 0) : false;
 }

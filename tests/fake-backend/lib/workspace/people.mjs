@@ -1,7 +1,7 @@
 // The people of a team: the account's teams, employees, room and service number members, assistants, identities.
 import { mustFindRoom } from './chat-rooms.mjs';
 import { relationOf } from './login-parts.mjs';
-import { cursorPage, nextMark, ok } from './store.mjs';
+import { cursorPage, live, nextMark, ok } from './store.mjs';
 import { must, refuse, withViewer } from './viewer.mjs';
 
 const assistantIdsOf = (request) => {
@@ -10,14 +10,26 @@ const assistantIdsOf = (request) => {
   return ids;
 };
 
+export const MEMBER_ROOMS_PER_REQUEST = 100;
+
 export const peopleHandlers = {
   TenantRelations: withViewer((viewer) => ok(viewer.account.tenantIds.map((tenantId) => relationOf(viewer.ws, viewer.accountId, tenantId)))),
   EmployeeProfile: withViewer((viewer) => ok(must(viewer.employee, '成員', 'EMPLOYEE_NOT_FOUND'))),
   TenantEmployee: withViewer((viewer, request) => ok(viewer.tenant.employees[request.id] ?? null)),
   TenantEmployeeList: withViewer((viewer, request) =>
     ok(cursorPage(viewer.ws, Object.values(viewer.tenant.employees), { refreshTime: request.refreshTime, pageSize: request.pageSize, defaultPageSize: 500 }))),
-  MemberList: withViewer((viewer, request) =>
-    ok(cursorPage(viewer.ws, viewer.tenant.members[request.roomId] ?? [], { refreshTime: request.refreshTime, pageSize: request.pageSize, defaultPageSize: 500 }))),
+  MemberList: withViewer((viewer, request) => {
+    if (request.roomIds === undefined) {
+      return ok(cursorPage(viewer.ws, viewer.tenant.members[request.roomId] ?? [], { refreshTime: request.refreshTime, pageSize: request.pageSize, defaultPageSize: 500 }));
+    }
+    // The batched form: every member of up to MEMBER_ROOMS_PER_REQUEST rooms in one answer (each item names its room).
+    const roomIds = request.roomIds;
+    if (!Array.isArray(roomIds) || roomIds.length === 0 || roomIds.some((id) => typeof id !== 'string' || !id)) refuse('請指定聊天室', 'ROOM_REQUIRED');
+    if (roomIds.length > MEMBER_ROOMS_PER_REQUEST) refuse(`一次最多 ${MEMBER_ROOMS_PER_REQUEST} 個聊天室`, 'TOO_MANY_ROOMS');
+    const since = Number(request.refreshTime) > 0 ? Number(request.refreshTime) : 0;
+    const items = [...new Set(roomIds)].flatMap((id) => viewer.tenant.members[id] ?? []).filter((m) => m.updateTime > since && (since > 0 || live(m)));
+    return ok({ items, count: items.length, totalCount: items.length, hasNextPage: false, refreshTime: Math.max(viewer.ws.mark, since) });
+  }),
   ServiceNumberMemberList: withViewer((viewer, request) =>
     ok(cursorPage(viewer.ws, viewer.tenant.serviceMembers[request.serviceNumberId] ?? [], { refreshTime: request.refreshTime, pageSize: request.pageSize, defaultPageSize: 500 }))),
   AssistantRoomList: withViewer((viewer, request) =>

@@ -2,9 +2,13 @@
 // preview may hold instead of a real one.
 import type { ChatMessage } from '../../records/types';
 import { PREVIEW_TEXT_LIMIT, STRUCTURED_PREVIEW_LIMIT, textPrefix } from '@/utilities/text-prefix';
-import { parseObj } from '@/utilities/values';
+import { asObject, isObj } from '@/utilities/json-values';
 
-export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text' | 'attachment' | 'template' | 'event' | 'location'>): string {
+type DisplayMessage = Pick<ChatMessage, 'type' | 'text'> & Partial<Pick<ChatMessage, 'attachment' | 'template' | 'event' | 'location'>>;
+
+const nonBlank = (value: unknown): string | undefined => (typeof value === 'string' && value.trim() ? value : undefined);
+
+export function getMessageDisplayText(message: DisplayMessage): string {
   switch (message.type) {
     case 'image':
       return '[圖片]';
@@ -12,12 +16,16 @@ export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text'
       return '[視頻]';
     case 'voice':
       return '[語音]';
-    case 'file':
-      return `[文件] ${message.attachment?.fileName ?? ''}`;
+    case 'file': {
+      const name = nonBlank(message.attachment?.fileName);
+      return name ? `[文件] ${name}` : '[文件]';
+    }
     case 'sticker':
       return '[貼圖]';
-    case 'template':
-      return message.template?.title ? `[卡片] ${message.template.title}` : '[卡片]';
+    case 'template': {
+      const title = nonBlank(message.template?.title);
+      return title ? `[卡片] ${title}` : '[卡片]';
+    }
     case 'event':
       return message.event?.text || message.text;
     case 'location': {
@@ -29,15 +37,8 @@ export function getMessageDisplayText(message: Pick<ChatMessage, 'type' | 'text'
   }
 }
 
-/** What a room's `last_message` column gets for a message: its structured content, else its preview text. */
-export function storedPreviewOf(message: ChatMessage): string {
-  const structured = structuredText(message.structuredContent);
-  // A structured content of megabytes (a customer's huge text) gives way to the beginning of the text.
-  if (structured && structured.length <= STRUCTURED_PREVIEW_LIMIT) return structured;
-  return getMessageDisplayText(message);
-}
-
-function structuredText(structured: unknown): string | undefined {
+/** A message's structured content as stored text: a text as it is (trimmed), an object as JSON; none when it has none. */
+export function structuredContentText(structured: unknown): string | undefined {
   if (typeof structured === 'string') return structured.trim() || undefined;
   if (structured === null || typeof structured !== 'object') return undefined;
   try {
@@ -47,16 +48,30 @@ function structuredText(structured: unknown): string | undefined {
   }
 }
 
-const PLACEHOLDERS = new Set(['未知消息', '系統消息', '系统消息', 'System message', '[系統消息]', '[系统消息]', '[System message]']);
-const MAX_DEPTH = 5;
+/** What a room's `last_message` column gets for a message: its structured content, else its preview text. */
+export function storedPreviewOf(message: ChatMessage): string {
+  const structured = structuredContentText(message.structuredContent);
+  // A structured content of megabytes (a customer's huge text) gives way to the beginning of the text.
+  if (structured && structured.length <= STRUCTURED_PREVIEW_LIMIT) return structured;
+  return getMessageDisplayText(message);
+}
 
-/** True for a preview that says nothing ("[系統消息]" and its kin), also inside nested JSON texts. */
-export function isPlaceholderPreview(value: unknown, depth = 0): boolean {
-  if (typeof value !== 'string') return false;
-  const trimmed = value.trim();
-  if (PLACEHOLDERS.has(trimmed)) return true;
-  if (depth >= MAX_DEPTH) return false;
-  const object = parseObj(trimmed);
-  if (!object) return false;
-  return ['content', 'text', 'msg', 'title'].some((key) => isPlaceholderPreview(object[key], depth + 1));
+const PLACEHOLDER_PREVIEWS = new Set(['未知消息', '系統消息', '系统消息', 'System message', '[系統消息]', '[系统消息]', '[System message]']);
+const PLACEHOLDER_KEYS = ['content', 'text', 'msg', 'title'];
+const MAX_DEPTH = 8;
+
+function holdsPlaceholder(value: unknown, depth: number): boolean {
+  if (depth > MAX_DEPTH) return false;
+  if (typeof value === 'string') {
+    if (PLACEHOLDER_PREVIEWS.has(value.trim())) return true;
+    const parsed = asObject(value);
+    return parsed ? holdsPlaceholder(parsed, depth + 1) : false;
+  }
+  if (!isObj(value)) return false;
+  return PLACEHOLDER_KEYS.some((key) => holdsPlaceholder(value[key], depth + 1));
+}
+
+/** A stored preview that says nothing about the message ("[系統消息]" and its kin), also inside nested JSON texts. */
+export function isPlaceholderPreview(value: unknown): boolean {
+  return typeof value === 'string' && holdsPlaceholder(value, 0);
 }

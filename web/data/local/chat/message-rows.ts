@@ -1,5 +1,6 @@
 // A message as the `messages` and `message_attachments` rows hold it, and back.
 import { interpretMessageContent } from '../../content/interpret';
+import { structuredContentText } from './message-preview';
 import type { DirectoryEntry, InterpretedContent } from '../../content/types';
 import type { DbParam } from '@/transport/db-client';
 import { attachmentOf, upgradeTextType } from '../../records/messageMapper';
@@ -29,16 +30,7 @@ export function extraOf(message: ChatMessage): string | null {
 /** Incoming content: recall and system lines keep their text; structured content wins over the text otherwise. */
 export function incomingContentOf(message: ChatMessage): string {
   if (message.type === 'system' || message.type === 'recall') return message.text;
-  const structured = message.structuredContent;
-  if (typeof structured === 'string' && structured.trim()) return structured.trim();
-  if (structured !== null && typeof structured === 'object') {
-    try {
-      return JSON.stringify(structured);
-    } catch {
-      return message.text;
-    }
-  }
-  return message.text;
+  return structuredContentText(message.structuredContent) ?? message.text;
 }
 
 const orNull = <T>(value: T | undefined | null): T | null => (value === undefined ? null : value);

@@ -124,19 +124,6 @@ export async function taskStartCursor(run: SyncRun, key: string, force: boolean)
   return stored;
 }
 
-async function mapLimited<T, R>(items: T[], limit: number, work: (item: T) => Promise<R>): Promise<R[]> {
-  const out: R[] = new Array(items.length);
-  let next = 0;
-  const workers = Array.from({ length: Math.min(limit, items.length) }, async () => {
-    while (next < items.length) {
-      const i = next++;
-      out[i] = await work(items[i]);
-    }
-  });
-  await Promise.all(workers);
-  return out;
-}
-
 export interface TaskSyncOptions {
   /** Ignore the stored cursor: a full run. */
   forceFullSync?: boolean;
@@ -161,8 +148,7 @@ export async function syncTasks(run: SyncRun, directory: OwnerDirectory, options
     found.forEach((e) => addToDirectory(directory, e));
   }
   const rooms = [...new Set(fetched.items.map((t) => t.taskRoomId || t.id))];
-  const memberLists = await mapLimited(rooms, 8, (roomId) => run.sources.tenant.listMembers(roomId, { includeDeletedUserSnapshots: true }));
-  const membersOf = new Map(rooms.map((roomId, i) => [roomId, memberLists[i]]));
+  const membersOf = await run.sources.tenant.listMembersOfRooms(rooms, { includeDeletedUserSnapshots: true });
   run.db.assertCurrent();
 
   const pinnedRows = await run.db.query<{ id: string }>('SELECT id FROM tasks WHERE is_pinned = 1');
