@@ -37,7 +37,8 @@ function sessionFromStore(): AuthSession | null {
   return { user: s.user, token: s.token, isNewUser: s.isNewUser ?? false, auth: s.authContext, tenant: s.tenantContext ?? undefined };
 }
 
-function webOrigin(): string {
+/** The web application's origin, behind the links that QR codes carry. */
+export function webOrigin(): string {
   return setting(buildSettings, 'VITE_KOVA_WEB_ORIGIN') ?? new URL(appConfig.apiBaseUrl).origin;
 }
 

@@ -11,6 +11,7 @@ import { serviceMemberStatements } from '../sync/steps/tenant';
 import { isAssistantType } from './task-rules';
 import { conversationOf, str } from './tenant-conversation';
 import { NO_BACKEND_ANSWERS } from './tenant-fallbacks';
+import { tenantBackendApi } from '../backend-api/tenant';
 
 type AdminCall = (...args: unknown[]) => Promise<unknown>;
 
@@ -46,6 +47,9 @@ export class SqliteTenantRepository {
   async call(name: string, ...args: unknown[]): Promise<unknown> {
     const fn = this.backend?.[name];
     if (typeof fn === 'function') return (fn as AdminCall).apply(this.backend, args);
+    // The administration functions the backend repository does not wrap go to the team administration API.
+    const direct = this.backend ? (tenantBackendApi as Record<string, unknown>)[name] : undefined;
+    if (typeof direct === 'function') return (direct as AdminCall)(...args);
     const fallback = NO_BACKEND_ANSWERS[name];
     if (!fallback) throw new Error(`${name} is not available`);
     return fallback(args);

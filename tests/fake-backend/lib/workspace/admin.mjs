@@ -77,6 +77,13 @@ function joinTenant(viewer, tenant) {
     id, name: viewer.account.name, accountId: viewer.accountId, tenantId: tenant.id, channel: 'Kova', personRoomId: viewer.account.personRoomId,
     joinType: 'Member', status: 'Enable', avatarId: '', mood: '', createTime: mark, updateTime: mark,
   };
+  // A new employee serves through the team's service numbers as a plain member.
+  for (const sn of Object.values(tenant.serviceNumbers)) {
+    (tenant.serviceMembers[sn.id] ??= []).push({
+      id: `${sn.id}:${id}`, memberId: id, accountId: viewer.accountId, tenantId: tenant.id, serviceNumberId: sn.id, status: 'Enable', type: 'User',
+      privilege: 'Common', employeeInfo: { name: viewer.account.name, avatarId: '' }, updateTime: mark,
+    });
+  }
 }
 
 export const adminHandlers = {
@@ -152,7 +159,7 @@ export const adminHandlers = {
       if (!invitation) continue;
       if (invitation.expireTime < Date.now()) return failed('邀請碼已過期', 'INVITATION_EXPIRED');
       // The client joins a team by verifying its invitation: the account becomes a member there.
-      if (invitation.type === 'JoinTenant' && !viewer.account.tenantIds.includes(tenant.id)) joinTenant(viewer, tenant);
+      if (['JoinTenant', 'JoinServiceNumber'].includes(invitation.type) && !viewer.account.tenantIds.includes(tenant.id)) joinTenant(viewer, tenant);
       return ok({ code, tenantId: tenant.id, tenantName: tenant.name, serviceNumberId: tenant.bossServiceNumberId, type: invitation.type, expireTime: invitation.expireTime });
     }
     return failed('', 'INVITATION_NOT_FOUND');

@@ -1,5 +1,6 @@
 // The workspace's operation handlers, and its part of the control API.
 import { adminHandlers } from './admin.mjs';
+import { adminMemberHandlers } from './admin-members.mjs';
 import { appendMessage, chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
 import { chatServiceHandlers, serveAs } from './chat-service.mjs';
@@ -15,7 +16,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...nuboHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...adminMemberHandlers, ...nuboHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];

@@ -1,11 +1,13 @@
 // The room type's own tab of the right panel. A customer's room shows the customer's profile; group rooms
 // list their members; a system room shows its settings page; a personal room shows the user's own home;
-// the team home and the task details come with their own pages and until then name themselves.
+// the team's room shows the team's administration; the task details come with their own page and until
+// then name themselves.
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import { getRoomDisplayName } from '@/data/records/room-model';
 import type { RightPanelKind } from '../window/right-panel';
 import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
+import { TenantAdminView } from '@/workspace/admin/TenantAdminView';
 import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
 
@@ -24,6 +26,13 @@ export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
+  if (kind === 'teamHome') {
+    return (
+      <div className="h-full" data-testid="right-panel-own-teamHome" data-page={page}>
+        <TenantAdminView key={page ?? 'settings'} defaultActiveTab={page} rightPanelEmbedded />
+      </div>
+    );
+  }
   if (kind === 'systemSettings') {
     return (
       <section className="space-y-2 p-4" data-testid="right-panel-system">

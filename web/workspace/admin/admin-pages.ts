@@ -1,0 +1,12 @@
+// The page of each administration tab. A tab shows only once its page is here: the frame lists the tabs
+// the user may see among these.
+import type { ComponentType } from 'react';
+import type { AdminTabId } from './admin-tabs';
+import type { AdminPageProps } from './admin-page-props';
+import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
+import { TeamSettingsTab } from './pages/TeamSettingsTab';
+
+export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
+  settings: TeamSettingsTab,
+  service: ServiceSettingsTab,
+};

@@ -1,0 +1,44 @@
+import { describe, expect, it } from 'vitest';
+import { saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig } from './service-rules';
+
+const valid = (patch: Partial<ServiceConfig> = {}): ServiceConfig => ({ ...serviceConfigOf('sn', { nonWorkTimeGreetings: '下班了' }), ...patch });
+
+describe('service settings checks', () => {
+  it.each<[string, Partial<ServiceConfig>, Record<string, string>]>([
+    ['the defaults with an out-of-hours reply', {}, {}],
+    ['a timeout of 0', { timeoutTime: 0 }, { timeoutTime: 'timeout' }],
+    ['a negative timeout', { timeoutTime: -30 }, { timeoutTime: 'timeout' }],
+    ['a timeout of 10^9', { timeoutTime: 1e9 }, { timeoutTime: 'timeout' }],
+    ['a negative transfer time', { ownerAutoTransferTime: -1 }, { ownerAutoTransferTime: 'transfer' }],
+    ['a transfer time of 10^9', { ownerAutoTransferTime: 1e9 }, { ownerAutoTransferTime: 'transfer' }],
+    ['a fractional transfer time', { ownerAutoTransferTime: 1.5 }, { ownerAutoTransferTime: 'transfer' }],
+    ['working hours ending before they start', { workTime: '18:00-09:00' }, { workTime: 'workTimeOrder' }],
+    ['working hours ending when they start', { workTime: '09:00-09:00' }, { workTime: 'workTimeOrder' }],
+    ['working hours that are not hours', { workTime: '9-18' }, { workTime: 'workTimeFormat' }],
+    ['an hour 24', { workTime: '09:00-24:00' }, { workTime: 'workTimeFormat' }],
+    ['a greeting of 5,000 characters', { firstGreetings: 'a'.repeat(5000) }, { firstGreetings: 'tooLong' }],
+    ['no out-of-hours reply', { nonWorkTimeGreetings: '  ' }, { nonWorkTimeGreetings: 'required' }],
+    ['a sampling rate of 101', { surveyRate: 101 }, { surveyRate: 'rate' }],
+    ['e-mail notices without an address', { useSatisfactionSurveyNotice: true, noticeType: ['Email'], noticeEmail: 'nobody' }, { noticeEmail: 'email' }],
+    ['e-mail ticked but notices off', { noticeType: ['Email'], noticeEmail: '' }, {}],
+  ])('%s', (_name, patch, expected) => {
+    expect(serviceProblems(valid(patch))).toEqual(expected);
+  });
+});
+
+describe('service settings round trip', () => {
+  it('sends back what it read, unknown fields included, with defaults only where the backend sent nothing', () => {
+    const answer = { timeoutTime: 60, workTime: '09:00-18:00', busyGreetings: '忙線中', expireTime: 123, futureFlag: { nested: [1, 2] }, idleTime: null, noticeType: ['Email'] };
+    const request = saveRequestOf(serviceConfigOf('sn-1', answer));
+    expect(request).toMatchObject({ ...answer, idleTime: 5, serviceNumberId: 'sn-1', noticeType: [] });
+    expect(JSON.parse(JSON.stringify(request)).futureFlag).toEqual({ nested: [1, 2] });
+  });
+
+  it('sends the notice types only while notices are on', () => {
+    expect(saveRequestOf(valid({ useSatisfactionSurveyNotice: true, noticeType: ['Email', 'Sms'] })).noticeType).toEqual(['Email', 'Sms']);
+  });
+
+  it('reads an answer without a timeout as 12 hours', () => {
+    expect(serviceConfigOf('sn', {}).timeoutTime).toBe(720);
+  });
+});

@@ -1,0 +1,122 @@
+// The service number's members with their roles. Owners name and revoke managers; owners and managers
+// remove members (after a confirmation). The list is read again after every change the backend accepted.
+import { Loader2 } from 'lucide-react';
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { dataClient } from '@/data/data-client';
+import { DATA_SYNC_COMPLETE_EVENT } from '@/data/sync/events';
+import { HeadAvatar } from '@/ui/HeadAvatar';
+import { buttonVariants } from '@/ui/button';
+import { cn } from '@/ui/cn';
+import { DialogButtons, FrameDialog } from '@/workspace/frame/FrameDialog';
+import type { Privilege } from '../../admin-tabs';
+import type { AdminTeam } from '../../admin-team';
+import { adminCall, failureText } from '../../admin-calls';
+import { memberActions, memberRows, type MemberAction, type MemberRow, type RawMember } from './member-rules';
+
+const BADGE: Record<Privilege, string> = { Owner: 'bg-red-100 text-red-700', Manager: 'bg-amber-100 text-amber-700', Common: 'bg-blue-100 text-blue-700' };
+
+interface Running {
+  memberId: string;
+  action: MemberAction;
+}
+
+export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivilege: Privilege }) {
+  const { t } = useTranslation('tenant');
+  const [rows, setRows] = useState<MemberRow[] | null>(null);
+  const [loadFailed, setLoadFailed] = useState(false);
+  const [running, setRunning] = useState<Running | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [removing, setRemoving] = useState<MemberRow | null>(null);
+
+  const load = useCallback(async () => {
+    try {
+      const raw = await adminCall<RawMember[]>('listServiceNumberMembers', team.serviceNumberId);
+      setRows(memberRows(Array.isArray(raw) ? raw : []));
+      setLoadFailed(false);
+    } catch (failure) {
+      console.warn('[Tenant] load service members failed', failure);
+      setRows([]);
+      setLoadFailed(true);
+    }
+  }, [team.serviceNumberId]);
+
+  useEffect(() => {
+    if (!team.serviceNumberId) return;
+    void load();
+    const reload = () => void load();
+    window.addEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
+    return () => window.removeEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
+  }, [team.serviceNumberId, load]);
+
+  const isSelf = (row: MemberRow) => team.selfIds.includes(row.memberId) || (!!row.accountId && team.selfIds.includes(row.accountId));
+
+  const run = async (row: MemberRow, action: MemberAction) => {
+    setRunning({ memberId: row.memberId, action });
+    setError(null);
+    try {
+      const answer = action === 'remove'
+        ? await dataClient.tenant.deleteMembers({ serviceNumberId: team.serviceNumberId, memberIds: [row.memberId] })
+        : await dataClient.tenant.setMemberPrivilege({ serviceNumberId: team.serviceNumberId, memberId: row.memberId, privilege: action === 'promote' ? 'Manager' : 'Common' });
+      const result = (answer ?? {}) as { success?: unknown; data?: unknown; msg?: unknown };
+      if (result.success !== true || result.data === false) throw new Error(typeof result.msg === 'string' ? result.msg : '');
+      setRemoving(null);
+      await load();
+    } catch (failure) {
+      console.warn(`[Tenant] ${action === 'remove' ? 'delete member' : action === 'promote' ? 'set member privilege' : 'revoke member privilege'} failed`, failure);
+      setError(failureText(failure, t(action === 'remove' ? 'settingsTab.members.errors.removeFailed' : 'settingsTab.members.errors.roleUpdateFailed')));
+    } finally {
+      setRunning(null);
+    }
+  };
+
+  return (
+    <section className="mt-4" data-testid="tenant-members">
+      <h4 className="mb-2 text-sm font-semibold text-slate-700">{t('settingsTab.members.title')}</h4>
+      {rows === null ? <p className="text-sm text-slate-500">{t('settingsTab.members.loading')}</p> : null}
+      {loadFailed ? <p className="text-sm text-red-600" role="alert">{t('settingsTab.members.errors.loadFailed')}</p> : null}
+      {error ? <p className="mb-2 text-sm text-red-600" role="alert" data-testid="tenant-members-error">{error}</p> : null}
+      <ul className="divide-y rounded-lg border">
+        {(rows ?? []).map((row) => {
+          const busy = running?.memberId === row.memberId;
+          return (
+            <li key={row.memberId} className="flex items-center gap-2 px-3 py-2" data-testid={`tenant-member-${row.memberId}`} data-privilege={row.privilege}>
+              <HeadAvatar avatarId={row.avatarId ?? null} fallbackText={row.name} sizeClass="size-8" />
+              <span className="min-w-0 flex-1 truncate text-sm text-slate-800">{row.name}</span>
+              <span className={cn('rounded px-1.5 py-0.5 text-xs', BADGE[row.privilege])}>{t(`settingsTab.members.roles.${row.privilege}`)}</span>
+              {memberActions(userPrivilege, row, isSelf(row)).map((action) => (
+                <button
+                  key={action}
+                  type="button"
+                  className={buttonVariants({ variant: action === 'remove' ? 'outline' : 'secondary', size: 'sm', className: action === 'remove' ? 'text-red-600' : '' })}
+                  disabled={busy}
+                  onClick={() => (action === 'remove' ? setRemoving(row) : void run(row, action))}
+                  data-testid={`tenant-member-${action}-${row.memberId}`}
+                >
+                  {busy && running?.action === action ? <Loader2 className="size-3 animate-spin" /> : null}
+                  {t(`settingsTab.members.actions.${action}`)}
+                </button>
+              ))}
+            </li>
+          );
+        })}
+      </ul>
+      <FrameDialog
+        open={removing !== null}
+        onOpenChange={(open) => !open && !running && setRemoving(null)}
+        title={t('settingsTab.members.removeDialog.title')}
+        description={t('settingsTab.members.removeDialog.description', { name: removing?.name || t('settingsTab.members.removeDialog.fallbackName') })}
+        testId="tenant-member-remove-dialog"
+      >
+        <DialogButtons>
+          <button type="button" className={buttonVariants({ variant: 'outline' })} disabled={!!running} onClick={() => setRemoving(null)}>
+            {t('settingsTab.profile.cancel')}
+          </button>
+          <button type="button" className={buttonVariants({ variant: 'destructive' })} disabled={!!running} onClick={() => removing && void run(removing, 'remove')} data-testid="tenant-member-remove-confirm">
+            {t('settingsTab.members.removeDialog.confirm')}
+          </button>
+        </DialogButtons>
+      </FrameDialog>
+    </section>
+  );
+}

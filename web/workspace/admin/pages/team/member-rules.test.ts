@@ -1,0 +1,39 @@
+import { describe, expect, it } from 'vitest';
+import type { Privilege } from '../../admin-tabs';
+import { memberActions, memberRows, type MemberRow } from './member-rules';
+
+describe('member rows', () => {
+  it('drops rows without an id or deleted, names by account or id, and sorts owners, managers, members keeping the server order', () => {
+    const rows = memberRows([
+      { memberId: 'c1', name: ' Amy ', privilege: 'common' },
+      { memberId: 'm1', accountId: 'acc-m1', privilege: 'Manager' },
+      { memberId: '  ', name: 'no id' },
+      { memberId: 'gone', privilege: 'manager', status: ' Deleted ' },
+      { memberId: 'o1', privilege: 'OWNER', name: 'Boss' },
+      { memberId: 'c2' },
+      { memberId: 'm2', name: 'Max', privilege: 'manager', status: 'Enable' },
+    ]);
+    expect(rows.map((r) => [r.memberId, r.name, r.privilege])).toEqual([
+      ['o1', 'Boss', 'Owner'],
+      ['m1', 'acc-m1', 'Manager'],
+      ['m2', 'Max', 'Manager'],
+      ['c1', 'Amy', 'Common'],
+      ['c2', 'c2', 'Common'],
+    ]);
+  });
+});
+
+describe('member actions', () => {
+  const row = (privilege: Privilege): MemberRow => ({ memberId: 'x', name: 'x', privilege });
+  it.each<[Privilege, Privilege, boolean, string[]]>([
+    ['Owner', 'Common', false, ['promote', 'remove']],
+    ['Owner', 'Manager', false, ['demote', 'remove']],
+    ['Owner', 'Owner', false, []],
+    ['Manager', 'Common', false, ['remove']],
+    ['Manager', 'Manager', false, []],
+    ['Common', 'Common', false, []],
+    ['Owner', 'Common', true, []],
+  ])('a %s on a %s row (own row: %s)', (user, target, isSelf, expected) => {
+    expect(memberActions(user, row(target), isSelf)).toEqual(expected);
+  });
+});
