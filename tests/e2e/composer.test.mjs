@@ -92,40 +92,48 @@ describe('the composer of a chat window', () => {
   });
 
   it('records a voice message from the mock microphone, uploads it and sends the uploaded address', { todo: 'the mock microphone now and then never answers the capture request on a busy machine' }, async () => {
-    // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
-    await page(`window.__streams = [];
-      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
-      navigator.mediaDevices.getUserMedia = async (c) => { const s = await open(c); window.__streams.push(s); return s; };`);
-    const liveTracks = () => page('return window.__streams.flatMap((s) => s.getTracks()).filter((t) => t.readyState === "live").length;');
-    // An error shows for a moment only: every text it showed is kept, so a slow poll cannot miss it.
-    await page(`window.__voiceErrors = [];
-      new MutationObserver(() => { const e = document.querySelector(args[0]); if (e) window.__voiceErrors.push(e.textContent); })
-        .observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('composer-voice-error')]);
-    await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
-    // The toasts of the earlier tests sit over the composer's corner until they go.
-    await waitFor(async () => !(await shows('[data-sonner-toast]')), 'no toast over the buttons');
-    await shell.session.click(inWindow('composer-voice'));
-    await waitFor(async () => (await liveTracks()) === 1, 'the microphone open').catch(async (e) => {
-      throw new Error(`${e.message}: the page ${JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')]))}`);
-    });
-    await shell.session.click(inWindow('composer-voice-stop'));
-    await waitFor(async () => (await page('return window.__voiceErrors;')).includes('說話時間太短'), 'the short recording refused');
-    assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
+    try {
+      // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
+      await page(`window.__streams = [];
+        const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+        navigator.mediaDevices.getUserMedia = async (c) => { const s = await open(c); window.__streams.push(s); return s; };`);
+      const liveTracks = () => page('return window.__streams.flatMap((s) => s.getTracks()).filter((t) => t.readyState === "live").length;');
+      // An error shows for a moment only: every text it showed is kept, so a slow poll cannot miss it.
+      await page(`window.__voiceErrors = [];
+        new MutationObserver(() => { const e = document.querySelector(args[0]); if (e) window.__voiceErrors.push(e.textContent); })
+          .observe(document.body, { childList: true, subtree: true, characterData: true });`, [inWindow('composer-voice-error')]);
+      await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
+      // The toasts of the earlier tests sit over the composer's corner until they go.
+      await waitFor(async () => !(await shows('[data-sonner-toast]')), 'no toast over the buttons');
+      await shell.session.click(inWindow('composer-voice'));
+      await waitFor(async () => (await liveTracks()) === 1, 'the microphone open').catch(async (e) => {
+        throw new Error(`${e.message}: the page ${JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')]))}`);
+      });
+      await shell.session.click(inWindow('composer-voice-stop'));
+      await waitFor(async () => (await page('return window.__voiceErrors;')).includes('說話時間太短'), 'the short recording refused');
+      assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
 
-    await shell.session.click(inWindow('composer-voice'));
-    await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent ?? "";', [inWindow('composer-voice-elapsed')])) >= '0:01', 'a second recorded');
-    await shell.session.click(inWindow('composer-voice-stop'));
-    await waitFor(() => shows(inWindow('composer-voice-ready')), 'the recording waiting');
-    assert.equal(await liveTracks(), 0, 'the microphone is closed once stopped');
-    await shell.session.click(inWindow('composer-voice-send'));
-    await waitFor(async () => (await sentContents()).some((s) => s.type === 'Voice'), 'the voice message');
-    const sent = (await sentContents()).find((s) => s.type === 'Voice');
-    assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`), 'sent with the uploaded address');
-    assert.ok(sent.content.duration >= 1, JSON.stringify(sent.content));
-    const upload = (await uploads()).find((u) => u.fields.messageType === 'Voice');
-    assert.match(upload.files[0].filename, /^voice-\d+\.(webm|mp4|audio)$/);
-    const stored = await page('return (chat().messages[args[0]] ?? []).filter((m) => m.type === "voice").map((m) => m.attachment?.fileUrl);', [ROOM]);
-    assert.equal(stored.some((url) => String(url).startsWith('blob:')), false, `no page address kept: ${stored}`);
+      await shell.session.click(inWindow('composer-voice'));
+      await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent ?? "";', [inWindow('composer-voice-elapsed')])) >= '0:01', 'a second recorded');
+      await shell.session.click(inWindow('composer-voice-stop'));
+      await waitFor(() => shows(inWindow('composer-voice-ready')), 'the recording waiting');
+      assert.equal(await liveTracks(), 0, 'the microphone is closed once stopped');
+      await shell.session.click(inWindow('composer-voice-send'));
+      await waitFor(async () => (await sentContents()).some((s) => s.type === 'Voice'), 'the voice message');
+      const sent = (await sentContents()).find((s) => s.type === 'Voice');
+      assert.match(sent.content.url, new RegExp(`^${BACKEND}/files/`), 'sent with the uploaded address');
+      assert.ok(sent.content.duration >= 1, JSON.stringify(sent.content));
+      const upload = (await uploads()).find((u) => u.fields.messageType === 'Voice');
+      assert.match(upload.files[0].filename, /^voice-\d+\.(webm|mp4|audio)$/);
+      const stored = await page('return (chat().messages[args[0]] ?? []).filter((m) => m.type === "voice").map((m) => m.attachment?.fileUrl);', [ROOM]);
+      assert.equal(stored.some((url) => String(url).startsWith('blob:')), false, `no page address kept: ${stored}`);
+    } finally {
+      // Whatever happened to the recording, the composer comes back for the tests after this one.
+      for (const leave of ['composer-voice-cancel-recording', 'composer-voice-discard']) {
+        if (await shows(inWindow(leave))) await shell.session.click(inWindow(leave));
+      }
+      await waitFor(() => shows(INPUT), 'the composer input back');
+    }
   });
 
   it('makes a new line on Shift+Enter and on an input method’s Enter, and sends once on Enter', async () => {
