@@ -1,6 +1,8 @@
 // How the process starts and ends outside of any test harness of the pages.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { launchPlain, waitFor } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
 
@@ -28,17 +30,19 @@ describe('process', () => {
     }
   });
 
-  it('stops start-up with exit code 101 when the database cannot be opened', async () => {
+  it('starts and says what is wrong when the database cannot be opened', async () => {
     const { mkdirSync } = await import('node:fs');
-    // A folder where the database file belongs.
+    // A folder where the database file belongs: the program runs on, and the page's start says why it cannot.
     const prepare = (env) => {
       mkdirSync(`${env.XDG_DATA_HOME}/com.kova.desktop/kova.db`, { recursive: true });
       return () => {};
     };
     const run = await launchPlain({ prepare });
     try {
-      assert.deepEqual(await run.exited, { code: 101, signal: null });
-      assert.match(run.output(), /failed to set up the application: 创建数据库连接池失败/);
+      await waitFor(() => findWindow(run.child.pid, 'KovaDesktop')?.viewable, 'the main window');
+      const log = join(run.home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'app.log');
+      await waitFor(() => existsSync(log) && readFileSync(log, 'utf8').includes('创建数据库连接池失败'), 'the failure in the log');
+      assert.equal(run.child.exitCode, null, 'the program keeps running');
     } finally {
       await run.stop();
     }
