@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
+import { pageCall, roomsReady, signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -50,8 +50,7 @@ describe('the global search in the shell', () => {
     await control('reset', {});
     shell = await startShell({ home, keyring: true });
     await signInByPhone(shell);
-    await waitFor(async () => (await page('return typeof window.__kovaAutomation?.chatStore;')) === 'function', 'the chat store');
-    await waitFor(async () => (await page('return window.__kovaAutomation.chatStore().getState().status;')) === 'success', 'the rooms loaded', 60000);
+    await roomsReady(shell);
     await waitFor(async () => (await page('return window.__kovaAutomation.chatStore().getState().openWindows;')).includes('room-team-1'), 'the team chat opened by itself', 60000);
     await waitFor(() => rows("SELECT id FROM clients WHERE id = 'contact-3'").length === 1, 'the customers synchronised', 60000);
   });

@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone, signInRemembered } from './lib/signed_in.mjs';
+import { roomsReady, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { startWideDisplay } from './lib/wide_display.mjs';
 import { findWindow } from './lib/x11.mjs';
@@ -35,10 +35,7 @@ describe('chat windows in the shell', () => {
   };
   const mainWindow = () => findWindow(shell.pid, 'KovaDesktop');
   const widen = (width) => execFileSync('xdotool', ['windowsize', '--sync', mainWindow().id, String(width), '900']);
-  const signedIn = async () => {
-    await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
-    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
-  };
+  const signedIn = () => roomsReady(shell);
 
   const launch = () => startShell({ home, keyring: true, env: { DISPLAY: screen.display } });
 

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { crc32 } from 'node:zlib';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { chooseInFileDialog } from './lib/file_dialog.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -50,7 +50,7 @@ describe('the personal home in the shell', () => {
 
   const openHome = async () => {
     const roomId = PERSONAL_ROOM;
-    await waitFor(() => page('return typeof window.__kovaAutomation?.chatStore === "function" && window.__kovaAutomation.chatStore().getState().status === "success";'), 'the rooms loaded', 60000);
+    await roomsReady(shell);
     await page('const s = window.__kovaAutomation.chatStore().getState(); await s.openWindow(args[0]); s.setActiveWindow(args[0]); return true;', [roomId]);
     const panelToggle = `[data-testid="chat-window-${roomId}"] [data-testid="chat-window-panel-toggle"]`;
     await waitFor(() => q.has(panelToggle), 'the personal room window');

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { signInByPhone } from './lib/signed_in.mjs';
+import { roomsReady, signInByPhone } from './lib/signed_in.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -42,8 +42,7 @@ describe('the AI helpers and the right panel in the shell', () => {
     await control('reset', {});
     shell = await startShell();
     await signInByPhone(shell);
-    await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-    await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+    await roomsReady(shell);
     // The owner's team chat opens by itself, alone; a room opened before it lands would be closed by it.
     await waitFor(async () => (await page('return s().openWindows;')).includes('room-team-1'), 'the team chat opened by itself', 60000);
   });

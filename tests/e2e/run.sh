@@ -13,4 +13,6 @@ source "$here/lib/display.sh"
 export NO_AT_BRIDGE=1
 
 if [ "$#" -gt 0 ]; then files=("$@"); else files=("$here"/*.test.mjs); fi
-dbus-run-session -- node --test --test-concurrency=1 "${files[@]}"
+# A test or hook that waits on something that never comes fails after five minutes instead of
+# holding the whole run.
+dbus-run-session -- node --test --test-concurrency=1 --test-timeout=300000 "${files[@]}"

@@ -1,11 +1,11 @@
 // The team's administration panel in the real program against the development backend: the owner opens it
 // from the team panel, renames the service number, invites (the code shown is the one the backend issued)
 // and names and revokes a manager; a plain member of the same team sees only the team's home tab.
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
@@ -18,8 +18,7 @@ async function teamPart(kind) {
 const colleagueRow = async () => (await teamPart('serviceMembers'))[SERVICE_NUMBER].find((m) => m.memberId === COLLEAGUE.employeeId);
 
 async function openAdministration(shell, q) {
-  await waitFor(() => q.has('[data-testid="messages-view"]'), 'the messages page', 60000);
-  await waitFor(async () => (await shell.evaluate('return window.__kovaAutomation?.chatStore?.().getState().status;')).value === 'success', 'the rooms loaded', 60000);
+  await roomsReady(shell);
   await shell.session.click('[data-testid="sidebar-team"]');
   await waitFor(() => q.has('[data-testid="drawer-open-team-home"]'), 'the team panel');
   await shell.session.click('[data-testid="drawer-open-team-home"]');
@@ -40,12 +39,15 @@ describe('team administration', () => {
     backend = await startDevBackend();
     await control('reset', {});
   });
-  after(async () => {
+  // Each test signs in its own program; the one before is stopped whatever happened to it, so no
+  // program outlives its test and holds the single-instance lock for the tests after it.
+  afterEach(async () => {
     await shell?.stop();
-    await backend?.stop();
+    shell = null;
   });
+  after(() => backend?.stop());
 
-  it('lets the owner rename the service number, invite with the backend\'s code and name a manager', { todo: 'the team home now and then opens the team room without its right panel; cause not found yet' }, async () => {
+  it('lets the owner rename the service number, invite with the backend\'s code and name a manager', async () => {
     shell = await startShell({ keyring: true });
     await signInByPhone(shell);
     const page = pageCall(shell);
@@ -53,6 +55,7 @@ describe('team administration', () => {
     await openAdministration(shell, q);
     await waitFor(async () => (await page(`return document.querySelector('${PANEL}').dataset.privilege;`)) === 'Owner', 'the owner privilege read');
 
+    await waitFor(() => q.has('[data-testid="tenant-service-number-name-edit"]'), 'the service number loaded');
     await shell.session.click('[data-testid="tenant-service-number-name-edit"]');
     await shell.session.sendKeys('[data-testid="tenant-service-number-name-input"]', '\uE009a\uE009新的服務號\uE007');
     await waitFor(async () => (await q.text('[data-testid="tenant-service-number-name"]')) === '新的服務號', 'the new name shown');
@@ -74,11 +77,9 @@ describe('team administration', () => {
     await shell.session.click(`[data-testid="tenant-member-demote-${COLLEAGUE.employeeId}"]`);
     await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.privilege;', [row])) === 'Common', 'the colleague a member again');
     assert.equal((await colleagueRow()).privilege, 'Common');
-    await shell.stop();
-    shell = null;
   });
 
-  it('shows a plain member only the team\'s home tab, without the owner\'s controls', { todo: 'the team home now and then opens the team room without its right panel; cause not found yet' }, async () => {
+  it('shows a plain member only the team\'s home tab, without the owner\'s controls', async () => {
     shell = await startShell({ keyring: true });
     await shell.useWindow('main');
     await waitFor(() => shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;').then((a) => a.value), 'the login page');

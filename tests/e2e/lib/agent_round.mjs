@@ -12,7 +12,7 @@ import { encodePng } from '../../fake-backend/lib/png.mjs';
 import { control, mutationAs } from './dev_backend.mjs';
 import { chooseInFileDialog } from './file_dialog.mjs';
 import { startNotificationService } from './notification_service.mjs';
-import { signInByPhone } from './signed_in.mjs';
+import { roomsReady, signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 import { findWindow } from './x11.mjs';
 
@@ -44,9 +44,7 @@ export async function startRound() {
   assert.deepEqual(await service.ready, { ready: true });
   await signInByPhone(shell);
   const round = roundOf(shell, service, home);
-  await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-  await waitFor(() => round.has('[data-testid="messages-view"]'), 'the messages page', 60000);
-  await waitFor(async () => (await round.page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+  await roomsReady(shell);
   return round;
 }
 

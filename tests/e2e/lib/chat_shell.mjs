@@ -2,7 +2,7 @@
 // chat-window tests share: run code beside the chat store, look for elements, open a room's window.
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './dev_backend.mjs';
-import { signInByPhone } from './signed_in.mjs';
+import { roomsReady, signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
 /**
@@ -35,9 +35,7 @@ export async function startChatShell({ prepare, home, keyring = false, language 
     await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
   };
   await signInByPhone(shell);
-  await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.chatStore;')).value === 'function', 'the chat store');
-  await waitFor(() => has('[data-testid="messages-view"]'), 'the messages page', 60000);
-  await waitFor(async () => (await page('return s().status;')) === 'success', 'the rooms loaded', 60000);
+  await roomsReady(shell);
   return {
     shell, page, has, textOf, windowOf, openWindow,
     async stop() {

@@ -34,6 +34,18 @@ export async function startSignedInOn(home, { first }) {
   return shell;
 }
 
+/**
+ * The messages page has loaded its rooms and taken the requests of the sign-in itself (the team chat a
+ * team opens by itself stays in the address until it shows): a window opened before then would be
+ * replaced by that team chat.
+ */
+export async function roomsReady(shell) {
+  const value = async (body) => (await shell.evaluate(body)).value;
+  await waitFor(() => shows(shell, '[data-testid="messages-view"]'), 'the messages page', 60000);
+  await waitFor(async () => (await value('return window.__kovaAutomation?.chatStore?.().getState().status;')) === 'success', 'the rooms loaded', 60000);
+  await waitFor(async () => !(await value('return location.hash.includes("?");')), 'the sign-in\'s own requests taken');
+}
+
 /** After a restart with a kept login: the remembered account is chosen and the phone agrees. */
 export async function signInRemembered(shell) {
   await shell.useWindow('main');

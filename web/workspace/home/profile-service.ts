@@ -9,7 +9,8 @@ export async function saveProfile(change: { name: string } | { file: File }): Pr
   applyProfileSession(session);
 }
 
-export const loadScopeItems = (accountId: string) => dataClient.auth.getAccountScopeItems(accountId);
+// Async so that a data layer not ready yet comes back as a rejection the caller handles, not a throw.
+export const loadScopeItems = async (accountId: string) => dataClient.auth.getAccountScopeItems(accountId);
 
 /** Whether the backend unbound the channel (false: it refused). */
 export const unbindScope = (accountId: string, channel: string): Promise<boolean> => dataClient.auth.unbindAccountScope({ accountId, channel });

@@ -284,6 +284,23 @@ describe('the messages page', () => {
     expect(store().openWindows).toEqual(['a']);
   });
 
+  it('a request that finishes after a newer one came leaves the newer one in the address', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
+    await store().loadRooms({ silent: true });
+    let loaded!: () => void;
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (loaded = resolve)));
+    const handled = vi.fn();
+    const view = renderView();
+    const first = { kind: 'tenant', expandPanel: false } as const;
+    const second = { kind: 'home' } as const;
+    view.update({ openRequest: first, onOpenRequestHandled: () => handled(first) });
+    view.update({ openRequest: second, onOpenRequestHandled: () => handled(second) });
+    await act(async () => loaded());
+    await waitFor(() => expect(screen.getByTestId('right-panel-own-teamHome')).toHaveAttribute('data-page', 'settings'));
+    await waitFor(() => expect(handled).toHaveBeenCalledTimes(1));
+    expect(handled).toHaveBeenCalledWith(second);
+  });
+
   it('a layout mode changed in the page becomes the shared one and is passed on once per change', async () => {
     localStorage.clear();
     const changed = vi.fn();

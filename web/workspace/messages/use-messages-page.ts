@@ -280,7 +280,11 @@ export function useMessagesPage(input: MessagesPageInput) {
     const request = input.openRequest;
     if (!request || handledRequest.current === request) return;
     handledRequest.current = request;
-    const done = () => latest.current.input.onOpenRequestHandled?.();
+    // Only the request still in the address leaves it: a newer one that came while this one opened
+    // its room is the user's latest choice and must be read before its keys go.
+    const done = () => {
+      if (latest.current.input.openRequest === request) latest.current.input.onOpenRequestHandled?.();
+    };
     if (request.kind === 'customer') {
       const { roomId, expandPanel } = request;
       showAlone(roomId);
