@@ -46,7 +46,12 @@
       NuboJS.kovaAPI.listenonce(word + key, function (_name, payload) {
         resolve(payload);
       });
-      call(NuboJS.kovaAPI, key);
+      // The page's KovaAPI may lack the member (the injected bridge has fewer than the host): still an answer.
+      try {
+        call(NuboJS.kovaAPI, key);
+      } catch (error) {
+        resolve({ code: 'Nubo.RequestFailed', msg: (error && error.message) || String(error) });
+      }
     });
   };
   var direct = function (call) {
@@ -179,6 +184,65 @@
     return keyed('shareTargetPicker', function (k, key) {
       k.shareTargetPicker(templateObj, type, key);
     });
+  };
+  NuboJS.sendCmd = function (cmd) {
+    return keyed('sendCmd', function (k, key) {
+      k.sendCmd(cmd, key);
+    });
+  };
+  NuboJS.startEvent = function (eventName) {
+    return keyed('startEvent', function (k, key) {
+      k.startEvent(eventName, key);
+    });
+  };
+  NuboJS.stopEvent = function (eventName) {
+    return keyed('stopEvent', function (k, key) {
+      k.stopEvent(eventName, key);
+    });
+  };
+  NuboJS.getAllRooms = function () {
+    if (!ready()) return null;
+    return keyed('getAllRooms', function (k, key) {
+      k.getAllRooms(key);
+    });
+  };
+  NuboJS.navigateToTab = function (mainNuboId, args) {
+    if (ready()) NuboJS.kovaAPI.navigateToTab(mainNuboId, args === undefined ? null : args);
+  };
+  NuboJS.sendData = function (data) {
+    if (ready() && typeof NuboJS.kovaAPI.sendData === 'function') NuboJS.kovaAPI.sendData(data);
+  };
+  NuboJS.getNative = function () {
+    if (!ready()) return null;
+    if (typeof NuboJS.kovaAPI.getNative !== 'function') {
+      console.log('Not support getNative');
+      return resolved(null);
+    }
+    return new Promise(function (resolve) {
+      NuboJS.kovaAPI.listenonce('getNative', function (_name, payload) {
+        resolve(payload);
+      });
+      NuboJS.kovaAPI.getNative();
+    });
+  };
+  NuboJS.subscribeCurrentPosition = function () {
+    return {
+      subscribe: function (observer) {
+        if (!ready()) {
+          observer.next({ code: 'Nubo.NotInit' });
+          observer.complete();
+          return;
+        }
+        var key = newKey();
+        NuboJS.kovaAPI.listen('CurrentPositionChanged' + key, function (_name, payload) {
+          observer.next(payload);
+        });
+        NuboJS.kovaAPI.listen('CurrentPositionComplete' + key, function () {
+          observer.complete();
+        });
+        NuboJS.kovaAPI.subscribeCurrentPosition(key);
+      },
+    };
   };
   var roomCall = function (word, member, id) {
     if (!ready()) return null;
