@@ -8,6 +8,7 @@ import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
 import type { AdminPageProps } from '../../admin-page-props';
 import { adminCall, failureText } from '../../admin-calls';
+import { PageHeader } from '../PageHeader';
 import { boundDetail, boundInfo, CHANNEL_CARDS, cardDisabled, channelStatesOf, connectedCount, NO_CHANNELS, type ChannelCard, type ChannelStates } from './channel-rules';
 import { LineBindDialog } from './LineBindDialog';
 import { MetaBindDialog } from './MetaBindDialog';
@@ -49,16 +50,11 @@ export function ChannelsTab({ team }: AdminPageProps) {
 
   return (
     <div className="space-y-4 p-4" data-testid="tenant-channels-tab">
-      <header className="flex items-start justify-between gap-2">
-        <div>
-          <p className="text-xs uppercase tracking-wide text-slate-400">{t('channelsTab.hero.eyebrow')}</p>
-          <h3 className="text-base font-semibold text-slate-900">{t('channelsTab.hero.title')}</h3>
-          <p className="text-xs text-slate-500">{t('channelsTab.hero.description')}</p>
-        </div>
+      <PageHeader eyebrow={t('channelsTab.hero.eyebrow')} title={t('channelsTab.hero.title')} description={t('channelsTab.hero.description')}>
         <span className="shrink-0 rounded-full bg-slate-100 px-2 py-0.5 text-xs text-slate-600" data-testid="tenant-channels-badge">
           {loading ? t('channelsTab.status.loading') : t('channelsTab.status.connectedCount', { connected, total })}
         </span>
-      </header>
+      </PageHeader>
       <dl className="grid grid-cols-3 gap-2 text-sm">
         <Stat label={t('channelsTab.stats.connected')} value={`${connected}/${total}`} />
         <Stat label={t('channelsTab.stats.pending')} value={connected < total ? t('channelsTab.stats.pendingCount', { count: total - connected }) : t('channelsTab.stats.allDone')} />
