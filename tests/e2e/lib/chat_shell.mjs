@@ -8,13 +8,14 @@ import { makeHome, startShell, waitFor } from './shell.mjs';
 /**
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
  * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
- * the real pointer. `language` is the interface language chosen on the login page before signing in.
+ * the real pointer. `language` is the interface language chosen on the login page before signing in; `env`
+ * adds to the shell's environment (another display).
  */
-export async function startChatShell({ prepare, home, keyring = false, language } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, language, env } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: home ?? makeHome(), keyring });
+  const shell = await startShell({ home: home ?? makeHome(), keyring, env });
   if (language) {
     await shell.useWindow('main');
     await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');
