@@ -1,12 +1,14 @@
 // The team administration tabs in the real program against the development backend, driven by an owner
 // with clicks and keys: what the page shows is read from the screen and checked against what the backend
-// holds afterwards.
+// holds afterwards (and, for labels, with the account's database read back with sqlite3).
 import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
+import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
-import { openAdminTab, openAdministration } from './lib/team_admin.mjs';
+import { clickSettled, openAdminTab, openAdministration } from './lib/team_admin.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
@@ -26,9 +28,10 @@ describe('team administration pages', () => {
   });
   after(() => backend?.stop());
 
-  async function ownerOnTab(id, label) {
+  async function ownerOnTab(id, label, { home = makeHome(), prepare } = {}) {
     await control('reset', {});
-    shell = await startShell({ keyring: true });
+    await prepare?.();
+    shell = await startShell({ home, keyring: true });
     await signInByPhone(shell);
     const page = pageCall(shell);
     const q = pageQueries(page);
@@ -39,7 +42,7 @@ describe('team administration pages', () => {
 
   it('entry reasons: creates a source, shows its link and QR code, counts entries, disables, edits and deletes it', async () => {
     const { page, q } = await ownerOnTab('entry', '進線原因');
-    const click = (selector) => shell.session.click(selector);
+    const click = (selector) => clickSettled(shell, selector);
     await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the empty list');
 
     await click('[data-testid="entry-create"]');
@@ -100,5 +103,66 @@ describe('team administration pages', () => {
     await click('[data-testid="search-confirm-action"]');
     await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the list empty again');
     assert.equal((await teamPart('inboundReasons'))[stored.id].status, 'Delete');
+  });
+
+  it('labels: refuses a duplicate before asking, creates, recolours and deletes a label, and takes a customer off one', async () => {
+    const home = makeHome();
+    const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
+    const rows = (statement) => {
+      const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', db, statement]).toString().trim();
+      return out ? JSON.parse(out) : [];
+    };
+    const prepare = async () => {
+      const token = `colleague-${Date.now()}`;
+      await control('tokens', { token, accountId: 'acc-demo-2' });
+      const bound = await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] });
+      assert.equal(bound.success, true);
+    };
+    const { q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
+    const click = (selector) => clickSettled(shell, selector);
+    const storedLabel = async (name) => Object.values(await teamPart('labels')).find((l) => l.name === name && l.status === 'Enable');
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === 'VIP', 'the VIP label selected');
+    await waitFor(() => q.has('[data-testid="tags-customer-contact-3"]'), 'the customers of VIP');
+    assert.match(await q.text('[data-testid="tags-cloud-item-label-1"]'), /^VIP3$/);
+
+    await click('[data-testid="tags-create"]');
+    await shell.session.sendKeys('[data-testid="tags-form-name"]', ' vip ');
+    const before = Object.keys(await teamPart('labels')).length;
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="tags-chat-open-error"]')) === '已存在同名標籤，請調整名稱後再試。', 'the duplicate refused');
+    assert.equal(Object.keys(await teamPart('labels')).length, before, 'nothing was asked of the backend');
+
+    await shell.session.sendKeys('[data-testid="tags-form-name"]', '\uE009a\uE009新客');
+    await click('[data-testid="tags-form-colour-22c55e"]');
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === '新客', 'the new label selected');
+    const created = await storedLabel('新客');
+    assert.equal(created.color, '#22c55e');
+    assert.deepEqual(rows(`SELECT name, color FROM labels WHERE id = '${created.id}'`), [{ name: '新客', color: '#22c55e' }]);
+
+    await click('[data-testid="tags-edit"]');
+    await click('[data-testid="tags-form-colour-f97316"]');
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await teamPart('labels'))[created.id].color === '#f97316', 'the new colour on the backend');
+    await waitFor(() => rows(`SELECT color FROM labels WHERE id = '${created.id}'`)[0]?.color === '#f97316', 'the new colour in the database');
+
+    await click('[data-testid="tags-cloud-item-label-1"]');
+    await waitFor(() => q.has('[data-testid="tags-customer-remove-contact-2"]'), 'the VIP customers again');
+    await click('[data-testid="tags-customer-remove-contact-2"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the removal confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => !(await q.has('[data-testid="tags-customer-contact-2"]')), 'the customer gone from the label');
+    const binding = Object.values(await teamPart('labelObjects')).find((b) => b.labelId === 'label-1' && b.objectId === 'contact-2');
+    assert.notEqual(binding.status, 'Enable');
+    assert.deepEqual(rows("SELECT contact_id FROM contact_labels WHERE label_id = 'label-1' AND COALESCE(status, 'Enable') = 'Enable' ORDER BY contact_id").map((r) => r.contact_id), ['contact-1', 'contact-3']);
+
+    await click(`[data-testid="tags-cloud-item-${created.id}"]`);
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === '新客', 'the new label selected again');
+    await click('[data-testid="tags-delete"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the delete confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => !(await q.has(`[data-testid="tags-cloud-item-${created.id}"]`)), 'the label gone from the cloud');
+    assert.equal((await teamPart('labels'))[created.id].status, 'Delete');
+    assert.deepEqual(rows(`SELECT id FROM labels WHERE id = '${created.id}'`), []);
   });
 });

@@ -5,6 +5,22 @@ import { roomsReady } from './signed_in.mjs';
 
 export const PANEL = '[data-testid="tenant-management"]';
 
+/**
+ * Clicks what is on screen once it holds still: the drawer's overlay still fading out ("click intercepted")
+ * or a list drawn anew between finding a row and clicking it ("stale element") is clicked again, as a
+ * person would once the screen settles.
+ */
+export async function clickSettled(shell, selector) {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await shell.session.click(selector);
+    } catch (error) {
+      if (attempt >= 10 || !/click intercepted|stale element/.test(error.message)) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+  }
+}
+
 export async function openAdministration(shell, q) {
   await roomsReady(shell);
   await shell.session.click('[data-testid="sidebar-team"]');
@@ -24,13 +40,13 @@ export async function openAdminTab(shell, page, id, label) {
   const overflow = '[data-testid="tenant-management-tabs-overflow"]';
   await waitFor(() => page('return document.querySelector(args[0]) !== null || document.querySelector(args[1]) !== null;', [tab, overflow]), `the ${id} tab or the tab overflow`);
   if (await page('return document.querySelector(args[0]) !== null;', [tab])) {
-    await shell.session.click(tab);
+    await clickSettled(shell, tab);
   } else {
-    await shell.session.click(overflow);
+    await clickSettled(shell, overflow);
     const find = 'return [...document.querySelectorAll(\'[role="menuitem"]\')].findIndex((e) => e.textContent.trim() === args[0]);';
     await waitFor(async () => (await page(find, [label])) >= 0, `"${label}" in the tab overflow`);
     const item = `[role="menu"] [role="menuitem"]:nth-child(${(await page(find, [label])) + 1})`;
-    await shell.session.click(item);
+    await clickSettled(shell, item);
   }
   await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.activeTab;', [PANEL])) === id, `the ${id} tab shown`);
 }

@@ -1,5 +1,6 @@
 // The team administration pages' data as the service keeps it: entry sources whose state follows writes,
-// their counters rising as customers come in, their status read against the end date, and refusals.
+// their counters rising as customers come in, their status read against the end date; labels with the
+// service's limits; and refusals.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startFakeBackend } from '../lib/app.mjs';
@@ -24,6 +25,9 @@ const DOCS = {
   SaveInboundReason: `mutation SaveInboundReason($request: InboundReasonSaveRequest!) { saveInboundReason(request: $request) { success msg code data ${REASON} } }`,
   DisableInboundReason: 'mutation DisableInboundReason($id: String!) { disableInboundReason(id: $id) { success msg data } }',
   DeleteInboundReason: 'mutation DeleteInboundReason($id: String!) { deleteInboundReason(id: $id) { success msg data } }',
+  CreateLabel: 'mutation CreateLabel($request: CreateLabelRequest!) { createLabel(request: $request) { success msg data { id name } } }',
+  UpdateLabel: 'mutation UpdateLabel($request: UpdateLabelRequest!) { updateLabel(request: $request) { success msg code data } }',
+  AddObjectToLabel: 'mutation AddObjectToLabel($request: AddObjectToLabelRequest!) { addObjectToLabel(request: $request) { success msg code data } }',
 };
 
 async function op(name, variables) {
@@ -72,4 +76,21 @@ test('entry sources: the status follows the end date, and a blank name or an unk
   assert.equal(blank.success, false);
   assert.equal(blank.code, 'NAME_REQUIRED');
   assert.equal((await save({ id: 'inbound-nope', sourceName: 'x' })).success, false);
+});
+
+test('labels: a name clashes ignoring case, a service number holds 50 labels and a label 100 customers', async () => {
+  const sn = 'sn-label-limits';
+  const create = (name) => op('CreateLabel', { request: { name, serviceNumberId: sn } });
+  const vip = (await create('VIP')).data;
+  assert.equal((await create(' vip ')).msg, '標籤名稱已存在');
+  const other = (await create('新客')).data;
+  assert.equal((await op('UpdateLabel', { request: { labelId: other.id, name: 'Vip' } })).code, 'LABEL_EXIST');
+  assert.equal((await op('UpdateLabel', { request: { labelId: vip.id, name: 'vip' } })).success, true, 'a label may change the case of its own name');
+  for (let i = 2; i < 50; i += 1) assert.equal((await create(`L${i}`)).success, true);
+  assert.equal((await create('one too many')).msg, '標籤數量已達上限 50 個');
+
+  const contacts = Object.keys((await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)));
+  const ids = Array.from({ length: 101 }, (_, i) => contacts[i % contacts.length] + (i < contacts.length ? '' : `-x${i}`));
+  const over = await op('AddObjectToLabel', { request: { labelId: vip.id, objectIds: ids } });
+  assert.equal(over.code, 'LABEL_OBJECT_LIMIT');
 });

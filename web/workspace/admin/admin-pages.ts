@@ -5,10 +5,12 @@ import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
 import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
+import { TagsTab } from './pages/TagsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
 
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
   service: ServiceSettingsTab,
   entry: EntryReasonsTab,
+  tags: TagsTab,
 };
