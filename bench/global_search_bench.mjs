@@ -6,11 +6,11 @@
 // message, customer, task and memo queries run by the sqlite3 command on the same file. Prints figures only.
 // Run: tests/e2e/run.sh bench/global_search_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, it } from 'node:test';
-import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
-import { pageCall, signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
+import { accountDatabase } from '../tests/e2e/lib/account_db.mjs';
+import { control } from '../tests/e2e/lib/dev_backend.mjs';
+import { pageCall, startSignedIn } from '../tests/e2e/lib/signed_in.mjs';
+import { makeHome, waitFor } from '../tests/e2e/lib/shell.mjs';
 
 const ROUNDS = Number(process.env.KOVA_BENCH_ROUNDS ?? 3);
 const QUERIES = ['訂單', '退貨', '出貨', '王小明', '謝謝', 'A1024', '地址', '任務 12', '備忘', '收到了'];
@@ -19,21 +19,15 @@ const LINES = ['您好，我想詢問訂單進度', '請問什麼時候出貨？
 const DEBOUNCE_MS = 300;
 
 const home = makeHome();
-const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
-const sqlite = (sql, ...options) => execFileSync('sqlite3', ['-cmd', '.timeout 20000', ...options, db, sql], { maxBuffer: 1 << 28 }).toString().trim();
-let backend;
+const { sqlite, path: db } = accountDatabase(home);
+let signedIn;
 let shell;
 
 before(async () => {
-  backend = await startDevBackend();
-  await control('seed', { name: 'large' });
-  shell = await startShell({ home });
-  await signInByPhone(shell);
+  signedIn = await startSignedIn({ home, prepare: () => control('seed', { name: 'large' }) });
+  shell = signedIn.shell;
 });
-after(async () => {
-  await shell?.stop();
-  await backend?.stop();
-});
+after(() => signedIn?.stop());
 
 /** 100,000 text messages over the stored rooms, in one transaction, the way the store writes them. */
 function writeMessages() {

@@ -1,12 +1,15 @@
 // Offline replay figures in the real shell against the development backend: 1,000 customer messages written
 // while the program was closed, then the remembered sign-in; the time from the phone agreeing until every
 // message is stored in the account database and the backend's offline queue is empty, and the memory of the
-// program's processes once the replay is over. Prints figures; asserts nothing about time.
+// program's processes once the replay is over. Beside it, from the same run: the backend serving the same pages
+// to a bare client, and sqlite3 writing the same rows in one transaction; the replay phase (from the first
+// offline page request to all stored) against their sum. Prints figures; asserts nothing about time.
 // Run: tests/e2e/run.sh bench/replay_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { execFileSync } from 'node:child_process';
+import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 import { processTree, treeTotals } from './lib/process_memory.mjs';
 
@@ -45,6 +48,8 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
   const before = Number(sqlite('SELECT count(*) FROM messages'));
   for (let i = 0; i < MESSAGES; i++) await control('customer-writes', { roomId: 'room-svc-1', text: `離線訊息 ${i + 1}` });
   console.log(`queued while closed: ${await queued()}`);
+  const serving = await backendServesPages();
+  const since = (await control('requests')).at(-1)?.seq ?? 0;
 
   shell = await startShell({ home, keyring: true });
   await shell.useWindow('main');
@@ -59,11 +64,55 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
     return emptiedAt && Number(sqlite('SELECT count(*) FROM messages')) - before >= MESSAGES;
   }, 'every message stored and the queue empty', LIMIT_MS);
   const stored = performance.now();
+  const storedWall = Date.now();
   console.log(`phone agrees -> queue empty: ${(emptiedAt - agreed).toFixed(0)} ms`);
   console.log(`phone agrees -> all ${MESSAGES} stored and queue empty: ${(stored - agreed).toFixed(0)} ms`);
+  const log = await control(`requests?since=${since}`);
+  if (process.env.KOVA_BENCH_TRACE) for (const e of log.filter((x) => x.kind === 'graphql')) console.log(`  ${e.at - log[0].at} ms ${e.operationName}`);
+  const firstPage = log.find((e) => e.kind === 'graphql' && e.operationName === 'OfflineMessageList');
+  const replay = storedWall - firstPage.at;
+  const writing = sqliteWritesTheSameRows();
+  console.log(`replay phase (first offline page request -> all stored): ${replay} ms`);
+  console.log(`reference: backend serving the ${MESSAGES} to a bare client ${serving.toFixed(0)} ms + sqlite3 writing the same rows in one transaction ${writing.toFixed(0)} ms`);
+  console.log(`ratio: ${(replay / (serving + writing)).toFixed(2)}x (target <= 3x)`);
 
   const tree = processTree(shell.pid);
   const total = treeTotals(tree);
   console.log(`memory after the replay, all processes: USS ${mib(total.uss)}, PSS ${mib(total.pss)}, RSS ${mib(total.rss)}`);
   for (const p of tree) console.log(`  ${p.name} (${p.pid}): USS ${mib(p.uss)}, PSS ${mib(p.pss)}, RSS ${mib(p.rss)}`);
 });
+
+/** The backend's own time to hand out the queued pages to a client that only reads them (none is cleaned). */
+async function backendServesPages() {
+  const token = 'bench-replay-reader';
+  await control('tokens', { token, accountId: ACCOUNT });
+  const query = 'query OfflineMessageList($request: OfflineMessageListRequest!) { offlineMessageList(request: $request) { data { hasNextPage items { createTime data id key sequence } refreshTime } } }';
+  const started = performance.now();
+  let refreshTime = 0;
+  let items = 0;
+  for (;;) {
+    const response = await fetch(`${BACKEND}/graphql`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', satoken: token },
+      body: JSON.stringify({ operationName: 'OfflineMessageList', query, variables: { request: { key: 'online-demo-1', refreshTime } } }),
+    });
+    const page = (await response.json()).data.offlineMessageList.data;
+    items += page.items.length;
+    if (!page.hasNextPage) break;
+    refreshTime = page.refreshTime;
+  }
+  if (items < MESSAGES) throw new Error(`the backend served ${items} of ${MESSAGES} queued messages`);
+  return performance.now() - started;
+}
+
+/** sqlite3 writing the replayed rows again, in one transaction, into a copy of the database without them. */
+function sqliteWritesTheSameRows() {
+  const copy = `${db}.reference`;
+  copyFileSync(db, copy);
+  const where = "content LIKE '%離線訊息%'";
+  const inserts = execFileSync('sqlite3', [db, '.mode insert messages', `SELECT * FROM messages WHERE ${where}`], { maxBuffer: 1 << 28 }).toString();
+  execFileSync('sqlite3', [copy, `DELETE FROM messages WHERE ${where}`]);
+  const started = performance.now();
+  execFileSync('sqlite3', [copy], { input: `BEGIN;\n${inserts}\nUPDATE chat_rooms SET unread_count = unread_count WHERE id = 'room-svc-1';\nCOMMIT;\n` });
+  return performance.now() - started;
+}

@@ -115,6 +115,34 @@ describe('the conversation as an agent meets it', () => {
     assert.equal(await previewOf('room-svc-2'), '我: Anything else?');
   });
 
+  it('keeps the reply bar after a reply while the team keeps it (an owner\'s default), and closes it after a reply once the team says so', async () => {
+    const bar = `${windowOf('room-svc-2')} [data-testid="reply-panel"]`;
+    const replyTo = async (text) => {
+      await openMenu('room-svc-2', text);
+      await shell.session.click('[data-testid="message-menu-reply"]');
+      await waitFor(() => has(bar), 'the reply bar');
+    };
+    await openRoom('room-svc-2');
+    const quoted = await customerWrites('room-svc-2', '地址改成台中市北區');
+    await bubbleWith('room-svc-2', '地址改成台中市北區');
+    await replyTo('地址改成台中市北區');
+    assert.equal((await agentSends('room-svc-2', '好的，已改為台中市')).nearMessageId, quoted.id);
+    // The owner's team keeps the bar: the next message answers the same message.
+    assert.ok(await has(bar), 'the reply bar kept after the send');
+    assert.equal((await agentSends('room-svc-2', '明天寄出')).nearMessageId, quoted.id);
+    await shell.session.click(`${bar} [data-testid="reply-panel-close"]`);
+    await waitFor(async () => !(await has(bar)), 'the reply bar closed by hand');
+    assert.equal((await agentSends('room-svc-2', '還有其他問題嗎')).nearMessageId, null);
+
+    // The team set to close the bar after a reply: the reply goes out and the bar closes with it.
+    await page('localStorage.setItem(args[0], JSON.stringify({ autoCloseReplyWindow: true }));', [`tenant-settings-${TENANT}`]);
+    await replyTo('地址改成台中市北區');
+    assert.equal((await agentSends('room-svc-2', '已確認新地址')).nearMessageId, quoted.id);
+    await waitFor(async () => !(await has(bar)), 'the reply bar closed after the reply');
+    assert.equal((await agentSends('room-svc-2', '祝您有美好的一天')).nearMessageId, null);
+    await page('localStorage.removeItem(args[0]);', [`tenant-settings-${TENANT}`]);
+  });
+
   it('recalls a message as one row in the interface language, and the list and the backend show it recalled', async () => {
     await openRoom('room-team-1');
     const sent = await agentSends('room-team-1', 'The meeting moves to Friday');

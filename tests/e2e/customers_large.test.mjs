@@ -3,30 +3,21 @@
 // sqlite3), and the customers page lists the active ones without drawing every card.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { pageCall, signInByPhone } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { accountDatabase } from './lib/account_db.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { startSignedIn } from './lib/signed_in.mjs';
+import { makeHome, waitFor } from './lib/shell.mjs';
 
 describe('the customers of a large team in the shell', () => {
-  let backend;
-  let shell;
+  let signedIn;
   const home = makeHome();
-  const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
-  const count = (sql) => Number(execFileSync('sqlite3', ['-cmd', '.timeout 5000', db, sql]).toString().trim() || 0);
-  const page = (body, args = []) => pageCall(shell)(body, args);
+  const { count } = accountDatabase(home);
+  const page = (body, args = []) => signedIn.page(body, args);
 
   before(async () => {
-    backend = await startDevBackend();
-    await control('seed', { name: 'large' });
-    shell = await startShell({ home });
-    await signInByPhone(shell);
+    signedIn = await startSignedIn({ home, prepare: () => control('seed', { name: 'large' }) });
   });
-  after(async () => {
-    await shell?.stop();
-    await backend?.stop();
-  });
+  after(() => signedIn?.stop());
 
   it('has all 5,000 customers in the database after the first synchronisation', async () => {
     await waitFor(() => count("SELECT COUNT(*) FROM clients WHERE service_number_id = 'sn-demo-1' AND id LIKE 'bulk-contact-%'") === 5000, 'the 5,000 customers stored', 240000);

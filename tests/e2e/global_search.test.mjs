@@ -4,8 +4,7 @@
 // are still there after a restart.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
+import { accountDatabase } from './lib/account_db.mjs';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { pageCall, roomsReady, signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
@@ -16,11 +15,7 @@ describe('the global search in the shell', () => {
   let backend;
   let shell;
   const home = makeHome();
-  const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
-  const rows = (statement) => {
-    const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', db, statement]).toString().trim();
-    return out ? JSON.parse(out) : [];
-  };
+  const { rows } = accountDatabase(home);
   const page = (body, args = []) => pageCall(shell)(body, args);
   const has = (selector) => page('return document.querySelector(args[0]) !== null;', [selector]);
   const text = (selector) => page('return document.querySelector(args[0])?.textContent ?? null;', [selector]);

@@ -4,7 +4,7 @@
 // that the colleague accepts moves the room to them, and writing into a room a robot serves asks first.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startChatShell } from './lib/chat_shell.mjs';
+import { OWNS_ITS_CENTRE, startChatShell } from './lib/chat_shell.mjs';
 import { control, mutationAs } from './lib/dev_backend.mjs';
 import { waitFor } from './lib/shell.mjs';
 
@@ -67,6 +67,8 @@ describe('service controls in the shell', () => {
     for (const name of ['L-49', 'VIP']) {
       await shell.session.sendKeys(field, name);
       await waitFor(async () => !(await has('[data-testid="tag-input-create"]')) && (await textOf('[data-testid="tag-input-list"]'))?.includes(name), `${name} suggested as a stored label`);
+      // The suggestions lie over the dialog the field is in.
+      assert.equal(await page(OWNS_ITS_CENTRE, ['[data-testid="tag-input-list"]']), true);
       await shell.session.sendKeys(field, ENTER);
       await waitFor(async () => (await textOf('[data-testid="end-service-tags"]'))?.includes(name), `${name} chosen`);
     }

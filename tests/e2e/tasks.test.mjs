@@ -160,14 +160,17 @@ describe('the tasks page in the shell', () => {
     await waitFor(async () => !(await has('[data-testid="task-form-dialog"]')), 'the form closed');
   });
 
-  it('completes a task and archives it: gone from the board, and the backend agrees', { todo: 'a click on the members tab is now and then refused as not interactable; cause not found yet' }, async () => {
+  it('completes a task and archives it: gone from the board, and the backend agrees', async () => {
     await shell.session.click(card(OWN_TASK));
     await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-summary-card"]`);
     await waitFor(() => has(`${windowOf(OWN_TASK)} [data-testid="task-details-complete"]`), 'the details');
     await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-details-complete"]`);
     await shell.session.click('[data-testid="task-complete-dialog-confirm"]');
-    await waitFor(async () => (await storedTask(OWN_TASK)).businessStatus === 'Complete', 'completed at the backend');
-    await waitFor(() => has(`${windowOf(OWN_TASK)} [data-testid="task-details-tab-members"]`), 'the members tab');
+    // The confirmation holds the page (modal) until the completion is also written here, a moment after
+    // the backend has it: the person waits for the dialog to close and the details to say so.
+    await waitFor(async () => !(await has('[data-testid="task-complete-dialog"]')), 'the confirmation closed');
+    await waitFor(async () => (await text(`${windowOf(OWN_TASK)} [data-testid="task-details-status"]`))?.startsWith('已完成'), 'the details say completed');
+    assert.equal((await storedTask(OWN_TASK)).businessStatus, 'Complete');
     await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-details-tab-members"]`);
     await waitFor(() => has(`${windowOf(OWN_TASK)} [data-testid="task-archive"]`), 'the archive button');
     await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-archive"]`);

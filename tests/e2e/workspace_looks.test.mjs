@@ -7,20 +7,13 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { startChatShell } from './lib/chat_shell.mjs';
+import { OWNS_ITS_CENTRE, startChatShell } from './lib/chat_shell.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { describeWindow, findWindow, openPopupMenus as nativeMenus } from './lib/x11.mjs';
 import { windowsOf } from './lib/file_dialog.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 
-/** Whether the element drawn at the centre of the first match of `selector` belongs to it. */
-const OWNS_ITS_CENTRE = `
-  const box = document.querySelector(args[0]);
-  if (!box) return null;
-  const r = box.getBoundingClientRect();
-  const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-  return box.contains(top);`;
 
 describe('layers, menus and colours in the shell', () => {
   let chat;
@@ -72,6 +65,8 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-change"]`), 'the handover button');
     await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
     await waitFor(() => has('[data-testid="handover-submit"]'), 'the handover panel');
+    // On the pop-over layer: over the chat window and its neighbours, wherever the window sits.
+    assert.equal(await page(OWNS_ITS_CENTRE, ['[data-testid="handover-panel"]']), true);
     const [background, color] = await page('const style = getComputedStyle(document.querySelector(args[0])); return [style.backgroundColor, style.color];', ['[data-testid="handover-submit"]']);
     assert.equal(background, 'rgb(79, 70, 229)');
     assert.equal(color, 'rgb(255, 255, 255)');
@@ -125,6 +120,9 @@ describe('layers, menus and colours in the shell', () => {
           return Math.max(0, Math.min(r.bottom, toast.bottom) - Math.max(r.top, toast.top)) * Math.max(0, Math.min(r.right, toast.right) - Math.max(r.left, toast.left));
         });`, [`${windowOf(roomId)} [data-testid="chat-window-header"]`, `${windowOf(roomId)} [data-testid="service-bar"]`]);
       await waitFor(async () => (await overlap()).every((area) => area === 0), 'the toast at rest below the header');
+      // The toast's own close button is an icon button like the others: named, with its name as a tooltip.
+      const close = await page('const b = document.querySelector("[data-sonner-toast] [data-close-button]"); return b && [b.getAttribute("aria-label"), b.title];');
+      assert.deepEqual(close, ['關閉', '關閉']);
     });
 
     it('a right-click in a text field still gets the engine menu', async () => {

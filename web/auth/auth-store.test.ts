@@ -59,6 +59,26 @@ describe('auth store persistence', () => {
     expect(useAuthStore.getState().lastAccount?.accountId).toBe('u1');
   });
 
+  it('seals the token once while only other fields change, and again for a new token or another vault', async () => {
+    const sealed: string[] = [];
+    const counting: TokenVault = { seal: async (t) => (sealed.push(t), reversingVault.seal(t)), open: reversingVault.open };
+    configureTokenVault(counting);
+    useAuthStore.getState().setSession(session);
+    for (const name of ['B', 'C', 'D']) {
+      useAuthStore.setState({ user: { ...session.user, name } });
+      await flushWrites();
+    }
+    expect(sealed).toEqual(['secret-token-123']);
+    const once = sealed.length;
+    useAuthStore.getState().setSession({ ...session, token: 'next-token' });
+    await flushWrites();
+    expect(sealed.slice(once)).toContain('next-token');
+    configureTokenVault(memoryOnlyVault);
+    useAuthStore.setState({ user: { ...session.user, name: 'E' } });
+    await flushWrites();
+    expect(localStorage.getItem('kova_auth_session')).not.toContain(SEALED_PREFIX);
+  });
+
   it('still reads a token an earlier version stored in clear', async () => {
     configureTokenVault(reversingVault);
     localStorage.setItem(

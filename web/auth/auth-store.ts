@@ -81,8 +81,18 @@ export function configureTokenVault(next: TokenVault): void {
   vault = next;
 }
 
+// Most writes of the session change something else than the token (a tenant's unread count): the token's
+// sealed form is kept for the vault that made it, so such a write does not seal it again.
+let lastSealed: { by: TokenVault; token: string; sealed: string } | null = null;
+
 const delegatingVault: TokenVault = {
-  seal: (token) => vault.seal(token),
+  async seal(token) {
+    const by = vault;
+    if (lastSealed?.by === by && lastSealed.token === token) return lastSealed.sealed;
+    const sealed = await by.seal(token);
+    lastSealed = sealed === null ? null : { by, token, sealed };
+    return sealed;
+  },
   open: (stored) => vault.open(stored),
 };
 

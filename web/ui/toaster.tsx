@@ -1,3 +1,4 @@
+import { useEffect, useRef, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Toaster } from 'sonner';
 
@@ -16,16 +17,39 @@ const classNames = {
 // buttons while they show.
 const BELOW_WINDOW_HEADER = 112;
 
+/** Gives every toast's close button its name as a tooltip, like every other icon button: the toast
+ * library draws the button itself and takes only its accessible name. */
+function useCloseButtonTooltips(host: RefObject<HTMLDivElement | null>, label: string) {
+  useEffect(() => {
+    const root = host.current;
+    if (!root) return;
+    const name = () => {
+      for (const button of root.querySelectorAll<HTMLButtonElement>('[data-close-button]')) {
+        if (button.title !== label) button.title = label;
+      }
+    };
+    name();
+    const observer = new MutationObserver(name);
+    observer.observe(root, { childList: true, subtree: true });
+    return () => observer.disconnect();
+  }, [host, label]);
+}
+
 export function AppToaster() {
   const { t } = useTranslation('layout');
+  const closeLabel = t('about.close');
+  const host = useRef<HTMLDivElement>(null);
+  useCloseButtonTooltips(host, closeLabel);
   return (
-    <Toaster
-      position="top-center"
-      offset={{ top: BELOW_WINDOW_HEADER }}
-      closeButton
-      richColors
-      duration={5000}
-      toastOptions={{ classNames, closeButtonAriaLabel: t('about.close') }}
-    />
+    <div ref={host} className="contents">
+      <Toaster
+        position="top-center"
+        offset={{ top: BELOW_WINDOW_HEADER }}
+        closeButton
+        richColors
+        duration={5000}
+        toastOptions={{ classNames, closeButtonAriaLabel: closeLabel }}
+      />
+    </div>
   );
 }

@@ -5,16 +5,26 @@ import { control, startDevBackend } from './dev_backend.mjs';
 import { roomsReady, signInByPhone } from './signed_in.mjs';
 import { makeHome, startShell, waitFor } from './shell.mjs';
 
+/** Page code: whether the element drawn at the centre of the first match of `args[0]` belongs to it (null when
+ * there is none), that is whether it lies on top of whatever else the page shows there. */
+export const OWNS_ITS_CENTRE = `
+  const box = document.querySelector(args[0]);
+  if (!box) return null;
+  const r = box.getBoundingClientRect();
+  const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return box.contains(top);`;
+
 /**
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
  * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
- * the real pointer. `language` is the interface language chosen on the login page before signing in.
+ * the real pointer. `language` is the interface language chosen on the login page before signing in; `env`
+ * adds to the shell's environment (another display).
  */
-export async function startChatShell({ prepare, home, keyring = false, language } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, language, env } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
-  const shell = await startShell({ home: home ?? makeHome(), keyring });
+  const shell = await startShell({ home: home ?? makeHome(), keyring, env });
   if (language) {
     await shell.useWindow('main');
     await waitFor(async () => (await shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;')).value, 'the login page');

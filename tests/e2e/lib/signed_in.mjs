@@ -75,9 +75,9 @@ export function pageQueries(page) {
 
 /**
  * A development backend reset to its seed, `prepare` run against it (control calls that set the
- * scene), then a shell with a keyring signed in to it. `stop` ends both, also after a failed start.
+ * scene), then a shell with a keyring signed in to it (on `home` when given). `stop` ends both, also after a failed start.
  */
-export async function startSignedIn({ prepare } = {}) {
+export async function startSignedIn({ prepare, home } = {}) {
   const backend = await startDevBackend();
   let shell;
   const stop = async () => {
@@ -87,7 +87,7 @@ export async function startSignedIn({ prepare } = {}) {
   try {
     await control('reset', {});
     await prepare?.();
-    shell = await startShell({ keyring: true });
+    shell = await startShell({ home, keyring: true });
     await signInByPhone(shell);
   } catch (error) {
     await stop();

@@ -49,6 +49,13 @@ type LocalSession = {
   transfer_reason: string | null;
 };
 
+/** The session state of every stored room, by room id. */
+export async function storedSessions(db: DbClient, ids?: string[]): Promise<Map<string, LocalSession>> {
+  const columns = 'SELECT id, status, session_status, session_id, agent_id, agent_name, service_started_at, sponsor_id, is_transfer, transfer_reason FROM chat_rooms';
+  const rows = ids ? await db.query<LocalSession>(`${columns} WHERE id IN (SELECT value FROM json_each(?))`, [JSON.stringify(ids)]) : await db.query<LocalSession>(columns);
+  return new Map(rows.map((r) => [r.id, r]));
+}
+
 /** The stored session state merged into a fetched room: a local agent session is not lost to a stale list. */
 export function mergeLocalSession(room: ChatRoom, local: LocalSession | undefined): ChatRoom {
   if (!local) return room;
@@ -85,13 +92,7 @@ export async function refreshChatRoomsFromBff(db: DbClient, sources: ChatRoomSou
       const names = new Map(
         (await run.db.query<{ account_id: string; name: string }>('SELECT account_id, name FROM tenant_employees WHERE is_deleted = 0')).map((r) => [r.account_id, r.name]),
       );
-      const locals = new Map(
-        (
-          await run.db.query<LocalSession>(
-            'SELECT id, status, session_status, session_id, agent_id, agent_name, service_started_at, sponsor_id, is_transfer, transfer_reason FROM chat_rooms',
-          )
-        ).map((r) => [r.id, r]),
-      );
+      const locals = await storedSessions(run.db);
       let lists: [ChatRoom[], { rooms: ChatRoom[]; complete: boolean }, { rooms: ChatRoom[]; complete: boolean }, ChatRoom[]];
       try {
         lists = await Promise.all([

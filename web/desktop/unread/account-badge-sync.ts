@@ -19,13 +19,6 @@ let resetBound = false;
 
 function onSocketMessage(envelope: SocketEnvelope): void {
   const badge = socketBadgeOf(envelope);
-  console.info(TAG, 'socket message received', {
-    event: envelope.event,
-    code: envelope.code,
-    name: envelope.name,
-    tenantId: envelope.tenantId,
-    badge,
-  });
   if (badge === null) return;
   accountBadgeUnread.syncFromSocketBadge(badge).catch((error: unknown) => console.error(TAG, 'error syncFromSocketBadge', error));
 }

@@ -38,11 +38,8 @@ export class AccountBadgeUnread {
   async syncUnreadCount(total: unknown, options: SyncOptions = {}): Promise<number> {
     const count = normalizeUnread(total);
     const force = options.force === true;
-    console.info(TAG, 'syncUnreadCount start', { total, count, previous: this.last, pushed: this.pushed, force });
-    if (!force && this.headingFor() === count) {
-      console.info(TAG, 'syncUnreadCount skipped same value', { count });
-      return count;
-    }
+    // Every new message carries the total: no log line here, or the log grows with each message.
+    if (!force && this.headingFor() === count) return count;
     this.waiting = count;
     await this.drain();
     return count;

@@ -20,7 +20,10 @@ export interface OfflineQueuePage {
 export interface OfflineReplayDeps {
   listOfflineMessages(request: { key: string; refreshTime: number }): Promise<OfflineQueuePage>;
   cleanOfflineMessages(request: { key: string; refreshTime: number }): Promise<unknown>;
-  /** Delivers one envelope; resolves once its handlers finished. */
+  /**
+   * Delivers one envelope; resolves once its handlers finished. A page's envelopes are all handed over
+   * before the first is awaited, so the handlers may take the page as one batch (each keeps their order).
+   */
   dispatchEnvelope(envelope: SocketEnvelope): Promise<void>;
 }
 
@@ -96,6 +99,7 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
       const seen = new Set<string>();
       let handledCount = 0;
       const lastRefreshTime = await walk(onlineId, async (items) => {
+        const handled: Promise<void>[] = [];
         for (const item of items) {
           let envelope: SocketEnvelope | null;
           try {
@@ -109,9 +113,10 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
           const key = offlineItemKey(item, envelope);
           if (seen.has(key)) continue;
           seen.add(key);
-          await deps.dispatchEnvelope(envelope);
+          handled.push(deps.dispatchEnvelope(envelope));
           handledCount += 1;
         }
+        await Promise.all(handled);
       });
       return { handledCount, lastRefreshTime };
     },

@@ -6,6 +6,8 @@ import {
   listBasicChatRooms, listMyChatRoomsWithRefresh, listRobotChatRoomsWithRefresh, syncWeightedChatRooms,
   type OutgoingMessage, type RoomListOptions, type RoomListResult, type WeightedSyncOptions, type WeightedSyncResult,
 } from '@/data/backend-api';
+import { storingRooms } from '@/data/bff/listed-rooms';
+import type { DbClient } from '@/transport/db-client';
 import type { MessageAck } from './message-merge';
 import type { ServiceCheck } from './session-rules';
 
@@ -77,13 +79,13 @@ export interface ChatData {
   pages: RoomPages;
 }
 
-/** The backend room pages of the lists; group synchronisation writes into the given database. */
-export function backendRoomPages(syncGroups: (options: { forceFullSync: boolean }) => Promise<unknown>): RoomPages {
+/** The backend room pages of the lists, each page's rooms kept in the given database as they come; group synchronisation writes there too. */
+export function backendRoomPages(db: () => Promise<DbClient>, syncGroups: (options: { forceFullSync: boolean }) => Promise<unknown>): RoomPages {
   return {
-    processingPage: syncWeightedChatRooms,
-    donePage: listMyChatRoomsWithRefresh,
-    robotPage: listRobotChatRoomsWithRefresh,
-    basicRooms: listBasicChatRooms,
+    processingPage: storingRooms(db, syncWeightedChatRooms, (page) => page.rooms),
+    donePage: storingRooms(db, listMyChatRoomsWithRefresh, (page) => page.rooms),
+    robotPage: storingRooms(db, listRobotChatRoomsWithRefresh, (page) => page.rooms),
+    basicRooms: storingRooms(db, listBasicChatRooms, (rooms) => rooms),
     syncLineGroupRooms: syncGroups,
   };
 }

@@ -1,25 +1,31 @@
 // @vitest-environment node
 // The chat store against the development backend: the room pages it pages through, and an answer that
 // arrives after the session ended.
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { notifySessionReset } from '@/auth/session-reset';
 import { BffChatRepository } from '@/data/bff/chat-repository';
 import { withBackendSession, type BackendSession } from '@/data/backend-api/test-session';
+import { FileDbClient } from '@/data/testing/file-db-client';
 import { backendRoomPages, installChatData, type ChatFacade } from './chat-data';
 import { resetChatStore, useChatStore } from './chat-store';
 
 const session = withBackendSession();
 let api: BackendSession;
+let db: FileDbClient;
 const store = () => useChatStore.getState();
 
-beforeEach(() => {
+beforeEach(async () => {
   api = session();
+  db = await FileDbClient.open(join(mkdtempSync(join(tmpdir(), 'kova-chat-store-')), 'kova-acc.db'));
   const backend = new BffChatRepository();
   installChatData(() => ({
     chat: backend as unknown as ChatFacade,
     crm: {} as never,
     auth: {},
-    pages: backendRoomPages(async () => undefined),
+    pages: backendRoomPages(async () => db, async () => undefined),
   }));
   resetChatStore();
 });
@@ -42,6 +48,9 @@ describe('the chat store against the development backend', () => {
     });
     const [request] = await api.operations('WeightSyncRoomList');
     expect(request?.variables).toMatchObject({ request: expect.objectContaining({ weight: 0 }) });
+    // Every room the lists hold is kept on this device.
+    const stored = (await db.query<{ id: string }>('SELECT id FROM chat_rooms')).map((r) => r.id);
+    expect(stored).toEqual(expect.arrayContaining(ids));
   });
 
   it('a processing page held past a logout lands nowhere: the store stays empty', async () => {

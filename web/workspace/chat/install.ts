@@ -7,7 +7,7 @@ import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
 import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';
 import { useChatStore } from './chat-store';
 
-const pages = backendRoomPages(async (options) => syncLineGroupRooms(await getDbClient(), options));
+const pages = backendRoomPages(getDbClient, async (options) => syncLineGroupRooms(await getDbClient(), options));
 
 export function installChatStore(client: () => { chat: ChatFacade; crm: CrmFacade; auth: AuthFacade }): void {
   installChatData(() => {

@@ -41,8 +41,6 @@ export interface ComposerToggle {
 export interface ComposerProps {
   roomId: string;
   disabled?: boolean;
-  /** After a send is stored locally (the window scrolls to the bottom, closes the reply). */
-  onSent?: () => void;
   /** Three or more windows: the buttons go into one menu. */
   compact?: boolean;
   placeholder?: string;
@@ -102,7 +100,7 @@ function PanelMenu({ open, onOpenChange, label, icon, buttonTestId, disabled, te
 }
 
 export function Composer(props: ComposerProps) {
-  const { roomId, disabled = false, onSent, compact = false, placeholder, replyToId, onSend, active = true } = props;
+  const { roomId, disabled = false, compact = false, placeholder, replyToId, onSend, active = true } = props;
   const { t } = useTranslation('chat');
   const [text, setText] = useState('');
   const [sendingText, setSendingText] = useState(false);
@@ -172,7 +170,6 @@ export function Composer(props: ComposerProps) {
         left = true;
         setText('');
       }
-      onSent?.();
     });
     input.current?.focus();
     let refused = false;
@@ -189,7 +186,7 @@ export function Composer(props: ComposerProps) {
       setSendingText(inflight.current.size > 0);
     }
     if (refused && left) setText((current) => restoreRefusedText(raw, current));
-  }, [text, disabled, replyToId, roomId, send, onSent, t]);
+  }, [text, disabled, replyToId, roomId, send, t]);
 
   // "Quote and edit" of the AI panels puts its text into the input.
   const inserted = useComposerBridge((s) => s.inserts[roomId]);

@@ -1,11 +1,14 @@
 // The label entry field: type to find a label or create one, Enter takes the first suggestion. Names are
 // at most ten characters, counted once an IME composition has ended so a half-typed syllable is never cut.
+import * as Popover from '@radix-ui/react-popover';
 import { Check, FolderOpen, Plus, X } from 'lucide-react';
-import { useEffect, useRef, useState, type ChangeEvent, type CompositionEvent, type KeyboardEvent } from 'react';
+import { useRef, useState, type ChangeEvent, type CompositionEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import {
   atTagLimit, capCodePoints, codePointLength, colorOfLabel, TAG_COUNTER_FROM, TAG_NAME_MAX_LENGTH, tagSuggestions, tagToAdd, type LabelOption,
 } from './label-rules';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 export interface TagInputProps {
   allTags: LabelOption[];
@@ -25,15 +28,6 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
   const full = atTagLimit(selectedTags.length, maxTags);
   const { matches, first, canCreate } = tagSuggestions(allTags, selectedTags, value);
   const length = codePointLength(value);
-
-  useEffect(() => {
-    if (!open) return;
-    const outside = (event: PointerEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('pointerdown', outside);
-    return () => document.removeEventListener('pointerdown', outside);
-  }, [open]);
 
   const add = (name: string) => {
     const next = tagToAdd(name, selectedTags, maxTags);
@@ -74,6 +68,8 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
   return (
     // While it holds text, Escape belongs to the field (clearing it): a dialog around it stays open.
     <div ref={root} className="relative w-full" data-testid="tag-input" data-escape-own={value !== '' ? '' : undefined}>
+      <Popover.Root open={shown} onOpenChange={(next) => !next && setOpen(false)}>
+      <Popover.Anchor asChild>
       <div className="flex items-center gap-1 rounded-md border border-slate-200 bg-white px-2">
         <input
           className="h-9 min-w-0 flex-1 bg-transparent text-sm outline-none disabled:cursor-not-allowed"
@@ -101,8 +97,22 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
           <FolderOpen className="size-4" />
         </button>
       </div>
-      {shown && (
-        <div className="absolute z-50 mt-1 w-full rounded-md border border-slate-200 bg-white shadow-lg" data-testid="tag-input-list">
+      </Popover.Anchor>
+      {/* The suggestions lie on the pop-over layer, over the dialog or drawer the field sits in; typing
+          stays in the field, and a press on the field itself leaves them open. */}
+      <Popover.Portal>
+        <Popover.Content
+          align="start"
+          sideOffset={4}
+          onOpenAutoFocus={(event) => event.preventDefault()}
+          onCloseAutoFocus={(event) => event.preventDefault()}
+          onInteractOutside={(event) => {
+            if (root.current?.contains(event.target as Node)) event.preventDefault();
+          }}
+          className={cn(layer.menu, 'rounded-md border border-slate-200 bg-white shadow-lg')}
+          style={{ width: 'var(--radix-popover-trigger-width)' }}
+          data-testid="tag-input-list"
+        >
           {matches.length > 0 ? (
             <>
               <div className="flex items-center justify-between px-3 py-1.5 text-xs text-slate-500">
@@ -145,8 +155,9 @@ export function TagInput({ allTags, selectedTags, onTagAdd, onBrowseClick, place
               <p className="text-xs text-slate-400">{t('tagInput.createHint')}</p>
             </div>
           )}
-        </div>
-      )}
+        </Popover.Content>
+      </Popover.Portal>
+      </Popover.Root>
     </div>
   );
 }

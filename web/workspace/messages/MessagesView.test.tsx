@@ -269,13 +269,17 @@ describe('the messages page', () => {
     await waitFor(() => expect(handled).toHaveBeenCalledTimes(2));
   });
 
-  it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
+  /** A team room among the rooms, and the next look-up of the rooms held until `loaded` is called. */
+  async function withTeamRoomLookupHeld() {
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
     await store().loadRooms({ silent: true });
-    let loaded!: () => void;
-    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (loaded = resolve)));
-    const handled = vi.fn();
-    const view = renderView();
+    let release!: () => void;
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (release = resolve)));
+    return { loaded: () => release(), handled: vi.fn(), view: renderView() };
+  }
+
+  it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
+    const { loaded, handled, view } = await withTeamRoomLookupHeld();
     view.update({ openRequest: { kind: 'tenant', expandPanel: false }, onOpenRequestHandled: handled });
     select('a');
     await act(async () => loaded());
@@ -285,12 +289,7 @@ describe('the messages page', () => {
   });
 
   it('a request that finishes after a newer one came leaves the newer one in the address', async () => {
-    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
-    await store().loadRooms({ silent: true });
-    let loaded!: () => void;
-    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (loaded = resolve)));
-    const handled = vi.fn();
-    const view = renderView();
+    const { loaded, handled, view } = await withTeamRoomLookupHeld();
     const first = { kind: 'tenant', expandPanel: false } as const;
     const second = { kind: 'home' } as const;
     view.update({ openRequest: first, onOpenRequestHandled: () => handled(first) });

@@ -143,11 +143,14 @@ export function useMessagesPage(input: MessagesPageInput) {
     latest.current.input.onStateChange(state);
   }, [visibleIds, activeId, mode]);
 
-  // Another team: no window of the old one stays.
+  // Another team: no window of the old one stays. The windows shown belong to the team they were opened
+  // in; from the first render in another team none of them shows, so none asks the new team for its room.
+  const [windowsTeam, setWindowsTeam] = useState(tenantId);
   const previousTenant = useRef(tenantId);
   useEffect(() => {
     const before = previousTenant.current;
     previousTenant.current = tenantId;
+    setWindowsTeam(tenantId);
     if (!before || !tenantId || before === tenantId) return;
     console.warn(TAG, 'tenant selection reset messages view state', { from: before, to: tenantId });
     chat().replaceWindows([]);
@@ -359,5 +362,6 @@ export function useMessagesPage(input: MessagesPageInput) {
     })();
   }, [input.pendingSearchHit, capacity, cutTo, show, showAlone]);
 
-  return { visibleIds, activeId, panelRoomId, panelTabs, capacity, selectRoom, activate, setRightPanel, setPanelTab, closeRoom };
+  const otherTeam = !!windowsTeam && !!tenantId && windowsTeam !== tenantId;
+  return { visibleIds: otherTeam ? [] : visibleIds, activeId: otherTeam ? null : activeId, panelRoomId, panelTabs, capacity, selectRoom, activate, setRightPanel, setPanelTab, closeRoom };
 }

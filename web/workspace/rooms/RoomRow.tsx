@@ -88,6 +88,8 @@ export const RoomRow = memo(function RoomRow({ view, active, menuOpen, onMenuOpe
         className={cn('shrink-0 rounded-full', handover && 'ring-2 ring-offset-1')}
         style={handover ? ({ '--tw-ring-color': HANDOVER_RING } as React.CSSProperties) : undefined}
         data-testid="room-list-row-avatar"
+        aria-label={view.title}
+        title={view.title}
         onClick={(event) => {
           event.stopPropagation();
           onSelect(room.id, true);

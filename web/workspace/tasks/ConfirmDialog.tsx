@@ -29,7 +29,7 @@ export function ConfirmDialog({ open, onOpenChange, title, description, confirmL
       await onConfirm();
       onOpenChange(false);
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || t('confirm.failed'));
+      setError((failure instanceof Error && failure.message) || t('common:errors.network'));
     } finally {
       setBusy(false);
     }
@@ -47,9 +47,9 @@ export function ConfirmDialog({ open, onOpenChange, title, description, confirmL
       testId={testId}
       footer={(
         <>
-          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={busy}>{t('form.cancel')}</button>
+          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={busy}>{t('common:actions.cancel')}</button>
           <button type="button" className="rounded-md bg-red-600 px-3 py-1.5 text-sm text-white hover:bg-red-700 disabled:opacity-50" onClick={() => void confirm()} disabled={busy} data-testid={`${testId}-confirm`}>
-            {busy ? t('confirm.working') : confirmLabel}
+            {busy ? t('common:actions.processing') : confirmLabel}
           </button>
         </>
       )}

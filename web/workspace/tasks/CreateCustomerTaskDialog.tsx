@@ -32,7 +32,7 @@ export function CreateCustomerTaskDialog({ open, customer, onOpenChange }: { ope
       });
       void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`);
     } catch (error) {
-      toast.error((error instanceof Error && error.message) || t('form.createFailed'));
+      toast.error((error instanceof Error && error.message) || t('chat:messageActions.createTaskFailed'));
       throw error;
     }
   };

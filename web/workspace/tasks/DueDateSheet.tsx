@@ -48,10 +48,10 @@ export function DueDateSheet({ open, value, onOpenChange, onConfirm }: { open: b
         <Dialog.Overlay className="fixed inset-0 z-[60] bg-black/30" />
         <Dialog.Content className="fixed inset-x-0 bottom-0 z-[60] mx-auto w-full max-w-md rounded-t-xl bg-white p-4 shadow-xl" aria-describedby="" data-testid="task-due-sheet">
           <div className="flex items-center justify-between pb-2">
-            <Dialog.Close className="text-sm text-slate-500">{t('form.cancel')}</Dialog.Close>
-            <Dialog.Title className="text-sm font-medium">{t('form.dueDate')}</Dialog.Title>
+            <Dialog.Close className="text-sm text-slate-500">{t('common:actions.cancel')}</Dialog.Close>
+            <Dialog.Title className="text-sm font-medium">{t('form.fields.dueDate')}</Dialog.Title>
             <button type="button" className="text-sm font-medium text-indigo-600" onClick={() => onConfirm(new Date(year, month - 1, clampDay(year, month, day)))} data-testid="task-due-confirm">
-              {t('form.confirm')}
+              {t('form.picker.confirm')}
             </button>
           </div>
           <div className="flex gap-2">

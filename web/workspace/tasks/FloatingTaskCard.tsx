@@ -5,7 +5,7 @@ import { ChevronDown } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useOptionalNavigate } from '@/workspace/frame/use-optional-navigate';
-import { isTaskOverdue } from './task-card-rules';
+import { isTaskOverdue, unreadBadgeText } from './task-card-rules';
 import { shortDueText } from './task-dates';
 import { customerTasks, FLOATING_TASKS_SHOWN } from './task-model';
 import { useTaskStore } from './task-store';
@@ -27,7 +27,7 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
   return (
     <div className="mx-3 mt-2 shrink-0 rounded-lg border border-slate-200 bg-white text-sm shadow-sm" data-testid="floating-task-card">
       <button type="button" className="flex w-full items-center gap-2 px-3 py-1.5 text-left" aria-expanded={expanded} onClick={() => setExpanded((v) => !v)} data-testid="floating-task-card-toggle">
-        <span className="flex-1 font-medium">{t('floating.title', { count: tasks.length })}</span>
+        <span className="flex-1 font-medium">{t('floatingCard.title', { count: tasks.length })}</span>
         <ChevronDown className={cn('size-4 text-slate-400', expanded && 'rotate-180')} />
       </button>
       {expanded && (
@@ -35,19 +35,22 @@ export function FloatingTaskCard({ roomId, customerId }: { roomId: string; custo
           {tasks.slice(0, FLOATING_TASKS_SHOWN).map((task) => {
             const archived = task.status === 'Delete';
             const urgent = task.isUrgent || isTaskOverdue(task, now);
+            const badge = unreadBadgeText(task.unreadCount);
             return (
               <li key={task.id}>
                 <button type="button" disabled={archived || !navigate} className="flex w-full items-center gap-2 px-3 py-1.5 text-left enabled:hover:bg-slate-50" onClick={() => void navigate?.(`/tasks?taskId=${encodeURIComponent(task.id)}`)} data-testid="floating-task-row">
                   <span className={cn('min-w-0 flex-1 truncate', urgent && !archived && 'font-medium text-red-600')}>{task.taskName}</span>
-                  {archived && <span className="rounded bg-slate-100 px-1 text-xs text-slate-500">{t('floating.archived')}</span>}
-                  <span className="shrink-0 text-xs text-slate-400">{task.unreadCount > 0 ? t('floating.unread', { count: task.unreadCount }) : shortDueText(task.dueDate)}</span>
+                  {archived && <span className="rounded bg-slate-100 px-1 text-xs text-slate-500">{t('floatingCard.archived')}</span>}
+                  {badge
+                    ? <span className="shrink-0 rounded-full bg-red-500 px-1.5 text-xs text-white" data-testid="floating-task-unread">{badge}</span>
+                    : <span className="shrink-0 text-xs text-slate-400">{shortDueText(task.dueDate)}</span>}
                 </button>
               </li>
             );
           })}
           {tasks.length > FLOATING_TASKS_SHOWN && navigate && (
             <li>
-              <button type="button" className="w-full px-3 py-1.5 text-center text-xs text-indigo-600 hover:bg-slate-50" onClick={() => void navigate('/tasks')} data-testid="floating-task-more">{t('floating.more')}</button>
+              <button type="button" className="w-full px-3 py-1.5 text-center text-xs text-indigo-600 hover:bg-slate-50" onClick={() => void navigate('/tasks')} data-testid="floating-task-more">{t('floatingCard.showMore')}</button>
             </li>
           )}
         </ul>

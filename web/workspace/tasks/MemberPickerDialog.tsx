@@ -60,8 +60,8 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
     setSelected([]);
   };
   const texts = tab === 'team'
-    ? { loading: t('members.picker.teamLoading'), empty: t('members.picker.teamEmpty'), error: t('members.picker.teamError') }
-    : { loading: t('members.picker.assistantsLoading'), empty: t('members.picker.assistantsEmpty'), error: t('members.picker.assistantsError') };
+    ? { loading: t('members.picker.memberLoading'), empty: t('members.picker.memberEmpty'), error: t('members.errors.loadTeamMembers') }
+    : { loading: t('members.picker.assistantLoading'), empty: t('members.picker.assistantEmpty'), error: t('members.errors.loadAssistants') };
 
   const join = async () => {
     if (joining || !selected.length) return;
@@ -71,7 +71,7 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
       await onJoin(joinInputs(selected, tab));
       onOpenChange(false);
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || t('members.addFailed'));
+      setError((failure instanceof Error && failure.message) || t('members.errors.addFailed'));
     } finally {
       setJoining(false);
     }
@@ -81,12 +81,12 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
     <ActionDialog
       open={open}
       onOpenChange={(next) => !joining && onOpenChange(next)}
-      title={t('members.picker.title')}
+      title={t('members.picker.addTitle')}
       testId="task-member-picker"
       footer={(
         <>
-          <span className="mr-auto self-center text-xs text-slate-500">{t('members.picker.selected', { count: selected.length })}</span>
-          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={joining}>{t('form.cancel')}</button>
+          <span className="mr-auto self-center text-xs text-slate-500">{t('members.picker.selectedCount', { count: selected.length })}</span>
+          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={joining}>{t('common:actions.cancel')}</button>
           <button type="button" className={dialogButton(true)} onClick={() => void join()} disabled={joining || !selected.length} data-testid="task-member-picker-join">
             {joining ? t('members.picker.joining') : t('members.picker.join', { count: selected.length })}
           </button>
@@ -96,12 +96,12 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
       <div className="flex items-center gap-2 border-b" role="tablist">
         {(['team', 'assistants'] as const).map((key) => (
           <button key={key} type="button" role="tab" aria-selected={tab === key} className={cn('px-2 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-500 text-indigo-600' : 'text-slate-500')} onClick={() => switchTab(key)} data-testid={`task-member-picker-tab-${key}`}>
-            {t(`members.picker.tabs.${key}`)}
+            {key === 'team' ? t('members.picker.teamMembers') : t('members.picker.assistants')}
           </button>
         ))}
         {people.length > 0 && (
           <button type="button" className="ml-auto text-xs text-indigo-600" onClick={() => setSelected(allChosen ? [] : people)}>
-            {allChosen ? t('members.picker.clearAll') : t('members.picker.selectAll')}
+            {allChosen ? t('members.picker.unselectAll') : t('members.picker.selectAll')}
           </button>
         )}
       </div>

@@ -22,7 +22,7 @@ export interface TaskBoardProps {
 }
 
 const FILTERS: readonly OwnerFilter[] = ['all', 'mine', 'others'];
-const EMPTY_KEYS: Record<OwnerFilter, string> = { all: 'list.empty', mine: 'board.emptyMine', others: 'board.emptyOthers' };
+const EMPTY_KEYS: Record<OwnerFilter, string> = { all: 'list.empty', mine: 'list.emptyMine', others: 'list.emptyOthers' };
 
 export function TaskBoard({ tasks, ownIds, selectedTaskId, onTaskClick, onTogglePin, onToggleComplete, onEdit, onDelete, onOpenSearch }: TaskBoardProps) {
   const { t } = useTranslation('tasks');
@@ -31,18 +31,18 @@ export function TaskBoard({ tasks, ownIds, selectedTaskId, onTaskClick, onToggle
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="task-board">
       <header className="flex shrink-0 items-center gap-2 border-b px-4 py-3">
-        <h2 className="text-base font-semibold text-slate-800">{t('board.title')}</h2>
+        <h2 className="text-base font-semibold text-slate-800">{t('list.title')}</h2>
         <select
-          aria-label={t('board.ownerFilter')}
+          aria-label={t('list.filters.aria')}
           className="ml-auto h-8 rounded-md border border-slate-200 bg-white px-2 text-sm"
           value={filter}
           onChange={(event) => setFilter(event.target.value as OwnerFilter)}
           data-testid="task-board-owner-filter"
         >
-          {FILTERS.map((key) => <option key={key} value={key}>{t(`board.filters.${key}`)}</option>)}
+          {FILTERS.map((key) => <option key={key} value={key}>{t(`list.filters.${key}`)}</option>)}
         </select>
         {onOpenSearch && (
-          <button type="button" aria-label={t('board.search')} title={t('board.search')} className="rounded p-1.5 text-slate-500 hover:bg-slate-100" onClick={onOpenSearch} data-testid="task-board-search">
+          <button type="button" aria-label={t('list.searchAria')} title={t('list.searchAria')} className="rounded p-1.5 text-slate-500 hover:bg-slate-100" onClick={onOpenSearch} data-testid="task-board-search">
             <Search className="size-4" />
           </button>
         )}

@@ -10,13 +10,13 @@ export function TaskDeleteDialog({ task, onOpenChange, onConfirm }: { task: Task
     <ConfirmDialog
       open={!!task}
       onOpenChange={onOpenChange}
-      title={t('delete.title')}
-      description={name ? t('delete.description', { taskName: name }) : t('delete.descriptionUnnamed')}
-      confirmLabel={t('delete.confirm')}
+      title={t('deleteDialog.title')}
+      description={name ? t('deleteDialog.namedDescription', { taskName: name }) : t('deleteDialog.fallbackDescription')}
+      confirmLabel={t('deleteDialog.confirm')}
       testId="task-delete-dialog"
       onConfirm={() => (task ? onConfirm(task) : Promise.resolve())}
     >
-      <p className="rounded-md bg-red-50 px-3 py-2 text-sm text-red-700">{t('delete.warning')}</p>
+      <p className="rounded-md bg-red-50 px-3 py-2 text-sm text-red-700">{t('deleteDialog.warning')}</p>
     </ConfirmDialog>
   );
 }

@@ -51,15 +51,15 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
   const complete = async () => {
     try {
       const next = await store().toggleComplete(task);
-      if (next.status !== 'completed') throw new Error(t('details.completeFailed'));
-      toast.success(t('details.completedToast'));
+      if (next.status !== 'completed') throw new Error(t('details.complete.error'));
+      toast.success(t('details.complete.success'));
     } catch (error) {
-      toast.error(errorText(error, t('details.completeFailed')));
+      toast.error(errorText(error, t('details.complete.error')));
     }
   };
   const askArchive = () => {
     if (task.status !== 'completed') {
-      toast.error(t('archive.notCompleted'));
+      toast.error(t('details.archive.requiresCompleted'));
       return;
     }
     setConfirming('archive');
@@ -68,24 +68,24 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
     try {
       await store().deleteTask(task);
       onArchived?.(task);
-      toast.success(t('archive.done'));
+      toast.success(t('details.archive.success'));
       onClose();
     } catch (error) {
-      toast.error(errorText(error, t('archive.failed')));
+      toast.error(errorText(error, t('details.archive.error')));
     }
   };
 
   const customerRoom = task.customerRoomId ?? task.relatedChatRoomId;
   const customerName = task.customerName?.trim();
   const due = dateText(task.dueDate);
-  const remoteKeys = { deleted: 'details.notices.deleted', completed: 'details.notices.completed', updated: 'details.notices.updated' } as const;
+  const remoteKeys = { deleted: 'details.remote.deleted', completed: 'details.remote.completed', updated: 'details.remote.updated' } as const;
 
   return (
     <section className="flex h-full min-h-0 flex-col" data-testid="task-details-panel" data-task-id={task.id} data-remote={remote}>
       <div className="flex shrink-0 items-center border-b" role="tablist">
         {(['details', 'members'] as const).map((key) => (
           <button key={key} type="button" role="tab" aria-selected={tab === key} className={cn('px-3 py-2 text-sm', tab === key ? 'border-b-2 border-indigo-500 font-medium text-indigo-600' : 'text-slate-500')} onClick={() => setTab(key)} data-testid={`task-details-tab-${key}`}>
-            {key === 'details' ? t('details.tab') : t('details.membersTab')}
+            {key === 'details' ? t('details.tabs.details') : t('details.tabs.members')}
           </button>
         ))}
         <button type="button" aria-label={t('details.close')} className="ml-auto px-3 py-2 text-slate-400 hover:text-slate-700" onClick={onClose}>×</button>
@@ -104,15 +104,15 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
       ) : (
         <dl className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4 text-sm">
           <div>
-            <dt className="text-xs text-slate-400">{t('details.name')}</dt>
+            <dt className="text-xs text-slate-400">{t('details.fields.name')}</dt>
             <dd className="font-medium" data-testid="task-details-name">{task.taskName}</dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-400">{t('details.description')}</dt>
-            <dd className="whitespace-pre-wrap break-words text-slate-700">{task.description.trim() || t('details.noDescription')}</dd>
+            <dt className="text-xs text-slate-400">{t('details.fields.description')}</dt>
+            <dd className="whitespace-pre-wrap break-words text-slate-700">{task.description.trim() || t('details.emptyDescription')}</dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-400">{t('details.owner')}</dt>
+            <dt className="text-xs text-slate-400">{t('details.fields.owner')}</dt>
             <dd className="flex items-center gap-2" data-testid="task-details-owner">
               <HeadAvatar {...avatarSource(task.ownerAvatar)} fallbackText={avatarFallbackText(task.ownerName)} fallbackBackground={OWNER_FALLBACK_COLOR} sizeClass="size-6" />
               {task.ownerName?.trim() || '-'}
@@ -122,17 +122,17 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
             <dt className="text-xs text-slate-400">{t('details.fields.status')}</dt>
             <dd data-testid="task-details-status">
               {completed ? (
-                <span className="space-x-2"><span className="font-medium text-emerald-600">{t('details.completed')}</span><span className="text-xs text-slate-400">{t('details.completedHint')}</span></span>
+                <span className="space-x-2"><span className="font-medium text-emerald-600">{t('details.status.completed')}</span><span className="text-xs text-slate-400">{t('details.status.readOnlyNote')}</span></span>
               ) : (
                 <button type="button" className="rounded-md bg-emerald-600 px-3 py-1 text-xs text-white hover:bg-emerald-700 disabled:opacity-50" disabled={remote === 'deleted'} onClick={() => setConfirming('complete')} data-testid="task-details-complete">
-                  {t('details.markComplete')}
+                  {t('details.actions.markComplete')}
                 </button>
               )}
             </dd>
           </div>
           {customerName && (
             <div>
-              <dt className="text-xs text-slate-400">{t('details.customer')}</dt>
+              <dt className="text-xs text-slate-400">{t('details.fields.relatedCustomer')}</dt>
               <dd className="flex items-center gap-2">
                 <button type="button" aria-label={customerName} disabled={!customerRoom} onClick={() => customerRoom && onOpenCustomerRoom?.(customerRoom, true)}>
                   <HeadAvatar {...avatarSource(task.customerAvatar)} fallbackText={avatarFallbackText(customerName)} fallbackBackground={customerAvatarColor(task)} sizeClass="size-6" />
@@ -145,40 +145,40 @@ export function TaskDetailsPanel({ task: given, onClose, onEdit, onArchived, onO
             </div>
           )}
           <div>
-            <dt className="text-xs text-slate-400">{t('details.dueDate')}</dt>
+            <dt className="text-xs text-slate-400">{t('details.fields.dueDate')}</dt>
             <dd className="flex items-center gap-2">
               {due || '-'}
-              {isTaskOverdue(task, Date.now()) && <span className="rounded bg-red-50 px-1.5 text-xs text-red-600" data-testid="task-details-overdue">{t('details.overdue')}</span>}
+              {isTaskOverdue(task, Date.now()) && <span className="rounded bg-red-50 px-1.5 text-xs text-red-600" data-testid="task-details-overdue">{t('details.status.overdue')}</span>}
             </dd>
           </div>
           {task.completedAt && (
             <div>
-              <dt className="text-xs text-slate-400">{t('details.completedAt')}</dt>
+              <dt className="text-xs text-slate-400">{t('details.fields.completedAt')}</dt>
               <dd>{dateTimeText(task.completedAt)}</dd>
             </div>
           )}
           <div className="space-y-0.5 text-xs text-slate-400">
-            <p>{t('details.createdAt', { value: dateTimeText(task.createdAt) })}</p>
-            <p>{t('details.updatedAt', { value: dateTimeText(task.lastUpdateTime) })}</p>
+            <p>{t('details.timeline.created', { value: dateTimeText(task.createdAt) })}</p>
+            <p>{t('details.timeline.updated', { value: dateTimeText(task.lastUpdateTime) })}</p>
           </div>
           {onEdit && !completed && remote !== 'deleted' && (
-            <button type="button" className="rounded-md border px-3 py-1.5 text-sm hover:bg-slate-50" onClick={() => onEdit(task)} data-testid="task-details-edit">{t('details.edit')}</button>
+            <button type="button" className="rounded-md border px-3 py-1.5 text-sm hover:bg-slate-50" onClick={() => onEdit(task)} data-testid="task-details-edit">{t('details.actions.edit')}</button>
           )}
         </dl>
       )}
       <ConfirmDialog
         open={confirming !== null}
         onOpenChange={(open) => !open && setConfirming(null)}
-        title={confirming === 'archive' ? t('archive.title') : t('details.confirmCompleteTitle')}
-        description={confirming === 'archive' ? t('archive.description') : t('details.confirmCompleteDescription')}
-        confirmLabel={confirming === 'archive' ? t('archive.confirm') : t('details.confirmComplete')}
+        title={confirming === 'archive' ? t('details.archive.title') : t('details.complete.title')}
+        description={confirming === 'archive' ? t('details.archive.description') : t('details.complete.description')}
+        confirmLabel={confirming === 'archive' ? t('details.archive.confirm') : t('details.complete.confirm')}
         testId={confirming === 'archive' ? 'task-archive-dialog' : 'task-complete-dialog'}
         onConfirm={confirming === 'archive' ? archive : complete}
       >
         {confirming === 'complete' && (
           <div className="rounded-md bg-amber-50 px-3 py-2 text-sm text-amber-800">
-            <p className="font-medium">{t('details.noteTitle')}</p>
-            <p>{t('details.note')}</p>
+            <p className="font-medium">{t('details.complete.noteTitle')}</p>
+            <p>{t('details.complete.note')}</p>
           </div>
         )}
       </ConfirmDialog>

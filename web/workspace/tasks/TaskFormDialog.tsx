@@ -93,38 +93,38 @@ export function TaskFormDialog({ open, mode, task, sourceRoomName, notice, onOpe
       className="w-[32rem]"
       footer={(
         <>
-          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={saving}>{t('form.cancel')}</button>
+          <button type="button" className={dialogButton()} onClick={() => onOpenChange(false)} disabled={saving}>{t('common:actions.cancel')}</button>
           <button type="button" className={dialogButton(true)} onClick={() => void submit()} disabled={disabled || !name.value.trim()} data-testid="task-form-submit">
-            {mode === 'edit' ? t('form.save') : t('form.create')}
+            {mode === 'edit' ? t('form.submitEdit') : t('form.submitCreate')}
           </button>
         </>
       )}
     >
-      {notice && <p role="alert" className="rounded-md bg-amber-50 px-3 py-2 text-sm text-amber-800" data-testid="task-form-notice" data-kind={notice}>{t(`form.notices.${notice}`)}</p>}
+      {notice && <p role="alert" className="rounded-md bg-amber-50 px-3 py-2 text-sm text-amber-800" data-testid="task-form-notice" data-kind={notice}>{t(`form.remote.${notice}`)}</p>}
       <div className="space-y-3">
         {sourceRoomName !== undefined && (
           <label className="block space-y-1 text-sm">
-            <span className="text-slate-600">{t('form.sourceRoom')}</span>
+            <span className="text-slate-600">{t('form.sourceLabel')}</span>
             <input className={`${field} h-9`} value={sourceRoomName} readOnly disabled />
           </label>
         )}
         <label className="block space-y-1 text-sm">
-          <span className="flex justify-between text-slate-600">{t('form.name')}{counter(name.value, NAME_LIMIT)}</span>
-          <input className={`${field} h-9`} {...name.bind} disabled={disabled} placeholder={t('form.namePlaceholder')} data-testid="task-form-name" />
+          <span className="flex justify-between text-slate-600">{t('form.fields.name')}{counter(name.value, NAME_LIMIT)}</span>
+          <input className={`${field} h-9`} {...name.bind} disabled={disabled} data-testid="task-form-name" />
         </label>
         <label className="block space-y-1 text-sm">
-          <span className="flex justify-between text-slate-600">{t('form.description')}{counter(description.value, DESCRIPTION_LIMIT)}</span>
-          <textarea className={`${field} min-h-24 py-2`} rows={4} {...description.bind} disabled={disabled} placeholder={t('form.descriptionPlaceholder')} data-testid="task-form-description" />
+          <span className="flex justify-between text-slate-600">{t('form.fields.description')}{counter(description.value, DESCRIPTION_LIMIT)}</span>
+          <textarea className={`${field} min-h-24 py-2`} rows={4} {...description.bind} disabled={disabled} data-testid="task-form-description" />
         </label>
         <div className="flex gap-3">
           <label className="block flex-1 space-y-1 text-sm">
-            <span className="text-slate-600">{t('form.dueDate')}</span>
+            <span className="text-slate-600">{t('form.fields.dueDate')}</span>
             <button type="button" className={`${field} h-9 text-left`} disabled={disabled} onClick={() => setSheetOpen(true)} data-testid="task-form-due">
-              {dateText(day) || t('form.pickDueDate')}
+              {dateText(day) || t('form.picker.placeholder')}
             </button>
           </label>
           <label className="block w-32 space-y-1 text-sm">
-            <span className="text-slate-600">{t('form.dueTime')}</span>
+            <span className="text-slate-600">{t('form.fields.dueTime')}</span>
             <input type="time" className={`${field} h-9`} value={time} onChange={(event) => setTime(event.target.value || '18:00')} disabled={disabled} data-testid="task-form-time" />
           </label>
         </div>

@@ -44,17 +44,17 @@ export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove,
           <div className="flex items-center gap-1 text-sm">
             <span className="truncate">{member.name}</span>
             {assistant && <span className="rounded bg-sky-100 px-1 text-[10px] text-sky-700">BOT</span>}
-            {deleted && <span className="rounded bg-slate-100 px-1 text-[10px] text-slate-500">{t('members.deleted')}</span>}
+            {deleted && <span className="rounded bg-slate-100 px-1 text-[10px] text-slate-500">{t('members.status.deleted')}</span>}
           </div>
-          <p className="truncate text-xs text-slate-500">{owner ? t('members.roleOwner') : t('members.roleMember')}</p>
+          <p className="truncate text-xs text-slate-500">{owner ? t('members.roles.owner') : t('members.roles.member')}</p>
         </div>
         {canTransfer && !assistant && !deleted && !owner && (
-          <button type="button" aria-label={t('members.transferAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-amber-600" onClick={() => setPending({ kind: 'transfer', member })} data-testid="task-member-transfer">
+          <button type="button" aria-label={t('members.actions.transferOwnerAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-amber-600" onClick={() => setPending({ kind: 'transfer', member })} data-testid="task-member-transfer">
             <Crown className="size-4" />
           </button>
         )}
         {!readOnly && !owner && !deleted && (
-          <button type="button" aria-label={t('members.removeAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-red-600" onClick={() => setPending({ kind: 'remove', member })} data-testid="task-member-remove">
+          <button type="button" aria-label={t('members.actions.removeMemberAria', { name: member.name })} className="rounded p-1 text-slate-400 hover:text-red-600" onClick={() => setPending({ kind: 'remove', member })} data-testid="task-member-remove">
             <UserMinus className="size-4" />
           </button>
         )}
@@ -68,14 +68,14 @@ export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove,
       try {
         await onTransfer(pending.member);
       } catch (error) {
-        throw new Error(errorText(error, t('members.transferFailed')));
+        throw new Error(errorText(error, t('members.transfer.errorFallback')));
       }
       return;
     }
     try {
       await onRemove(pending.member);
     } catch (error) {
-      toast.error(errorText(error, t('members.removeFailed')));
+      toast.error(errorText(error, t('members.errors.removeFailed')));
     }
   };
 
@@ -83,30 +83,30 @@ export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove,
     <section className="flex h-full min-h-0 flex-col" data-testid="task-members-panel">
       <header className="flex items-center justify-between px-3 py-2">
         <h3 className="text-sm font-semibold">{t('members.title', { count: internal.length + assistants.length })}</h3>
-        {!readOnly && <button type="button" className="rounded-md border px-2 py-1 text-xs hover:bg-slate-50" onClick={() => setPickerOpen(true)} data-testid="task-members-add">{t('members.add')}</button>}
+        {!readOnly && <button type="button" className="rounded-md border px-2 py-1 text-xs hover:bg-slate-50" onClick={() => setPickerOpen(true)} data-testid="task-members-add">{t('members.actions.add')}</button>}
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto">
-        <h4 className="px-3 pt-1 text-xs text-slate-400">{t('members.internal')}</h4>
+        <h4 className="px-3 pt-1 text-xs text-slate-400">{t('members.sections.internal')}</h4>
         <ul>{internal.map(row)}</ul>
         {assistants.length > 0 && (
           <>
-            <h4 className="px-3 pt-2 text-xs text-slate-400">{t('members.assistants')}</h4>
+            <h4 className="px-3 pt-2 text-xs text-slate-400">{t('members.sections.assistant')}</h4>
             <ul>{assistants.map(row)}</ul>
           </>
         )}
       </div>
       {onArchive && (
         <div className="border-t p-3">
-          <button type="button" className="w-full rounded-md border border-red-200 py-1.5 text-sm text-red-600 hover:bg-red-50" onClick={onArchive} data-testid="task-archive">{t('archive.button')}</button>
+          <button type="button" className="w-full rounded-md border border-red-200 py-1.5 text-sm text-red-600 hover:bg-red-50" onClick={onArchive} data-testid="task-archive">{t('members.actions.archiveTask')}</button>
         </div>
       )}
       <MemberPickerDialog open={pickerOpen} task={task} onOpenChange={setPickerOpen} onJoin={onAdd} />
       <ConfirmDialog
         open={pending !== null}
         onOpenChange={(open) => !open && setPending(null)}
-        title={pending?.kind === 'transfer' ? t('members.transferTitle') : t('members.removeTitle')}
-        description={pending?.kind === 'transfer' ? t('members.transferDescription', { name: pending.member.name }) : t('members.removeDescription', { name: pending?.member.name ?? '' })}
-        confirmLabel={pending?.kind === 'transfer' ? t('members.transferConfirm') : t('members.removeConfirm')}
+        title={pending?.kind === 'transfer' ? t('members.transfer.title') : t('members.remove.title')}
+        description={pending?.kind === 'transfer' ? t('members.transfer.namedDescription', { name: pending.member.name }) : t('members.remove.namedDescription', { name: pending?.member.name ?? '' })}
+        confirmLabel={pending?.kind === 'transfer' ? t('members.transfer.confirm') : t('members.actions.remove')}
         testId="task-member-confirm"
         onConfirm={confirm}
       />

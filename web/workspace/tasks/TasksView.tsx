@@ -54,7 +54,7 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
     try {
       await useTaskStore.getState().updateTask(editing, { taskName: result.taskName, description: result.description, ...(result.dueDate ? { dueDate: result.dueDate } : {}) });
     } catch (error) {
-      toast.error(errorText(error, t('form.saveFailed')));
+      toast.error(errorText(error, t('common:errors.network')));
       throw error;
     }
   };
@@ -68,8 +68,8 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
     }
   };
   const store = useTaskStore.getState;
-  const onPin = (id: string) => { const task = byId(id); if (task) store().togglePin(task).catch((error: unknown) => toast.error(errorText(error, t('board.actionFailed')))); };
-  const onComplete = (id: string) => { const task = byId(id); if (task) store().toggleComplete(task).catch((error: unknown) => toast.error(errorText(error, t('details.completeFailed')))); };
+  const onPin = (id: string) => { const task = byId(id); if (task) store().togglePin(task).catch((error: unknown) => toast.error(errorText(error, t('common:errors.network')))); };
+  const onComplete = (id: string) => { const task = byId(id); if (task) store().toggleComplete(task).catch((error: unknown) => toast.error(errorText(error, t('details.complete.error')))); };
   const editNotice = editing ? notices[editing.id]?.kind ?? (tasks.some((task) => task.id === editing.id) ? null : 'deleted') : null;
 
   return (
@@ -91,7 +91,7 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
       </aside>
       <div ref={hostRef} className="flex h-full min-w-0 flex-1" data-testid="tasks-windows" data-count={visible.length}>
         {visible.length === 0 ? (
-          <div className="flex h-full w-full items-center justify-center text-sm text-slate-400" data-testid="tasks-empty">{t('view.empty')}</div>
+          <div className="flex h-full w-full items-center justify-center text-sm text-slate-400" data-testid="tasks-empty">{t('list.selectPrompt')}</div>
         ) : visible.map((id) => {
           const task = byId(id)!;
           const roomId = task.taskRoomId || task.id;

@@ -43,7 +43,7 @@ export function unreadSummary(viewer, serviceNumberId) {
   const lineGroup = sum(lineGroups(viewer).filter(live));
   const business = sum(rooms.filter((r) => r.type === 'Business'));
   const common = sum(rooms.filter((r) => ['person', 'Group', 'Friend', 'Discuss', 'ServiceMember'].includes(r.type)));
-  const system = sum(rooms.filter((r) => r.type === 'System'));
+  const system = sum(rooms.filter((r) => r.type === 'SYSTEM'));
   return {
     serviceUnreadCount: service, lineGroupUnreadCount: lineGroup, businessUnreadCount: business, commonUnreadCount: common, systemUnreadCount: system,
     tenantUnreadCount: service + lineGroup + business + common + system,

@@ -150,7 +150,8 @@ export class SqliteMessageStore {
       const status = decision.isCard ? decision.status : message.status === 'sending' || message.status === 'failed' ? 'sent' : (message.status as string) || 'sent';
       const values = this.rowValues(message, this.storedTenant(message, rooms.get(message.roomId) ?? null), decision.content, status, now, false);
       statements.push({ sql: MESSAGE_UPSERT, params: [...values, decision.isCard ? 1 : 0] }, ...this.attachmentStatements(message, true));
-      out.set(message.id, { isNew: !before && !out.has(message.id), roomKnown: rooms.has(message.roomId) });
+      // A message twice in one batch was new only the first time.
+      if (!out.has(message.id)) out.set(message.id, { isNew: !before, roomKnown: rooms.has(message.roomId) });
     }
     statements.push(...(options.alsoRun?.(out) ?? []));
     await this.db.executeBatch(statements);

@@ -10,6 +10,9 @@ const BY_EXTENSION: Record<string, PreviewKind> = {
   pdf: 'pdf',
 };
 
+/** Declared types that say nothing about what a file is. */
+const UNTYPED = new Set(['', 'application/octet-stream', 'binary/octet-stream']);
+
 export function previewKindOf(mimeType: string | undefined, fileNameOrUrl: string | undefined): PreviewKind | undefined {
   const mime = (mimeType ?? '').trim().toLowerCase();
   if (mime.startsWith('image/')) return 'image';
@@ -17,7 +20,12 @@ export function previewKindOf(mimeType: string | undefined, fileNameOrUrl: strin
   if (mime.startsWith('audio/')) return 'audio';
   if (mime === 'application/pdf') return 'pdf';
   const ext = extensionOf(fileNameOrUrl);
-  return Object.prototype.hasOwnProperty.call(BY_EXTENSION, ext) ? BY_EXTENSION[ext] : undefined;
+  if (!Object.prototype.hasOwnProperty.call(BY_EXTENSION, ext)) return undefined;
+  // A name ending in .pdf whose sender declared another type (a page, a script) is not shown in the
+  // frame as a PDF: it goes to the system like any other file. Only a file without a type of its own
+  // is taken for a PDF by its name.
+  if (BY_EXTENSION[ext] === 'pdf' && !UNTYPED.has(mime)) return undefined;
+  return BY_EXTENSION[ext];
 }
 
 /** Drawn in the long-picture layout: flagged so, or one side at least 2.5 times the other. */

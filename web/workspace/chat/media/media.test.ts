@@ -163,6 +163,11 @@ describe('file kinds and pictures', () => {
   it.each([
     ['application/pdf', 'x.bin', 'pdf'],
     ['', 'report.PDF', 'pdf'],
+    ['application/octet-stream', 'report.pdf', 'pdf'],
+    // A page or script named like a PDF is not shown as one.
+    ['text/html', 'invoice.pdf', undefined],
+    ['image/svg+xml', 'invoice.pdf', 'image'],
+    ['application/javascript', 'https://x/a.pdf', undefined],
     ['', 'https://x/clip.webm?dl=1', 'video'],
     ['audio/mpeg', 'x', 'audio'],
     ['', 'song.ogg', 'audio'],

@@ -1,6 +1,8 @@
 // The handover controls of the service bar: "換手" opens the reasons and a short note; while a handover
 // waits its sponsor may cancel it and everybody else may accept it.
+import * as Popover from '@radix-ui/react-popover';
 import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -102,10 +104,14 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
   }
   if (!serves) return null;
   return (
-    <div className="relative">
-      <button type="button" className={button} onClick={() => setPanel((v) => !v)} data-testid="handover-change">{t('handover.change')}</button>
-      {panel && (
-        <div role="dialog" aria-label={t('handover.title')} className="absolute right-0 top-full z-40 mt-1 w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg" data-testid="handover-panel">
+    // On the pop-over layer of the page: no chat window's or panel's stacking can hold it under another.
+    <Popover.Root open={panel} onOpenChange={setPanel}>
+      <Popover.Trigger asChild>
+        <button type="button" className={button} data-testid="handover-change">{t('handover.change')}</button>
+      </Popover.Trigger>
+      <Popover.Portal>
+        <Popover.Content align="end" sideOffset={4} aria-label={t('handover.title')}
+          className={cn(layer.menu, 'w-72 space-y-2 rounded-md border border-slate-200 bg-white p-3 shadow-lg')} data-testid="handover-panel">
           <p className="text-sm font-medium">{t('handover.title')}</p>
           <div className="space-y-1">
             {HANDOVER_REASONS.map((code) => (
@@ -129,8 +135,8 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
               {t('handover.submit')}
             </button>
           </div>
-        </div>
-      )}
-    </div>
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
   );
 }

@@ -72,7 +72,6 @@ export interface ComposerSlotProps {
   active: boolean;
   compact: boolean;
   onSend(input: SendInput): Promise<unknown>;
-  onSent(): void;
   disabled: boolean;
   placeholder: string;
   replyToId?: string;
@@ -156,9 +155,13 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   // A failed message goes again through this window's pipeline, so a robot-served room asks for the takeover first.
   const bubbleActions = useMemo(() => ({ ...actions, onTemplateAction, onResend: (bubble: MessageBubble) => void resendFailedMessage(roomId, bubble.id, send) }), [actions, onTemplateAction, roomId, send]);
   const closeReply = useCallback(() => setReply(null), []);
-  const afterSend = useCallback(() => {
-    if (autoClosesReply()) setReply(null);
-  }, []);
+  // Every sender of the window (text, stickers, voice, uploads) goes through here: a send that carried the
+  // reply and was taken by the backend closes the reply panel when the team's setting says so.
+  const sendFromComposer = useCallback(async (input: SendInput) => {
+    const sent = await send(input);
+    if (input.replyToId && sent !== undefined && autoClosesReply()) setReply((current) => (current?.id === input.replyToId ? null : current));
+    return sent;
+  }, [send]);
   useEscapeClose(active, onClose);
   useWindowNotices(roomId);
 
@@ -237,7 +240,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
           {/* Clicking a merged room's composer, or typing into it, leads to the room it was merged into. */}
           <div onMouseDownCapture={merged ? openMerged : undefined} onKeyDownCapture={merged ? openMerged : undefined} data-testid="chat-window-composer">
             {composerSlot?.({
-              roomId, active, compact, onSend: send, onSent: afterSend, disabled: !!readOnly, placeholder: readOnlyText?.placeholder ?? t(placeholderKeyOf(room)),
+              roomId, active, compact, onSend: sendFromComposer, disabled: !!readOnly, placeholder: readOnlyText?.placeholder ?? t(placeholderKeyOf(room)),
               ...(reply ? { replyToId: reply.id } : {}),
               ...(aiToggle ? { aiSuggestions: aiToggle } : {}),
               ...(panelKind ? { profilePanel: { on: panelOpen, toggle: togglePanel } } : {}),

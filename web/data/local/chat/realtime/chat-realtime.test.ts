@@ -137,6 +137,39 @@ describe('new messages', () => {
     expect(rows('SELECT id FROM messages')).toEqual([{ id: 'good' }]);
   });
 
+  test('a burst is stored in one transaction, in order and once, around a read that comes between', async () => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    await db.execute("CREATE TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    let batches = 0;
+    const executeBatch = db.executeBatch.bind(db);
+    db.executeBatch = (statements) => ((batches += 1), executeBatch(statements));
+    const burst = (from: number, to: number) =>
+      Array.from({ length: to - from }, (_, i) => create(`b${from + i}`, { sequence: 100 + from + i, sendTime: 1_700_000_000_000 + from + i }));
+    const sent = [
+      ...burst(0, 30),
+      create('b5', { sequence: 105, sendTime: 1_700_000_000_005 }),
+      { name: 'Kova.Notice', code: 'Message', event: 'Read', tenantId: 't1', content: { roomId: 'r1', memberId: 'emp-me', lastReadSequence: 129 } },
+      ...burst(30, 40),
+    ];
+    for (const envelope of sent) void socket.replayEnvelope({ ...envelope, callback: (ack) => acks.push(ack) });
+    await repo.realtime.whenIdle();
+    expect(acks).toHaveLength(sent.length);
+    expect(rows('SELECT count(*) AS n, count(DISTINCT id) AS d FROM messages')).toEqual([{ n: 40, d: 40 }]);
+    expect(rows('SELECT id FROM messages ORDER BY sequence').map((r) => r.id)).toEqual(Array.from({ length: 40 }, (_, i) => `b${i}`));
+    // the read cleared the thirty before it; the ten after it count
+    expect(rows("SELECT unread_count, last_message FROM chat_rooms WHERE id = 'r1'")).toEqual([
+      { unread_count: 10, last_message: expect.stringContaining('hi') as unknown },
+    ]);
+    expect(batches).toBeLessThanOrEqual(4);
+
+    // one message that cannot be written is lost alone
+    const before = batches;
+    for (const envelope of [create('c1', { sequence: 200 }), create('bad', { sequence: 201 }), create('c2', { sequence: 202 })]) void socket.replayEnvelope(envelope);
+    await repo.realtime.whenIdle();
+    expect(rows("SELECT id FROM messages WHERE id IN ('c1', 'bad', 'c2') ORDER BY sequence")).toEqual([{ id: 'c1' }, { id: 'c2' }]);
+    expect(batches - before).toBeLessThanOrEqual(4);
+  });
+
   test('the tenant total of the unread block reaches the session', async () => {
     repo.subscribeAllRoomMessages(() => undefined);
     await push(create('m1', {}, { roomUnreadCount: 1, serviceUnreadCount: 4, lineGroupUnreadCount: { 'sn-1': 2, 'sn-9': 7 }, systemUnReadCount: 1 }));

@@ -63,6 +63,15 @@ export interface RealtimeDeps {
 }
 
 type RoomFilter = Set<string> | undefined;
+type Taken = { envelope: SocketEnvelope; filter: RoomFilter };
+type Gathered = { items: Taken[]; handled: Promise<void> };
+/** A new customer message in the making: its envelope and the message it maps to. */
+type Created = { envelope: SocketEnvelope; message: ChatMessage };
+/** A message to store, with the room's unread count its notice gave. */
+type Incoming = { message: ChatMessage; roomUnread?: number };
+
+/** At most this many envelopes go into one batch (the backend's offline page is 100). */
+const MAX_BATCH = 200;
 
 function emitRoomSnapshots(rooms: ChatRoom[]): void {
   if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
@@ -99,6 +108,8 @@ export class ChatRealtime {
   private readonly subscribers = new Set<Subscriber>();
   private bound: SocketSessionApi | null = null;
   private queue: Promise<void> = Promise.resolve();
+  /** Envelopes received while the handler was busy; taken as one batch when it is free. */
+  private gathering: Gathered | null = null;
 
   constructor(
     private readonly repo: RealtimeRepository,
@@ -109,12 +120,26 @@ export class ChatRealtime {
 
   // ---- subscriptions
 
-  /** Answers when the envelope was handled, so an offline replay cleans its page only afterwards. */
+  /**
+   * Acknowledged on receipt; then gathered with whatever else arrives before the handler is free, so a burst
+   * of pushes or a replayed page is stored in one batch. Answers when the envelope was handled, so an
+   * offline replay cleans its page only afterwards.
+   */
   private readonly onEnvelope = (envelope: unknown): Promise<void> => {
-    const taken = envelope as SocketEnvelope;
-    acknowledge(taken);
-    const filter = this.roomFilter();
-    return this.enqueue('envelope', () => this.handleSocketEnvelope(taken, filter));
+    const taken = { envelope: envelope as SocketEnvelope, filter: this.roomFilter() };
+    acknowledge(taken.envelope);
+    const open = this.gathering;
+    if (open && open.items.length < MAX_BATCH) {
+      open.items.push(taken);
+      return open.handled;
+    }
+    const batch: Gathered = { items: [taken], handled: Promise.resolve() };
+    this.gathering = batch;
+    batch.handled = this.enqueue('envelope', () => {
+      if (this.gathering === batch) this.gathering = null;
+      return this.handleEnvelopes(batch.items);
+    });
+    return batch.handled;
   };
 
   private readonly onChatMessage = (payload: unknown): void => {
@@ -254,6 +279,109 @@ export class ChatRealtime {
     if (name === NOTICE && code === 'Message' && (event === 'Read' || event === 'Received')) return this.onReceipt(envelope, event);
   }
 
+  /**
+   * Handles a batch in arrival order. Runs of plain new messages (no session event in them) are stored
+   * together; every other envelope is handled alone at its place, after the run before it was stored.
+   */
+  async handleEnvelopes(items: readonly Taken[]): Promise<void> {
+    const context = this.context();
+    let run: Created[] = [];
+    const flush = async () => {
+      const created = run;
+      run = [];
+      if (created.length) await this.storeCreated(created).catch((error: unknown) => console.error(WARN, 'socket handler failed', 'envelope', error));
+    };
+    for (const { envelope, filter } of items) {
+      const created = this.plainCreated(envelope, filter, context);
+      if (created) {
+        run.push(created);
+        continue;
+      }
+      await flush();
+      await this.handleSocketEnvelope(envelope, filter).catch((error: unknown) => console.error(WARN, 'socket handler failed', 'envelope', error));
+    }
+    await flush();
+  }
+
+  /** The message a new-message envelope of this tenant carries, when it names no session event and its room is kept. */
+  private plainCreated(envelope: SocketEnvelope, filter: RoomFilter, context: NoticeContext): Created | null {
+    const { name, code, event } = envelope;
+    if ((name !== MESSAGE && name !== NOTICE) || code !== 'Message' || event !== 'Create' || this.ofOtherTenant(envelope.tenantId)) return null;
+    const mapped = messageFromNotice(envelope, context);
+    if (!mapped || !passes(filter, mapped.roomId)) return null;
+    if (mapped.message.event || eventNameOfContent(mapped.message.structuredContent)) return null;
+    return { envelope, message: mapped.message };
+  }
+
+  /**
+   * Stores a run of new messages in one transaction with their rooms' previews and unread counts: room
+   * rows read once, a room this device has not stored yet fetched once, the tenant's unread total applied
+   * once with the newest count.
+   */
+  private async storeCreated(run: Created[]): Promise<void> {
+    const roomIds = [...new Set(run.map((c) => c.message.roomId))];
+    const rooms = new Map(
+      (await this.repo.deps.db.query('SELECT id, room_type FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(roomIds)])).map(
+        (r) => [String(r.id), r],
+      ),
+    );
+    const serviceNumberId = getCurrentServiceNumberId();
+    const tenantUnread = new Map<string, number>();
+    const items = run.map(({ envelope, message }) => {
+      const counts = unreadCountsOf(envelope.content, { serviceNumberId });
+      const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);
+      if (counts.tenant !== undefined && tenantId) tenantUnread.set(tenantId, counts.tenant);
+      return { message: blankServiceCard(message, str(rooms.get(message.roomId)?.room_type)), roomUnread: counts.room };
+    });
+    for (const { message } of items) this.deliver(message);
+    await this.storeIncoming(items);
+    if (this.deps.applyTenantUnread) for (const [tenantId, count] of tenantUnread) await this.deps.applyTenantUnread(tenantId, count);
+  }
+
+  /**
+   * Stores messages with their rooms' previews and unread counts (the notice's room count where it gave one).
+   * A room this device has not stored yet (a customer's first message) is fetched once: its backend copy
+   * brings the list row.
+   */
+  private async storeIncoming(items: Incoming[]): Promise<void> {
+    const known = await this.writeIncoming(items);
+    for (const roomId of new Set(items.map((i) => i.message.roomId))) if (!known.has(roomId)) await this.repo.ensureRoomSnapshot(roomId);
+  }
+
+  /**
+   * One transaction for the messages and their previews; answers the rooms found in the room list. When it
+   * fails, each message is written alone, so one bad message is logged with its id and lost alone (the
+   * room's next page from the backend brings it back); the handling of later envelopes goes on.
+   */
+  private async writeIncoming(items: Incoming[]): Promise<Set<string>> {
+    const known = new Set<string>();
+    try {
+      const saved = await this.repo.store.saveIncomingMessages(
+        items.map((i) => i.message),
+        {
+          alsoRun: (result) => {
+            const counted = new Set<string>();
+            return items.map(({ message, roomUnread }) => {
+              const isNew = (result.get(message.id)?.isNew ?? false) && !counted.has(message.id);
+              counted.add(message.id);
+              return previewStatement(message, roomUnread, isNew);
+            });
+          },
+        },
+      );
+      for (const { message } of items) if (saved.get(message.id)?.roomKnown) known.add(message.roomId);
+      return known;
+    } catch (error) {
+      if (items.length === 1) {
+        console.error(`${WARN} 訊息寫入本地失敗 messageId=${items[0].message.id} roomId=${items[0].message.roomId}`, error);
+        known.add(items[0].message.roomId); // nothing stored: no reason to fetch the room
+        return known;
+      }
+    }
+    for (const item of items) for (const roomId of await this.writeIncoming([item])) known.add(roomId);
+    return known;
+  }
+
   private async roomRow(roomId: string): Promise<Obj | null> {
     return this.repo.deps.db.queryOne('SELECT name, room_type, service_number_id FROM chat_rooms WHERE id = ?', [roomId]);
   }
@@ -262,25 +390,6 @@ export class ChatRealtime {
     if (message.event?.eventName !== 'AgentStop') return false;
     const recent = await this.repo.store.listRoomMessages(message.roomId, { pageSize: 20, localOnly: true });
     return duplicatesAgentStop(message, recent);
-  }
-
-  /**
-   * Stores a pushed message and moves its room's preview and unread count. A failure is logged with the
-   * message id and ends here: the handling of later envelopes goes on, and the room's next page from the
-   * backend brings the message back.
-   */
-  private async storeIncoming(message: ChatMessage, roomUnread?: number): Promise<boolean> {
-    try {
-      const saved = await this.repo.store.saveIncomingMessage(message, {
-        alsoRun: (result) => [previewStatement(message, roomUnread, result.get(message.id)?.isNew ?? false)],
-      });
-      // A room this device has not stored yet (a customer's first message): its backend copy brings the list row.
-      if (!saved.roomKnown) await this.repo.ensureRoomSnapshot(message.roomId);
-      return true;
-    } catch (error) {
-      console.error(`${WARN} 訊息寫入本地失敗 messageId=${message.id} roomId=${message.roomId}`, error);
-      return false;
-    }
   }
 
   private async onCreate(envelope: SocketEnvelope, filter: RoomFilter): Promise<void> {
@@ -292,7 +401,7 @@ export class ChatRealtime {
     if (await this.isDuplicateAgentStop(message)) return;
     this.deliver(message);
     const counts = unreadCountsOf(envelope.content, { serviceNumberId: getCurrentServiceNumberId() });
-    await this.storeIncoming(message, counts.room);
+    await this.storeIncoming([{ message, roomUnread: counts.room }]);
     await this.applyMessageState(message);
     const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);
     if (counts.tenant !== undefined && tenantId && this.deps.applyTenantUnread) await this.deps.applyTenantUnread(tenantId, counts.tenant);
@@ -315,7 +424,7 @@ export class ChatRealtime {
     const message = blankServiceCard(mapped, str(room?.room_type));
     if (!filter && (await this.isDuplicateAgentStop(message))) return;
     this.deliver(message);
-    await this.storeIncoming(message);
+    await this.storeIncoming([{ message }]);
   }
 
   private async handleAck(payload: unknown): Promise<void> {
@@ -348,7 +457,7 @@ export class ChatRealtime {
     if (!roomId || !passes(filter, roomId)) return;
     const message = dismissMessage(roomId, envelope.sequence ?? content.createTime);
     this.deliver(message);
-    await this.storeIncoming(message);
+    await this.storeIncoming([{ message }]);
     await this.repo.updateRoomState(roomId, { status: 'Delete' });
   }
 
@@ -367,7 +476,7 @@ export class ChatRealtime {
     if (envelope.name === MESSAGE) {
       const line = retractLine(target, this.context());
       this.deliver(line);
-      await this.storeIncoming(line);
+      await this.storeIncoming([{ message: line }]);
     }
   }
 
