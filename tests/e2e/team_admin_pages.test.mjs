@@ -61,9 +61,9 @@ describe('team administration pages', () => {
     for (const transferred of [true, false, false, false]) await control('customer-enters', { tenantId: TEAM, sourceId: stored.id, transferred });
     await openAdminTab(shell, page, 'settings', '主頁');
     await openAdminTab(shell, page, 'entry', '進線原因');
-    await waitFor(async () => (await q.text('[data-testid="entry-stat-entries"]')) === '4', 'the entries counted');
-    assert.equal(await q.text('[data-testid="entry-stat-averageRate"]'), '25.0%');
-    assert.equal(await q.text('[data-testid="entry-stat-enabled"]'), '1 / 1');
+    await waitFor(async () => (await q.text('[data-testid="entry-stat-totalEntries"]')) === '4', 'the entries counted');
+    assert.equal(await q.text('[data-testid="entry-stat-averageConversionRate"]'), '25.0%');
+    assert.equal(await q.text('[data-testid="entry-stat-enabledSources"]'), '1 / 1');
 
     await click(`[data-testid="entry-card-menu-${stored.id}"]`);
     await click(`[data-testid="entry-card-link-${stored.id}"]`);
@@ -145,6 +145,7 @@ describe('team administration pages', () => {
     await click('[data-testid="tags-form-save"]');
     await waitFor(async () => (await teamPart('labels'))[created.id].color === '#f97316', 'the new colour on the backend');
     await waitFor(() => rows(`SELECT color FROM labels WHERE id = '${created.id}'`)[0]?.color === '#f97316', 'the new colour in the database');
+    await waitFor(async () => !(await q.has('[data-testid="tags-form"]')), 'the form closed once the labels were read again');
 
     await click('[data-testid="tags-cloud-item-label-1"]');
     await waitFor(() => q.has('[data-testid="tags-customer-remove-contact-2"]'), 'the VIP customers again');

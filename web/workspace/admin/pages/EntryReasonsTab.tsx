@@ -62,11 +62,11 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
     const enable = !isEnabled(source);
     try {
       const done = await adminCall<boolean>(enable ? 'enableInboundReason' : 'disableInboundReason', source.id);
-      if (done === false) throw new Error(t(enable ? 'entryReasons.toast.enableFailed' : 'entryReasons.toast.disableFailed'));
+      if (done === false) throw new Error(t(enable ? 'entryReasons.feedback.enableError' : 'entryReasons.feedback.disableError'));
       setSources((list) => list.map((s) => (s.id === source.id ? { ...s, status: enable ? 'active' : 'inactive' } : s)));
-      toast.success(t(enable ? 'entryReasons.toast.enabled' : 'entryReasons.toast.disabled'));
+      toast.success(t(enable ? 'entryReasons.feedback.enableSuccess' : 'entryReasons.feedback.disableSuccess'));
     } catch (error) {
-      toast.error(failureText(error, t('entryReasons.toast.statusFailed')));
+      toast.error(failureText(error, t('entryReasons.feedback.toggleStatusError')));
     }
   }
 
@@ -74,13 +74,13 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
     const source = deleting!;
     try {
       const done = await adminCall<boolean>('deleteInboundReason', source.id);
-      if (done === false) throw new Error(t('entryReasons.toast.deleteFailed'));
+      if (done === false) throw new Error(t('entryReasons.feedback.deleteError'));
       setSources((list) => list.filter((s) => s.id !== source.id));
       setLinkId((id) => (id === source.id ? null : id));
       setView((v) => (v.kind === 'detail' && v.id === source.id ? { kind: 'list' } : v));
-      toast.success(t('entryReasons.toast.deleted'));
+      toast.success(t('entryReasons.feedback.deleteSuccess'));
     } catch (error) {
-      toast.error(failureText(error, t('entryReasons.toast.deleteFailed')));
+      toast.error(failureText(error, t('entryReasons.feedback.deleteError')));
     }
   };
 
@@ -91,9 +91,9 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
         const answer = await adminCall<InboundReason>('saveInboundReason', saveInputOf(draft));
         setSources((list) => placeSaved(list, mergeSaved(list.find((s) => s.id === answer.id), entrySourceOf(answer))));
         setView({ kind: 'list' });
-        toast.success(t('entryReasons.toast.saved'));
+        toast.success(t('entryReasons.feedback.saveSuccess'));
       } catch (error) {
-        toast.error(failureText(error, t('entryReasons.toast.saveFailed')));
+        toast.error(failureText(error, t('entryReasons.feedback.saveError')));
       } finally {
         setSaving(false);
       }
@@ -109,11 +109,11 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
       <ConfirmDialog
         open={!!deleting}
         onOpenChange={(open) => !open && setDeleting(null)}
-        title={t('entryReasons.confirm.title')}
-        description={t('entryReasons.confirm.message', { name: deleting?.name || t('entryReasons.confirm.thisSource') })}
-        cancelLabel={t('entryReasons.confirm.cancel')}
-        confirmLabel={t('entryReasons.confirm.confirm')}
-        busyLabel={t('entryReasons.confirm.deleting')}
+        title={t('entryReasons.confirmDelete.title')}
+        description={t('entryReasons.confirmDelete.description', { name: deleting?.name || t('entryReasons.confirmDelete.fallbackName') })}
+        cancelLabel={t('entryReasons.actions.cancel')}
+        confirmLabel={t('entryReasons.confirmDelete.confirmLabel')}
+        busyLabel={t('entryReasons.confirmDelete.confirmLabel')}
         onConfirm={confirmDelete}
       />
     </>
@@ -141,30 +141,30 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
   const select = 'rounded-md border px-2 py-1.5 text-sm';
   const create = (
     <button type="button" className={buttonVariants({ size: 'sm' })} onClick={() => setView({ kind: 'form', draft: emptyDraft() })} data-testid="entry-create">
-      {t('entryReasons.header.create')}
+      {t('entryReasons.actions.create')}
     </button>
   );
   return (
     <div className="entry-reasons-tab space-y-4 p-4" data-testid="entry-reasons-tab">
       <header className="flex items-start justify-between gap-2">
         <div>
-          <p className="text-[11px] font-semibold tracking-wider text-sky-600">{t('entryReasons.header.eyebrow')}</p>
-          <h3 className="text-base font-semibold text-slate-900">{t('entryReasons.header.title')}</h3>
-          <p className="text-xs text-slate-500">{t('entryReasons.header.description')}</p>
+          <p className="text-[11px] font-semibold tracking-wider text-sky-600">{t('entryReasons.hero.eyebrow')}</p>
+          <h3 className="text-base font-semibold text-slate-900">{t('entryReasons.hero.title')}</h3>
+          <p className="text-xs text-slate-500">{t('entryReasons.hero.description')}</p>
         </div>
         {create}
       </header>
       <dl className="grid grid-cols-2 gap-2 text-sm sm:grid-cols-4" data-testid="entry-stats">
         {(
           [
-            ['enabled', `${stats.enabled} / ${stats.total}`],
-            ['expiring', String(stats.expiring)],
-            ['averageRate', stats.averageRate],
-            ['entries', stats.entries],
+            ['enabledSources', `${stats.enabled} / ${stats.total}`],
+            ['expiringSoon', String(stats.expiring)],
+            ['averageConversionRate', stats.averageRate],
+            ['totalEntries', stats.entries],
           ] as const
         ).map(([key, value]) => (
           <div key={key} className="rounded-lg border p-2">
-            <dt className="text-xs text-slate-500">{t(`entryReasons.stats.${key}`)}</dt>
+            <dt className="text-xs text-slate-500">{t(`entryReasons.hero.stats.${key}`)}</dt>
             <dd className="text-base font-semibold text-slate-800" data-testid={`entry-stat-${key}`}>{value}</dd>
           </div>
         ))}
@@ -173,17 +173,17 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
         <input
           className={cn(select, 'min-w-48 flex-1')}
           value={typed}
-          placeholder={t('entryReasons.toolbar.search')}
+          placeholder={t('entryReasons.filters.searchPlaceholder')}
           onChange={(e) => setTyped(e.target.value)}
           onKeyDown={(e) => e.key === 'Enter' && setFilter((f) => ({ ...f, search: typed }))}
           data-testid="entry-search"
         />
-        <select className={select} value={filter.type} onChange={(e) => setFilter((f) => ({ ...f, type: e.target.value as EntryFilter['type'] }))} data-testid="entry-filter-type">
-          <option value="all">{t('entryReasons.toolbar.allTypes')}</option>
+        <select className={select} value={filter.type} onChange={(e) => setFilter((f) => ({ ...f, type: e.target.value as EntryFilter['type'] }))} aria-label={t('entryReasons.filters.typeAriaLabel')} data-testid="entry-filter-type">
+          <option value="all">{t('entryReasons.filters.allTypes')}</option>
           {SOURCE_TYPES.map((type) => <option key={type} value={type}>{t(`entryReasons.sourceType.${type}`)}</option>)}
         </select>
-        <select className={select} value={filter.status} onChange={(e) => setFilter((f) => ({ ...f, status: e.target.value as EntryFilter['status'] }))} data-testid="entry-filter-status">
-          <option value="all">{`${t('entryReasons.toolbar.allStatuses')} (${sources.length})`}</option>
+        <select className={select} value={filter.status} onChange={(e) => setFilter((f) => ({ ...f, status: e.target.value as EntryFilter['status'] }))} aria-label={t('entryReasons.filters.statusAriaLabel')} data-testid="entry-filter-status">
+          <option value="all">{`${t('entryReasons.filters.allStatuses')} (${sources.length})`}</option>
           {SOURCE_STATUSES.map((status) => <option key={status} value={status}>{`${t(`entryReasons.status.${status}`)} (${sources.filter((s) => s.status === status).length})`}</option>)}
         </select>
       </div>
@@ -199,10 +199,10 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
         </div>
       )}
       <footer className="flex flex-wrap items-center justify-between gap-2 text-xs text-slate-500">
-        <span data-testid="entry-summary">{t('entryReasons.pager.summary', { start: shown.start, end: shown.end, total: matches.length })}</span>
+        <span data-testid="entry-summary">{t('entryReasons.pagination.summary', { start: shown.start, end: shown.end, total: matches.length })}</span>
         <div className="flex items-center gap-1">
           <button type="button" className="rounded border px-2 py-1 disabled:opacity-40" disabled={shown.page <= 1} onClick={() => setPage(shown.page - 1)}>
-            {t('entryReasons.pager.previous')}
+            {t('entryReasons.pagination.previous')}
           </button>
           {Array.from({ length: shown.pages }, (_, i) => i + 1).map((n) => (
             <button key={n} type="button" className={cn('rounded border px-2 py-1', n === shown.page && 'border-sky-500 text-sky-700')} onClick={() => setPage(n)}>
@@ -210,7 +210,7 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
             </button>
           ))}
           <button type="button" className="rounded border px-2 py-1 disabled:opacity-40" disabled={shown.page >= shown.pages} onClick={() => setPage(shown.page + 1)} data-testid="entry-next">
-            {t('entryReasons.pager.next')}
+            {t('entryReasons.pagination.next')}
           </button>
         </div>
       </footer>

@@ -1,7 +1,7 @@
 // "標籤管理": the service number's customer labels as a cloud, a form to create or change a label, and the
 // customers of the selected label (open their chat, or take the label off them). Limits and duplicates are
 // checked before any request; after every change the labels are read again.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
@@ -29,15 +29,19 @@ export function TagsTab({ team }: AdminPageProps) {
   const [pending, setPending] = useState<Pending>(null);
   const [removingId, setRemovingId] = useState<string | null>(null);
 
+  const selection = useRef<string | null>(null);
+  selection.current = selectedId;
   const load = useCallback(
     async (wanted?: string | null) => {
+      // A label the user chose while the list was being read wins over the one the change asked for.
+      const chosenBefore = selection.current;
       try {
         const list = await tagsData.list(team.tenantId);
         setTags(list);
-        setSelectedId((current) => nextSelection(list, current, wanted));
+        setSelectedId((current) => nextSelection(list, current, current === chosenBefore ? wanted : null));
       } catch (failure) {
         setTags([]);
-        setError(failureText(failure, t('tagsTab.errors.load')));
+        setError(failureText(failure, t('tagsTab.error.loadFailed')));
       }
     },
     [team.tenantId, t],
@@ -51,17 +55,17 @@ export function TagsTab({ team }: AdminPageProps) {
   const selected = tags.find((tag) => tag.id === selectedId);
   const serviceNumberId = selected?.serviceNumberId || tags[0]?.serviceNumberId || team.serviceNumberId;
   const scope = { tenantId: team.tenantId, serviceNumberId };
-  const problemText = (problem: NonNullable<ReturnType<typeof tagProblem>>) => t(`tagsTab.errors.${problem}`, { count: LABEL_LIMIT });
+  const problemText = (problem: NonNullable<ReturnType<typeof tagProblem>>) => t(`tagsTab.error.${problem}`, { count: LABEL_LIMIT });
 
   const save = async () => {
     if (!form) return;
     setError('');
     const editing = form.mode === 'edit' ? selected : undefined;
-    if (form.mode === 'edit' && !editing) return setError(t('tagsTab.errors.update'));
+    if (form.mode === 'edit' && !editing) return setError(t('tagsTab.error.updateFailed'));
     const problem = tagProblem(tags, form.fields.name, serviceNumberId, editing?.id);
     if (problem) return setError(problemText(problem));
     const fields = { ...form.fields, name: form.fields.name.trim(), description: form.fields.description.trim() };
-    const fallback = t(editing ? 'tagsTab.errors.update' : 'tagsTab.errors.create');
+    const fallback = t(editing ? 'tagsTab.error.updateFailed' : 'tagsTab.error.createFailed');
     setBusy(true);
     try {
       const answer = editing ? await tagsData.update(editing.id, fields, scope) : await tagsData.create(fields, scope);
@@ -79,7 +83,7 @@ export function TagsTab({ team }: AdminPageProps) {
     if (!pending || !selected) return;
     setError('');
     const removing = pending.kind === 'remove' ? pending.customer : null;
-    const fallback = t(removing ? 'tagsTab.errors.remove' : 'tagsTab.errors.delete');
+    const fallback = t(removing ? 'tagsTab.error.removeFailed' : 'tagsTab.error.deleteFailed');
     setRemovingId(removing?.id ?? null);
     try {
       const done = removing ? await tagsData.removeCustomer(removing.id, selected.id, scope) : await tagsData.remove(selected.id, scope);
@@ -95,9 +99,9 @@ export function TagsTab({ team }: AdminPageProps) {
   const openChat = async (customer: TagCustomer, expandPanel: boolean) => {
     setError('');
     const name = displayNameOf(customer);
-    if (!serviceNumberId) return setError(t('tagsTab.errors.noRoomServiceNumber', { name }));
+    if (!serviceNumberId) return setError(t('tagsTab.error.serviceNumberMissingForChat', { name }));
     const roomId = await tagsData.resolveRoom(customer.id, customer.roomId ?? undefined, serviceNumberId).catch(() => null);
-    if (!roomId) return setError(t('tagsTab.errors.noRoom', { name }));
+    if (!roomId) return setError(t('tagsTab.error.chatNotFound', { name }));
     void navigate?.(navigationTarget('messages', { chatRoomId: roomId, expandPanel: expandPanel ? '1' : null }));
   };
 
@@ -111,11 +115,11 @@ export function TagsTab({ team }: AdminPageProps) {
   const confirmText =
     pending?.kind === 'remove'
       ? selected
-        ? t('tagsTab.confirm.removeMessage', { customerName: displayNameOf(pending.customer), tagName: selected.name })
-        : t('tagsTab.confirm.removeFallback')
+        ? t('tagsTab.dialog.removeDescription', { customerName: displayNameOf(pending.customer), tagName: selected.name })
+        : t('tagsTab.dialog.removeFallbackDescription')
       : selected
-        ? t('tagsTab.confirm.deleteMessage', { tagName: selected.name })
-        : t('tagsTab.confirm.deleteFallback');
+        ? t('tagsTab.dialog.deleteDescription', { tagName: selected.name })
+        : t('tagsTab.dialog.deleteFallbackDescription');
 
   return (
     <div className="tenant-tags-tab space-y-4 p-4" data-testid="tags-tab">
@@ -124,17 +128,17 @@ export function TagsTab({ team }: AdminPageProps) {
         <header className="flex flex-wrap items-center justify-between gap-2">
           <div>
             <p className="text-[11px] font-semibold tracking-wider text-sky-600">{t('tagsTab.panel.eyebrow')}</p>
-            <h4 className="text-base font-semibold text-slate-900" data-testid="tags-selected-name">{selected?.name ?? t('tagsTab.panel.noSelection')}</h4>
+            <h4 className="text-base font-semibold text-slate-900" data-testid="tags-selected-name">{selected?.name ?? t('tagsTab.panel.defaultTagName')}</h4>
           </div>
           <div className="flex gap-2">
             <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={!selected} onClick={() => startForm('edit')} data-testid="tags-edit">
-              {t('tagsTab.panel.edit')}
+              {t('tagsTab.actions.edit')}
             </button>
             <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={!selected} onClick={() => setPending({ kind: 'delete' })} data-testid="tags-delete">
-              {t('tagsTab.panel.delete')}
+              {t('tagsTab.actions.delete')}
             </button>
             <button type="button" className={buttonVariants({ size: 'sm' })} onClick={() => startForm('create')} data-testid="tags-create">
-              {t('tagsTab.panel.create')}
+              {t('tagsTab.actions.create')}
             </button>
           </div>
         </header>
@@ -157,11 +161,11 @@ export function TagsTab({ team }: AdminPageProps) {
       <ConfirmDialog
         open={!!pending}
         onOpenChange={(open) => !open && setPending(null)}
-        title={t(pending?.kind === 'remove' ? 'tagsTab.confirm.removeTitle' : 'tagsTab.confirm.deleteTitle')}
+        title={t(pending?.kind === 'remove' ? 'tagsTab.dialog.removeTitle' : 'tagsTab.dialog.deleteTitle')}
         description={confirmText}
-        cancelLabel={t('tagsTab.confirm.cancel')}
-        confirmLabel={t(pending?.kind === 'remove' ? 'tagsTab.confirm.removeAction' : 'tagsTab.confirm.deleteAction')}
-        busyLabel={t('tagsTab.confirm.busy')}
+        cancelLabel={t('tagsTab.actions.cancel')}
+        confirmLabel={t(pending?.kind === 'remove' ? 'tagsTab.dialog.confirmRemove' : 'tagsTab.dialog.confirmDelete')}
+        busyLabel={t('tagsTab.dialog.confirmRemove')}
         onConfirm={confirmPending}
       />
     </div>

@@ -17,11 +17,11 @@ export function EntrySourceCard({ source, actions }: { source: EntrySource; acti
   const { t } = useTranslation('tenant');
   const [menu, setMenu] = useState(false);
   const items: Array<[string, string, () => void]> = [
-    ['details', t('entryReasons.card.details'), () => actions.open(source)],
-    ['link', t('entryReasons.card.link'), () => actions.link(source)],
-    ['toggle', isEnabled(source) ? t('entryReasons.card.disable') : t('entryReasons.card.enable'), () => actions.toggle(source)],
-    ['edit', t('entryReasons.card.edit'), () => actions.edit(source)],
-    ['delete', t('entryReasons.card.delete'), () => actions.remove(source)],
+    ['details', t('entryReasons.actions.viewDetails'), () => actions.open(source)],
+    ['link', t('entryReasons.actions.generateLink'), () => actions.link(source)],
+    ['toggle', isEnabled(source) ? t('entryReasons.actions.disable') : t('entryReasons.actions.enable'), () => actions.toggle(source)],
+    ['edit', t('entryReasons.actions.edit'), () => actions.edit(source)],
+    ['delete', t('entryReasons.actions.delete'), () => actions.remove(source)],
   ];
   return (
     <div role="button" tabIndex={0} className="relative cursor-pointer space-y-2 rounded-lg border p-3 hover:border-sky-300" onClick={() => actions.open(source)} onKeyDown={(e) => e.key === 'Enter' && actions.open(source)} data-testid={`entry-card-${source.id}`}>
@@ -34,7 +34,7 @@ export function EntrySourceCard({ source, actions }: { source: EntrySource; acti
         <button
           type="button"
           className="rounded p-1 text-slate-500 hover:bg-slate-100"
-          aria-label={t('entryReasons.card.menu', { name: source.name })}
+          aria-label={t('entryReasons.actions.openMenu', { name: source.name })}
           onClick={(e) => {
             e.stopPropagation();
             setMenu(!menu);
@@ -64,7 +64,7 @@ export function EntrySourceCard({ source, actions }: { source: EntrySource; acti
           </div>
         ) : null}
       </div>
-      <p className="line-clamp-2 text-xs text-slate-600">{source.description ?? t('entryReasons.card.noDescription')}</p>
+      <p className="line-clamp-2 text-xs text-slate-600">{source.description ?? t('entryReasons.common.emptyDescription')}</p>
       <div className="flex items-center justify-between">
         <StatusBadge source={source} />
         <ValidityText source={source} />

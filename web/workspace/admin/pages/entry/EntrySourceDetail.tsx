@@ -20,17 +20,17 @@ export function EntrySourceDetail({ source, actions, onBack }: { source: EntrySo
   const { t } = useTranslation('tenant');
   const enabled = isEnabled(source);
   const rows: Array<[string, React.ReactNode]> = [
-    [t('entryReasons.detail.type'), t(`entryReasons.sourceType.${source.type}`)],
-    [t('entryReasons.detail.name'), source.name],
-    [t('entryReasons.detail.businessId'), source.businessId ?? '—'],
-    [t('entryReasons.detail.validity'), <ValidityText key="v" source={source} />],
-    [t('entryReasons.detail.createdAt'), timeText(source.createdAt)],
-    [t('entryReasons.detail.updatedAt'), timeText(source.updatedAt)],
+    [t('entryReasons.detail.fields.type'), t(`entryReasons.sourceType.${source.type}`)],
+    [t('entryReasons.detail.fields.name'), source.name],
+    [t('entryReasons.detail.fields.businessId'), source.businessId ?? '—'],
+    [t('entryReasons.detail.fields.validity'), <ValidityText key="v" source={source} />],
+    [t('entryReasons.detail.fields.createdAt'), timeText(source.createdAt)],
+    [t('entryReasons.detail.fields.updatedAt'), timeText(source.updatedAt)],
   ];
   return (
     <div className="space-y-4 p-4" data-testid="entry-detail">
       <header className="flex items-center gap-2">
-        <button type="button" className="rounded p-1 text-slate-500 hover:bg-slate-100" aria-label={t('entryReasons.form.back')} onClick={onBack} data-testid="entry-detail-back">
+        <button type="button" className="rounded p-1 text-slate-500 hover:bg-slate-100" aria-label={t('entryReasons.actions.cancel')} onClick={onBack} data-testid="entry-detail-back">
           <ArrowLeft className="size-4" />
         </button>
         <h3 className="truncate text-base font-semibold text-slate-900">{source.name}</h3>
@@ -39,19 +39,19 @@ export function EntrySourceDetail({ source, actions, onBack }: { source: EntrySo
         <TypeTile source={source} />
         <div className="min-w-0 flex-1 space-y-1">
           <StatusBadge source={source} />
-          <p className="text-xs text-slate-500">{enabled ? t('entryReasons.detail.enabledHint') : t('entryReasons.detail.disabledHint')}</p>
+          <p className="text-xs text-slate-500">{enabled ? t('entryReasons.detail.statusEnabledDescription') : t('entryReasons.detail.statusDisabledDescription')}</p>
         </div>
         <label className="flex items-center gap-1 text-sm text-slate-600">
-          {t('entryReasons.detail.status')}
-          <input type="checkbox" role="switch" checked={enabled} onChange={() => actions.toggle(source)} data-testid="entry-detail-switch" />
+          {t('entryReasons.detail.statusTitle')}
+          <input type="checkbox" role="switch" aria-label={t('entryReasons.detail.statusSwitchAriaLabel')} checked={enabled} onChange={() => actions.toggle(source)} data-testid="entry-detail-switch" />
         </label>
       </section>
       <section className="space-y-2">
-        <h4 className="text-sm font-semibold text-slate-700">{t('entryReasons.detail.overview')}</h4>
+        <h4 className="text-sm font-semibold text-slate-700">{t('entryReasons.detail.overviewTitle')}</h4>
         <Metrics source={source} />
       </section>
       <section className="space-y-2">
-        <h4 className="text-sm font-semibold text-slate-700">{t('entryReasons.detail.basics')}</h4>
+        <h4 className="text-sm font-semibold text-slate-700">{t('entryReasons.detail.basicInfoTitle')}</h4>
         <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1 text-sm">
           {rows.map(([label, value]) => (
             <div key={label} className="contents">
@@ -63,13 +63,13 @@ export function EntrySourceDetail({ source, actions, onBack }: { source: EntrySo
       </section>
       <div className="flex gap-2">
         <button type="button" className={buttonVariants({ size: 'sm' })} onClick={() => actions.link(source)} data-testid="entry-detail-link">
-          {t('entryReasons.card.link')}
+          {t('entryReasons.actions.generateLink')}
         </button>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={() => actions.edit(source)}>
-          {t('entryReasons.card.edit')}
+          {t('entryReasons.actions.edit')}
         </button>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={() => actions.remove(source)}>
-          {t('entryReasons.card.delete')}
+          {t('entryReasons.actions.delete')}
         </button>
       </div>
     </div>

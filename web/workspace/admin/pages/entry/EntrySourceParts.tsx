@@ -42,9 +42,9 @@ export function ValidityText({ source }: { source: EntrySource }) {
 export function Metrics({ source }: { source: EntrySource }) {
   const { t } = useTranslation('tenant');
   const cells: Array<[string, string]> = [
-    [t('entryReasons.card.totalEntries'), source.totalEntries.toLocaleString('en-US')],
-    [t('entryReasons.card.handoffs'), handoffCount(source).toLocaleString('en-US')],
-    [t('entryReasons.card.conversion'), percentText(source.conversionRate)],
+    [t('entryReasons.metrics.totalEntries'), source.totalEntries.toLocaleString('en-US')],
+    [t('entryReasons.metrics.handoffCount'), handoffCount(source).toLocaleString('en-US')],
+    [t('entryReasons.metrics.conversionRate'), percentText(source.conversionRate)],
   ];
   return (
     <dl className="grid grid-cols-3 gap-2 text-center">

@@ -33,14 +33,14 @@ export function TagCustomers({ tag, removingId, onOpen, onRemove }: Props) {
   return (
     <section className="space-y-2">
       <div className="flex gap-2">
-        <input className="min-w-0 flex-1 rounded-md border px-2 py-1.5 text-sm" value={filter} placeholder={t('tagsTab.customers.filter')} onChange={(e) => setFilter(e.target.value)} data-testid="tags-customer-filter" />
+        <input className="min-w-0 flex-1 rounded-md border px-2 py-1.5 text-sm" value={filter} placeholder={t('tagsTab.placeholder.searchCustomer')} onChange={(e) => setFilter(e.target.value)} data-testid="tags-customer-filter" />
         {filter ? (
           <button type="button" className="text-xs text-sky-600" onClick={() => setFilter('')}>
-            {t('tagsTab.customers.clearFilter')}
+            {t('tagsTab.actions.clearFilter')}
           </button>
         ) : null}
       </div>
-      {matches.length === 0 ? <p className="text-sm text-slate-500">{t('tagsTab.customers.empty')}</p> : null}
+      {matches.length === 0 ? <p className="text-sm text-slate-500">{t('tagsTab.empty.customers')}</p> : null}
       <ul className="divide-y">
         {matches.slice(0, shown).map((customer) => {
           const name = displayNameOf(customer);
@@ -64,7 +64,7 @@ export function TagCustomers({ tag, removingId, onOpen, onRemove }: Props) {
                   onOpen(customer, false);
                 }}
               >
-                {t('tagsTab.customers.openChat')}
+                {t('tagsTab.actions.openChat')}
               </button>
               <button
                 type="button"
@@ -76,7 +76,7 @@ export function TagCustomers({ tag, removingId, onOpen, onRemove }: Props) {
                 }}
                 data-testid={`tags-customer-remove-${customer.id}`}
               >
-                {t('tagsTab.customers.remove')}
+                {t('tagsTab.actions.remove')}
               </button>
             </li>
           );
@@ -84,9 +84,9 @@ export function TagCustomers({ tag, removingId, onOpen, onRemove }: Props) {
       </ul>
       {more ? (
         <div ref={end} className="flex items-center justify-between text-xs text-slate-500">
-          <span>{t('tagsTab.customers.loaded', { loaded: shown, total: matches.length })}</span>
+          <span>{t('tagsTab.status.loadedCustomers', { loaded: shown, total: matches.length })}</span>
           <button type="button" className="text-sky-600" onClick={() => setShown((n) => n + CUSTOMERS_PER_STEP)}>
-            {t('tagsTab.customers.more')}
+            {t('tagsTab.actions.loadMore')}
           </button>
         </div>
       ) : null}

@@ -22,15 +22,15 @@ export function TagForm({ editing, fields, busy, onChange, onSave, onCancel }: P
   return (
     <div className="grid gap-2 rounded-lg border bg-slate-50 p-3" data-testid="tags-form">
       <label className="grid gap-1 text-sm text-slate-700">
-        {t('tagsTab.form.name')}
-        <input className={input} value={fields.name} placeholder={t('tagsTab.form.namePlaceholder')} onChange={(e) => set({ name: e.target.value })} data-testid="tags-form-name" />
+        {t('tagsTab.form.nameLabel')}
+        <input className={input} value={fields.name} placeholder={t('tagsTab.placeholder.name')} onChange={(e) => set({ name: e.target.value })} data-testid="tags-form-name" />
       </label>
       <label className="grid gap-1 text-sm text-slate-700">
-        {t('tagsTab.form.description')}
-        <input className={input} value={fields.description} placeholder={t('tagsTab.form.descriptionPlaceholder')} onChange={(e) => set({ description: e.target.value })} data-testid="tags-form-description" />
+        {t('tagsTab.form.descriptionLabel')}
+        <input className={input} value={fields.description} placeholder={t('tagsTab.placeholder.description')} onChange={(e) => set({ description: e.target.value })} data-testid="tags-form-description" />
       </label>
       <div className="grid gap-1 text-sm text-slate-700">
-        {t('tagsTab.form.colour')}
+        {t('tagsTab.form.colorLabel')}
         <div className="flex flex-wrap items-center gap-2">
           {PALETTE.map((colour) => (
             <button
@@ -38,24 +38,24 @@ export function TagForm({ editing, fields, busy, onChange, onSave, onCancel }: P
               type="button"
               className={cn('size-6 rounded-full border-2', fields.color.toLowerCase() === colour ? 'border-slate-800' : 'border-white')}
               style={{ background: colour }}
-              aria-label={t('tagsTab.form.swatch', { color: colour })}
+              aria-label={t('tagsTab.form.pickColor', { color: colour })}
               aria-pressed={fields.color.toLowerCase() === colour}
               onClick={() => set({ color: colour })}
               data-testid={`tags-form-colour-${colour.slice(1)}`}
             />
           ))}
           <label className="flex items-center gap-1 text-xs text-slate-500">
-            {t('tagsTab.form.custom')}
+            {t('tagsTab.form.customColor')}
             <input type="color" value={fields.color} onChange={(e) => set({ color: e.target.value })} />
           </label>
         </div>
       </div>
       <div className="flex justify-end gap-2">
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onCancel}>
-          {t('tagsTab.form.cancel')}
+          {t('tagsTab.actions.cancel')}
         </button>
         <button type="button" className={buttonVariants({ size: 'sm' })} disabled={busy} onClick={onSave} data-testid="tags-form-save">
-          {editing ? t('tagsTab.form.saveEdit') : t('tagsTab.form.saveCreate')}
+          {editing ? t('tagsTab.actions.saveEdit') : t('tagsTab.actions.save')}
         </button>
       </div>
     </div>

@@ -40,11 +40,11 @@ describe('checks before a request', () => {
   const tags = [tag('v', 'VIP', 1), tag('n', '新客', 2)];
   it.each([
     ['a blank name', tags, '  ', 'sn', undefined, 'nameRequired'],
-    ['no service number', tags, 'x', '', undefined, 'noServiceNumber'],
-    ['"vip" beside "VIP"', tags, ' vip ', 'sn', undefined, 'duplicate'],
+    ['no service number', tags, 'x', '', undefined, 'serviceNumberMissingForCreate'],
+    ['"vip" beside "VIP"', tags, ' vip ', 'sn', undefined, 'duplicateName'],
     ['renaming VIP to vip', tags, 'vip', 'sn', 'v', null],
-    ['renaming 新客 to VIP', tags, 'VIP', 'sn', 'n', 'duplicate'],
-    ['a 51st label', Array.from({ length: 50 }, (_, i) => tag(`t${i}`, `L${i}`, 0)), 'new', 'sn', undefined, 'limit'],
+    ['renaming 新客 to VIP', tags, 'VIP', 'sn', 'n', 'duplicateName'],
+    ['a 51st label', Array.from({ length: 50 }, (_, i) => tag(`t${i}`, `L${i}`, 0)), 'new', 'sn', undefined, 'limitReached'],
     ['renaming one of 50', Array.from({ length: 50 }, (_, i) => tag(`t${i}`, `L${i}`, 0)), 'new', 'sn', 't1', null],
   ] as const)('%s', (_label, list, name, sn, editing, expected) => expect(tagProblem(list, name, sn, editing)).toBe(expected));
 

@@ -73,15 +73,15 @@ export function nextSelection(tags: readonly AdminTag[], current: string | null,
   return tags[0]?.id ?? null;
 }
 
-export type TagProblem = 'nameRequired' | 'noServiceNumber' | 'duplicate' | 'limit';
+export type TagProblem = 'nameRequired' | 'serviceNumberMissingForCreate' | 'duplicateName' | 'limitReached';
 
 /** Why a label may not be created or renamed as typed; `editingId` names the label being renamed. */
 export function tagProblem(tags: readonly AdminTag[], name: string, serviceNumberId: string, editingId?: string): TagProblem | null {
   const wanted = name.trim().toLowerCase();
   if (!wanted) return 'nameRequired';
-  if (!serviceNumberId) return 'noServiceNumber';
-  if (tags.some((t) => t.id !== editingId && t.name.trim().toLowerCase() === wanted)) return 'duplicate';
-  if (!editingId && tags.length >= LABEL_LIMIT) return 'limit';
+  if (!serviceNumberId) return 'serviceNumberMissingForCreate';
+  if (tags.some((t) => t.id !== editingId && t.name.trim().toLowerCase() === wanted)) return 'duplicateName';
+  if (!editingId && tags.length >= LABEL_LIMIT) return 'limitReached';
   return null;
 }
 
