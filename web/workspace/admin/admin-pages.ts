@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
+import { ChannelsTab } from './pages/channels/ChannelsTab';
 import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TagsTab } from './pages/TagsTab';
@@ -11,6 +12,7 @@ import { TeamSettingsTab } from './pages/TeamSettingsTab';
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
   service: ServiceSettingsTab,
+  channels: ChannelsTab,
   entry: EntryReasonsTab,
   tags: TagsTab,
 };
