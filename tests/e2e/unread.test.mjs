@@ -17,6 +17,15 @@ describe('unread counts', () => {
   let launcher;
   const badge = () => launcher.lines.at(-1)?.count;
   const row = (roomId) => `[data-testid="room-list-row"][data-room-id="${roomId}"]`;
+  /** The account's count per team as the backend's team list has it. */
+  const backendTeams = async () => {
+    const response = await fetch(`${BACKEND}/graphql`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', satoken: TOKEN, 'x-tenant-id': TENANT },
+      body: JSON.stringify({ operationName: 'TenantRelations', query: 'query TenantRelations { tenantRelations { success data { id unreadCount } } }' }),
+    });
+    return Object.fromEntries((await response.json()).data.tenantRelations.data.map((r) => [r.id, r.unreadCount]));
+  };
   /** The account's total as the backend's team list counts it. */
   const backendTotal = async () => {
     const response = await fetch(`${BACKEND}/graphql`, {
@@ -85,5 +94,49 @@ describe('unread counts', () => {
     await waitFor(async () => (await backendTeamUnread()) === 0, 'the active room read on the backend again');
     await settled();
     assert.equal(await teamBadge(), null);
+  });
+
+  it('reads the totals again after a room is read, after a reconnect and after a team switch: badge and team panel agree with the backend', async () => {
+    const badgeAtBackend = async (when) => {
+      const total = await backendTotal();
+      await waitFor(() => badge() === total, `the badge at the backend's ${total} ${when}`).catch((error) => {
+        throw new Error(`${error.message}: the launcher shows ${badge()}`);
+      });
+    };
+    /** The team panel opened: each other team's count as the backend has it. */
+    const panelAtBackend = async (otherTeam, when) => {
+      if (!(await signedIn.has('[data-testid="drawer"]'))) await signedIn.shell.session.click('[data-testid="sidebar-team"]');
+      await waitFor(() => signedIn.has(`[data-testid="drawer-team-${otherTeam}"]`), 'the team panel');
+      const shown = () => signedIn.text(`[data-testid="drawer-team-${otherTeam}-unread"]`).then((text) => Number(text ?? 0));
+      await waitFor(async () => (await shown()) === (await backendTeams())[otherTeam], `${otherTeam}'s count at the backend's ${when}`).catch(async (error) => {
+        throw new Error(`${error.message}: the panel shows ${await shown()}, the backend ${JSON.stringify(await backendTeams())}`);
+      });
+      await signedIn.shell.session.click('[data-testid="drawer-close"]');
+      await waitFor(async () => !(await signedIn.has('[data-testid="drawer"]')), 'the panel closed');
+    };
+    // The agent works in a customer's room while a colleague writes twice in the team room.
+    await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
+    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active');
+    for (const text of ['明天盤點', '記得帶鑰匙']) await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text });
+    await badgeAtBackend('after the colleague wrote');
+    const before = await backendTotal();
+    // Opening the team room reads it: the total drops on the backend and the badge follows.
+    await signedIn.shell.session.click(`${row('room-team-1')} [data-testid="room-list-row-title"]`);
+    await waitFor(async () => (await backendTotal()) < before, 'the team room read on the backend');
+    await badgeAtBackend('after the room was read');
+
+    // The socket drops; a customer writes meanwhile; after the reconnect the total is the backend's.
+    await control('drop', { accountId: 'acc-demo-1' });
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '有人在嗎？' });
+    await badgeAtBackend('after the reconnect');
+
+    // To the other team: the badge keeps the account's total and the panel shows the first team's count.
+    await signedIn.shell.session.click('[data-testid="sidebar-team"]');
+    await waitFor(() => signedIn.has('[data-testid="drawer-team-tenant-demo-2"]'), 'the team panel');
+    await signedIn.shell.session.click('[data-testid="drawer-team-tenant-demo-2"]');
+    await waitFor(async () => !(await signedIn.has('[data-testid="drawer"]')), 'the panel closed');
+    await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: '換了團隊還看得到嗎？' });
+    await badgeAtBackend('after the team switch');
+    await panelAtBackend(TENANT, 'after the team switch');
   });
 });

@@ -17,3 +17,6 @@ export const PREVIEW_TEXT_LIMIT = 500;
  * JSON); a longer one gives way to the preview of the message's text.
  */
 export const STRUCTURED_PREVIEW_LIMIT = 4000;
+
+/** How much of a message's text search looks at: a customer's text of megabytes is searched by its beginning. */
+export const SEARCH_TEXT_LIMIT = 20000;

@@ -10,6 +10,7 @@ import { loadSchema } from './schema.mjs';
 import { attachSocketServer, SOCKET_NAMESPACE } from './socket.mjs';
 import { createState, record } from './state.mjs';
 import { attachBackend } from './workspace/index.mjs';
+import { metaOAuthPage } from './workspace/meta-oauth.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
 const MAX_JSON_BYTES = 5 * 1024 * 1024;
@@ -97,6 +98,10 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
       if (req.method === 'OPTIONS') return send(res, cors, { status: 204 });
       if (url.pathname.startsWith('/__control/')) {
         return send(res, cors, await handleControl(backend, req.method, url, () => readJson(req)));
+      }
+      if (url.pathname === '/meta/oauth/authorize') {
+        const form = new URLSearchParams(req.method === 'POST' ? await readText(req) : '');
+        return send(res, {}, metaOAuthPage(state.workspace, req.method, url, form));
       }
       if (url.pathname === '/graphql' && req.method === 'POST') {
         const headers = lowerCaseHeaders(req);

@@ -3,10 +3,12 @@
 import type { ComponentType } from 'react';
 import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
+import { ChannelsTab } from './pages/channels/ChannelsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
 
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
   service: ServiceSettingsTab,
+  channels: ChannelsTab,
 };

@@ -1,7 +1,7 @@
 // The message half of the chat store: first and older pages, the load around one message, sending
 // with its time-out and the takeover check, read marking, recall and delete, and the service claims.
 import type { ChatMessage, ChatRoom } from '@/data/records';
-import { emitSidebarUnreadUpdated } from '@/data/sync/events';
+import { emitRoomRead, emitSidebarUnreadUpdated } from '@/data/sync/events';
 import { chatData, type MessageQuery } from './chat-data';
 import { errorText, withEntry, type ChatStateData, type StoreApi } from './chat-state';
 import {
@@ -379,7 +379,9 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
         failure = errorText(error, 'unknown error');
       }
       console.info(TAG, 'sidebar unread after room read', { roomId, tenantId, serviceNumberId, formerCount, source, count, error: failure });
-      if (source === 'tenant-unread-summary' && tenantId && epoch === currentEpoch()) emitSidebarUnreadUpdated({ tenantId, navId: 'messages', unreadCount: count });
+      if (epoch !== currentEpoch()) return;
+      if (source === 'tenant-unread-summary' && tenantId) emitSidebarUnreadUpdated({ tenantId, navId: 'messages', unreadCount: count });
+      emitRoomRead(roomId);
     },
 
     getFirstUnreadMessageId(roomId) {

@@ -25,7 +25,8 @@ import { logoutFromWorkspace } from './session-actions';
 import { Sidebar } from './Sidebar';
 import { roleInTeam } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
-import { refreshTeamPanel } from './team-panel';
+import { readUnreadTotalsAgain } from './unread-totals';
+import { ROOM_READ_EVENT } from '@/data/sync/events';
 import { readTeamSettings } from './team-settings';
 import { switchTeam } from './team-switch';
 import { useFrameSearch } from './use-frame-search';
@@ -59,8 +60,13 @@ function writeViewportDiagnostics(): void {
 
 /** The sidebar's data follows the team and the unread announcements of the chat workspace. */
 function useSidebarFeed(teamId: string | null): void {
+  const previousTeam = useRef(teamId);
   useEffect(() => {
-    void useSidebarStore.getState().load(teamId);
+    const before = previousTeam.current;
+    previousTeam.current = teamId;
+    const load = useSidebarStore.getState().load(teamId);
+    // Another team: every team's count and the account's total are read again once its sidebar stands.
+    if (before && teamId && before !== teamId) void load.then(readUnreadTotalsAgain);
   }, [teamId]);
   useEffect(() => {
     const onUnread = (event: Event) => {
@@ -72,12 +78,15 @@ function useSidebarFeed(teamId: string | null): void {
         tenantId: typeof detail.tenantId === 'string' && detail.tenantId ? detail.tenantId : undefined,
       });
     };
-    const onSyncComplete = () => void useSidebarStore.getState().refreshSummary();
+    // A synchronisation (also the one after a reconnect) and a room read change counts no notice carries.
+    const readAgain = () => void readUnreadTotalsAgain();
     window.addEventListener(SIDEBAR_UNREAD_UPDATED, onUnread);
-    window.addEventListener(DATA_SYNC_COMPLETE, onSyncComplete);
+    window.addEventListener(DATA_SYNC_COMPLETE, readAgain);
+    window.addEventListener(ROOM_READ_EVENT, readAgain);
     return () => {
       window.removeEventListener(SIDEBAR_UNREAD_UPDATED, onUnread);
-      window.removeEventListener(DATA_SYNC_COMPLETE, onSyncComplete);
+      window.removeEventListener(DATA_SYNC_COMPLETE, readAgain);
+      window.removeEventListener(ROOM_READ_EVENT, readAgain);
       useSidebarStore.getState().unsubscribe();
     };
   }, []);
@@ -214,7 +223,7 @@ export function AppShell() {
 
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
-    void refreshTeamPanel();
+    void readUnreadTotalsAgain();
   };
 
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */

@@ -64,7 +64,7 @@ function TeamRow({ team, onClick }: { team: SidebarTeam; onClick(): void }) {
         <span className="block truncate text-sm font-medium text-slate-900">{team.name}</span>
         <span className="block text-xs text-slate-500">{t(`switcher.roles.${team.role}`)}</span>
       </span>
-      <CountBadge count={team.unreadCount} />
+      <CountBadge count={team.unreadCount} testId={`drawer-team-${team.id}-unread`} />
     </button>
   );
 }

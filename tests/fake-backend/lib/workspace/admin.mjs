@@ -1,6 +1,7 @@
 // Team administration: service number profile and settings, channels, invitations, room membership, robot
 // knowledge, broadcasts, entry reasons, points and orders.
 import { cursorPage, failed, indexPage, live, newId, nextMark, ok } from './store.mjs';
+import { metaOAuthHandlers } from './meta-oauth.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
 const part = (tenant, name) => (tenant.admin[name] ??= {});
@@ -25,7 +26,10 @@ function bindChannel(key) {
   return withViewer((viewer, request) => {
     onlyOwner(viewer);
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
-    part(viewer.tenant, 'channels')[key] = { ...request, channel: CHANNEL_KEYS[key], serviceNumberId: sn.id, tenantId: viewer.tenantId, status: 'Enable', accessToken: undefined };
+    // The credentials come flat or inside the channel's own part of the request (lineDto, facebookDto, instagramDto).
+    const { lineDto, facebookDto, instagramDto, ...rest } = request;
+    const fields = { ...rest, ...(lineDto ?? facebookDto ?? instagramDto ?? {}) };
+    part(viewer.tenant, 'channels')[key] = { ...fields, channel: CHANNEL_KEYS[key], serviceNumberId: sn.id, tenantId: viewer.tenantId, status: 'Enable', accessToken: undefined };
     return ok(true);
   });
 }
@@ -136,15 +140,7 @@ export const adminHandlers = {
   UnbindLineLoginChannel: unbindChannel('lineLogin'),
   UnbindFacebookChannel: unbindChannel('facebook'),
   UnbindInstagramChannel: unbindChannel('instagram'),
-  CreateMetaOAuthSession: withViewer((viewer, request) => {
-    const state = newId(viewer.ws, 'meta-oauth');
-    part(viewer.tenant, 'metaSessions')[state] = { state, channel: request.channel ?? 'Facebook', serviceNumberId: request.serviceNumberId ?? viewer.tenant.bossServiceNumberId, status: 'Pending' };
-    return ok({ ...part(viewer.tenant, 'metaSessions')[state], authUrl: `https://meta.example/oauth?state=${state}` });
-  }),
-  PollMetaOAuthSession: withViewer((viewer, request) => {
-    const session = part(viewer.tenant, 'metaSessions')[request.state];
-    return session ? ok(session) : failed('授權會話不存在', 'META_SESSION_NOT_FOUND');
-  }),
+  ...metaOAuthHandlers,
   CreateInvitation: withViewer((viewer, request) => {
     const code = `INV${String(viewer.ws.serial + 1).padStart(6, '0')}`;
     viewer.ws.serial += 1;

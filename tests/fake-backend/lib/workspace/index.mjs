@@ -7,6 +7,7 @@ import { chatServiceHandlers, serveAs } from './chat-service.mjs';
 import { crmHandlers } from './crm.mjs';
 import { customerWrites } from './customer.mjs';
 import { envelopes } from './envelopes.mjs';
+import { decideMetaSession } from './meta-oauth.mjs';
 import { nuboHandlers } from './nubo.mjs';
 import { peopleHandlers } from './people.mjs';
 import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
@@ -59,6 +60,10 @@ export async function handleWorkspaceControl(state, action, url, body) {
       if (roomId) return tenant.rooms[roomId] ? { json: { room: tenant.rooms[roomId], messages: tenant.messages[roomId] ?? [], members: tenant.members[roomId] ?? [] } } : bad(`no room ${roomId}`, 404);
       const kind = url.searchParams.get('kind');
       return kind && kind in tenant ? { json: tenant[kind] } : bad('kind must name a part of the team (rooms, contacts, favorites, ...)');
+    }
+    case 'POST meta-oauth': {
+      const decided = decideMetaSession(ws, body);
+      return decided.error ? bad(decided.error, decided.status) : { json: decided.session };
     }
     case 'POST seed':
       try {

@@ -11,6 +11,9 @@ export function attachBackend(state, backend) {
 
 const backendOf = (state) => state[BACKEND] ?? null;
 
+/** The address the backend listens on (empty before it listens). */
+export const backendUrlOf = (state) => backendOf(state)?.url ?? '';
+
 export { roomChannel } from './rooms-visible.mjs';
 import { roomChannel } from './rooms-visible.mjs';
 

@@ -5,7 +5,7 @@ import { fetchThemeItem } from '../../../transport/rest';
 import { channelOperations, type OperationRecord } from '../../../transport/operations';
 import { isObj, text, type Obj } from '@/utilities/values';
 import { callOperation, type Envelope } from '../envelope';
-import { flagMutation, mustSucceed, readChecked } from './shapes';
+import { confirmedMutation, mustSucceed, readChecked } from './shapes';
 
 export interface ChannelState {
   channel: string;
@@ -44,8 +44,9 @@ export async function getPersonalTenantChannelList(tenantId: string): Promise<Pe
 
 export const getPersonalChannelStates = getPersonalTenantChannelList;
 
-const bind = (operation: OperationRecord) => (request: Obj) => flagMutation(operation, { request });
-const unbind = (operation: OperationRecord) => (serviceNumberId: string) => flagMutation(operation, { request: { serviceNumberId } });
+// A refused bind or unbind throws the backend's reason.
+const bind = (operation: OperationRecord) => (request: Obj) => confirmedMutation(operation, { request });
+const unbind = (operation: OperationRecord) => (serviceNumberId: string) => confirmedMutation(operation, { request: { serviceNumberId } });
 
 export const bindLineChannel = bind(channelOperations.bindLineChannel);
 export const bindLineLoginChannel = bind(channelOperations.bindLineLoginChannel);
@@ -57,7 +58,7 @@ export const unbindInstagramChannel = unbind(channelOperations.unbindInstagramCh
 
 /** Sends only what binding a page needs, never the rest of the caller's Facebook data. */
 export const bindFacebookChannel = (facebook: { serviceNumberId?: string; code?: string; accessToken?: string; name?: string }) =>
-  flagMutation(channelOperations.bindFacebookChannel, {
+  confirmedMutation(channelOperations.bindFacebookChannel, {
     request: { serviceNumberId: facebook.serviceNumberId, code: facebook.code, accessToken: facebook.accessToken, name: facebook.name },
   });
 

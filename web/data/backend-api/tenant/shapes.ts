@@ -58,6 +58,14 @@ export function mustSucceed<T>(envelope: Envelope, failure: string, map: (data: 
   return mapped;
 }
 
+/**
+ * Shape D for saves whose answer is only a flag: true when it took; a refusal (or a false answer) throws the
+ * backend's message, or an empty one for the page to put its own text in.
+ */
+export async function confirmedMutation(operation: OperationRecord, variables: Variables): Promise<true> {
+  return mustSucceed(await callOperation(operation, variables), '', (data) => (data === false ? null : true));
+}
+
 /** Shape E: `data`, else none. */
 export async function plainRead<T = unknown>(operation: OperationRecord, variables: Variables): Promise<T | undefined> {
   return ((await callOperation(operation, variables)).data ?? undefined) as T | undefined;

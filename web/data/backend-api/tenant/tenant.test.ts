@@ -31,6 +31,7 @@ import {
   normalizePromptConfig,
   normalizeRobotAssets,
   saveInboundReason,
+  saveServiceNumberConfig,
   saveServiceNumberWebchat,
   setRobotServicePlainText,
   setServiceNumberAvatar,
@@ -114,7 +115,7 @@ describe('shapes B to E', () => {
     expect(await addRoomMembers({ roomId: 'room-svc-2', memberIds: ['emp-none'] })).toEqual({ success: false, msg: '成員 emp-none 不存在', data: false, status: 200, code: 'MEMBER_NOT_FOUND' });
   });
 
-  test('C: channel binds answer whether they took; a Facebook bind sends only its four fields', async () => {
+  test('C: channel binds answer true when they took and throw the backend\'s reason when refused; a Facebook bind sends only its four fields', async () => {
     expect(await getPersonalTenantChannelList('  ')).toEqual({ line: null, lineLogin: null, facebook: null, instagram: null });
     expect(await api.operations('PersonalTenantChannelList')).toEqual([]);
     expect(await bindLineChannel({ serviceNumberId: 'sn-demo-1', channelId: '1650', channelSecret: 's', messageTotalCount: 500, extra: { a: 1 } })).toBe(true);
@@ -126,7 +127,15 @@ describe('shapes B to E', () => {
     expect(channels.instagram).toBeNull();
     expect(await unbindLineChannel('sn-demo-1')).toBe(true);
     expect((await lastCall('UnbindLineChannel')).variables).toEqual({ request: { serviceNumberId: 'sn-demo-1' } });
-    expect(await unbindLineChannel('sn-demo-1')).toBe(false);
+    await expect(unbindLineChannel('sn-demo-1')).rejects.toThrow('頻道未綁定');
+  });
+
+  test('a refused service settings save throws the backend\'s message; a bare false throws an empty one', async () => {
+    expect(await saveServiceNumberConfig({ serviceNumberId: 'sn-demo-1', timeoutTime: 30 })).toBe(true);
+    await failOnce('SaveServiceNumberConfig', { success: false, msg: ' 超時時間不合法 ', code: 'INVALID', data: null });
+    await expect(saveServiceNumberConfig({ serviceNumberId: 'sn-demo-1', timeoutTime: 0 })).rejects.toThrow('超時時間不合法');
+    await failOnce('SaveServiceNumberConfig', { success: true, data: false });
+    await expect(saveServiceNumberConfig({ serviceNumberId: 'sn-demo-1' })).rejects.toThrow(/^$/);
   });
 
   test('C: a payment that fails answers an object that says so', async () => {

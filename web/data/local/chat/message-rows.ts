@@ -17,9 +17,18 @@ const SENDERS: SenderKind[] = ['user' as SenderKind, 'agent', 'customer', 'secre
 
 const EXTRA_KEYS = ['template', 'event', 'location', 'senderAvatar', 'readSequence', 'structuredContent'] as const;
 
-/** `extra`: null without any of its members, the template alone when only it is there, else an object of those present. */
-export function extraOf(message: ChatMessage): string | null {
-  const present = EXTRA_KEYS.filter((k) => message[k] !== undefined && message[k] !== null);
+/** Whether the row's content is the structured content's own JSON text, which reading the row parses back. */
+function contentHoldsStructured(message: ChatMessage, content: string): boolean {
+  return isObj(message.structuredContent) && content.startsWith('{') && content === structuredContentText(message.structuredContent);
+}
+
+/**
+ * `extra`: null without any of its members, the template alone when only it is there, else an object of those present.
+ * A structured content the row's content already holds is not stored twice: a customer's text of megabytes would
+ * cross to the database and be written again in full.
+ */
+export function extraOf(message: ChatMessage, content: string): string | null {
+  const present = EXTRA_KEYS.filter((k) => message[k] !== undefined && message[k] !== null && (k !== 'structuredContent' || !contentHoldsStructured(message, content)));
   if (present.length === 0) return null;
   if (present.length === 1 && present[0] === 'template') return JSON.stringify(message.template);
   const out: Obj = {};

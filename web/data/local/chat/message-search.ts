@@ -5,6 +5,7 @@ import { containsPattern, LIKE_ESCAPE } from '../../like-pattern';
 import { getCurrentTenantId } from '../../records/currentContext';
 import type { ChatMessage } from '../../records/types';
 import { isObj, num, parseObj, text, type Obj } from '@/utilities/values';
+import { SEARCH_TEXT_LIMIT } from '@/utilities/text-prefix';
 import { attachmentFromRow, MESSAGE_COLUMNS, type Row } from './message-rows';
 
 const TAG = '[SqliteMessageStore]';
@@ -67,6 +68,19 @@ function tenantClause(column: string): { sql: string; params: string[] } {
   return tenant ? { sql: `(${column} = ? OR ${column} IS NULL)`, params: [tenant] } : { sql: '1 = 1', params: [] };
 }
 
+/**
+ * A stored content as search reads it: whole up to the limit; a longer one as the beginning of its text (kept in
+ * the JSON shape `searchTextOf` reads), so a huge text is neither carried into the page nor scanned whole.
+ */
+export function boundedContentSql(column: string): string {
+  const head = (value: string) => `substr(${value}, 1, ${SEARCH_TEXT_LIMIT})`;
+  return (
+    `CASE WHEN length(${column}) <= ${SEARCH_TEXT_LIMIT} THEN ${column} ` +
+    `WHEN json_valid(${column}) THEN json_object('text', ${head(`COALESCE(json_extract(${column}, '$.text'), json_extract(${column}, '$.content'))`)}) ` +
+    `ELSE ${head(column)} END`
+  );
+}
+
 const FILE_TYPES = new Set(['file', 'image', 'video', 'voice', 'audio']);
 
 /** What a stored text message is searched by: its text, a postback's display text, or a file's name. */
@@ -89,9 +103,11 @@ export async function searchMessages(db: DbClient, keyword: string, map: (rows: 
   if (!word) return [];
   const tenant = tenantClause('m.tenant_id');
   // JSON text keeps the words it holds, so the pattern narrows the rows; quotes and backslashes it would escape are not narrowed.
-  const narrow = /["\\]/.test(word) ? '' : `AND m.content LIKE ? ${LIKE_ESCAPE}`;
+  const content = boundedContentSql('m.content');
+  const narrow = /["\\]/.test(word) ? '' : `AND ${content} LIKE ? ${LIKE_ESCAPE}`;
+  const columns = MESSAGE_COLUMNS.split(', ').map((c) => (c === 'content' ? `${content} AS content` : `m.${c}`));
   const rows = await db.query(
-    `SELECT ${MESSAGE_COLUMNS.split(', ').map((c) => `m.${c}`).join(', ')}, r.name AS room_name, r.avatar AS room_avatar FROM messages m ` +
+    `SELECT ${columns.join(', ')}, r.name AS room_name, r.avatar AS room_avatar FROM messages m ` +
       'JOIN chat_rooms r ON r.id = m.room_id AND r.is_deleted = 0 ' +
       `WHERE m.is_deleted = 0 AND LOWER(m.content_type) = 'text' AND COALESCE(m.source, '') <> 'system' AND ${tenant.sql} ${narrow} ` +
       'ORDER BY COALESCE(m.send_time, m.created_at) DESC',
@@ -199,9 +215,11 @@ export async function listRoomFilterItems(db: DbClient, roomId: string, options:
   const items: RoomFilterItem[] = [];
   const limit = options.limit && options.limit > 0 ? options.limit : Infinity;
   if (options.kind === 'link') {
+    const content = boundedContentSql('m.content');
     const rows = await db.query(
-      `SELECT m.id, m.room_id, m.sequence, m.send_time, m.content FROM messages m WHERE m.room_id = ? AND m.is_deleted = 0 AND LOWER(m.content_type) = 'text' AND ${tenant.sql} ` +
-        `AND m.content LIKE '%http%' ORDER BY m.send_time DESC`,
+      `SELECT m.id, m.room_id, m.sequence, m.send_time, ${content} AS content FROM messages m ` +
+        `WHERE m.room_id = ? AND m.is_deleted = 0 AND LOWER(m.content_type) = 'text' AND ${tenant.sql} ` +
+        `AND ${content} LIKE '%http%' ORDER BY m.send_time DESC`,
       [roomId, ...tenant.params],
     );
     for (const row of rows) {

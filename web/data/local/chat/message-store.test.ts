@@ -11,6 +11,7 @@ import type { ChatMessage } from '../../records/types';
 import { FileDbClient, sqliteRows } from '../../testing/file-db-client';
 import { getMessageDisplayText, isPlaceholderPreview } from './message-preview';
 import { linksIn } from './message-search';
+import { SEARCH_TEXT_LIMIT } from '@/utilities/text-prefix';
 import { NEWEST_SEQUENCE, SqliteMessageStore } from './message-store';
 import { PENDING_PATCH_KEY, PendingCardPatches } from './process-card';
 
@@ -62,6 +63,18 @@ describe('saving', () => {
     await db.execute('UPDATE messages SET status = ?', [stored]);
     await store.saveIncomingMessage(message({ status: incoming as ChatMessage['status'] }));
     expect(rows('SELECT status FROM messages')).toEqual([{ status: expected }]);
+  });
+
+  test.each([
+    ['a text, whose content is its structured content, keeps it once', 'text', false],
+    ['a system line, whose content is its text, keeps its structured content beside it', 'system', true],
+  ])('%s and reads it back the same', async (_what, type, inExtra) => {
+    const structured = { type: 'text', text: '您好', extra: { a: 1 } };
+    await store.saveIncomingMessage(message({ type: type as ChatMessage['type'], structuredContent: structured }));
+    const [row] = rows("SELECT extra FROM messages WHERE id = 'm-1'") as { extra: string | null }[];
+    expect(String(row.extra).includes('structuredContent')).toBe(inExtra);
+    const [read] = await store.listRoomMessages('room-1', { localOnly: true });
+    expect(read.structuredContent).toEqual(structured);
   });
 
   test('a re-delivery never un-deletes or un-recalls, nor brings the recalled attachment back', async () => {
@@ -232,5 +245,23 @@ describe('texts', () => {
 
   test('a link at the end of a sentence ends before the bracket and the stop', () => {
     expect(linksIn('看這裡 (https://example.com/a?b=1). 還有 https://example.com/a?b=1，')).toEqual([{ url: 'https://example.com/a?b=1', index: 5 }]);
+  });
+});
+
+describe('search over a huge text', () => {
+  // A customer's text of megabytes, stored whole, as the structured content the socket delivers and as plain text.
+  const huge = `訂單 https://shop.example/o/1 ${'x'.repeat(2_000_000)} 結尾才有的字`;
+  test.each([
+    ['structured', JSON.stringify({ text: huge })],
+    ['plain', huge],
+  ])('a %s huge text is found by its beginning, not by its end, and only its beginning reaches the page', async (_kind, content) => {
+    await store.saveIncomingMessage(message({ id: 'm-huge', text: huge, structuredContent: content.startsWith('{') ? { text: huge } : undefined }));
+    expect(rows("SELECT length(content) AS n FROM messages WHERE id = 'm-huge'")[0].n).toBeGreaterThan(2_000_000);
+    const found = await store.searchMessages('訂單');
+    expect(found.map((g) => g.messages.map((m) => m.id))).toEqual([['m-huge']]);
+    expect(found[0].messages[0].text.length).toBeLessThanOrEqual(SEARCH_TEXT_LIMIT);
+    expect(await store.searchMessages('結尾才有的字')).toEqual([]);
+    const links = await store.listRoomFilterItems('room-1', { kind: 'link' });
+    expect(links.map((l) => [l.url, (l.text ?? '').length <= SEARCH_TEXT_LIMIT])).toEqual([['https://shop.example/o/1', true]]);
   });
 });

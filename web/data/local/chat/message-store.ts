@@ -97,7 +97,7 @@ export class SqliteMessageStore {
     return [
       message.id, message.roomId, tenantId, blankToNull(message.senderId), blankToNull(message.senderName), content, message.type,
       typeof message.sequence === 'number' && Number.isFinite(message.sequence) ? message.sequence : null, message.createdAt, status,
-      message.sender, message.flag === undefined || message.flag === '' ? null : String(message.flag), createdAt, extraOf(message),
+      message.sender, message.flag === undefined || message.flag === '' ? null : String(message.flag), createdAt, extraOf(message, content),
       outgoing ? blankToNull(message.replyToId) : null,
     ];
   }

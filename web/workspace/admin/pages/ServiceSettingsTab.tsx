@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
 import type { AdminPageProps } from '../admin-page-props';
+import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
 import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
@@ -83,15 +84,11 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
 
   return (
     <div className="space-y-4 p-4" data-testid="tenant-service-tab">
-      <header className="flex items-start justify-between gap-2">
-        <div>
-          <h3 className="text-base font-semibold text-slate-900">{t('serviceSettings.header.title')}</h3>
-          <p className="text-xs text-slate-500">{t('serviceSettings.header.description')}</p>
-        </div>
+      <PageHeader title={t('serviceSettings.header.title')} description={t('serviceSettings.header.description')}>
         <button type="button" className={buttonVariants({ size: 'sm' })} disabled={!changed || invalid || saving} onClick={() => void save()} data-testid="tenant-service-save">
           {saving ? t('serviceSettings.actions.saving') : t('serviceSettings.actions.save')}
         </button>
-      </header>
+      </PageHeader>
       {message ? <p className={cn('text-sm', message.ok ? 'text-emerald-600' : 'text-red-600')} role={message.ok ? 'status' : 'alert'} data-testid="tenant-service-message">{message.text}</p> : null}
       <section className="grid gap-3">
         <h4 className="text-sm font-semibold text-slate-700">{t('serviceSettings.sections.service')}</h4>

@@ -1,6 +1,6 @@
 // Message texts as elements: the markdown renderer and the plain text with links. Nothing from
 // the message is ever handed to the page as markup.
-import { Fragment, memo, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
+import { memo, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { parseBlocks, type Block, type ListBlock } from './blocks';
 import { isMarkdownText } from './detect';
@@ -21,9 +21,11 @@ function linkProps(href: string, external: boolean) {
   return external ? { href, target: '_blank', rel: 'noopener noreferrer' } : { href };
 }
 
+// Text pieces go into the lists as bare strings, never wrapped: a long message is thousands of them, and
+// an element for each would cost more than all the markup around them.
 function renderPlain(text: string, ctx: RenderContext, key: string): ReactNode[] {
   return splitPlainText(text, ctx.pattern).map((piece, i) => {
-    if (piece.kind === 'text') return <Fragment key={`${key}.${i}`}>{piece.text}</Fragment>;
+    if (piece.kind === 'text') return piece.text;
     if (piece.kind === 'mark')
       return (
         <mark key={`${key}.${i}`} className="search-keyword-highlight">
@@ -39,11 +41,11 @@ function renderPlain(text: string, ctx: RenderContext, key: string): ReactNode[]
 }
 
 function renderInline(nodes: Inline[], ctx: RenderContext, key: string): ReactNode[] {
-  return nodes.map((node, i) => {
+  return nodes.flatMap((node, i): ReactNode | ReactNode[] => {
     const k = `${key}.${i}`;
     switch (node.kind) {
       case 'text':
-        return <Fragment key={k}>{renderPlain(node.text, ctx, k)}</Fragment>;
+        return renderPlain(node.text, ctx, k);
       case 'code':
         return (
           <code key={k} className="message-markdown-inline-code">
@@ -97,12 +99,10 @@ function renderInline(nodes: Inline[], ctx: RenderContext, key: string): ReactNo
 
 /** Lines of inline text separated by line breaks. */
 function renderLines(lines: string[], ctx: RenderContext, key: string): ReactNode[] {
-  return lines.map((line, i) => (
-    <Fragment key={`${key}.${i}`}>
-      {i > 0 && <br />}
-      {renderInline(parseInline(line), ctx, `${key}.${i}`)}
-    </Fragment>
-  ));
+  return lines.flatMap((line, i) => {
+    const inline = renderInline(parseInline(line), ctx, `${key}.${i}`);
+    return i > 0 ? [<br key={`${key}.${i}.br`} />, ...inline] : inline;
+  });
 }
 
 function renderList(list: ListBlock, ctx: RenderContext, key: string): ReactNode {

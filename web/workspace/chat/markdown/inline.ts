@@ -27,28 +27,42 @@ interface Match {
   target: [number, number];
 }
 
-/** For each position, the first position at or after it where `at` holds (the length when none). */
-function nextWhere(length: number, at: (i: number) => boolean): Int32Array {
+const NEWLINE = 10;
+
+/** For each position, the first position at or after it holding `code` (or, with `orNewline`, a line
+ * break; with `twice`, `code` followed by itself); the length when there is none. */
+function nextOf(text: string, code: number, { orNewline = false, twice = false } = {}): Int32Array {
+  const length = text.length;
   const next = new Int32Array(length + 2).fill(length);
-  for (let i = length - 1; i >= 0; i--) next[i] = at(i) ? i : next[i + 1]!;
+  for (let i = length - 1; i >= 0; i--) {
+    const c = text.charCodeAt(i);
+    const hit = c === code ? !twice || text.charCodeAt(i + 1) === code : orNewline && c === NEWLINE;
+    next[i] = hit ? i : next[i + 1]!;
+  }
   return next;
 }
 
-/** The closings of one line, found once. */
+/** A table built the first time an opener asks for it: most lines need few of them, many none. */
+function lazily(build: () => Int32Array): () => Int32Array {
+  let table: Int32Array | null = null;
+  return () => (table ??= build());
+}
+
+/** The closings of one line, each table found once, when first needed. */
 function scannerOf(text: string) {
   const n = text.length;
   const is = (i: number, ch: string) => text[i] === ch;
-  const pair = (ch: string) => nextWhere(n, (i) => is(i, ch) && is(i + 1, ch));
-  const newline = nextWhere(n, (i) => is(i, '\n'));
-  const bracket = nextWhere(n, (i) => is(i, ']') || is(i, '\n'));
-  const paren = nextWhere(n, (i) => is(i, ')') || is(i, '\n'));
-  const tick = nextWhere(n, (i) => is(i, '`') || is(i, '\n'));
-  const star = nextWhere(n, (i) => is(i, '*') || is(i, '\n'));
-  const under = nextWhere(n, (i) => is(i, '_') || is(i, '\n'));
-  const stars = pair('*');
-  const unders = pair('_');
-  const tildes = pair('~');
-  const at = (table: Int32Array, i: number) => (i > n ? n : table[i]!);
+  const code = (ch: string) => ch.charCodeAt(0);
+  const newline = lazily(() => nextOf(text, NEWLINE));
+  const bracket = lazily(() => nextOf(text, code(']'), { orNewline: true }));
+  const paren = lazily(() => nextOf(text, code(')'), { orNewline: true }));
+  const tick = lazily(() => nextOf(text, code('`'), { orNewline: true }));
+  const star = lazily(() => nextOf(text, code('*'), { orNewline: true }));
+  const under = lazily(() => nextOf(text, code('_'), { orNewline: true }));
+  const stars = lazily(() => nextOf(text, code('*'), { twice: true }));
+  const unders = lazily(() => nextOf(text, code('_'), { twice: true }));
+  const tildes = lazily(() => nextOf(text, code('~'), { twice: true }));
+  const at = (table: () => Int32Array, i: number) => (i > n ? n : table()[i]!);
 
   // "[label](target)": the label runs to the first "]", the target to the first ")", neither over a line break.
   const link = (i: number, kind: 'link' | 'image', start: number): Match | null => {
@@ -60,13 +74,13 @@ function scannerOf(text: string) {
     return { kind, start, end: end + 1, inner: [i + 1, close], target: [close + 2, end] };
   };
   // A delimiter pair around at least one character, closed by the first closing pair on the line.
-  const paired = (i: number, table: Int32Array, kind: 'strong' | 'strike'): Match | null => {
+  const paired = (i: number, table: () => Int32Array, kind: 'strong' | 'strike'): Match | null => {
     const close = at(table, i + 3);
     if (close >= n || at(newline, i + 2) < close) return null;
     return { kind, start: i, end: close + 2, inner: [i + 2, close], target: [0, 0] };
   };
   // One character around at least one character that is neither it nor a line break.
-  const single = (i: number, table: Int32Array, ch: string, kind: 'code' | 'italic'): Match | null => {
+  const single = (i: number, table: () => Int32Array, ch: string, kind: 'code' | 'italic'): Match | null => {
     const close = at(table, i + 1);
     if (close === i + 1 || !is(close, ch)) return null;
     return { kind, start: i, end: close + 1, inner: [i + 1, close], target: [0, 0] };
@@ -114,8 +128,11 @@ function nodeOf(text: string, match: Match, depth: number): Inline {
   }
 }
 
+/** Characters that can open markup; a line without any is its own text. */
+const OPENER = /[!`[*_~]/;
+
 export function parseInline(text: string, depth = 0): Inline[] {
-  if (depth >= MAX_INLINE_DEPTH) return text ? [{ kind: 'text', text }] : [];
+  if (depth >= MAX_INLINE_DEPTH || !OPENER.test(text)) return text ? [{ kind: 'text', text }] : [];
   const out: Inline[] = [];
   const pushText = (piece: string) => {
     if (!piece) return;

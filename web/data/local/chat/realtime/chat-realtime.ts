@@ -333,8 +333,10 @@ export class ChatRealtime {
       if (counts.tenant !== undefined && tenantId) tenantUnread.set(tenantId, counts.tenant);
       return { message: blankServiceCard(message, str(rooms.get(message.roomId)?.room_type)), roomUnread: counts.room };
     });
-    for (const { message } of items) this.deliver(message);
     await this.storeIncoming(items);
+    // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
+    // rest, so its view has no hole where a burst was still on its way to the disk.
+    for (const { message } of items) this.deliver(message);
     if (this.deps.applyTenantUnread) for (const [tenantId, count] of tenantUnread) await this.deps.applyTenantUnread(tenantId, count);
   }
 
