@@ -29,15 +29,21 @@ after(async () => {
   await backend?.stop();
 });
 
-/** Pushes a text of `size` characters into room-svc-1, then a short one into room-svc-2: ms until the short one is stored. */
+/**
+ * Pushes a text of `size` characters into room-svc-1, then a short one into room-svc-2: ms until the short one is
+ * stored, and ms from the push of the text until it is stored itself (its whole handling, storing included).
+ */
 async function nextMessageAfter(size, round) {
   const big = `${'x'.repeat(size - 1)}!`;
+  const pushed = performance.now();
   // Answered once the page acknowledged it, on receipt: its handling goes on behind the next push.
-  await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-1', text: big });
+  const own = (await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-1', text: big })).message;
   const started = performance.now();
   const { message } = await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-2', text: `下一則 ${size} ${round}` });
   await waitFor(() => stored(message.id), 'the next message stored', 300000);
-  return performance.now() - started;
+  const next = performance.now() - started;
+  await waitFor(() => stored(own.id), 'the text stored', 300000);
+  return { next, own: performance.now() - pushed };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -45,13 +51,15 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 it(`prints how long the next message waits behind a ${(HUGE / 1048576).toFixed(1)} MiB text, against a 1 KB one`, async () => {
   // A first message of each room, so neither measured round pays for the rooms' first handling.
   await nextMessageAfter(16, 'warm-up');
-  const small = [];
-  const huge = [];
+  const rounds = { small: [], huge: [] };
   for (let round = 0; round < ROUNDS; round++) {
-    small.push(await nextMessageAfter(1024, round));
-    huge.push(await nextMessageAfter(HUGE, round));
+    rounds.small.push(await nextMessageAfter(1024, round));
+    rounds.huge.push(await nextMessageAfter(HUGE, round));
   }
+  const [small, huge] = [rounds.small.map((r) => r.next), rounds.huge.map((r) => r.next)];
   const [s, h] = [median(small), median(huge)];
+  const [ownSmall, ownHuge] = [median(rounds.small.map((r) => r.own)), median(rounds.huge.map((r) => r.own))];
+  console.log(`the text itself handled and stored (from its push, median): 1 KB ${ownSmall.toFixed(0)} ms, ${(HUGE / 1048576).toFixed(1)} MiB ${ownHuge.toFixed(0)} ms`);
   console.log(`next message stored after a 1 KB text: ${small.map((v) => v.toFixed(0)).join(', ')} ms (median ${s.toFixed(0)})`);
   console.log(`next message stored after a ${(HUGE / 1048576).toFixed(1)} MiB text: ${huge.map((v) => v.toFixed(0)).join(', ')} ms (median ${h.toFixed(0)})`);
   console.log(`ratio ${(h / s).toFixed(2)} (target ≤ 2)`);

@@ -5,6 +5,7 @@
 // recorded from WebKit's mock microphone, and the microphone refused outside the application's own page.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
@@ -12,11 +13,15 @@ import { chooseInFileDialog } from './lib/file_dialog.mjs';
 import { signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { encodePng } from '../fake-backend/lib/png.mjs';
+import { findWindow } from './lib/x11.mjs';
 
 const ROOM = 'room-person-1';
 const WINDOW = `[data-testid="chat-window-${ROOM}"]`;
 const INPUT = `${WINDOW} [data-testid="composer-input"]`;
 const inWindow = (testId) => `${WINDOW} [data-testid="${testId}"]`;
+// The window's emoji and sticker picker lies on the pop-over layer, outside the window's own elements.
+const PICKER = `[data-picker-room="${ROOM}"]`;
+const inPicker = (testId) => `${PICKER} [data-testid="${testId}"]`;
 
 /** A noisy RGB picture of a few megabytes, so its upload reports progress on its way. */
 function noisyPng(width, height) {
@@ -91,8 +96,13 @@ describe('the composer of a chat window', () => {
     await backend?.stop();
   });
 
-  it('records a voice message from the mock microphone, uploads it and sends the uploaded address', { todo: 'the mock microphone now and then never answers the capture request on a busy machine' }, async () => {
+  it('records a voice message from the mock microphone, uploads it and sends the uploaded address', async () => {
     try {
+      // The engine answers a page's capture request only while the page has the focus, as it has when a
+      // person clicks in the window; a click by automation leaves the focus where it was (the window
+      // manager may have given it to nothing yet), and the request would wait for the focus forever.
+      execFileSync('xdotool', ['windowactivate', '--sync', findWindow(shell.pid, 'KovaDesktop').id], { stdio: 'ignore' });
+      await waitFor(() => page('return document.hasFocus();'), 'the window focused');
       // Every stream the page opens is kept here, so the test can see whether its tracks were stopped.
       await page(`window.__streams = [];
         const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
@@ -211,30 +221,30 @@ describe('the composer of a chat window', () => {
   it('sends a sticker once its package is downloaded, and refuses an archive out of bounds', async () => {
     const downloads = async (id) => (await control('requests')).filter((e) => e.kind === 'rest' && e.path === `/base/sticker/package/v1/download/${id}`);
     await shell.session.click(inWindow('composer-emoji-button'));
-    await waitFor(async () => (await count(inWindow('composer-picker-tab-package'))) === 2, 'the package tabs');
-    assert.equal(await count(inWindow('composer-emoji')), 142);
-    await shell.session.click(`${WINDOW} [data-package-id="pkg-cats"]`);
-    await waitFor(() => shows(inWindow('composer-sticker-download')), 'the download button');
-    assert.equal(await shows(inWindow('composer-sticker')), false, 'no grid before the download');
+    await waitFor(async () => (await count(inPicker('composer-picker-tab-package'))) === 2, 'the package tabs');
+    assert.equal(await count(inPicker('composer-emoji')), 142);
+    await shell.session.click(`${PICKER} [data-package-id="pkg-cats"]`);
+    await waitFor(() => shows(inPicker('composer-sticker-download')), 'the download button');
+    assert.equal(await shows(inPicker('composer-sticker')), false, 'no grid before the download');
     assert.equal((await downloads('pkg-cats')).length, 0, 'nothing downloaded before the user asked');
-    await shell.session.click(inWindow('composer-sticker-download'));
-    await waitFor(async () => (await count(`${inWindow('composer-sticker')} img`)) === 3, 'the three stickers');
+    await shell.session.click(inPicker('composer-sticker-download'));
+    await waitFor(async () => (await count(`${inPicker('composer-sticker')} img`)) === 3, 'the three stickers');
     assert.equal((await downloads('pkg-cats')).length, 1);
-    await shell.session.click(inWindow('composer-sticker'));
+    await shell.session.click(inPicker('composer-sticker'));
     await waitFor(async () => (await sentContents()).some((s) => s.type === 'Sticker'), 'the sticker message');
     assert.deepEqual((await sentContents()).find((s) => s.type === 'Sticker').content, { id: '101', packageId: 'pkg-cats' });
-    assert.equal(await shows(inWindow('composer-picker')), false, 'the picker closed');
+    assert.equal(await shows(inPicker('composer-picker')), false, 'the picker closed');
 
     await control('sticker-archive', { packageId: 'pkg-dogs', kind: 'too-large' });
     await shell.session.click(inWindow('composer-emoji-button'));
-    await waitFor(async () => (await count(inWindow('composer-picker-tab-package'))) === 2, 'the package tabs again');
-    await shell.session.click(`${WINDOW} [data-package-id="pkg-dogs"]`);
-    await shell.session.click(inWindow('composer-sticker-download'));
+    await waitFor(async () => (await count(inPicker('composer-picker-tab-package'))) === 2, 'the package tabs again');
+    await shell.session.click(`${PICKER} [data-package-id="pkg-dogs"]`);
+    await shell.session.click(inPicker('composer-sticker-download'));
     await waitFor(() => toastShown('下載貼圖包失敗'), 'the refused archive');
-    assert.equal(await shows(inWindow('composer-sticker')), false);
+    assert.equal(await shows(inPicker('composer-sticker')), false);
     await control('sticker-archive', { packageId: 'pkg-dogs' });
     await shell.session.click(inWindow('composer-emoji-button'));
-    await waitFor(async () => !(await shows(inWindow('composer-picker'))), 'the picker closed');
+    await waitFor(async () => !(await shows(inPicker('composer-picker'))), 'the picker closed');
   });
 
   it('cancels uploads from their placeholders without sending anything, and refuses a sixth upload with its text', async () => {

@@ -14,5 +14,5 @@ export NO_AT_BRIDGE=1
 
 if [ "$#" -gt 0 ]; then files=("$@"); else files=("$here"/*.test.mjs); fi
 # A test or hook that waits on something that never comes fails after five minutes instead of
-# holding the whole run.
-dbus-run-session -- node --test --test-concurrency=1 --test-timeout=300000 "${files[@]}"
+# holding the whole run. A benchmark of many rounds may ask for longer (KOVA_E2E_TIMEOUT_MS).
+dbus-run-session -- node --test --test-concurrency=1 --test-timeout="${KOVA_E2E_TIMEOUT_MS:-300000}" "${files[@]}"

@@ -80,15 +80,15 @@ describe('window commands', () => {
     assert.equal((await seenEvents(shell, 'widget', HIDDEN)).at(-1), false);
   });
 
-  it('rebuilds the widget from its definition after the window manager closed it', async () => {
-    requestClose(win(WIDGET).id);
-    await waitFor(() => win(WIDGET) === null, 'the widget destroyed');
+  it('keeps the widget when the window manager asks to close it: it stays shown with its page', async () => {
+    await recordEvents(shell, 'widget', UNREAD);
+    const before = win(WIDGET);
+    requestClose(before.id);
+    assert.deepEqual(await call('main', 'update_unread_count', { unreadCount: 3 }), { value: null });
+    await waitFor(async () => (await seenEvents(shell, 'widget', UNREAD)).at(-1) === 3, 'the widget page still following the total');
     assert.ok(shell.isRunning());
-    assert.deepEqual(await call('main', 'hide_widget_window'), { value: null });
-    assert.equal(win(WIDGET), null, 'hiding a missing widget builds nothing');
-    assert.deepEqual(await call('main', 'show_widget_window'), { value: null });
-    const widget = await waitFor(() => (win(WIDGET)?.viewable ? win(WIDGET) : null), 'the rebuilt widget');
-    assert.deepEqual([widget.x, widget.y, widget.width, widget.height], [0, 300, 80, 80]);
+    assert.equal(win(WIDGET)?.id, before.id, 'the same window');
+    assert.equal(win(WIDGET).viewable, true);
   });
 
   it('moves the widget by a logical delta, for the widget only', async () => {
@@ -167,11 +167,13 @@ describe('window commands', () => {
     }
   });
 
-  it('refuses unread totals that are not 32-bit non-negative integers, remembering nothing', async () => {
-    for (const unreadCount of [-1, 1.5, 4294967296, '3']) {
+  it('refuses unread totals that are not non-negative integers; one beyond 32 bits shows the largest the badge holds', async () => {
+    for (const unreadCount of [-1, 1.5, '3']) {
       const answer = await call('main', 'update_unread_count', { unreadCount });
       assert.match(answer.rejected ?? '', /invalid args `unreadCount` for command `update_unread_count`/, String(unreadCount));
     }
+    assert.deepEqual(await call('main', 'update_unread_count', { unreadCount: 4294967296 }), { value: null });
+    await waitFor(async () => (await seenEvents(shell, 'widget', UNREAD)).at(-1) === 4294967295, 'the largest total handed on');
     assert.match((await call('main', 'update_unread_count', {})).rejected, /missing required key unreadCount/);
   });
 });

@@ -205,13 +205,15 @@ describe('layers, menus and colours in the shell', () => {
   it("a sticker package's icon is a picture, not a plain square", async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
-    const inWindow = (id) => `${windowOf(roomId)} [data-testid="${id}"]`;
-    await shell.session.click(inWindow('composer-emoji-button'));
-    await waitFor(() => has(`${windowOf(roomId)} [data-package-id="pkg-cats"]`), 'the package tab');
-    await shell.session.click(`${windowOf(roomId)} [data-package-id="pkg-cats"]`);
-    await waitFor(() => has(inWindow('composer-sticker-download')), 'the download button');
-    await shell.session.click(inWindow('composer-sticker-download'));
-    const icon = `${windowOf(roomId)} [data-package-id="pkg-cats"] img`;
+    const picker = `[data-picker-room="${roomId}"]`;
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-emoji-button"]`);
+    await waitFor(() => has(`${picker} [data-package-id="pkg-cats"]`), 'the package tab');
+    // On the pop-over layer, over the window and whatever lies beside it.
+    assert.equal(await page(OWNS_ITS_CENTRE, [`${picker} [data-testid="composer-picker"]`]), true);
+    await shell.session.click(`${picker} [data-package-id="pkg-cats"]`);
+    await waitFor(() => has(`${picker} [data-testid="composer-sticker-download"]`), 'the download button');
+    await shell.session.click(`${picker} [data-testid="composer-sticker-download"]`);
+    const icon = `${picker} [data-package-id="pkg-cats"] img`;
     await waitFor(() => page('const i = document.querySelector(args[0]); return !!i && i.complete && i.naturalWidth > 0;', [icon]), 'the package icon');
     const { corner, colours } = await page(`
       const img = document.querySelector(args[0]);

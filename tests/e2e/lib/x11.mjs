@@ -16,6 +16,14 @@ export function findWindow(pid, title) {
   return id ? describeWindow(id) : null;
 }
 
+// Motif hints are flags, functions, decorations, …: the decorations flag (2) set with no decorations is a
+// frameless window, whatever the functions say (a window that may not be closed sets them too).
+function frameless(hints) {
+  if (!hints) return false;
+  const [flags, , decorations] = hints.split(',').map((v) => Number(v.trim()));
+  return (flags & 2) !== 0 && decorations === 0;
+}
+
 export function describeWindow(id) {
   const info = run('xwininfo', ['-id', id]);
   const number = (label) => Number((info.match(new RegExp(`${label}:\\s+(-?\\d+)`)) ?? [])[1]);
@@ -35,8 +43,7 @@ export function describeWindow(id) {
     viewable: /Map State: IsViewable/.test(info),
     minSize: hint('program specified minimum size'),
     maxSize: hint('program specified maximum size'),
-    // Motif hints with the decorations flag set and no decorations: a frameless window.
-    decorated: !(motif && /0x2, 0x0, 0x0/.test(motif[1])),
+    decorated: !frameless(motif?.[1]),
     above: state.includes('_NET_WM_STATE_ABOVE'),
     skipTaskbar: state.includes('_NET_WM_STATE_SKIP_TASKBAR'),
   };

@@ -2,6 +2,7 @@
 // the emoji and sticker picker and the voice recorder. Everything it sends goes through the window's
 // sending pipeline (`onSend`, else the chat store's `sendMessage`).
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
+import * as Popover from '@radix-ui/react-popover';
 import { Image as ImageIcon, Menu, Mic, Paperclip, Plus, Scissors, Send as SendIcon, Smile } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -270,21 +271,38 @@ export function Composer(props: ComposerProps) {
   };
 
   return (
+    <Popover.Root open={pickerOpen} onOpenChange={(open) => !open && closePicker()}>
+    <Popover.Anchor asChild>
     <div data-testid="composer" className="relative border-t border-slate-200 bg-white">
       {tray.pending && <AttachmentTray attachment={tray.pending} sending={sendingAttachment} onRemove={tray.clear} onSend={() => void sendPending()} />}
       <VoiceBar recorder={recorder} onSend={sendRecording} onOpenSettings={() => void screenshot.openSystemSettings('microphone')} />
       <ScreenshotSettingsDialog service={screenshot} />
-      {pickerOpen && (
-        <EmojiStickerPicker
-          ref={pickerRef}
-          onEmoji={(emoji) => {
-            setText((current) => current + emoji);
-            setPickerOpen(false);
-            input.current?.focus();
-          }}
-          onSticker={sendSticker}
-        />
-      )}
+      {/* The picker lies above the composer on the pop-over layer, portalled out of the window, so no
+          neighbouring window or panel covers it. A press outside it closes it (below), never the library. */}
+      <Popover.Portal>
+        <Popover.Content
+          side="top"
+          align="start"
+          sideOffset={8}
+          alignOffset={8}
+          onOpenAutoFocus={(event) => event.preventDefault()}
+          onCloseAutoFocus={(event) => event.preventDefault()}
+          onInteractOutside={(event) => event.preventDefault()}
+          className={layer.menu}
+          style={{ width: 'min(680px, calc(var(--radix-popover-trigger-width) - 1rem))' }}
+          data-picker-room={roomId}
+        >
+          <EmojiStickerPicker
+            ref={pickerRef}
+            onEmoji={(emoji) => {
+              setText((current) => current + emoji);
+              setPickerOpen(false);
+              input.current?.focus();
+            }}
+            onSticker={sendSticker}
+          />
+        </Popover.Content>
+      </Popover.Portal>
       <div className="flex items-end gap-1 p-2">
         <textarea
           ref={input}
@@ -385,5 +403,7 @@ export function Composer(props: ComposerProps) {
         }}
       />
     </div>
+    </Popover.Anchor>
+    </Popover.Root>
   );
 }

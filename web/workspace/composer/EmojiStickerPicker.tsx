@@ -89,7 +89,7 @@ export const EmojiStickerPicker = forwardRef<HTMLDivElement, EmojiStickerPickerP
     <div
       ref={ref}
       data-testid="composer-picker"
-      className="absolute bottom-full left-2 z-30 mb-2 flex h-[420px] w-[calc(100%-1rem)] max-w-[680px] flex-col overflow-hidden rounded-xl border border-slate-200 bg-white shadow-xl"
+      className="flex h-[420px] w-full flex-col overflow-hidden rounded-xl border border-slate-200 bg-white shadow-xl"
     >
       <div className="flex gap-1 overflow-x-auto border-b border-slate-100 p-1.5">
         <TabButton active={tab.kind === 'emoji'} testId="composer-picker-tab-emoji" onClick={() => setTab({ kind: 'emoji' })}>
