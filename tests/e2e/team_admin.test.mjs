@@ -5,17 +5,30 @@ import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
-import { PANEL, openAdministration } from './lib/team_admin.mjs';
+import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
 const COLLEAGUE = { accountId: 'acc-demo-2', employeeId: 'emp-demo-2' };
+const PANEL = '[data-testid="tenant-management"]';
 
 async function teamPart(kind) {
   return control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 }
 const colleagueRow = async () => (await teamPart('serviceMembers'))[SERVICE_NUMBER].find((m) => m.memberId === COLLEAGUE.employeeId);
+
+async function openAdministration(shell, q) {
+  await roomsReady(shell);
+  await shell.session.click('[data-testid="sidebar-team"]');
+  await waitFor(() => q.has('[data-testid="drawer-open-team-home"]'), 'the team panel');
+  await shell.session.click('[data-testid="drawer-open-team-home"]');
+  try {
+    await waitFor(() => q.has(PANEL), 'the administration panel', 30000);
+  } catch (error) {
+    const state = await shell.evaluate('return [...document.querySelectorAll("[data-testid^=chat-window-],[data-testid=right-panel],[data-testid^=right-panel-own]")].map((e) => e.dataset.testid + ":" + (e.dataset.activeTab ?? "") + ":" + (e.dataset.active ?? "")).join(" | ");');
+    throw new Error(`${error.message}; on screen: ${state.value}`);
+  }
+}
 
 const tabsOf = (page) => page('return [...document.querySelectorAll(\'[data-testid^="tenant-management-tab-"]\')].map((e) => e.dataset.testid).filter((id) => !id.endsWith("-tabs"));');
 
