@@ -1,15 +1,19 @@
 // Chat data path figures in the real shell against the development backend, through the page's chat
 // repository (the test build's WebDriver hook): a pushed customer message until it is acknowledged and
-// stored (1,000 messages over 50 rooms), and a 100-message page from a 100,000-message database through the
-// bridge, row mapping included. Prints figures; asserts nothing about time.
+// stored (1,000 messages over 50 rooms); a burst of 1,000 beside the backend pushing the same 1,000 to a bare
+// socket client in the same run; and a 100-message page from a 100,000-message database through the bridge, row
+// mapping included. Prints figures; asserts nothing about time.
 // Run: tests/e2e/run.sh bench/chat_data_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { createRequire } from 'node:module';
+import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { pageCall, signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 
+// The development backend's own socket client library, for the bare reference client.
+const { io } = createRequire(new URL('../tests/fake-backend/package.json', import.meta.url))('socket.io-client');
 const MESSAGES = 1000;
 const ROOMS = 50;
 const PAGE_CALLS = 40;
@@ -44,8 +48,13 @@ it('prints pushed message -> acknowledged and stored', async () => {
   const rooms = Array.from({ length: ROOMS }, (_, i) => `bench-room-${i}`);
   sql(`INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ${rooms.map((id) => `('${id}', '${id}', 'new_case', 'SERVICES', '${TENANT}')`).join(', ')};`);
   await page(`${repo} window.__storedAt = {};
-    const save = repo.store.saveIncomingMessage.bind(repo.store);
-    repo.store.saveIncomingMessage = async (m, ...rest) => { const r = await save(m, ...rest); window.__storedAt[m.id] = performance.timeOrigin + performance.now(); return r; };
+    const save = repo.store.saveIncomingMessages.bind(repo.store);
+    repo.store.saveIncomingMessages = async (list, ...rest) => {
+      const r = await save(list, ...rest);
+      const at = performance.timeOrigin + performance.now();
+      for (const m of list) window.__storedAt[m.id] = at;
+      return r;
+    };
     repo.subscribeAllRoomMessages(() => undefined); return true;`);
   const envelopeOf = (i, base) => {
     const roomId = rooms[i % ROOMS];
@@ -82,9 +91,40 @@ it('prints pushed message -> acknowledged and stored', async () => {
   for (const { envelope } of burst) await control('push', { envelope });
   await waitFor(async () => (await page('return Object.keys(window.__storedAt).length;')) >= 2 * MESSAGES, 'the burst stored', 600_000);
   const lastStored = Math.max(...Object.values(await page('return window.__storedAt;')));
-  console.log(`burst of ${MESSAGES} pushed back to back: all stored ${((lastStored - burstStart) / 1000).toFixed(1)} s after the first push (${(MESSAGES / ((lastStored - burstStart) / 1000)).toFixed(0)} messages/s)`);
+  const drained = lastStored - burstStart;
+  console.log(`burst of ${MESSAGES} pushed back to back: all stored ${(drained / 1000).toFixed(1)} s after the first push (${(MESSAGES / (drained / 1000)).toFixed(0)} messages/s)`);
+  const bare = await barePushTime(burst.map((b) => b.envelope));
+  console.log(`reference: the backend pushing the same ${MESSAGES} to a bare socket client that acknowledges on receipt: ${(bare / 1000).toFixed(1)} s`);
+  console.log(`ratio: ${(drained / bare).toFixed(2)}x (target <= 2x)`);
   console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${2 * MESSAGES / ROOMS})`);
 });
+
+/** A second account of the team logged in by a bare socket.io client that acknowledges each push on receipt. */
+async function barePushTime(envelopes) {
+  const accountId = 'acc-demo-2';
+  const token = 'bench-bare-client';
+  await control('tokens', { token, accountId });
+  const socket = io(`${BACKEND}/kova`, {
+    path: '/socketio/socket.io', transports: ['websocket'], forceNew: true, reconnection: false,
+    query: { args: JSON.stringify({ key: `online-${accountId}`, appToken: '', enableAck: true }), deviceData: JSON.stringify({ uniqueId: 'bench-bare', osType: 'linux' }) },
+  });
+  try {
+    socket.on('message', (_data, ack) => ack?.({ ack: true, action: 'received' }));
+    await new Promise((resolve, reject) => {
+      socket.once('auth:ok', resolve);
+      socket.once('auth:error', (reason) => reject(new Error(`bare client refused: ${reason}`)));
+      socket.once('connect', () => socket.emit('auth:login', { tokenId: token, tenantId: TENANT, deviceId: 'bench-bare' }));
+    });
+    const started = Date.now();
+    for (const envelope of envelopes) {
+      const pushed = await control('push', { accountId, envelope });
+      if (!pushed.acknowledged) throw new Error('the bare client did not acknowledge a push');
+    }
+    return Date.now() - started;
+  } finally {
+    socket.close();
+  }
+}
 
 it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping', async () => {
   sql(`WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)

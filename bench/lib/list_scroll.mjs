@@ -11,9 +11,11 @@ export function watchFirstItem(selector) {
     }).observe(document, { childList: true, subtree: true });`;
 }
 
-/** Scrolls `scroller` by `step` px a frame for `frames` frames, from the top again at the end. */
-export function scrollFigures(page, { scroller, item, frames, step }) {
-  return page.evaluate(async ([scrollerSelector, itemSelector, frames, step]) => {
+/** Scrolls `scroller` by `step` px a frame for `frames` frames, from the top again at the end; `arrival`, the
+ * body of a function of the frame number `i`, runs in the page each frame (data arriving meanwhile). */
+export function scrollFigures(page, { scroller, item, frames, step, arrival = '' }) {
+  return page.evaluate(async ([scrollerSelector, itemSelector, frames, step, arrival]) => {
+    const arrive = new Function('i', arrival);
     const box = document.querySelector(scrollerSelector);
     const longTasks = [];
     const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)));
@@ -23,6 +25,7 @@ export function scrollFigures(page, { scroller, item, frames, step }) {
     box.scrollTop = 0;
     let last = await new Promise(requestAnimationFrame);
     for (let i = 0; i < frames; i += 1) {
+      arrive(i);
       box.scrollTop += step;
       if (box.scrollTop + box.clientHeight >= box.scrollHeight) box.scrollTop = 0;
       const now = await new Promise(requestAnimationFrame);
@@ -33,7 +36,7 @@ export function scrollFigures(page, { scroller, item, frames, step }) {
     await new Promise((resolve) => setTimeout(resolve, 100));
     observer.disconnect();
     return { longTasks, gaps, maxItems };
-  }, [scroller, item, frames, step]);
+  }, [scroller, item, frames, step, arrival]);
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -135,6 +135,7 @@ describe('customers and their profile in the shell', () => {
 
     const long = '長備註'.repeat(3400);
     await click(panel('[data-testid="crm-profile-notes-edit"]'));
+    await waitFor(() => has(panel('[data-testid="crm-profile-notes-input"]')), 'the notes editor');
     await type(panel('[data-testid="crm-profile-notes-input"]'), `  ${long}  `);
     await click(panel('[data-testid="crm-profile-notes-save"]'));
     await waitFor(async () => (await stored('contacts'))['contact-1']?.description === long, 'the trimmed notes on the backend');

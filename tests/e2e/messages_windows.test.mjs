@@ -57,8 +57,13 @@ describe('chat windows in the shell', () => {
   });
 
   it('opening a room marks it read after two seconds, and its badge falls', async () => {
-    // Counted from before the colleague writes: the owner's team chat may already be open by itself,
-    // and then it is marked read two seconds after the message, perhaps before the click below.
+    // The owner's team chat opened by itself at sign-in; an open room reads what arrives, so the agent
+    // closes it first, as a person would before the colleague writes.
+    const teamWindow = `[data-testid="chat-window-${TEAM_ROOM}"]`;
+    if (await has(teamWindow)) {
+      await shell.session.click(`${teamWindow} [data-testid="chat-window-close"]`);
+      await waitFor(async () => !(await has(teamWindow)), 'the team chat closed');
+    }
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await control('colleague-writes', { tenantId: TENANT, roomId: TEAM_ROOM, accountId: 'acc-demo-2', text: '下午三點開會' });
     await waitFor(async () => (await page('return s().rooms.find((r) => r.id === args[0])?.unreadCount ?? 0;', [TEAM_ROOM])) > 0, 'the team room unread');

@@ -35,3 +35,8 @@ export function qrLoginKey(settings: BuildSettings = buildSettings): string | un
   const key = settings.VITE_KOVA_QR_LOGIN_KEY;
   return key !== undefined && /^[\x20-\x7e]{16}$/.test(key) ? key : undefined;
 }
+
+/** The web chat page an entry link opens when the backend names none for the team. */
+export function webchatEntryUrl(settings: BuildSettings = buildSettings): string {
+  return setting(settings, 'VITE_KOVA_WEBCHAT_ENTRY_URL') ?? `${loopbackBackendOrigin(settings)}/chatroom`;
+}

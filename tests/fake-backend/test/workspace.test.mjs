@@ -218,9 +218,14 @@ test('a new message tells each account its badge: the unread messages of all its
   assert.equal(await badgeOf(agent.received), (await badgeOf(colleague.received)) + second);
 });
 
-test('a finished conversation becomes a new case when the customer writes again', async () => {
+test('a finished conversation leaves the weighted list and its total, and becomes a new case when the customer writes again', async () => {
+  const weighted = async () => (await op('WeightSyncRoomList', { request: { pageSize: 50 } })).data;
+  const before = await weighted();
+  assert.ok(before.items.some((r) => r.id === 'room-svc-2'));
   const stop = await op('AgentStop', { request: { roomId: 'room-svc-2' } });
   assert.equal(stop.success, true);
+  const after = await weighted();
+  assert.deepEqual([after.items.some((r) => r.id === 'room-svc-2'), after.totalCount], [false, before.totalCount - 1]);
   const { body } = await api.control('customer-writes', { contactId: 'contact-2', text: '還有一個問題' });
   assert.deepEqual([body.room.status, body.room.sessionStatus, body.room.agentId], ['new_case', 'DistributeActive', '']);
 });

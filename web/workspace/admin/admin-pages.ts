@@ -4,11 +4,15 @@ import type { ComponentType } from 'react';
 import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
 import { ChannelsTab } from './pages/channels/ChannelsTab';
+import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
+import { TagsTab } from './pages/TagsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
 
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
   service: ServiceSettingsTab,
   channels: ChannelsTab,
+  entry: EntryReasonsTab,
+  tags: TagsTab,
 };

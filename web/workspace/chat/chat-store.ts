@@ -21,7 +21,10 @@ export const useChatStore = create<ChatStore>()((set, get) => {
     ...initialChatState(),
     ...realtime,
     ...createRoomListActions(api, { ensureRealtime: () => get().ensureRealtime() }),
-    ...createMessageActions(api, (roomId) => get().refreshRoom(roomId)),
+    ...createMessageActions(api, {
+      refreshRoom: (roomId) => get().refreshRoom(roomId),
+      refreshProcessing: () => get().refreshProcessingFromServer({ scope: get().processingScopeSnapshot?.scope ?? 'all', source: 'chat-store-end-service' }),
+    }),
     ...createWindowActions(api),
   };
 });

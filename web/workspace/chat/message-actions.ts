@@ -69,7 +69,13 @@ const isRoomMerged = (error: unknown) =>
   [(error as { message?: unknown })?.message, (error as { code?: unknown })?.code, (error as { name?: unknown })?.name]
     .some((v) => typeof v === 'string' && v.trim().toUpperCase() === 'ROOM_MERGED');
 
-export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>, refreshRoom: (roomId: string) => Promise<void>): MessageActions {
+/** What the message actions ask of the room lists: a room read again, and the processing list with its count read again. */
+export interface RoomReaders {
+  refreshRoom(roomId: string): Promise<void>;
+  refreshProcessing(): Promise<void>;
+}
+
+export function createMessageActions<S extends ChatStateData & MessageActions>(api: StoreApi<S>, { refreshRoom, refreshProcessing }: RoomReaders): MessageActions {
   const held = (roomId: string) => api.get().messages[roomId] ?? [];
   const resending = new Set<string>();
 
@@ -424,6 +430,8 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
           return { ...rest, status: 'completed', sessionStatus: 'AgentStop', serviceStartedAt: null, handover: { status: 'idle' } } as ChatRoom;
         }),
       }) as Partial<S>);
+      // The serving tab counts what the backend serves: the ended service left that count, which only the backend knows whole.
+      if (epoch === currentEpoch()) void refreshProcessing().catch((error: unknown) => console.warn(TAG, 'processing list after end of service failed', { roomId: request.roomId, error }));
     },
 
     setHighlightedMessage(roomId, messageId) {

@@ -39,7 +39,9 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
   // The last copy of each task the page showed: a task a colleague deleted still shows what it was.
   const seen = useRef(new Map<string, TaskItem>());
   for (const task of tasks) seen.current.set(task.id, task);
-  const byId = (id: string) => tasks.find((task) => task.id === id) ?? seen.current.get(id);
+  // Read from the store, not this render's list: the board's handlers stay the same while data arrives,
+  // so its cards are not all drawn again.
+  const byId = useCallback((id: string) => useTaskStore.getState().tasks.find((task) => task.id === id) ?? seen.current.get(id), []);
 
   const visible = visibleTaskIds(page.page, width).filter((id) => byId(id));
   const compact = isCompactTaskLayout(visible.length);
@@ -67,9 +69,19 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
       throw error;
     }
   };
-  const store = useTaskStore.getState;
-  const onPin = (id: string) => { const task = byId(id); if (task) store().togglePin(task).catch((error: unknown) => toast.error(errorText(error, t('common:errors.network')))); };
-  const onComplete = (id: string) => { const task = byId(id); if (task) store().toggleComplete(task).catch((error: unknown) => toast.error(errorText(error, t('details.complete.error')))); };
+  const onPin = useCallback((id: string) => {
+    const task = byId(id);
+    if (task) useTaskStore.getState().togglePin(task).catch((error: unknown) => toast.error(errorText(error, t('common:errors.network'))));
+  }, [byId, t]);
+  const onComplete = useCallback((id: string) => {
+    const task = byId(id);
+    if (task) useTaskStore.getState().toggleComplete(task).catch((error: unknown) => toast.error(errorText(error, t('details.complete.error'))));
+  }, [byId, t]);
+  const onEdit = useCallback((id: string) => {
+    const task = byId(id);
+    if (task) edit(task);
+  }, [byId, edit]);
+  const onDelete = useCallback((id: string) => setDeleting(byId(id) ?? null), [byId]);
   const editNotice = editing ? notices[editing.id]?.kind ?? (tasks.some((task) => task.id === editing.id) ? null : 'deleted') : null;
 
   return (
@@ -83,8 +95,8 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
             onTaskClick={page.selectTask}
             onTogglePin={onPin}
             onToggleComplete={onComplete}
-            onEdit={(id) => { const task = byId(id); if (task) edit(task); }}
-            onDelete={(id) => setDeleting(byId(id) ?? null)}
+            onEdit={onEdit}
+            onDelete={onDelete}
             {...(search ? { onOpenSearch: search.onOpen } : {})}
           />
         )}

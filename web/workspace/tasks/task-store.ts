@@ -7,6 +7,7 @@ import { registerAutomationHooks } from '@/shell/automation-hooks';
 import type { CreateTaskInput, TaskMemberInput, TaskPatch } from '@/data/local/task-repository';
 import type { TaskItem, TaskMember } from '@/data/records';
 import { taskData } from './task-data';
+import { keepUnchangedTasks } from './task-identity';
 import { remoteNoticeOf, type RemoteSyncNotice } from './task-model';
 
 export type TaskLoadStatus = 'idle' | 'loading' | 'success' | 'error';
@@ -74,7 +75,7 @@ export const useTaskStore = create<TaskStore>()((set, get) => {
   const readList = async (gen: number, failure: string) => {
     try {
       const tasks = await repo().listTasks();
-      if (current(gen)) set({ tasks, status: 'success', errorMessage: null });
+      if (current(gen)) set((s) => ({ tasks: keepUnchangedTasks(s.tasks, tasks), status: 'success', errorMessage: null }));
     } catch (error) {
       if (current(gen)) set({ status: 'error', errorMessage: messageOf(error, failure) });
     }

@@ -64,6 +64,15 @@ function deleteKnowledge(list) {
 
 const BROADCAST_FIELDS = ['name', 'remark', 'broadcastTime', 'channel', 'labelIds', 'matchLogic', 'content', 'customerIds'];
 
+const DAY_MS = 86_400_000;
+/** An enabled source whose end date has passed reads as expired, one ending within three days as expiring. */
+export function inboundStatusNow(reason, now = Date.now()) {
+  const period = Number(reason.validityPeriod);
+  if (reason.status !== 'Enable' || !(period > 0)) return reason.status;
+  const end = period > 1e12 ? period : period * 1000;
+  return end + DAY_MS <= now ? 'Expired' : end - now <= 3 * DAY_MS ? 'Expiring' : 'Enable';
+}
+
 function inboundReasonSwitch(status) {
   return withViewer((viewer, _request, args) => {
     const reason = viewer.tenant.inboundReasons[args.id];
@@ -244,7 +253,9 @@ export const adminHandlers = {
   InboundReasonList: withViewer((viewer, request) => {
     const key = typeof request.key === 'string' ? request.key : '';
     const list = Object.values(viewer.tenant.inboundReasons)
-      .filter((r) => live(r) && (!key || r.sourceName.includes(key)) && (!request.sourceType || r.sourceType === request.sourceType) && (!request.status || r.status === request.status))
+      .filter(live)
+      .map((r) => ({ ...r, status: inboundStatusNow(r) }))
+      .filter((r) => (!key || r.sourceName.includes(key)) && (!request.sourceType || r.sourceType === request.sourceType) && (!request.status || r.status === request.status))
       .sort((a, b) => b.createTime - a.createTime);
     return ok({ ...indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }), webchatUrl: `https://chat.example/${viewer.tenantId}` });
   }),
@@ -260,7 +271,7 @@ export const adminHandlers = {
       validityPeriod: request.validityPeriod ?? null, status: request.status === false ? 'Disable' : 'Enable', updateTime: at,
     });
     viewer.tenant.inboundReasons[reason.id] = reason;
-    return ok(reason);
+    return ok({ ...reason, status: inboundStatusNow(reason) });
   }),
   EnableInboundReason: inboundReasonSwitch('Enable'),
   DisableInboundReason: inboundReasonSwitch('Disable'),

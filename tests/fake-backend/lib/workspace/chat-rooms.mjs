@@ -4,6 +4,8 @@ import { cursorPage, indexPage, live, ok } from './store.mjs';
 import { must, withViewer } from './viewer.mjs';
 
 const WAITING = new Set(['new_case', 'new_case_marked', 'robot_serving']);
+/** Sessions that are over: their rooms have left the weighted (processing) list and its total. */
+const STOPPED = new Set(['AgentStop', 'RobotStop', 'CustomerStop', 'Timeout', 'NoWorkTimeStop']);
 const serviceRooms = (tenant, serviceNumberId) =>
   Object.values(tenant.rooms).filter((r) => r.type === 'Services' && (!serviceNumberId || r.serviceNumberId === serviceNumberId));
 
@@ -54,11 +56,12 @@ export const chatRoomHandlers = {
   EndRoomList: listBy((viewer, request) => serviceRooms(viewer.tenant, request.serviceNumberId).filter((r) => !WAITING.has(r.status))),
   RobotRoomList: listBy((viewer, request) => serviceRooms(viewer.tenant, request.serviceNumberId).filter((r) => r.status === 'robot_serving' || r.status === 'Delete')),
   LineGroupList: listBy((viewer) => lineGroups(viewer)),
-  /** Every live service room, newest change first, by page index; `memberId` keeps the rooms that member serves. */
+  /** Every live service room whose session is not over, newest change first, by page index; `memberId` keeps the rooms that member serves. */
   WeightSyncRoomList: withViewer((viewer, request) => {
     const member = request.memberId ? { accountId: viewer.tenant.employees[request.memberId]?.accountId ?? request.memberId, memberId: request.memberId } : null;
     const rooms = serviceRooms(viewer.tenant, request.serviceNumberId)
       .filter(live)
+      .filter((r) => !STOPPED.has(r.sessionStatus))
       .filter((r) => !member || isAgent(r, member))
       .sort((a, b) => b.updateTime - a.updateTime);
     const page = indexPage(viewer.ws, rooms, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 15 });

@@ -5,6 +5,11 @@ import { pushLater } from './push.mjs';
 import { cursorPage, failed, indexPage, live, newId, nextMark, ok } from './store.mjs';
 import { must, refuse, withViewer } from './viewer.mjs';
 
+// The service's limits on labels: per service number, and customers per label. Names clash ignoring case and blanks.
+const LABELS_PER_SERVICE_NUMBER = 50;
+const CUSTOMERS_PER_LABEL = 100;
+const sameLabelName = (a, b) => String(a).trim().toLowerCase() === String(b).trim().toLowerCase();
+
 const DAY_MS = 86_400_000;
 
 const contactsOf = (tenant, serviceNumberId) => Object.values(tenant.contacts).filter((c) => live(c) && (!serviceNumberId || c.serviceNumberId === serviceNumberId));
@@ -120,8 +125,9 @@ export const crmHandlers = {
   CreateLabel: withViewer((viewer, request) => {
     const name = typeof request.name === 'string' ? request.name.trim() : '';
     if (!name) refuse('標籤名稱不可為空', 'LABEL_NAME_REQUIRED');
-    const clash = Object.values(viewer.tenant.labels).find((l) => live(l) && !l.hidden && l.serviceNumberId === request.serviceNumberId && l.name === name);
-    if (clash) refuse('標籤名稱已存在', 'LABEL_EXIST');
+    const others = Object.values(viewer.tenant.labels).filter((l) => live(l) && !l.hidden && l.serviceNumberId === request.serviceNumberId);
+    if (others.some((l) => sameLabelName(l.name, name))) refuse('標籤名稱已存在', 'LABEL_EXIST');
+    if (others.length >= LABELS_PER_SERVICE_NUMBER) refuse(`標籤數量已達上限 ${LABELS_PER_SERVICE_NUMBER} 個`, 'LABEL_LIMIT');
     const mark = nextMark(viewer.ws);
     const id = newId(viewer.ws, 'label');
     viewer.tenant.labels[id] = {
@@ -133,6 +139,11 @@ export const crmHandlers = {
   UpdateLabel: withViewer((viewer, request) => {
     const label = viewer.tenant.labels[request.labelId];
     if (!label || !live(label) || label.hidden) refuse('標籤不存在', 'LABEL_NOT_FOUND');
+    if (request.name !== undefined) {
+      if (!String(request.name).trim()) refuse('標籤名稱不可為空', 'LABEL_NAME_REQUIRED');
+      const clash = Object.values(viewer.tenant.labels).some((l) => l.id !== label.id && live(l) && !l.hidden && l.serviceNumberId === label.serviceNumberId && sameLabelName(l.name, request.name));
+      if (clash) refuse('標籤名稱已存在', 'LABEL_EXIST');
+    }
     for (const key of ['name', 'description', 'color']) if (request[key] !== undefined) label[key] = key === 'name' ? String(request.name).trim() : request[key];
     label.updateTime = nextMark(viewer.ws);
     return ok(true);
@@ -147,6 +158,9 @@ export const crmHandlers = {
   AddObjectToLabel: withViewer((viewer, request) => {
     const label = viewer.tenant.labels[request.labelId];
     if (!label || !live(label) || label.hidden) refuse('標籤不存在', 'LABEL_NOT_FOUND');
+    const bound = new Set(Object.values(viewer.tenant.labelObjects).filter((b) => b.labelId === label.id && live(b)).map((b) => b.objectId));
+    for (const objectId of request.objectIds ?? []) bound.add(objectId);
+    if (bound.size > CUSTOMERS_PER_LABEL) refuse(`每個標籤最多 ${CUSTOMERS_PER_LABEL} 位客戶`, 'LABEL_OBJECT_LIMIT');
     for (const objectId of request.objectIds ?? []) {
       must(viewer.tenant.contacts[objectId], '客戶', 'CONTACT_NOT_FOUND');
       bind(viewer, viewer.tenant.labelObjects, { labelId: label.id, objectId, serviceNumberId: label.serviceNumberId }, true);

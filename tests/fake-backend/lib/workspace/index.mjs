@@ -1,5 +1,5 @@
 // The workspace's operation handlers, and its part of the control API.
-import { adminHandlers } from './admin.mjs';
+import { adminHandlers, inboundStatusNow } from './admin.mjs';
 import { adminMemberHandlers } from './admin-members.mjs';
 import { appendMessage, chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
@@ -109,6 +109,16 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const employee = tenant && employeeOf(tenant, body.accountId);
       if (!room || !employee) return bad('tenantId, roomId and accountId of an employee of that team required');
       return { json: { envelope: serveAs(state, tenant, room, { accountId: employee.accountId, name: employee.name }, 'SessionMakeTransfer'), room } };
+    }
+    case 'POST customer-enters': {
+      // A customer comes in through an entry source (and perhaps is handed to an agent): its counters rise.
+      const tenant = ws.tenants[body.tenantId ?? Object.keys(ws.tenants)[0]];
+      const reason = tenant?.inboundReasons[body.sourceId];
+      if (!reason || reason.status === 'Delete') return bad('tenantId and sourceId of an entry source required', 404);
+      if (!['Enable', 'Expiring'].includes(inboundStatusNow(reason))) return bad('the entry source does not take customers now', 409);
+      reason.inboundCount += 1;
+      if (body.transferred) reason.inboundTransferCount += 1;
+      return { json: { reason } };
     }
     case 'POST remove-employee': {
       // An administrator removes an account from a team: it leaves the team's lists and relations, and the team

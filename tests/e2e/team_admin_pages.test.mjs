@@ -1,0 +1,169 @@
+// The team administration tabs in the real program against the development backend, driven by an owner
+// with clicks and keys: what the page shows is read from the screen and checked against what the backend
+// holds afterwards (and, for labels, with the account's database read back with sqlite3).
+import { after, afterEach, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
+import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { clickSettled, openAdminTab, openAdministration } from './lib/team_admin.mjs';
+
+const TEAM = 'tenant-demo-1';
+const SERVICE_NUMBER = 'sn-demo-1';
+
+const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
+const storedReason = async (name) => Object.values(await teamPart('inboundReasons')).find((r) => r.sourceName === name);
+
+describe('team administration pages', () => {
+  let backend;
+  let shell;
+  before(async () => {
+    backend = await startDevBackend();
+  });
+  afterEach(async () => {
+    await shell?.stop();
+    shell = null;
+  });
+  after(() => backend?.stop());
+
+  async function ownerOnTab(id, label, { home = makeHome(), prepare } = {}) {
+    await control('reset', {});
+    await prepare?.();
+    shell = await startShell({ home, keyring: true });
+    await signInByPhone(shell);
+    const page = pageCall(shell);
+    const q = pageQueries(page);
+    await openAdministration(shell, q);
+    await openAdminTab(shell, page, id, label);
+    return { page, q };
+  }
+
+  it('entry reasons: creates a source, shows its link and QR code, counts entries, disables, edits and deletes it', async () => {
+    const { page, q } = await ownerOnTab('entry', '進線原因');
+    const click = (selector) => clickSettled(shell, selector);
+    await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the empty list');
+
+    await click('[data-testid="entry-create"]');
+    await click('[data-testid="entry-form-save"]');
+    await waitFor(async () => (await page('return [...document.querySelectorAll(\'[data-testid="entry-form"] [role="alert"]\')].map((e) => e.textContent);')).join('|') === '請輸入來源名稱|請選擇來源類型', 'both problems shown');
+    await shell.session.sendKeys('[data-testid="entry-form-name"]', '雙11 活動');
+    await click('[data-testid="entry-form-type"] option[value="activity"]');
+    await shell.session.sendKeys('[data-testid="entry-form-notes"]', '店內海報');
+    await click('[data-testid="entry-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="entry-card-name"]')) === '雙11 活動', 'the new source in the list');
+    const stored = await storedReason('雙11 活動');
+    assert.deepEqual([stored.sourceType, stored.description, stored.status], ['PROMOTION_CONSULT', '店內海報', 'Enable']);
+    const card = `[data-testid="entry-card-${stored.id}"]`;
+
+    // Customers come in through it; the figures show once the tab is opened again.
+    for (const transferred of [true, false, false, false]) await control('customer-enters', { tenantId: TEAM, sourceId: stored.id, transferred });
+    await openAdminTab(shell, page, 'settings', '主頁');
+    await openAdminTab(shell, page, 'entry', '進線原因');
+    await waitFor(async () => (await q.text('[data-testid="entry-stat-totalEntries"]')) === '4', 'the entries counted');
+    assert.equal(await q.text('[data-testid="entry-stat-averageConversionRate"]'), '25.0%');
+    assert.equal(await q.text('[data-testid="entry-stat-enabledSources"]'), '1 / 1');
+
+    await click(`[data-testid="entry-card-menu-${stored.id}"]`);
+    await click(`[data-testid="entry-card-link-${stored.id}"]`);
+    await waitFor(() => q.has('[data-testid="entry-link-qr"]'), 'the link and its QR code');
+    const linkParams = async () => Object.fromEntries(new URL(await q.text('[data-testid="entry-link-url"]')).searchParams);
+    assert.deepEqual(await linkParams(), { sourceId: stored.id, id: SERVICE_NUMBER, action: 'service', customData: 'default', loginMode: 'anonymous' });
+    assert.match(await page('return document.querySelector(\'[data-testid="entry-link-qr"]\').src;'), /^data:image\/png;base64,/);
+    await click('[data-testid="entry-link-mode-mobile"]');
+    await waitFor(async () => (await linkParams()).loginMode === 'mobile', 'the named link');
+    await click('[data-testid="entry-link-size-1024"]');
+    await waitFor(async () => (await page('return document.querySelector(\'[data-testid="entry-link-qr"]\')?.dataset.size;')) === '1024', 'the larger QR code');
+    await click('[data-testid="entry-link-copy"]');
+    await waitFor(async () => (await q.text('[data-testid="entry-link-copy-state"]')) === '已複製', 'the copy confirmed');
+    await click('[data-testid="entry-link-close"]');
+
+    await click(`[data-testid="entry-card-menu-${stored.id}"]`);
+    await click(`[data-testid="entry-card-toggle-${stored.id}"]`);
+    await waitFor(async () => (await page('return document.querySelector(args[0] + \' [data-testid="entry-status"]\').dataset.status;', [card])) === 'inactive', 'the source shown disabled');
+    assert.equal((await storedReason('雙11 活動')).status, 'Disable');
+
+    await click(`[data-testid="entry-card-menu-${stored.id}"]`);
+    await click(`[data-testid="entry-card-edit-${stored.id}"]`);
+    await shell.session.sendKeys('[data-testid="entry-form-name"]', '\uE009a\uE009雙12 活動');
+    await click('[data-testid="entry-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="entry-card-name"]')) === '雙12 活動', 'the new name in the list');
+    assert.equal((await teamPart('inboundReasons'))[stored.id].sourceName, '雙12 活動');
+
+    await click(card);
+    await waitFor(() => q.has('[data-testid="entry-detail"]'), 'the details');
+    await click('[data-testid="entry-detail-switch"]');
+    await waitFor(async () => (await teamPart('inboundReasons'))[stored.id].status === 'Enable', 'enabled again from the details');
+    await click('[data-testid="entry-detail-back"]');
+
+    await click(`[data-testid="entry-card-menu-${stored.id}"]`);
+    await click(`[data-testid="entry-card-delete-${stored.id}"]`);
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the delete confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the list empty again');
+    assert.equal((await teamPart('inboundReasons'))[stored.id].status, 'Delete');
+  });
+
+  it('labels: refuses a duplicate before asking, creates, recolours and deletes a label, and takes a customer off one', async () => {
+    const home = makeHome();
+    const db = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
+    const rows = (statement) => {
+      const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', db, statement]).toString().trim();
+      return out ? JSON.parse(out) : [];
+    };
+    const prepare = async () => {
+      const token = `colleague-${Date.now()}`;
+      await control('tokens', { token, accountId: 'acc-demo-2' });
+      const bound = await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] });
+      assert.equal(bound.success, true);
+    };
+    const { q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
+    const click = (selector) => clickSettled(shell, selector);
+    const storedLabel = async (name) => Object.values(await teamPart('labels')).find((l) => l.name === name && l.status === 'Enable');
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === 'VIP', 'the VIP label selected');
+    await waitFor(() => q.has('[data-testid="tags-customer-contact-3"]'), 'the customers of VIP');
+    assert.match(await q.text('[data-testid="tags-cloud-item-label-1"]'), /^VIP3$/);
+
+    await click('[data-testid="tags-create"]');
+    await shell.session.sendKeys('[data-testid="tags-form-name"]', ' vip ');
+    const before = Object.keys(await teamPart('labels')).length;
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="tags-chat-open-error"]')) === '已存在同名標籤，請調整名稱後再試。', 'the duplicate refused');
+    assert.equal(Object.keys(await teamPart('labels')).length, before, 'nothing was asked of the backend');
+
+    await shell.session.sendKeys('[data-testid="tags-form-name"]', '\uE009a\uE009新客');
+    await click('[data-testid="tags-form-colour-22c55e"]');
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === '新客', 'the new label selected');
+    const created = await storedLabel('新客');
+    assert.equal(created.color, '#22c55e');
+    assert.deepEqual(rows(`SELECT name, color FROM labels WHERE id = '${created.id}'`), [{ name: '新客', color: '#22c55e' }]);
+
+    await click('[data-testid="tags-edit"]');
+    await click('[data-testid="tags-form-colour-f97316"]');
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await teamPart('labels'))[created.id].color === '#f97316', 'the new colour on the backend');
+    await waitFor(() => rows(`SELECT color FROM labels WHERE id = '${created.id}'`)[0]?.color === '#f97316', 'the new colour in the database');
+    await waitFor(async () => !(await q.has('[data-testid="tags-form"]')), 'the form closed once the labels were read again');
+
+    await click('[data-testid="tags-cloud-item-label-1"]');
+    await waitFor(() => q.has('[data-testid="tags-customer-remove-contact-2"]'), 'the VIP customers again');
+    await click('[data-testid="tags-customer-remove-contact-2"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the removal confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => !(await q.has('[data-testid="tags-customer-contact-2"]')), 'the customer gone from the label');
+    const binding = Object.values(await teamPart('labelObjects')).find((b) => b.labelId === 'label-1' && b.objectId === 'contact-2');
+    assert.notEqual(binding.status, 'Enable');
+    assert.deepEqual(rows("SELECT contact_id FROM contact_labels WHERE label_id = 'label-1' AND COALESCE(status, 'Enable') = 'Enable' ORDER BY contact_id").map((r) => r.contact_id), ['contact-1', 'contact-3']);
+
+    await click(`[data-testid="tags-cloud-item-${created.id}"]`);
+    await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === '新客', 'the new label selected again');
+    await click('[data-testid="tags-delete"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the delete confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => !(await q.has(`[data-testid="tags-cloud-item-${created.id}"]`)), 'the label gone from the cloud');
+    assert.equal((await teamPart('labels'))[created.id].status, 'Delete');
+    assert.deepEqual(rows(`SELECT id FROM labels WHERE id = '${created.id}'`), []);
+  });
+});

@@ -1,0 +1,96 @@
+// The team administration pages' data as the service keeps it: entry sources whose state follows writes,
+// their counters rising as customers come in, their status read against the end date; labels with the
+// service's limits; and refusals.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, test } from 'node:test';
+import { startFakeBackend } from '../lib/app.mjs';
+import { client, DEMO_TENANT } from './support.mjs';
+
+let backend;
+let api;
+
+before(async () => {
+  backend = await startFakeBackend({ port: 0 });
+  api = client(backend);
+});
+beforeEach(async () => {
+  await api.control('reset');
+  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
+});
+after(() => backend.close());
+
+const REASON = '{ id sourceName sourceType status validityPeriod inboundCount inboundTransferCount }';
+const DOCS = {
+  InboundReasonList: `query InboundReasonList($request: InboundReasonListRequest!) { inboundReasonList(request: $request) { success msg data { totalCount hasNextPage webchatUrl items ${REASON} } } }`,
+  SaveInboundReason: `mutation SaveInboundReason($request: InboundReasonSaveRequest!) { saveInboundReason(request: $request) { success msg code data ${REASON} } }`,
+  DisableInboundReason: 'mutation DisableInboundReason($id: String!) { disableInboundReason(id: $id) { success msg data } }',
+  DeleteInboundReason: 'mutation DeleteInboundReason($id: String!) { deleteInboundReason(id: $id) { success msg data } }',
+  CreateLabel: 'mutation CreateLabel($request: CreateLabelRequest!) { createLabel(request: $request) { success msg data { id name } } }',
+  UpdateLabel: 'mutation UpdateLabel($request: UpdateLabelRequest!) { updateLabel(request: $request) { success msg code data } }',
+  AddObjectToLabel: 'mutation AddObjectToLabel($request: AddObjectToLabelRequest!) { addObjectToLabel(request: $request) { success msg code data } }',
+};
+
+async function op(name, variables) {
+  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name, variables }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
+  assert.equal(status, 200, JSON.stringify(body));
+  return Object.values(body.data)[0];
+}
+const list = async (request = {}) => (await op('InboundReasonList', { request: { pageIndex: 0, pageSize: 100, ...request } })).data;
+const save = async (request) => op('SaveInboundReason', { request: { sourceType: 'SCAN_QR_CODE', status: true, ...request } });
+
+test('entry sources: saved, listed in pages, switched off, counted and deleted', async () => {
+  const first = (await save({ sourceName: ' 雙11 掃碼 ' })).data;
+  assert.equal(first.sourceName, '雙11 掃碼');
+  for (let i = 0; i < 6; i += 1) await save({ sourceName: `來源 ${i}` });
+  const page = (await op('InboundReasonList', { request: { pageIndex: 1, pageSize: 6 } })).data;
+  assert.deepEqual([page.totalCount, page.items.length, page.hasNextPage], [7, 1, false]);
+  assert.equal(page.items[0].id, first.id, 'the oldest source is last');
+  assert.match((await list()).webchatUrl, /^https:\/\//);
+
+  for (const transferred of [true, false, false]) assert.equal((await api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id, transferred })).status, 200);
+  const counted = (await list({ key: '雙11' })).items;
+  assert.deepEqual(counted.map((r) => [r.inboundCount, r.inboundTransferCount]), [[3, 1]]);
+
+  assert.equal((await op('DisableInboundReason', { id: first.id })).data, true);
+  assert.equal((await list({ status: 'Disable' })).items.length, 1);
+  assert.equal((await api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id })).status, 409, 'a disabled source takes nobody in');
+
+  assert.equal((await op('DeleteInboundReason', { id: first.id })).data, true);
+  assert.equal((await list()).totalCount, 6);
+  assert.equal((await op('DeleteInboundReason', { id: first.id })).success, false, 'a deleted source cannot be deleted again');
+});
+
+test('entry sources: the status follows the end date, and a blank name or an unknown id is refused', async () => {
+  const day = 86_400_000;
+  const midnight = Math.floor(Date.now() / day) * day;
+  const cases = [
+    ['ends in ten days', midnight + 10 * day, 'Enable'],
+    ['ends tomorrow', midnight + day, 'Expiring'],
+    ['ends today (in seconds)', midnight / 1000, 'Expiring'],
+    ['ended yesterday', midnight - day, 'Expired'],
+  ];
+  for (const [name, validityPeriod, status] of cases) assert.equal((await save({ sourceName: name, validityPeriod })).data.status, status, name);
+  assert.deepEqual((await list({ status: 'Expired' })).items.map((r) => r.sourceName), ['ended yesterday']);
+
+  const blank = await save({ sourceName: '   ' });
+  assert.equal(blank.success, false);
+  assert.equal(blank.code, 'NAME_REQUIRED');
+  assert.equal((await save({ id: 'inbound-nope', sourceName: 'x' })).success, false);
+});
+
+test('labels: a name clashes ignoring case, a service number holds 50 labels and a label 100 customers', async () => {
+  const sn = 'sn-label-limits';
+  const create = (name) => op('CreateLabel', { request: { name, serviceNumberId: sn } });
+  const vip = (await create('VIP')).data;
+  assert.equal((await create(' vip ')).msg, '標籤名稱已存在');
+  const other = (await create('新客')).data;
+  assert.equal((await op('UpdateLabel', { request: { labelId: other.id, name: 'Vip' } })).code, 'LABEL_EXIST');
+  assert.equal((await op('UpdateLabel', { request: { labelId: vip.id, name: 'vip' } })).success, true, 'a label may change the case of its own name');
+  for (let i = 2; i < 50; i += 1) assert.equal((await create(`L${i}`)).success, true);
+  assert.equal((await create('one too many')).msg, '標籤數量已達上限 50 個');
+
+  const contacts = Object.keys((await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)));
+  const ids = Array.from({ length: 101 }, (_, i) => contacts[i % contacts.length] + (i < contacts.length ? '' : `-x${i}`));
+  const over = await op('AddObjectToLabel', { request: { labelId: vip.id, objectIds: ids } });
+  assert.equal(over.code, 'LABEL_OBJECT_LIMIT');
+});
