@@ -30,12 +30,12 @@ const stamp = (date) => {
   const two = (n) => String(n).padStart(2, '0');
   return `[${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}][${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}]`;
 };
-/** The recovery runs the log recorded from `since` on (the rotated file too): how each start brought the page up to date. */
+/** What the log recorded of the recovery runs from `since` on (the rotated file too): their starts, failed replays and refreshes. */
 const recoveriesSince = (since) =>
   ['app.log.1', 'app.log']
     .filter((name) => existsSync(join(logs, name)))
     .flatMap((name) => readFileSync(join(logs, name), 'utf8').split('\n'))
-    .filter((line) => line.includes('socket recovery') && line.slice(0, 22) >= stamp(since));
+    .filter((line) => /socket recovery|offline replay|recovery domain refresh/.test(line) && line.slice(0, 22) >= stamp(since));
 const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 5000', db, statement]).toString().trim();
 let backend;
 let shell;

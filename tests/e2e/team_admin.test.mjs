@@ -5,30 +5,17 @@ import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
+import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { ADMIN_PANEL, clickWhenUncovered, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
 const COLLEAGUE = { accountId: 'acc-demo-2', employeeId: 'emp-demo-2' };
-const PANEL = '[data-testid="tenant-management"]';
 
 async function teamPart(kind) {
   return control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 }
 const colleagueRow = async () => (await teamPart('serviceMembers'))[SERVICE_NUMBER].find((m) => m.memberId === COLLEAGUE.employeeId);
-
-async function openAdministration(shell, q) {
-  await roomsReady(shell);
-  await shell.session.click('[data-testid="sidebar-team"]');
-  await waitFor(() => q.has('[data-testid="drawer-open-team-home"]'), 'the team panel');
-  await shell.session.click('[data-testid="drawer-open-team-home"]');
-  try {
-    await waitFor(() => q.has(PANEL), 'the administration panel', 30000);
-  } catch (error) {
-    const state = await shell.evaluate('return [...document.querySelectorAll("[data-testid^=chat-window-],[data-testid=right-panel],[data-testid^=right-panel-own]")].map((e) => e.dataset.testid + ":" + (e.dataset.activeTab ?? "") + ":" + (e.dataset.active ?? "")).join(" | ");');
-    throw new Error(`${error.message}; on screen: ${state.value}`);
-  }
-}
 
 const tabsOf = (page) => page('return [...document.querySelectorAll(\'[data-testid^="tenant-management-tab-"]\')].map((e) => e.dataset.testid).filter((id) => !id.endsWith("-tabs"));');
 
@@ -52,11 +39,11 @@ describe('team administration', () => {
     await signInByPhone(shell);
     const page = pageCall(shell);
     const q = pageQueries(page);
-    await openAdministration(shell, q);
-    await waitFor(async () => (await page(`return document.querySelector('${PANEL}').dataset.privilege;`)) === 'Owner', 'the owner privilege read');
+    await openTeamHome(shell);
+    await waitFor(async () => (await page(`return document.querySelector('${ADMIN_PANEL}').dataset.privilege;`)) === 'Owner', 'the owner privilege read');
 
     await waitFor(() => q.has('[data-testid="tenant-service-number-name-edit"]'), 'the service number loaded');
-    await shell.session.click('[data-testid="tenant-service-number-name-edit"]');
+    await clickWhenUncovered(shell, '[data-testid="tenant-service-number-name-edit"]');
     await shell.session.sendKeys('[data-testid="tenant-service-number-name-input"]', '\uE009a\uE009新的服務號\uE007');
     await waitFor(async () => (await q.text('[data-testid="tenant-service-number-name"]')) === '新的服務號', 'the new name shown');
     assert.equal((await teamPart('serviceNumbers'))[SERVICE_NUMBER].name, '新的服務號');
@@ -89,8 +76,8 @@ describe('team administration', () => {
     const page = pageCall(shell);
     const q = pageQueries(page);
     await waitFor(() => q.has('[data-testid="workspace"]'), 'the workspace', 60000);
-    await openAdministration(shell, q);
-    await waitFor(async () => (await page(`return document.querySelector('${PANEL}').dataset.privilege;`)) === 'Common', 'the member privilege read');
+    await openTeamHome(shell);
+    await waitFor(async () => (await page(`return document.querySelector('${ADMIN_PANEL}').dataset.privilege;`)) === 'Common', 'the member privilege read');
     assert.deepEqual(await tabsOf(page), ['tenant-management-tab-settings']);
     assert.equal(await q.has('[data-testid="tenant-service-number-name-edit"]'), false);
     assert.equal(await q.has('[data-testid="tenant-invite-open"]'), false);

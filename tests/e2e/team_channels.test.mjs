@@ -8,23 +8,19 @@ import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, roomsReady, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
+import { pageCall, pageQueries, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
+import { ADMIN_PANEL, clickWhenUncovered, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
-const PANEL = '[data-testid="tenant-management"]';
 const LINE = { providerId: '1234567890', channelId: '2234567890', channelSecret: '0123456789abcdef0123456789abcdef' };
 
 const channels = async () => (await control(`workspace?tenantId=${TEAM}&kind=admin`)).channels ?? {};
 
 async function openTab(shell, q, tab) {
-  await roomsReady(shell);
-  await shell.session.click('[data-testid="sidebar-team"]');
-  await waitFor(() => q.has('[data-testid="drawer-open-team-home"]'), 'the team panel');
-  await shell.session.click('[data-testid="drawer-open-team-home"]');
+  await openTeamHome(shell);
   await waitFor(() => q.has(`[data-testid="tenant-management-tab-${tab}"]`), `the ${tab} tab`, 30000);
-  // A toast of the sign-in may still lie over the strip for a moment.
-  await waitFor(() => shell.session.click(`[data-testid="tenant-management-tab-${tab}"]`).then(() => true, () => false), `the ${tab} tab clicked`);
-  await waitFor(async () => (await q.has(PANEL)) && (await pageCall(shell)(`return document.querySelector('${PANEL}').dataset.activeTab;`)) === tab, `the ${tab} page`);
+  await clickWhenUncovered(shell, `[data-testid="tenant-management-tab-${tab}"]`);
+  await waitFor(async () => (await q.has(ADMIN_PANEL)) && (await pageCall(shell)(`return document.querySelector('${ADMIN_PANEL}').dataset.activeTab;`)) === tab, `the ${tab} page`);
 }
 
 /** Replaces a field's text by typing, as a person does. */

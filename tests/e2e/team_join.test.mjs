@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
+import { openTeamHome } from './lib/team_home.mjs';
 
 const SECOND_TEAM = 'tenant-demo-2';
 const COLLEAGUE = 'acc-demo-2';
@@ -40,9 +41,7 @@ describe('joining a team with an invitation code', () => {
     await shell.session.click(`[data-testid="drawer-team-${SECOND_TEAM}"]`);
     await waitFor(async () => (await control('requests')).some((e) => e.operationName === 'SwitchTenant' && e.variables?.tenantId === SECOND_TEAM), 'the switch to the second team');
     await waitFor(async () => !(await q.has('[data-testid="drawer"]')), 'the panel closed');
-    await roomsReady(shell);
-    await openDrawer(q);
-    await shell.session.click('[data-testid="drawer-open-team-home"]');
+    await openTeamHome(shell);
     await waitFor(() => q.has('[data-testid="tenant-invite-open"]'), 'the owner\'s invitation button', 30000);
     await shell.session.click('[data-testid="tenant-invite-open"]');
     await waitFor(async () => !!(await q.text('[data-testid="tenant-invite-code"]')), 'the invitation code');
