@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
-import { clickSettled, openAdminTab, openAdministration } from './lib/team_admin.mjs';
+import { clickWhenUncovered, openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
@@ -35,14 +35,14 @@ describe('team administration pages', () => {
     await signInByPhone(shell);
     const page = pageCall(shell);
     const q = pageQueries(page);
-    await openAdministration(shell, q);
-    await openAdminTab(shell, page, id, label);
+    await openTeamHome(shell);
+    await openAdminTab(shell, id, label);
     return { page, q };
   }
 
   it('entry reasons: creates a source, shows its link and QR code, counts entries, disables, edits and deletes it', async () => {
     const { page, q } = await ownerOnTab('entry', '進線原因');
-    const click = (selector) => clickSettled(shell, selector);
+    const click = (selector) => clickWhenUncovered(shell, selector);
     await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the empty list');
 
     await click('[data-testid="entry-create"]');
@@ -59,8 +59,8 @@ describe('team administration pages', () => {
 
     // Customers come in through it; the figures show once the tab is opened again.
     for (const transferred of [true, false, false, false]) await control('customer-enters', { tenantId: TEAM, sourceId: stored.id, transferred });
-    await openAdminTab(shell, page, 'settings', '主頁');
-    await openAdminTab(shell, page, 'entry', '進線原因');
+    await openAdminTab(shell, 'settings', '主頁');
+    await openAdminTab(shell, 'entry', '進線原因');
     await waitFor(async () => (await q.text('[data-testid="entry-stat-totalEntries"]')) === '4', 'the entries counted');
     assert.equal(await q.text('[data-testid="entry-stat-averageConversionRate"]'), '25.0%');
     assert.equal(await q.text('[data-testid="entry-stat-enabledSources"]'), '1 / 1');
@@ -119,7 +119,7 @@ describe('team administration pages', () => {
       assert.equal(bound.success, true);
     };
     const { q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
-    const click = (selector) => clickSettled(shell, selector);
+    const click = (selector) => clickWhenUncovered(shell, selector);
     const storedLabel = async (name) => Object.values(await teamPart('labels')).find((l) => l.name === name && l.status === 'Enable');
     await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === 'VIP', 'the VIP label selected');
     await waitFor(() => q.has('[data-testid="tags-customer-contact-3"]'), 'the customers of VIP');

@@ -24,3 +24,20 @@ export async function openTeamHome(shell) {
     throw new Error(`${error.message}; on screen: ${state.value}`);
   }
 }
+
+/** Chooses the administration tab `id` (labelled `label`): from the strip, or from "全部頁籤" when the strip has no room for it. */
+export async function openAdminTab(shell, id, label) {
+  const page = pageCall(shell);
+  const tab = `[data-testid="tenant-management-tab-${id}"]`;
+  const overflow = '[data-testid="tenant-management-tabs-overflow"]';
+  await waitFor(() => page('return document.querySelector(args[0]) !== null || document.querySelector(args[1]) !== null;', [tab, overflow]), `the ${id} tab or the tab overflow`);
+  if (await page('return document.querySelector(args[0]) !== null;', [tab])) {
+    await clickWhenUncovered(shell, tab);
+  } else {
+    await clickWhenUncovered(shell, overflow);
+    const find = 'return [...document.querySelectorAll(\'[role="menuitem"]\')].findIndex((e) => e.textContent.trim() === args[0]);';
+    await waitFor(async () => (await page(find, [label])) >= 0, `"${label}" in the tab overflow`);
+    await clickWhenUncovered(shell, `[role="menu"] [role="menuitem"]:nth-child(${(await page(find, [label])) + 1})`);
+  }
+  await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.activeTab;', [ADMIN_PANEL])) === id, `the ${id} tab shown`);
+}
