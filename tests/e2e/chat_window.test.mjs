@@ -107,11 +107,11 @@ describe('the chat window frame in the shell', () => {
 
   it('a mini-app of the header opens as a tab of the right panel and counts as used', async () => {
     const ROOM = 'room-svc-1';
-    const APP = 'nubo-order-lookup';
+    const APP = 'nubo-customer-card';
     await openWindow(ROOM);
     const button = `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
     await waitFor(() => has(button), 'the mini-app button');
-    assert.equal(await textOf(button), '訂單查詢');
+    assert.equal(await textOf(button), '客户名片');
     await shell.session.click(button);
     await waitFor(() => has(`${windowOf(ROOM)} [data-testid="right-panel"][data-active-tab="app:${APP}"]`), 'the mini-app tab');
     const usage = JSON.parse(await page('return localStorage.getItem("nubo.recentUsage.v1");'));

@@ -10,6 +10,7 @@ import { loadSchema } from './schema.mjs';
 import { attachSocketServer, SOCKET_NAMESPACE } from './socket.mjs';
 import { createState, record } from './state.mjs';
 import { attachBackend } from './workspace/index.mjs';
+import { nuboPage } from './nubo-pages.mjs';
 import { metaOAuthPage } from './workspace/meta-oauth.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
@@ -109,6 +110,8 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
         const request = multipart ? graphqlFromMultipart(await readMultipart(req)) : { body: await readJson(req), files: [] };
         return send(res, cors, await handleGraphql(state, schema, { ...request, headers }));
       }
+      const page = await nuboPage(req.method, url.pathname);
+      if (page) return send(res, cors, { raw: page.body, contentType: page.type });
       const rest = await handleRest(state, req, url, () => readJson(req), backend.url);
       if (rest) return send(res, cors, rest);
       record(state, { kind: 'unknown', method: req.method, path: url.pathname });

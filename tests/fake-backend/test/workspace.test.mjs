@@ -418,7 +418,15 @@ test('a merged room refuses new messages with ROOM_MERGED and names its target; 
 test('the mini-app catalogue answers the team\'s desktop app for the room header, and nothing for another device', async () => {
   const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
   assert.deepEqual(desktop.data, {
-    id: 'nubo-order-lookup', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: 'https://apps.kova.example/order-lookup',
+    id: 'nubo-customer-card', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: `${backend.url}/nubo/customer-card.html`,
   });
   assert.equal((await op('NuboListOne', { supportDevice: 'Mobile' })).data, null);
+});
+
+test('the backend serves the demonstration mini-app and its SDK, and nothing else under their folder', async () => {
+  const page = await fetch(`${backend.url}/nubo/customer-card.html`);
+  assert.equal(page.headers.get('content-type'), 'text/html; charset=utf-8');
+  assert.match(await page.text(), /<script src="\/nubo\/nubo.js"><\/script>/);
+  assert.match(await (await fetch(`${backend.url}/nubo/nubo.js`)).text(), /window\.NuboJS = NuboJS/);
+  for (const path of ['/nubo/../package.json', '/nubo/%2e%2e/package.json', '/nubo/missing.js']) assert.equal((await fetch(backend.url + path)).status, 404, path);
 });

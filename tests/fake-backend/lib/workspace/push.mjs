@@ -9,7 +9,7 @@ export function attachBackend(state, backend) {
   Object.defineProperty(state, BACKEND, { value: backend, configurable: true });
 }
 
-const backendOf = (state) => state[BACKEND] ?? null;
+export const backendOf = (state) => state[BACKEND] ?? null;
 
 /** The address the backend listens on (empty before it listens). */
 export const backendUrlOf = (state) => backendOf(state)?.url ?? '';

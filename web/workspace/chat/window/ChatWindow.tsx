@@ -40,6 +40,7 @@ import { useRoomCustomerData } from './use-customer-data';
 import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
+import { RoomMiniApp } from './RoomMiniApp';
 import { readOnlyTexts } from './window-texts';
 import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
@@ -195,6 +196,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     if (!panelOpen) setPanel(true);
   };
   const closeMiniApp = useCallback((appId: string) => setOpenApps((apps) => apps.filter((a) => a.appId !== appId)), []);
+  const renameMiniApp = useCallback((appId: string, title: string) => setOpenApps((apps) => apps.map((a) => (a.appId === appId ? { ...a, title } : a))), []);
+  const renderMiniApp = useCallback((appId: string) => (
+    <RoomMiniApp roomId={roomId} appId={appId} send={send} onClose={() => closeMiniApp(appId)} onTitleChange={(title) => renameMiniApp(appId, title)} />
+  ), [roomId, send, closeMiniApp, renameMiniApp]);
   const facts = { room, panelKind, merged: !!merged, aiSuggestions: ai.suggestionsAllowed || ai.consultAllowed };
   const aiToggle = facts.aiSuggestions ? { on: ai.suggestionsOpen, toggle: ai.toggleSuggestions } : null;
   const filterShown = filterEntryShown(facts);
@@ -256,7 +261,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp}
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp} renderMiniApp={renderMiniApp}
                 rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
             </aside>
           </>
