@@ -63,11 +63,11 @@ describe('the chat window frame in the shell', () => {
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-change"]`), 'the handover button');
     await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
     await waitFor(() => has('[data-testid="handover-panel"]'), 'the handover panel');
-    await shell.session.sendKeys(`${windowOf(roomId)} [data-testid="composer-input"]`, ESCAPE);
+    // The open panel holds the focus: Escape closes it and leaves the window.
+    await shell.session.sendKeys('[data-testid="handover-panel"]', ESCAPE);
+    await waitFor(async () => !(await has('[data-testid="handover-panel"]')), 'the panel closed');
     assert.equal(await has(windowOf(roomId)), true, 'an open panel keeps the window');
 
-    await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
-    await waitFor(async () => !(await has('[data-testid="handover-panel"]')), 'the panel closed');
     await shell.session.sendKeys(`${windowOf(roomId)} [data-testid="composer-input"]`, ESCAPE);
     await waitFor(async () => !(await has(windowOf(roomId))), 'the window closed');
     assert.ok(!(await page('return s().openWindows;')).includes(roomId));
