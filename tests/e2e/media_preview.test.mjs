@@ -12,7 +12,7 @@ import { solidPng } from '../fake-backend/lib/png.mjs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { BACKEND, control } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
-import { waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 
 const ROOM = 'room-svc-3';
 const ESCAPE = '\uE00C';
@@ -124,7 +124,7 @@ describe('media previews and opening files', () => {
   });
 
   it('hands any other file to the desktop by its web address', async () => {
-    await chat.shell.session.click(`${bubble('zip')} [data-testid="message-list-file"] button`);
+    await clickWhenUncovered(chat.shell, `${bubble('zip')} [data-testid="message-list-file"] button`);
     await waitFor(() => desktop.opened().includes(`${BACKEND}/files/`), 'the file handed to the desktop');
     assert.equal(desktop.opened().trim().split('\n').length, 1);
   });

@@ -4,9 +4,9 @@
 import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
-import { ADMIN_PANEL, clickWhenUncovered, openTeamHome } from './lib/team_home.mjs';
+import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';

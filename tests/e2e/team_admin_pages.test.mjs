@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
-import { clickWhenUncovered, openAdminTab, openTeamHome } from './lib/team_home.mjs';
+import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';

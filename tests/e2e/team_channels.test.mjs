@@ -7,9 +7,9 @@ import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
-import { ADMIN_PANEL, clickWhenUncovered, openTeamHome } from './lib/team_home.mjs';
+import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const LINE = { providerId: '1234567890', channelId: '2234567890', channelSecret: '0123456789abcdef0123456789abcdef' };

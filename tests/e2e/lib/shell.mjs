@@ -213,3 +213,7 @@ export async function launchPlain({ env = {}, unset = [], prepare } = {}) {
   };
   return { child, bus, home, env: programEnv, output: () => text, exited, stop };
 }
+
+/** Clicks as a person does who waits for a passing toast or a closing layer to leave the spot. */
+export const clickWhenUncovered = (shell, selector) =>
+  waitFor(() => shell.session.click(selector).then(() => true, () => false), `${selector} clicked`);

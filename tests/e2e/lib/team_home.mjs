@@ -1,13 +1,9 @@
 // The team's home in the real program, opened as a person opens it: the team panel from the sidebar, then
 // its "team home" button; the panel has slid away before anything else is clicked.
-import { waitFor } from './shell.mjs';
+import { clickWhenUncovered, waitFor } from './shell.mjs';
 import { pageCall, pageQueries, roomsReady } from './signed_in.mjs';
 
 export const ADMIN_PANEL = '[data-testid="tenant-management"]';
-
-/** Clicks as a person does who waits for a passing toast or a closing panel to leave the spot. */
-export const clickWhenUncovered = (shell, selector) =>
-  waitFor(() => shell.session.click(selector).then(() => true, () => false), `${selector} clicked`);
 
 export async function openTeamHome(shell) {
   const q = pageQueries(pageCall(shell));
