@@ -8,11 +8,13 @@ import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TagsTab } from './pages/TagsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
+import { WebchatTab } from './pages/webchat/WebchatTab';
 
 export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProps>>> = {
   settings: TeamSettingsTab,
   service: ServiceSettingsTab,
   channels: ChannelsTab,
+  webchat: WebchatTab,
   entry: EntryReasonsTab,
   tags: TagsTab,
 };
