@@ -270,13 +270,24 @@ describe('the messages page', () => {
   });
 
   /** A team room among the rooms, and the next look-up of the rooms held until `loaded` is called. */
+  /** A team room the store does not hold yet: the look-up that brings it is held until `loaded` is called. */
   async function withTeamRoomLookupHeld() {
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
-    await store().loadRooms({ silent: true });
+    const load = store().loadRooms;
     let release!: () => void;
-    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>((resolve) => (release = resolve)));
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce((options) => new Promise<void>((resolve) => (release = () => resolve(load(options)))));
     return { loaded: () => release(), handled: vi.fn(), view: renderView() };
   }
+
+  it('a team room the store holds shows at once, before the rooms are read again', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
+    await store().loadRooms({ silent: true });
+    vi.spyOn(store(), 'loadRooms').mockImplementationOnce(() => new Promise<void>(() => undefined));
+    const view = renderView();
+    view.update({ openRequest: { kind: 'home' }, onOpenRequestHandled: vi.fn() });
+    await waitFor(() => expect(screen.getByTestId('right-panel-own-teamHome')).toHaveAttribute('data-page', 'settings'));
+    expect(shownWindows()).toEqual(['team']);
+  });
 
   it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
     const { loaded, handled, view } = await withTeamRoomLookupHeld();

@@ -320,6 +320,19 @@ export function useMessagesPage(input: MessagesPageInput) {
     void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand, withTab).finally(done);
 
     async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean, beforeShown?: (roomId: string) => void) {
+      const showRoom = (roomId: string) => {
+        beforeShown?.(roomId);
+        showAlone(roomId);
+        setPanelRoomId(expandPanel ? roomId : null);
+        return chat().openWindow(roomId).catch(openFailed(roomId));
+      };
+      // A room the store already holds shows at once; the rooms are read again behind it.
+      const known = pick(chat().rooms);
+      if (known) {
+        void chat().loadRooms({ silent: true, source });
+        await showRoom(known);
+        return;
+      }
       const shownBefore = latest.current.visibleIds;
       await chat().loadRooms({ silent: true, source });
       // The user opened something else while the rooms loaded (or a newer request came): the latest choice stays.
@@ -332,10 +345,7 @@ export function useMessagesPage(input: MessagesPageInput) {
         console.warn(TAG, 'open tenant chat room skipped: room not found', { source });
         return;
       }
-      beforeShown?.(roomId);
-      showAlone(roomId);
-      setPanelRoomId(expandPanel ? roomId : null);
-      await chat().openWindow(roomId).catch(openFailed(roomId));
+      await showRoom(roomId);
     }
   }, [input.openRequest, personRoomId, show, showAlone, setPanelTab]);
 
