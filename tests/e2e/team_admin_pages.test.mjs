@@ -166,4 +166,37 @@ describe('team administration pages', () => {
     assert.equal((await teamPart('labels'))[created.id].status, 'Delete');
     assert.deepEqual(rows(`SELECT id FROM labels WHERE id = '${created.id}'`), []);
   });
+
+  it('quota: authorises, revokes and restores automatic deduction, shows the retention quotas and pages through the records', async () => {
+    const { page, q } = await ownerOnTab('quota', '我的配額');
+    const click = (selector) => clickWhenUncovered(shell, selector);
+    const status = () => q.text('[data-testid="quota-auth-status"]');
+    const stored = async () => !!(await teamPart('admin')).points?.authorized;
+    await waitFor(async () => (await status()) === '未授權', 'the authorisation read');
+    assert.equal(await q.has('[data-testid="quota-points-card"]'), false, 'no balance while not authorised');
+    assert.deepEqual(await page('return [...document.querySelectorAll(\'[data-testid="quota-retention-name"]\')].map((e) => e.textContent);'), ['訊息保存天數', '附件保存天數']);
+    assert.deepEqual(await page('return [...document.querySelectorAll(\'[data-code="MESSAGE_RETENTION"] [data-testid="quota-retention-plan"]\')].map((e) => e.textContent);'), ['訊息延長 1 年', '訊息延長 2 年']);
+    assert.equal(await q.text('[data-testid="quota-detail-count"]'), '2 項');
+
+    for (const [expected, authorised] of [['已授權', true], ['已撤銷', false], ['已授權', true]]) {
+      await click('[data-testid="quota-auth-switch"]');
+      await waitFor(async () => (await status()) === expected, `the status ${expected}`);
+      assert.equal(await stored(), authorised);
+    }
+    assert.equal(await q.text('[data-testid="quota-points"]'), '1,200');
+
+    const rows = () => page('return [...document.querySelectorAll(\'[data-testid="quota-audit-row"]\')].map((r) => [...r.cells].map((c) => c.textContent));');
+    assert.equal(await q.text('[data-testid="quota-audit-total"]'), '共 45 條記錄');
+    const first = await rows();
+    assert.equal(first.length, 20);
+    assert.deepEqual(first[0].slice(1, 5), ['訂單補償', '群發觸達人數', '--', '已掛帳']);
+    assert.equal(await q.text('[data-testid="quota-audit-summary-latestTime"]'), first[0][0]);
+    await click('[data-testid="quota-audit-page-3"]');
+    await waitFor(async () => (await rows()).length === 5, 'the last page of five');
+    assert.equal(await q.has('[data-testid="quota-audit-next"]'), false, 'no next page after the last');
+    await click('[data-testid="quota-audit-previous"]');
+    await waitFor(async () => (await rows()).length === 20 && (await page('return document.querySelector(\'[data-testid="quota-audit"] [aria-current="page"]\').textContent;')) === '2', 'the middle page');
+    await click('[data-testid="quota-audit-next"]');
+    await waitFor(async () => (await rows()).length === 5, 'the last page again');
+  });
 });

@@ -29,6 +29,12 @@ const DOCS = {
   ServiceNumberWebchatItem: 'query ServiceNumberWebchatItem($request: ServiceNumberWebchatItemRequest!) { serviceNumberWebchatItem(request: $request) { success msg data { serviceNumberId featureConfigJson floatWindowJson monitorRulesJson themeConfigJson webchatUrl } } }',
   SaveServiceNumberWebchat: 'mutation SaveServiceNumberWebchat($request: SaveServiceNumberWebchatRequest!) { saveServiceNumberWebchat(request: $request) { success msg code data } }',
   UpdateLabel: 'mutation UpdateLabel($request: UpdateLabelRequest!) { updateLabel(request: $request) { success msg code data } }',
+  PointAuthItem: 'query PointAuthItem($tenantId: String!) { pointAuthItem(tenantId: $tenantId) { success msg data { authorized status openId } } }',
+  AuthorizePoint: 'mutation AuthorizePoint($request: PointAuthorizeRequest!) { authorizePoint(request: $request) { success msg code data } }',
+  UnauthorizePoint: 'mutation UnauthorizePoint($tenantId: String!) { unauthorizePoint(tenantId: $tenantId) { success msg code data } }',
+  PointAuditList: 'query PointAuditList($request: PointAuditListRequest!) { pointAuditList(request: $request) { success msg code data { pageIndex hasNextPage totalCount items { id occurredAt pointChangeAmount } } } }',
+  TenantQuotaUsageDetail: 'query TenantQuotaUsageDetail($request: TenantQuotaUsageDetailRequest!) { tenantQuotaUsageDetail(request: $request) { success msg data { items { itemId quotaCode limitValue } } } }',
+  TenantQuotaPlanChargeRuleList: 'query TenantQuotaPlanChargeRuleList($request: TenantQuotaPlanChargeRuleListRequest!) { tenantQuotaPlanChargeRuleList(request: $request) { success data { id name unitPrice sort } } }',
   AddObjectToLabel: 'mutation AddObjectToLabel($request: AddObjectToLabelRequest!) { addObjectToLabel(request: $request) { success msg code data } }',
 };
 
@@ -115,4 +121,30 @@ test('web chat settings: a team without any reads empty texts and its address; a
     assert.match(refused.msg, /WebChat/);
   }
   assert.equal((await item()).floatWindowJson, floatWindowJson, 'a refused save changes nothing');
+});
+
+test('points: authorisation revoked and restored as the owner asks, audit records in pages of twenty, other teams refused', async () => {
+  const auth = async () => (await op('PointAuthItem', { tenantId: DEMO_TENANT })).data;
+  assert.deepEqual((await auth()).authorized, false);
+  assert.equal((await op('UnauthorizePoint', { tenantId: DEMO_TENANT })).success, false, 'nothing to revoke yet');
+  assert.equal((await op('AuthorizePoint', { request: { tenantId: DEMO_TENANT } })).success, false, 'authorising needs the account');
+  const { openId } = await auth();
+  assert.equal((await op('AuthorizePoint', { request: { tenantId: DEMO_TENANT, openId } })).data, true);
+  assert.equal((await auth()).authorized, true);
+  assert.equal((await op('UnauthorizePoint', { tenantId: DEMO_TENANT })).data, true);
+  assert.deepEqual(await auth(), { authorized: false, status: 'disabled', openId }, 'a revoked authorisation reads as disabled');
+
+  const pages = [];
+  for (const pageIndex of [0, 1, 2, 3]) pages.push((await op('PointAuditList', { request: { tenantId: DEMO_TENANT, pageIndex } })).data);
+  assert.deepEqual(pages.map((p) => [p.items.length, p.hasNextPage, p.totalCount]), [[20, true, 45], [20, true, 45], [5, false, 45], [0, false, 45]]);
+  const times = pages.flatMap((p) => p.items.map((r) => r.occurredAt));
+  assert.deepEqual(times, [...times].sort((a, b) => b - a), 'newest first across pages');
+  assert.equal(new Set(pages.flatMap((p) => p.items.map((r) => r.id))).size, 45);
+  assert.equal((await op('PointAuditList', { request: { tenantId: 'tenant-other', pageIndex: 0 } })).success, false);
+  assert.equal((await op('PointAuthItem', { tenantId: 'tenant-other' })).success, false);
+
+  const items = (await op('TenantQuotaUsageDetail', { request: { tenantId: DEMO_TENANT } })).data.items;
+  const message = items.find((i) => i.quotaCode === 'MESSAGE_RETENTION');
+  assert.equal(message.limitValue, 180);
+  assert.deepEqual((await op('TenantQuotaPlanChargeRuleList', { request: { itemId: message.itemId } })).data.map((r) => r.unitPrice).sort(), [100, 180]);
 });

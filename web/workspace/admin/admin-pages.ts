@@ -5,6 +5,7 @@ import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
 import { ChannelsTab } from './pages/channels/ChannelsTab';
 import { EntryReasonsTab } from './pages/EntryReasonsTab';
+import { QuotaTab } from './pages/QuotaTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TagsTab } from './pages/TagsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
@@ -16,5 +17,6 @@ export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProp
   channels: ChannelsTab,
   webchat: WebchatTab,
   entry: EntryReasonsTab,
+  quota: QuotaTab,
   tags: TagsTab,
 };

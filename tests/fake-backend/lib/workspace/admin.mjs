@@ -2,6 +2,7 @@
 // knowledge, broadcasts, entry reasons, points and orders.
 import { cursorPage, failed, indexPage, live, newId, nextMark, ok } from './store.mjs';
 import { metaOAuthHandlers } from './meta-oauth.mjs';
+import { quotaHandlers } from './quota.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
 const part = (tenant, name) => (tenant.admin[name] ??= {});
@@ -296,18 +297,7 @@ export const adminHandlers = {
   EnableInboundReason: inboundReasonSwitch('Enable'),
   DisableInboundReason: inboundReasonSwitch('Disable'),
   DeleteInboundReason: inboundReasonSwitch('Delete'),
-  CurrentKovaPoint: withViewer((viewer) => ok({ currentKovaPoint: part(viewer.tenant, 'points').balance ?? 1200, teravoTenantId: `teravo-${viewer.tenantId}`, quvexPoint: 0 })),
-  PointAuthItem: withViewer((viewer, _r, args) => ok({ tenantId: args.tenantId, openId: viewer.employee?.id ?? null, status: part(viewer.tenant, 'points').authorized ? 'Authorized' : 'Unauthorized', authorized: !!part(viewer.tenant, 'points').authorized })),
-  AuthorizePoint: withViewer((viewer) => {
-    onlyOwner(viewer);
-    part(viewer.tenant, 'points').authorized = true;
-    return ok(true);
-  }),
-  UnauthorizePoint: withViewer((viewer) => {
-    onlyOwner(viewer);
-    part(viewer.tenant, 'points').authorized = false;
-    return ok(true);
-  }),
+  ...quotaHandlers,
   TenantOrderList: withViewer((viewer, request) => {
     const page = indexPage(viewer.ws, Object.values(part(viewer.tenant, 'orders')), { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 });
     return ok({ ...page, pageNo: page.pageIndex + 1, pageSize: Number(request.pageSize) || 20 });
