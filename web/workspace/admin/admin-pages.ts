@@ -6,6 +6,7 @@ import type { AdminPageProps } from './admin-page-props';
 import { ChannelsTab } from './pages/channels/ChannelsTab';
 import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { QuotaTab } from './pages/QuotaTab';
+import { RobotSettingsTab } from './pages/RobotSettingsTab';
 import { ServiceSettingsTab } from './pages/ServiceSettingsTab';
 import { TagsTab } from './pages/TagsTab';
 import { TeamSettingsTab } from './pages/TeamSettingsTab';
@@ -17,6 +18,7 @@ export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProp
   channels: ChannelsTab,
   webchat: WebchatTab,
   entry: EntryReasonsTab,
+  robot: RobotSettingsTab,
   quota: QuotaTab,
   tags: TagsTab,
 };

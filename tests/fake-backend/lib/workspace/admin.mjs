@@ -154,13 +154,6 @@ export const adminHandlers = {
     };
     return ok(true);
   }),
-  ServiceNumberRobotItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'robot')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
-  SaveServiceNumberRobot: withViewer((viewer, request) => {
-    const sn = serviceNumberOf(viewer, request.serviceNumberId);
-    const saved = { ...request, id: `robot-setting-${sn.id}`, serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws) };
-    part(viewer.tenant, 'robot')[sn.id] = saved;
-    return ok(saved);
-  }),
   PersonalTenantChannelList: withViewer((viewer) => ok(part(viewer.tenant, 'channels'))),
   BindLineChannel: bindChannel('line'),
   BindLineLoginChannel: bindChannel('lineLogin'),
@@ -244,7 +237,6 @@ export const adminHandlers = {
     part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] = request.promptConfig ?? request;
     return ok(true);
   }),
-  MyRobotList: withViewer((viewer, request) => ok({ ...cursorPage(viewer.ws, Object.values(viewer.tenant.robots), { refreshTime: request.refreshTime, pageSize: request.pageSize }), trialUsed: false })),
   BroadcastList: withViewer((viewer, request) => {
     const list = Object.values(viewer.tenant.broadcasts).filter((b) => live(b) && (!request.serviceNumberId || b.serviceNumberId === request.serviceNumberId)).sort((a, b) => b.createTime - a.createTime);
     return ok(indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }));
