@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { Field } from '../Field';
 import { MATCH_TYPES, RULE_ANIMATIONS, newRule, placeRule, ruleSavable, type MonitorRule } from './monitor-rules';
+import { PageHeader } from '../PageHeader';
 
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 const numberOf = (text: string) => (text.trim() === '' ? Number.NaN : Number(text));
@@ -41,15 +42,11 @@ export function RulesPanel({ rules, editable, saving, onSave }: Props) {
 
   return (
     <div className="grid gap-3" data-testid="tenant-webchat-rules">
-      <div className="flex items-center justify-between">
-        <div>
-          <h4 className="text-sm font-semibold text-slate-700">{t('webchat.rules.title')}</h4>
-          <p className="text-xs text-slate-500">{t('webchat.rules.description')}</p>
-        </div>
+      <PageHeader title={t('webchat.rules.title')} description={t('webchat.rules.description')}>
         <button type="button" className={buttonVariants({ size: 'sm' })} disabled={!editable || saving} onClick={() => setForm({ rule: newRule(), index: null })} data-testid="tenant-webchat-rule-add">
           {t('webchat.rules.addRule')}
         </button>
-      </div>
+      </PageHeader>
       {rules.map((rule, index) => (
         <section key={`${rule.name}-${index}`} className="grid gap-1 rounded-md border p-2 text-sm" data-testid="tenant-webchat-rule">
           <div className="flex items-center justify-between gap-2">
