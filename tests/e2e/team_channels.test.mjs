@@ -7,7 +7,7 @@ import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
-import { clickWhenUncovered, startShell, waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, startShell, typeInto, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
 import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
 
@@ -21,12 +21,6 @@ async function openTab(shell, q, tab) {
   await waitFor(() => q.has(`[data-testid="tenant-management-tab-${tab}"]`), `the ${tab} tab`, 30000);
   await clickWhenUncovered(shell, `[data-testid="tenant-management-tab-${tab}"]`);
   await waitFor(async () => (await q.has(ADMIN_PANEL)) && (await pageCall(shell)(`return document.querySelector('${ADMIN_PANEL}').dataset.activeTab;`)) === tab, `the ${tab} page`);
-}
-
-/** Replaces a field's text by typing, as a person does. */
-async function typeInto(shell, selector, text) {
-  await shell.session.click(selector);
-  await shell.session.sendKeys(selector, `\uE009a\uE009\uE017${text}`);
 }
 
 const toasts = (page) => page('return [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent);');

@@ -40,3 +40,8 @@ export function qrLoginKey(settings: BuildSettings = buildSettings): string | un
 export function webchatEntryUrl(settings: BuildSettings = buildSettings): string {
   return setting(settings, 'VITE_KOVA_WEBCHAT_ENTRY_URL') ?? `${loopbackBackendOrigin(settings)}/chatroom`;
 }
+
+/** The website chat widget's loader script, which the embed code pulls into a customer's website. */
+export function webchatScriptUrl(settings: BuildSettings = buildSettings): string {
+  return setting(settings, 'VITE_KOVA_WEBCHAT_SCRIPT_URL') ?? `${loopbackBackendOrigin(settings)}/webchat/sdk.js`;
+}

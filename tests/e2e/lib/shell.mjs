@@ -217,3 +217,9 @@ export async function launchPlain({ env = {}, unset = [], prepare } = {}) {
 /** Clicks as a person does who waits for a passing toast or a closing layer to leave the spot. */
 export const clickWhenUncovered = (shell, selector) =>
   waitFor(() => shell.session.click(selector).then(() => true, () => false), `${selector} clicked`);
+
+/** Replaces a field's text by typing, as a person does: select all, delete, type. */
+export async function typeInto(shell, selector, text) {
+  await shell.session.click(selector);
+  await shell.session.sendKeys(selector, `\uE009a\uE009\uE017${text}`);
+}

@@ -26,6 +26,8 @@ const DOCS = {
   DisableInboundReason: 'mutation DisableInboundReason($id: String!) { disableInboundReason(id: $id) { success msg data } }',
   DeleteInboundReason: 'mutation DeleteInboundReason($id: String!) { deleteInboundReason(id: $id) { success msg data } }',
   CreateLabel: 'mutation CreateLabel($request: CreateLabelRequest!) { createLabel(request: $request) { success msg data { id name } } }',
+  ServiceNumberWebchatItem: 'query ServiceNumberWebchatItem($request: ServiceNumberWebchatItemRequest!) { serviceNumberWebchatItem(request: $request) { success msg data { serviceNumberId featureConfigJson floatWindowJson monitorRulesJson themeConfigJson webchatUrl } } }',
+  SaveServiceNumberWebchat: 'mutation SaveServiceNumberWebchat($request: SaveServiceNumberWebchatRequest!) { saveServiceNumberWebchat(request: $request) { success msg code data } }',
   UpdateLabel: 'mutation UpdateLabel($request: UpdateLabelRequest!) { updateLabel(request: $request) { success msg code data } }',
   PointAuthItem: 'query PointAuthItem($tenantId: String!) { pointAuthItem(tenantId: $tenantId) { success msg data { authorized status openId } } }',
   AuthorizePoint: 'mutation AuthorizePoint($request: PointAuthorizeRequest!) { authorizePoint(request: $request) { success msg code data } }',
@@ -104,6 +106,26 @@ test('labels: a name clashes ignoring case, a service number holds 50 labels and
   const ids = Array.from({ length: 101 }, (_, i) => contacts[i % contacts.length] + (i < contacts.length ? '' : `-x${i}`));
   const over = await op('AddObjectToLabel', { request: { labelId: vip.id, objectIds: ids } });
   assert.equal(over.code, 'LABEL_OBJECT_LIMIT');
+});
+
+test('web chat settings: a team without any reads empty texts and its address; a save is kept, a broken JSON text refused', async () => {
+  const item = async () => (await op('ServiceNumberWebchatItem', { request: { serviceNumberId: 'sn-demo-1' } })).data;
+  const fresh = await item();
+  assert.equal(fresh.serviceNumberId, 'sn-demo-1');
+  assert.equal(fresh.featureConfigJson, '');
+  assert.match(fresh.webchatUrl, /^https:\/\//);
+  assert.equal(fresh.webchatUrl, (await list()).webchatUrl, 'one address for the share link and the entry links');
+
+  const floatWindowJson = JSON.stringify({ position: 'left-bottom', badgeColor: '#ff0000' });
+  assert.equal((await op('SaveServiceNumberWebchat', { request: { serviceNumberId: 'sn-demo-1', floatWindowJson, featureConfigJson: '', monitorRulesJson: '[]' } })).data, true);
+  assert.deepEqual([(await item()).floatWindowJson, (await item()).webchatUrl], [floatWindowJson, fresh.webchatUrl]);
+
+  for (const broken of [{ floatWindowJson: '{"position":' }, { monitorRulesJson: '{}' }, { featureConfigJson: '[]' }]) {
+    const refused = await op('SaveServiceNumberWebchat', { request: { serviceNumberId: 'sn-demo-1', ...broken } });
+    assert.equal(refused.success, false, JSON.stringify(broken));
+    assert.match(refused.msg, /WebChat/);
+  }
+  assert.equal((await item()).floatWindowJson, floatWindowJson, 'a refused save changes nothing');
 });
 
 test('points: authorisation revoked and restored as the owner asks, audit records in pages of twenty, other teams refused', async () => {

@@ -64,6 +64,22 @@ function deleteKnowledge(list) {
   });
 }
 
+/** The team's website chat page, which the share link and the embed code point at. */
+const webchatUrlOf = (viewer) => `https://chat.example/${viewer.tenantId}`;
+const WEBCHAT_EMPTY = { sourceThemeId: null, sourceThemeName: null, themeConfigJson: '', floatWindowJson: '', monitorRulesJson: '', featureConfigJson: '' };
+const WEBCHAT_JSON = { themeConfigJson: 'object', floatWindowJson: 'object', featureConfigJson: 'object', monitorRulesJson: 'array' };
+/** An absent or empty text, or a JSON text holding the kind of value the field stores. */
+function jsonOfKind(value, kind) {
+  if (value === undefined || value === null || value === '') return true;
+  if (typeof value !== 'string') return false;
+  try {
+    const parsed = JSON.parse(value);
+    return kind === 'array' ? Array.isArray(parsed) : parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed);
+  } catch {
+    return false;
+  }
+}
+
 const DAY_MS = 86_400_000;
 /** An enabled source whose end date has passed reads as expired, one ending within three days as expiring. */
 export function inboundStatusNow(reason, now = Date.now()) {
@@ -122,9 +138,13 @@ export const adminHandlers = {
     part(viewer.tenant, 'config')[sn.id] = { ...request, serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws) };
     return ok(true);
   }),
-  ServiceNumberWebchatItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'webchat')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
+  ServiceNumberWebchatItem: withViewer((viewer, request) => {
+    const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    return ok({ ...WEBCHAT_EMPTY, ...part(viewer.tenant, 'webchat')[sn.id], serviceNumberId: sn.id, tenantId: viewer.tenantId, webchatUrl: webchatUrlOf(viewer) });
+  }),
   SaveServiceNumberWebchat: withViewer((viewer, request) => {
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
+    for (const [key, kind] of Object.entries(WEBCHAT_JSON)) if (!jsonOfKind(request[key], kind)) refuse(`WebChat 設定格式錯誤：${key}`, 'INVALID_JSON');
     const file = uploaded(request.headerImage);
     const previous = part(viewer.tenant, 'webchat')[sn.id] ?? {};
     part(viewer.tenant, 'webchat')[sn.id] = {
@@ -132,13 +152,6 @@ export const adminHandlers = {
       serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws),
     };
     return ok(true);
-  }),
-  ServiceNumberRobotItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'robot')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
-  SaveServiceNumberRobot: withViewer((viewer, request) => {
-    const sn = serviceNumberOf(viewer, request.serviceNumberId);
-    const saved = { ...request, id: `robot-setting-${sn.id}`, serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws) };
-    part(viewer.tenant, 'robot')[sn.id] = saved;
-    return ok(saved);
   }),
   PersonalTenantChannelList: withViewer((viewer) => ok(part(viewer.tenant, 'channels'))),
   BindLineChannel: bindChannel('line'),
@@ -223,7 +236,6 @@ export const adminHandlers = {
     part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] = request.promptConfig ?? request;
     return ok(true);
   }),
-  MyRobotList: withViewer((viewer, request) => ok({ ...cursorPage(viewer.ws, Object.values(viewer.tenant.robots), { refreshTime: request.refreshTime, pageSize: request.pageSize }), trialUsed: false })),
   ...broadcastHandlers,
   InboundReasonList: withViewer((viewer, request) => {
     const key = typeof request.key === 'string' ? request.key : '';
@@ -232,7 +244,7 @@ export const adminHandlers = {
       .map((r) => ({ ...r, status: inboundStatusNow(r) }))
       .filter((r) => (!key || r.sourceName.includes(key)) && (!request.sourceType || r.sourceType === request.sourceType) && (!request.status || r.status === request.status))
       .sort((a, b) => b.createTime - a.createTime);
-    return ok({ ...indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }), webchatUrl: `https://chat.example/${viewer.tenantId}` });
+    return ok({ ...indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }), webchatUrl: webchatUrlOf(viewer) });
   }),
   SaveInboundReason: withViewer((viewer, request) => {
     const name = typeof request.sourceName === 'string' ? request.sourceName.trim() : '';

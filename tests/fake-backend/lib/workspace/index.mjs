@@ -1,5 +1,6 @@
 // The workspace's operation handlers, and its part of the control API.
 import { adminHandlers, inboundStatusNow } from './admin.mjs';
+import { robotHandlers } from './robots.mjs';
 import { adminMemberHandlers } from './admin-members.mjs';
 import { appendMessage, chatMessageHandlers } from './chat-messages.mjs';
 import { chatRoomHandlers } from './chat-rooms.mjs';
@@ -17,7 +18,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...adminMemberHandlers, ...nuboHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...robotHandlers, ...adminMemberHandlers, ...nuboHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];

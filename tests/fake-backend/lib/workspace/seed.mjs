@@ -3,6 +3,7 @@
 // 100,000 messages, 5,000 customers, 500 memos and 2,000 tasks, generated the same way on every run.
 import { DEMO } from '../demo.mjs';
 import { emptyTenant, lastMessageOf } from './store.mjs';
+import { seedRobots } from './robots.mjs';
 
 export const SECOND = {
   accountId: 'acc-demo-2',
@@ -61,6 +62,7 @@ function team(tenantId, { name, shortName, code, serviceNumberId, memberRoomId, 
     id: `label-vip-${serviceNumberId}`, name: 'VIP', description: '', color: '#D4A017', status: 'Enable', sourceType: 'System', type: 'Vip', tenantId,
     serviceNumberId, createTime: tick(), updateTime: tick(), hidden: true,
   };
+  seedRobots(tenant, Date.now(), tick);
   return tenant;
 }
 

@@ -3,7 +3,7 @@
 import { tenantOperations, type OperationRecord } from '../../../transport/operations';
 import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
-import { EMPTY_LIST, flagMutation, plainMutation, plainRead, readA, withOptionalFile } from './shapes';
+import { EMPTY_LIST, confirmedMutation, flagMutation, plainRead, readA, withOptionalFile } from './shapes';
 import type { ListAnswer } from './people';
 
 export const DEFAULT_ROBOT_STORAGE_BYTES = 40 * 1024 * 1024;
@@ -25,8 +25,9 @@ export async function listPricingPackagesByCode(request: Obj): Promise<ListAnswe
 }
 
 export const myRobotActiveByRobotId = async (request: Obj) => (await plainRead<Obj>(tenantOperations.myRobotActiveByRobotId, { request })) ?? {};
-export const updateMyRobot = (request: Obj) => plainMutation(tenantOperations.updateMyRobot, { request });
-export const deleteMyRobot = (request: Obj) => plainMutation(tenantOperations.deleteMyRobot, { request });
+/** Renaming and deleting throw the backend's reason when it refuses. */
+export const updateMyRobot = (request: Obj) => confirmedMutation(tenantOperations.updateMyRobot, { request });
+export const deleteMyRobot = (request: Obj) => confirmedMutation(tenantOperations.deleteMyRobot, { request });
 export const downloadRobotServiceAttachment = (request: Obj) => plainRead(tenantOperations.downloadRobotServiceAttachment, { request });
 
 export const saveRobotServicePromptConfig = async (request: Obj) => (await callOperation(tenantOperations.saveRobotServicePromptConfig, { request })).success === true;

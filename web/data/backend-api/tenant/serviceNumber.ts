@@ -2,7 +2,7 @@
 import { tenantOperations } from '../../../transport/operations';
 import { isObj, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
-import { confirmedMutation, flagMutation, mustSucceed, plainRead, withOptionalFile } from './shapes';
+import { confirmedMutation, mustSucceed, plainRead, withOptionalFile } from './shapes';
 
 const bySn = (serviceNumberId: string) => ({ request: { serviceNumberId } });
 
@@ -10,13 +10,17 @@ export const getServiceNumberConfig = (serviceNumberId: string) => plainRead<Obj
 export const getServiceNumberWebchat = (serviceNumberId: string) => plainRead<Obj>(tenantOperations.serviceNumberWebchatItem, bySn(serviceNumberId));
 export const getServiceNumberRobot = (serviceNumberId: string) => plainRead<Obj>(tenantOperations.serviceNumberRobotItem, bySn(serviceNumberId));
 
-/** Throws the backend's reason when the settings were refused, so the page can show it. */
+/** Throw the backend's reason when the settings were refused, so the page can show it. */
 export const saveServiceNumberConfig = (request: Obj) => confirmedMutation(tenantOperations.saveServiceNumberConfig, { request });
-export const saveServiceNumberRobot = (request: Obj) => flagMutation(tenantOperations.saveServiceNumberRobot, { request });
+export const saveServiceNumberRobot = (request: Obj) => confirmedMutation(tenantOperations.saveServiceNumberRobot, { request });
 
-/** Saves the web chat settings; a new header image travels in the form part "request.headerImage". */
-export async function saveServiceNumberWebchat(request: Obj, headerImage?: Blob | null): Promise<unknown> {
-  return (await withOptionalFile(tenantOperations.saveServiceNumberWebchat, request, 'headerImage', headerImage)).data ?? false;
+/**
+ * Saves the web chat settings; a new header image travels in the form part "request.headerImage". A refusal
+ * (or a false answer) throws the backend's reason, or an empty one for the page to put its own text in.
+ */
+export async function saveServiceNumberWebchat(request: Obj, headerImage?: Blob | null): Promise<true> {
+  const envelope = await withOptionalFile(tenantOperations.saveServiceNumberWebchat, request, 'headerImage', headerImage);
+  return mustSucceed(envelope, '', (data) => (data === false ? null : true));
 }
 
 const PROFILE_FIELDS = ['id', 'name', 'avatarId', 'description', 'memberRoomId', 'code', 'tenantId', 'type', 'openType', 'status', 'createTime', 'updateTime'];

@@ -16,6 +16,7 @@ import {
   getPointAuthItem,
   getRobotServiceAssets,
   getRobotServiceAttachmentProgress,
+  getServiceNumberRobot,
   getServiceNumberWebchat,
   getServiceNumberWebchatTheme,
   getTenantQuotaUsageDetail,
@@ -162,7 +163,7 @@ describe('shapes B to E', () => {
   });
 
   test('E: a read without data answers none', async () => {
-    expect(await getServiceNumberWebchat('sn-demo-1')).toBeUndefined();
+    expect(await getServiceNumberRobot('sn-demo-1')).toBeUndefined();
   });
 });
 

@@ -1,27 +1,18 @@
 // "服務設定": how the boss service number receives customers. The form shows what the backend holds; a
 // save is sent only when every field passes its check, and what shows afterwards is read back from the
 // backend. A refused save keeps what was typed.
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
 import type { AdminPageProps } from '../admin-page-props';
+import { Field } from './Field';
 import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
 import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
 const DURATION_KEYS: Record<number, string> = { 5: '5Minutes', 10: '10Minutes', 15: '15Minutes', 30: '30Minutes', 60: '1Hour', 360: '6Hours', 720: '12Hours', 1440: '24Hours' };
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
-
-function Field({ label, problem, children }: { label: string; problem?: string; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1 text-sm text-slate-700">
-      <span>{label}</span>
-      {children}
-      {problem ? <span className="text-xs text-red-600" role="alert">{problem}</span> : null}
-    </label>
-  );
-}
 
 export function ServiceSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');

@@ -1,0 +1,101 @@
+// The robot settings tab in the real program against the development backend, driven by the team's owner
+// with clicks and keys: choosing and attaching a robot, the AI switches, time-out and hand-over rules saved,
+// a refused save shown with the backend's message, renaming and deleting robots, and detaching — each read
+// on screen and checked against what the backend holds.
+import { after, afterEach, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
+
+const TEAM = 'tenant-demo-1';
+const SERVICE_NUMBER = 'sn-demo-1';
+const FIRST = `robot-${TEAM}-1`;
+const UNPAID = `robot-${TEAM}-3`;
+
+const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
+const storedSettings = async () => (await teamPart('admin')).robot?.[SERVICE_NUMBER] ?? null;
+
+describe('robot settings tab', () => {
+  let backend;
+  let shell;
+  before(async () => {
+    backend = await startDevBackend();
+  });
+  afterEach(async () => {
+    await shell?.stop();
+    shell = null;
+  });
+  after(() => backend?.stop());
+
+  it('attaches a robot, saves its rules, shows a refusal, renames and deletes robots and detaches it', async () => {
+    await control('reset', {});
+    shell = await startShell({ home: makeHome(), keyring: true });
+    await signInByPhone(shell);
+    const page = pageCall(shell);
+    const q = pageQueries(page);
+    const click = (selector) => clickWhenUncovered(shell, selector);
+    const card = (id, part) => `[data-testid="robot-card"][data-robot-id="${id}"] [data-testid="robot-card-${part}"]`;
+    const typeInto = (selector, value) => shell.session.sendKeys(selector, `\uE009a\uE009${value}`);
+    await openTeamHome(shell);
+    await openAdminTab(shell, 'robot', '分身設定');
+    await waitFor(async () => (await q.text('[data-testid="robot-current-name"]')) === '未掛接', 'no robot attached yet');
+
+    // The team's robots: one free, one waiting on a payment that ran out (deletable, not attachable).
+    await click('[data-testid="robot-choose"]');
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="robot-card"]\').length;')) === 3, 'the three robots');
+    assert.equal(await q.text(card(UNPAID, 'badge')), '已到期 / 停用');
+    assert.equal(await q.text(card(UNPAID, 'countdown')), '支付倒數 已超時');
+    assert.equal(await page('return document.querySelector(args[0]).disabled;', [card(UNPAID, 'attach')]), true);
+    assert.equal(await page('return document.querySelector(args[0]).disabled;', [card(FIRST, 'delete')]), true);
+    await click(card(FIRST, 'attach'));
+    await waitFor(async () => (await q.text('[data-testid="robot-current-name"]')) === '客服小幫手', 'the attached robot on the settings view');
+    assert.equal(await q.text('[data-testid="robot-current-availability"]'), '可用');
+    let stored = await storedSettings();
+    assert.deepEqual([stored.useRobot, stored.robotServiceId, stored.robotName], [true, `${FIRST}-svc`, '客服小幫手']);
+    assert.equal((await teamPart('robots'))[FIRST].bindingServiceNumber.id, SERVICE_NUMBER);
+
+    // Switches, time-out and a hand-over rule with its count; a count over 100 is not taken.
+    await click('[data-testid="robot-useAssistAI"]');
+    await typeInto('[data-testid="robot-timeout"]', '10');
+    await click('[data-testid="robot-useSameQuestion"]');
+    await typeInto('[data-testid="robot-sameQuestionCount"]', '35');
+    await shell.session.sendKeys('[data-testid="robot-sameQuestionCount"]', '0');
+    assert.equal(await page('return document.querySelector(args[0]).value;', ['[data-testid="robot-sameQuestionCount"]']), '35');
+    await click('[data-testid="robot-save"]');
+    await waitFor(async () => (await storedSettings())?.sameQuestionCount === 35, 'the rules saved');
+    stored = await storedSettings();
+    assert.deepEqual([stored.useAssistAI, stored.useConsultAI, stored.robotTimeoutTime, stored.useSameQuestion, stored.robotServiceId], [true, false, 10, true, `${FIRST}-svc`]);
+
+    // A refused save shows the backend's message and leaves what was typed.
+    await control('fault', { match: { operationName: 'SaveServiceNumberRobot' }, envelope: { success: false, msg: '機器人服務維護中', code: 'MAINTENANCE' }, times: 1 });
+    await click('[data-testid="robot-useConsultAI"]');
+    await click('[data-testid="robot-save"]');
+    await waitFor(async () => (await q.text('[data-testid="robot-error"]')) === '機器人服務維護中', 'the refusal shown');
+    assert.equal(await page('return document.querySelector(args[0]).checked;', ['[data-testid="robot-useConsultAI"]']), true);
+    assert.equal((await storedSettings()).useConsultAI, false);
+
+    // Renaming the attached robot reaches the settings; the timed-out one is deleted.
+    await click('[data-testid="robot-choose"]');
+    await waitFor(async () => (await q.text(card(FIRST, 'badge'))) === '已掛接（當前號）', 'the attached robot marked');
+    await click(card(FIRST, 'rename'));
+    await typeInto(card(FIRST, 'rename-input'), '前台助理');
+    await click(card(FIRST, 'rename-confirm'));
+    await waitFor(async () => (await q.text(card(FIRST, 'name'))) === '前台助理', 'the new name');
+    assert.equal((await teamPart('robots'))[FIRST].name, '前台助理');
+    await click(card(UNPAID, 'delete'));
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="robot-card"]\').length;')) === 2, 'the deleted robot gone');
+    assert.equal((await teamPart('robots'))[UNPAID].status, 'Delete');
+
+    // Detaching keeps the rules and frees the robot.
+    await click('[data-testid="robot-back"]');
+    assert.equal(await q.text('[data-testid="robot-current-name"]'), '前台助理');
+    await click('[data-testid="robot-unbind"]');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => (await q.text('[data-testid="robot-current-name"]')) === '未掛接', 'the robot detached');
+    stored = await storedSettings();
+    assert.deepEqual([stored.useRobot, stored.robotServiceId ?? null, stored.useSameQuestion, stored.sameQuestionCount], [false, null, true, 35]);
+    assert.equal((await teamPart('robots'))[FIRST].bindingServiceNumber, null);
+  });
+});

@@ -1,0 +1,106 @@
+// The team's WebChat settings in the real program against the development backend: the owner turns a
+// feature off and restyles the floating button by clicks and keys, is stopped by a colour that is not a
+// colour, sees a refused save with the backend's own message and the edits kept, saves, finds the backend
+// holding the settings, and copies the embed code (read back with xclip) built on the backend's WebChat
+// address with the button's saved side and offset.
+import { after, afterEach, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
+import { clickWhenUncovered, startShell, typeInto, waitFor } from './lib/shell.mjs';
+import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
+
+const TEAM = 'tenant-demo-1';
+const READER = { token: 'webchat-reader-token', accountId: 'acc-demo-1' };
+
+const clipboard = () => execFileSync('xclip', ['-selection', 'clipboard', '-o'], { timeout: 10000 }).toString();
+const stored = async () => Object.values((await control(`workspace?tenantId=${TEAM}&kind=admin`)).webchat ?? {})[0];
+
+/** The team's WebChat record as the backend answers it to any client of the team. */
+async function backendRecord() {
+  await control('tokens', { token: READER.token, accountId: READER.accountId });
+  const response = await fetch(`${BACKEND}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', satoken: READER.token, 'x-tenant-id': TEAM },
+    body: JSON.stringify({
+      operationName: 'ServiceNumberWebchatItem',
+      query: 'query ServiceNumberWebchatItem($request: ServiceNumberWebchatItemRequest!) { serviceNumberWebchatItem(request: $request) { success data { serviceNumberId webchatUrl } } }',
+      variables: { request: {} },
+    }),
+  });
+  return (await response.json()).data.serviceNumberWebchatItem.data;
+}
+
+describe('team WebChat settings', () => {
+  let backend;
+  let shell;
+  before(async () => {
+    backend = await startDevBackend();
+  });
+  afterEach(async () => {
+    await shell?.stop();
+    shell = null;
+  });
+  after(() => backend?.stop());
+
+  it('saves a feature and the button\'s look through refusals, and copies the embed code on the backend\'s address', async () => {
+    await control('reset', {});
+    shell = await startShell({ keyring: true });
+    await signInByPhone(shell);
+    const page = pageCall(shell);
+    const q = pageQueries(page);
+    await openTeamHome(shell);
+    await openAdminTab(shell, 'webchat', 'WebChat 設定');
+    const attr = (selector, name) => page('return document.querySelector(args[0])?.getAttribute(args[1]) ?? null;', [selector, name]);
+    const disabled = (selector) => page('return document.querySelector(args[0]).disabled;', [selector]);
+    const save = '[data-testid="tenant-webchat-save"]';
+    const voice = '[data-testid="tenant-webchat-feature-showVoiceButton"]';
+    await waitFor(() => q.has(voice), 'the feature switches');
+    assert.equal(await disabled(save), true, 'nothing to save yet');
+
+    await clickWhenUncovered(shell, voice);
+    await waitFor(async () => (await attr(voice, 'aria-checked')) === 'false', 'the voice button switched off');
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-panel-floating"]');
+    const colour = '[data-testid="tenant-webchat-badgeColor"]';
+    await waitFor(() => q.has(colour), 'the floating button panel');
+    await typeInto(shell, colour, 'blue-ish');
+    await waitFor(async () => (await q.text('[data-testid="tenant-webchat-floating"] [role="alert"]')) !== '', 'the colour refused');
+    assert.equal(await disabled(save), true, 'no save with a colour that is not a colour');
+    await typeInto(shell, colour, '#ff5500');
+    await typeInto(shell, '[data-testid="tenant-webchat-bottomOffset"]', '44');
+    await waitFor(async () => !(await disabled(save)), 'the save enabled');
+    assert.equal(await disabled('[data-testid="tenant-webchat-embed-open"]'), true, 'no embed code while edits are unsaved');
+
+    await control('fault', { match: { operationName: 'SaveServiceNumberWebchat' }, envelope: { success: false, msg: 'WebChat 設定暫時無法儲存', code: 'BUSY' }, times: 1 });
+    await clickWhenUncovered(shell, save);
+    await waitFor(async () => (await q.text('[data-testid="tenant-webchat-failure"]')) === 'WebChat 設定暫時無法儲存', 'the backend\'s reason shown');
+    assert.equal(await page('return document.querySelector(args[0]).value;', [colour]), '#ff5500', 'the input kept');
+    assert.equal((await stored())?.floatWindowJson, undefined, 'nothing stored by the refused save');
+
+    await clickWhenUncovered(shell, save);
+    await waitFor(async () => (await attr('[data-testid="tenant-webchat-tab"]', 'data-changed')) === 'false', 'the saved settings read back');
+    const record = await stored();
+    assert.deepEqual(JSON.parse(record.featureConfigJson).showVoiceButton, false);
+    assert.deepEqual(JSON.parse(record.floatWindowJson), { ...JSON.parse(record.floatWindowJson), badgeColor: '#ff5500', bottomOffset: 44, position: 'right-bottom' });
+
+    const { webchatUrl, serviceNumberId } = await backendRecord();
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-embed-open"]');
+    await waitFor(() => q.has('[data-testid="tenant-webchat-embed-copy"]'), 'the embed code');
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-embed-copy"]');
+    await waitFor(() => clipboard().includes('KovaWebChatConfig'), 'the embed code on the clipboard');
+    const code = clipboard();
+    assert.equal(code, await page('return document.querySelector(\'[data-testid="tenant-webchat-embed-code"]\').value;'), 'what is copied is what is shown');
+    const config = JSON.parse(code.match(/KovaWebChatConfig = (\{[\s\S]*?\n {2}\});/)[1]);
+    assert.deepEqual(
+      [config.hostUrl, config.id, config.position, config.bottomOffset, config.badgeColor, 'leftOffset' in config],
+      [webchatUrl, serviceNumberId, 'bottom-right', 44, '#ff5500', false],
+    );
+
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-share-open"]');
+    await waitFor(() => q.has('[data-testid="tenant-webchat-share-link"]'), 'the share link');
+    const link = new URL(await q.text('[data-testid="tenant-webchat-share-link"]'));
+    assert.equal(`${link.origin}${link.pathname}`, webchatUrl);
+    assert.deepEqual([link.searchParams.get('id'), link.searchParams.get('loginMode')], [serviceNumberId, 'anonymous']);
+  });
+});

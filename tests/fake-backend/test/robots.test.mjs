@@ -1,0 +1,84 @@
+// The team's robots as the service keeps them: attaching one to the boss service number binds it there (and
+// frees the one it replaces), refused saves change nothing, renames reach the settings, and only a robot
+// whose payment window ran out can be deleted.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, test } from 'node:test';
+import { startFakeBackend } from '../lib/app.mjs';
+import { client, DEMO_TENANT } from './support.mjs';
+
+let backend;
+let api;
+
+before(async () => {
+  backend = await startFakeBackend({ port: 0 });
+  api = client(backend);
+});
+beforeEach(async () => {
+  await api.control('reset');
+  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
+});
+after(() => backend.close());
+
+const ROBOT = '{ id robotId robotServiceId name status bindingServiceNumber { id status } }';
+const DOCS = {
+  MyRobotList: `query MyRobotList($request: MyRobotListRequest!) { myRobotList(request: $request) { success msg data { items ${ROBOT} } } }`,
+  ServiceNumberRobotItem: 'query ServiceNumberRobotItem($request: ServiceNumberRobotItemRequest!) { serviceNumberRobotItem(request: $request) { success msg data { useRobot robotServiceId robotName robotTimeoutTime } } }',
+  SaveServiceNumberRobot: 'mutation SaveServiceNumberRobot($request: SaveServiceNumberRobotRequest!) { saveServiceNumberRobot(request: $request) { success msg code data { id } } }',
+  MyRobotActiveByRobotId: 'query MyRobotActiveByRobotId($request: MyRobotActiveByRobotIdRequest!) { myRobotActiveByRobotId(request: $request) { success msg data } }',
+  UpdateMyRobot: 'mutation UpdateMyRobot($request: MyRobotUpdateRequest!) { updateMyRobot(request: $request) { success msg code } }',
+  DeleteMyRobot: 'mutation DeleteMyRobot($request: MyRobotDeleteRequest!) { deleteMyRobot(request: $request) { success msg code } }',
+};
+
+async function op(name, request) {
+  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name, variables: { request } }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
+  assert.equal(status, 200, JSON.stringify(body));
+  return Object.values(body.data)[0];
+}
+// In seed order (the list itself runs by last change).
+const robots = async () => (await op('MyRobotList', { pricingCode: 'AI_LIMIT' })).data.items.sort((a, b) => a.id.localeCompare(b.id));
+const settings = async () => (await op('ServiceNumberRobotItem', {})).data;
+const attach = (robot, extra = {}) => op('SaveServiceNumberRobot', { useRobot: true, robotServiceId: robot.robotServiceId, robotId: robot.robotId, robotName: robot.name, robotTimeoutTime: 5, ...extra });
+
+test('attaching binds the robot to the number, a second attach frees the first, unbinding frees it too', async () => {
+  const [first, second] = await robots();
+  assert.equal((await attach(first)).success, true);
+  assert.deepEqual((await robots()).map((r) => r.bindingServiceNumber?.status ?? null), ['Bound', null, null]);
+  assert.equal((await attach(second)).success, true);
+  assert.deepEqual((await robots()).map((r) => r.bindingServiceNumber?.status ?? null), [null, 'Bound', null]);
+  assert.equal((await settings()).robotServiceId, second.robotServiceId);
+  assert.equal((await op('MyRobotActiveByRobotId', { robotId: second.robotId })).data.status, 'Active');
+
+  assert.equal((await op('SaveServiceNumberRobot', { useRobot: false, robotTimeoutTime: 5 })).success, true);
+  assert.deepEqual((await robots()).map((r) => r.bindingServiceNumber), [null, null, null]);
+  assert.equal((await settings()).useRobot, false);
+});
+
+test('refused saves leave the stored settings as they were', async () => {
+  const [first, , unpaid] = await robots();
+  await attach(first, { robotTimeoutTime: 7 });
+  const cases = [
+    [{ ...first, robotServiceId: 'nope' }, {}, 'ROBOT_NOT_FOUND'],
+    [unpaid, {}, 'ROBOT_UNAVAILABLE'],
+    [first, { robotTimeoutTime: -1 }, 'INVALID_TIMEOUT'],
+    [first, { useSameQuestion: true, sameQuestionCount: 101 }, 'INVALID_COUNT'],
+  ];
+  for (const [robot, extra, code] of cases) {
+    const answer = await attach(robot, extra);
+    assert.deepEqual([answer.success, answer.code], [false, code], JSON.stringify(extra));
+    assert.ok(answer.msg);
+  }
+  assert.deepEqual(await settings(), { useRobot: true, robotServiceId: first.robotServiceId, robotName: first.name, robotTimeoutTime: 7 });
+});
+
+test('a rename reaches the attached settings; a blank one is refused; only a timed-out payment can be deleted', async () => {
+  const [first, second, unpaid] = await robots();
+  await attach(first);
+  assert.equal((await op('UpdateMyRobot', { id: first.id, name: ' 新名字 ' })).success, true);
+  assert.equal((await settings()).robotName, '新名字');
+  assert.equal((await op('UpdateMyRobot', { id: first.id, name: '  ' })).code, 'NAME_REQUIRED');
+
+  assert.equal((await op('DeleteMyRobot', { id: second.id })).code, 'ROBOT_NOT_DELETABLE');
+  assert.equal((await op('DeleteMyRobot', { id: unpaid.id })).success, true);
+  assert.deepEqual((await robots()).map((r) => r.name), ['新名字', '銷售助理']);
+  assert.equal((await op('DeleteMyRobot', { id: unpaid.id })).code, 'ROBOT_NOT_FOUND');
+});

@@ -1,0 +1,30 @@
+// What the robot settings read and write, all through the team administration calls; refused writes throw
+// the backend's message.
+import { adminCall } from '../../admin-calls';
+import type { Obj } from '@/utilities/values';
+import { myRobotOf, type MyRobot } from './robot-card-rules';
+import { robotSettingsOf, type RobotSettings } from './robot-settings-rules';
+
+/** The robot list of the pricing code the robot tab sells under. */
+const ROBOT_PRICING_CODE = 'AI_LIMIT';
+
+export const robotsData = {
+  /** The number's settings with the active robot's expiry and state; a robot that cannot be read leaves them out. */
+  async settings(serviceNumberId: string): Promise<RobotSettings> {
+    const raw = await adminCall('getServiceNumberRobot', serviceNumberId);
+    const stored = robotSettingsOf(raw);
+    if (!stored.robotId) return stored;
+    const active = await adminCall('myRobotActiveByRobotId', { robotId: stored.robotId }).catch((error: unknown) => {
+      console.warn('[Tenant] robot active read failed', error);
+      return null;
+    });
+    return robotSettingsOf(raw, active);
+  },
+  save: (payload: Obj) => adminCall<true>('saveServiceNumberRobot', payload),
+  async list(): Promise<MyRobot[]> {
+    const answer = await adminCall<{ items?: unknown[] }>('listMyRobots', { pricingCode: ROBOT_PRICING_CODE });
+    return (Array.isArray(answer?.items) ? answer.items : []).map(myRobotOf).filter((r): r is MyRobot => r !== null);
+  },
+  rename: (id: string, name: string) => adminCall<true>('updateMyRobot', { id, name }),
+  remove: (id: string) => adminCall<true>('deleteMyRobot', { id }),
+};

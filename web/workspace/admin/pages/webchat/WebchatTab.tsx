@@ -1,0 +1,113 @@
+// "WebChat 設定": the chat widget a team embeds in its own website. The page shows what the backend holds,
+// saves the whole settings at once and reads them back; a refused save keeps the edits and shows the
+// backend's reason. The share link and the embed code are built from the backend's WebChat address and
+// offered only while nothing is left unsaved, so what is copied is what the widget will load.
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { toast } from 'sonner';
+import { appConfig } from '@/transport/appConfig';
+import { webchatScriptUrl } from '@/transport/buildSettings';
+import { buttonVariants } from '@/ui/button';
+import { cn } from '@/ui/cn';
+import type { AdminPageProps } from '../../admin-page-props';
+import { adminCall, failureText } from '../../admin-calls';
+import { PageHeader } from '../PageHeader';
+import { FeaturePanel } from './FeaturePanel';
+import { FloatingPanel } from './FloatingPanel';
+import { EmbedCode, ShareLink } from './SharePanel';
+import { embedCodeOf, shareLinkOf, type LoginMode } from './webchat-embed';
+import { floatingProblems, saveRequestOf, webchatSettingsOf, type WebchatSettings } from './webchat-settings';
+
+type Panel = 'feature' | 'floating';
+const PANELS: Panel[] = ['feature', 'floating'];
+const EDITING_ROLES = ['owner', 'secretary'];
+
+export function WebchatTab({ team }: AdminPageProps) {
+  const { t } = useTranslation('tenant');
+  const id = team.serviceNumberId;
+  const [loaded, setLoaded] = useState<WebchatSettings | null>(null);
+  const [draft, setDraft] = useState<WebchatSettings | null>(null);
+  const [loadError, setLoadError] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [failure, setFailure] = useState('');
+  const [panel, setPanel] = useState<Panel>('feature');
+  const [mode, setMode] = useState<LoginMode>('anonymous');
+  const [showEmbed, setShowEmbed] = useState(false);
+
+  const load = useCallback(async () => {
+    const settings = webchatSettingsOf(id, await adminCall('getServiceNumberWebchat', id));
+    setLoaded(settings);
+    setDraft(settings);
+  }, [id]);
+
+  useEffect(() => {
+    if (!id) return;
+    load().catch((error: unknown) => {
+      console.warn('[Tenant] webchat settings load failed', error);
+      setLoadError(true);
+    });
+  }, [id, load]);
+
+  if (!id) return <p className="p-4 text-sm text-slate-500">{t('webchat.error.missingServiceNumber')}</p>;
+  if (loadError) return <p className="p-4 text-sm text-red-600" role="alert">{t('webchat.error.loadFailed')}</p>;
+  if (!draft || !loaded) return <p className="p-4 text-sm text-slate-500">{t('webchat.loading')}</p>;
+
+  const editable = team.role === undefined || EDITING_ROLES.includes(team.role);
+  const changed = JSON.stringify(saveRequestOf(draft)) !== JSON.stringify(saveRequestOf(loaded));
+  const invalid = Object.keys(floatingProblems(draft.floating)).length > 0;
+  const edit = (next: WebchatSettings) => {
+    setFailure('');
+    setDraft(next);
+  };
+
+  const save = async () => {
+    setSaving(true);
+    setFailure('');
+    try {
+      await adminCall('saveServiceNumberWebchat', saveRequestOf(draft));
+      await load();
+      toast.success(t('webchat.toast.saveSuccess'));
+    } catch (error) {
+      console.warn('[Tenant] webchat settings save failed', error);
+      setFailure(failureText(error, t('webchat.error.saveFailed')));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  // What is shared is always built from the saved settings.
+  const link = shareLinkOf(loaded.webchatUrl, loaded.serviceNumberId, mode);
+  const icon = loaded.floating.iconUrl || loaded.headerImageUrl;
+  const code = embedCodeOf({ webchatUrl: loaded.webchatUrl, serviceNumberId: loaded.serviceNumberId, floating: loaded.floating, icon, mode, apiBaseUrl: appConfig.apiBaseUrl, scriptUrl: webchatScriptUrl() });
+  const iconText = team.tenantName.trim().slice(0, 2) || t('webchat.preview.teamFallback');
+
+  return (
+    <div className="space-y-4 p-4" data-testid="tenant-webchat-tab" data-changed={changed ? 'true' : 'false'}>
+      <PageHeader title={t('webchat.header.title')} description={t('webchat.header.description')}>
+        <div className="flex shrink-0 gap-2">
+          <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={!loaded.webchatUrl || changed} onClick={() => setShowEmbed(!showEmbed)} data-testid="tenant-webchat-embed-open">
+            {t('webchat.integration.title')}
+          </button>
+          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={!editable || !changed || invalid || saving} onClick={() => void save()} data-testid="tenant-webchat-save">
+            {t('webchat.actions.saveSettings')}
+          </button>
+        </div>
+      </PageHeader>
+      {failure ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-webchat-failure">{failure}</p> : null}
+      {showEmbed && !changed ? <EmbedCode code={code} /> : null}
+      <ShareLink link={link} mode={mode} onMode={setMode} />
+      <div className="flex gap-1 border-b" role="tablist">
+        {PANELS.map((p) => (
+          <button key={p} type="button" role="tab" aria-selected={panel === p} className={cn('px-3 py-1.5 text-sm', panel === p ? 'border-b-2 border-blue-600 font-medium text-blue-700' : 'text-slate-500')} onClick={() => setPanel(p)} data-testid={`tenant-webchat-panel-${p}`}>
+            {t(`webchat.tabs.${p}`)}
+          </button>
+        ))}
+      </div>
+      {panel === 'feature' ? (
+        <FeaturePanel feature={draft.feature} editable={editable} onChange={(feature) => edit({ ...draft, feature })} />
+      ) : (
+        <FloatingPanel floating={draft.floating} icon={draft.floating.iconUrl || draft.headerImageUrl} iconText={iconText} editable={editable} onChange={(floating) => edit({ ...draft, floating })} />
+      )}
+    </div>
+  );
+}
