@@ -1,7 +1,7 @@
 // The robot settings tab in the real program against the development backend, driven by the team's owner
 // with clicks and keys: choosing and attaching a robot, the AI switches, time-out and hand-over rules saved,
-// a refused save shown with the backend's message, renaming and deleting robots, and detaching — each read
-// on screen and checked against what the backend holds.
+// knowledge added with its processing followed to the end, a refused save shown with the backend's message,
+// renaming and deleting robots, and detaching — each read on screen and checked against what the backend holds.
 import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
@@ -29,7 +29,7 @@ describe('robot settings tab', () => {
   });
   after(() => backend?.stop());
 
-  it('attaches a robot, saves its rules, shows a refusal, renames and deletes robots and detaches it', async () => {
+  it('attaches a robot, saves its rules, adds knowledge, shows a refusal, renames and deletes robots and detaches it', async () => {
     await control('reset', {});
     shell = await startShell({ home: makeHome(), keyring: true });
     await signInByPhone(shell);
@@ -67,6 +67,36 @@ describe('robot settings tab', () => {
     await waitFor(async () => (await storedSettings())?.sameQuestionCount === 35, 'the rules saved');
     stored = await storedSettings();
     assert.deepEqual([stored.useAssistAI, stored.useConsultAI, stored.robotTimeoutTime, stored.useSameQuestion, stored.robotServiceId], [true, false, 10, true, `${FIRST}-svc`]);
+
+    // The robot's knowledge: a text is processed with its progress polled to done; a web site must be http(s).
+    await click('[data-testid="robot-configure"]');
+    await waitFor(async () => (await q.has('[data-testid="robot-knowledge"]')) && !(await q.has('[data-testid="knowledge-busy"]')), 'the knowledge read');
+    await click('[data-testid="knowledge-text-add"]');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '請輸入文本內容', 'a blank text refused');
+    await shell.session.sendKeys('[data-testid="knowledge-text-input"]', '營業時間 9–18 點');
+    await click('[data-testid="knowledge-text-add"]');
+    await waitFor(() => q.has('[data-testid="knowledge-pending"] [role="progressbar"][aria-label="文本上傳進度"]'), 'the text processing');
+    const seen = new Set();
+    await waitFor(async () => {
+      const percent = await q.text('[data-testid="knowledge-pending-percent"]');
+      if (percent) seen.add(percent);
+      return !(await q.has('[data-testid="knowledge-pending"]')) && (await q.text('[data-testid="knowledge-entry-text"]')) === '營業時間 9–18 點';
+    }, 'the text processed and listed');
+    assert.ok([...seen].some((p) => p !== '0%' && p !== '100%'), `progress between 0 and 100 was shown: ${[...seen]}`);
+    assert.deepEqual((await teamPart('admin')).robotAssets[SERVICE_NUMBER].tasks.map((t) => t.task_status), ['Succeeded']);
+    await click('[data-testid="knowledge-tab-websites"]');
+    await shell.session.sendKeys('[data-testid="knowledge-website-url"]', 'javascript:alert(1)');
+    await click('[data-testid="knowledge-website-add"]');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '請輸入有效的網站連結', 'a non-http address refused');
+    await typeInto('[data-testid="knowledge-website-url"]', 'https://example.com/faq');
+    await click('[data-testid="knowledge-website-add"]');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-entry-text"]')) === 'https://example.com/faq' && !(await q.has('[data-testid="knowledge-pending"]')), 'the web site listed');
+    assert.equal(await page('return document.querySelector(args[0]).disabled;', ['[data-testid="knowledge-website-add"]']), true, 'one web site only');
+    await click('[data-testid="knowledge-tab-texts"]');
+    await click('[data-testid="knowledge-entry-delete"]');
+    await waitFor(async () => !(await q.has('[data-testid="knowledge-entry"]')), 'the text deleted');
+    assert.deepEqual((await teamPart('admin')).robotAssets[SERVICE_NUMBER].plainTextContents, []);
+    await click('[data-testid="robot-back"]');
 
     // A refused save shows the backend's message and leaves what was typed.
     await control('fault', { match: { operationName: 'SaveServiceNumberRobot' }, envelope: { success: false, msg: '機器人服務維護中', code: 'MAINTENANCE' }, times: 1 });

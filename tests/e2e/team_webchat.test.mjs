@@ -102,5 +102,7 @@ describe('team WebChat settings', () => {
     const link = new URL(await q.text('[data-testid="tenant-webchat-share-link"]'));
     assert.equal(`${link.origin}${link.pathname}`, webchatUrl);
     assert.deepEqual([link.searchParams.get('id'), link.searchParams.get('loginMode')], [serviceNumberId, 'anonymous']);
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-share-qr"]');
+    await waitFor(async () => (await attr('[data-testid="tenant-webchat-share-qr-image"]', 'src'))?.startsWith('data:image/png') ?? false, 'the share link\'s QR code');
   });
 });

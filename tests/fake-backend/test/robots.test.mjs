@@ -26,6 +26,11 @@ const DOCS = {
   SaveServiceNumberRobot: 'mutation SaveServiceNumberRobot($request: SaveServiceNumberRobotRequest!) { saveServiceNumberRobot(request: $request) { success msg code data { id } } }',
   MyRobotActiveByRobotId: 'query MyRobotActiveByRobotId($request: MyRobotActiveByRobotIdRequest!) { myRobotActiveByRobotId(request: $request) { success msg data } }',
   UpdateMyRobot: 'mutation UpdateMyRobot($request: MyRobotUpdateRequest!) { updateMyRobot(request: $request) { success msg code } }',
+  SetRobotServicePlainText: 'mutation SetRobotServicePlainText($request: RobotServiceSetPlainTextRequest!) { setRobotServicePlainText(request: $request) { success msg code data } }',
+  SetRobotServiceWebSite: 'mutation SetRobotServiceWebSite($request: RobotServiceSetWebSiteRequest!) { setRobotServiceWebSite(request: $request) { success msg code data } }',
+  DeleteRobotServicePlainText: 'mutation DeleteRobotServicePlainText($request: RobotServiceDeletePlainTextRequest!) { deleteRobotServicePlainText(request: $request) { success msg code data } }',
+  RobotServiceAttachmentProgress: 'query RobotServiceAttachmentProgress($request: RobotServiceAttachmentProgressRequest!) { robotServiceAttachmentProgress(request: $request) { success msg data } }',
+  RobotServiceAssets: 'query RobotServiceAssets($request: RobotServiceAssetsRequest!) { robotServiceAssets(request: $request) { success msg data } }',
   DeleteMyRobot: 'mutation DeleteMyRobot($request: MyRobotDeleteRequest!) { deleteMyRobot(request: $request) { success msg code } }',
 };
 
@@ -81,4 +86,27 @@ test('a rename reaches the attached settings; a blank one is refused; only a tim
   assert.equal((await op('DeleteMyRobot', { id: unpaid.id })).success, true);
   assert.deepEqual((await robots()).map((r) => r.name), ['新名字', '銷售助理']);
   assert.equal((await op('DeleteMyRobot', { id: unpaid.id })).code, 'ROBOT_NOT_FOUND');
+});
+
+test('knowledge: a text is worked through by a task polled to done; bad entries and a second web site are refused', async () => {
+  const added = (await op('SetRobotServicePlainText', { content: ' 營業時間 9–18 點 ' })).data;
+  const seen = [];
+  for (let i = 0; i < 4; i += 1) {
+    const task = (await op('RobotServiceAttachmentProgress', { taskId: added.taskId })).data.tasks.find((t) => t.task_id === added.taskId);
+    seen.push([task.progress_percent, task.task_status]);
+  }
+  assert.deepEqual(seen, [[40, 'Processing'], [80, 'Processing'], [100, 'Succeeded'], [100, 'Succeeded']]);
+  assert.deepEqual((await op('RobotServiceAssets', {})).data.plainTextContents.map((e) => e.plain_text), ['營業時間 9–18 點']);
+
+  for (const [name, request, code] of [
+    ['SetRobotServicePlainText', { content: '  ' }, 'CONTENT_REQUIRED'],
+    ['SetRobotServiceWebSite', { webSites: [{ url: 'javascript:alert(1)' }] }, 'INVALID_URL'],
+    ['SetRobotServiceWebSite', { webSites: [{ url: 'example.com' }] }, 'INVALID_URL'],
+  ]) assert.equal((await op(name, request)).code, code, JSON.stringify(request));
+  assert.equal((await op('SetRobotServiceWebSite', { webSites: [{ url: 'https://example.com/faq', remark: '常見問題' }] })).success, true);
+  assert.equal((await op('SetRobotServiceWebSite', { webSites: [{ url: 'https://example.com/other' }] })).code, 'WEBSITE_LIMIT');
+
+  assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).data, true);
+  assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).code, 'KNOWLEDGE_NOT_FOUND');
+  assert.deepEqual((await op('RobotServiceAssets', {})).data.urlContents.map((e) => [e.website_url, e.remark]), [['https://example.com/faq', '常見問題']]);
 });

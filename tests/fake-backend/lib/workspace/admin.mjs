@@ -46,21 +46,59 @@ function unbindChannel(key) {
   });
 }
 
+/** Each added entry is listed at once and worked through by a task whose progress rises with every poll. */
 function setKnowledge(list, make) {
   return withViewer((viewer, request) => {
     const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
-    const entry = { id: newId(viewer.ws, 'knowledge'), ...make(request), remark: request.remark ?? '', update_at: nextMark(viewer.ws) };
+    const entry = { id: newId(viewer.ws, 'knowledge'), ...make(request, assets), remark: request.remark ?? request.webSites?.[0]?.remark ?? request.youtubeContents?.[0]?.remark ?? '', update_at: nextMark(viewer.ws) };
     assets[list].push(entry);
-    return ok(entry);
+    const task = { task_id: newId(viewer.ws, 'knowledge-task'), progress_percent: 0, task_status: 'Processing', latest_message: '處理中' };
+    assets.tasks.push(task);
+    return ok({ ...entry, taskId: task.task_id });
   });
 }
+
+const KNOWLEDGE_STEP = 40;
+function advanceTask(assets, taskId) {
+  const task = assets.tasks.find((t) => t.task_id === taskId);
+  if (!task || task.progress_percent >= 100) return;
+  task.progress_percent = Math.min(100, task.progress_percent + KNOWLEDGE_STEP);
+  if (task.progress_percent === 100) Object.assign(task, { task_status: 'Succeeded', latest_message: '已完成' });
+}
+
+function plainTextOf(request) {
+  const content = request.plainText ?? request.content;
+  if (typeof content !== 'string' || !content.trim()) refuse('文本內容不可為空', 'CONTENT_REQUIRED');
+  return { plain_text: content.trim() };
+}
+
+function webSiteOf(request, assets) {
+  const url = String(request.websiteUrl ?? request.url ?? request.webSites?.[0]?.url ?? '').trim();
+  let parsed = null;
+  try {
+    parsed = new URL(url);
+  } catch {
+    parsed = null;
+  }
+  if (!parsed || !['http:', 'https:'].includes(parsed.protocol)) refuse('網站連結無效', 'INVALID_URL');
+  if (assets.urlContents.length > 0) refuse('僅允許一組網站連結', 'WEBSITE_LIMIT');
+  return { website_url: url };
+}
+
+/** An entry is named by its id, or as the page names it: the text, the URL, the video link or the file name. */
+const KNOWLEDGE_KEYS = {
+  urlContents: (e, r) => e.website_url === r.webSite,
+  plainTextContents: (e, r) => e.plain_text === r.content,
+  youtubeContents: (e, r) => e.youtubeLink === (r.youtubeLinks?.[0] ?? r.youtubeLink),
+  uploadFiles: (e, r) => e.file_name === r.fileNames?.[0],
+};
 
 function deleteKnowledge(list) {
   return withViewer((viewer, request) => {
     const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
     const before = assets[list].length;
-    assets[list] = assets[list].filter((e) => e.id !== request.id);
-    return ok(assets[list].length < before);
+    assets[list] = assets[list].filter((e) => !(e.id === request.id || KNOWLEDGE_KEYS[list](e, request)));
+    return assets[list].length < before ? ok(true) : failed('知識內容不存在', 'KNOWLEDGE_NOT_FOUND', false);
   });
 }
 
@@ -211,9 +249,9 @@ export const adminHandlers = {
     const { tasks: _tasks, ...assets } = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
     return ok({ ...assets, totalBytes: 40 * 1024 * 1024 });
   }),
-  SetRobotServiceWebSite: setKnowledge('urlContents', (r) => ({ website_url: r.websiteUrl ?? r.url })),
-  SetRobotServicePlainText: setKnowledge('plainTextContents', (r) => ({ plain_text: r.plainText ?? r.content })),
-  SetRobotServiceYoutubeLink: setKnowledge('youtubeContents', (r) => ({ youtubeLink: r.youtubeLink })),
+  SetRobotServiceWebSite: setKnowledge('urlContents', webSiteOf),
+  SetRobotServicePlainText: setKnowledge('plainTextContents', plainTextOf),
+  SetRobotServiceYoutubeLink: setKnowledge('youtubeContents', (r) => ({ youtubeLink: r.youtubeLink ?? r.youtubeContents?.[0]?.youtubeLink })),
   DeleteRobotServiceWebSite: deleteKnowledge('urlContents'),
   DeleteRobotServicePlainText: deleteKnowledge('plainTextContents'),
   DeleteRobotServiceYoutubeLink: deleteKnowledge('youtubeContents'),
@@ -230,7 +268,11 @@ export const adminHandlers = {
     assets.tasks.push(task);
     return ok({ taskId: task.task_id, fileId: entry.file_id });
   }),
-  RobotServiceAttachmentProgress: withViewer((viewer, request) => ok({ tasks: robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId).tasks })),
+  RobotServiceAttachmentProgress: withViewer((viewer, request) => {
+    const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    if (request.taskId) advanceTask(assets, request.taskId);
+    return ok({ tasks: assets.tasks });
+  }),
   RobotServicePromptConfig: withViewer((viewer, request) => ok({ promptConfig: part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] ?? null })),
   SaveRobotServicePromptConfig: withViewer((viewer, request) => {
     part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] = request.promptConfig ?? request;

@@ -1,8 +1,8 @@
 // "分身設定": the robot that serves the team's boss service number. The settings view edits the attached
 // robot's switches, time-out and hand-over rules (sent on "保存"); the my-robots view attaches, renames and
-// deletes the team's robots. Every change goes to the backend, and a refusal shows its message with the page
+// deletes the team's robots; the configuration view holds the attached robot's knowledge. Every change goes to the backend, and a refusal shows its message with the page
 // left as it was.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
@@ -10,6 +10,7 @@ import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
 import { PageHeader } from './PageHeader';
 import { MyRobotsView } from './robot/MyRobotsView';
+import { RobotKnowledgeView } from './robot/RobotKnowledgeView';
 import { RobotSettingsForm } from './robot/RobotSettingsForm';
 import type { MyRobot } from './robot/robot-card-rules';
 import { robotSavePayload, robotSettingsOf, unboundSettings, type RobotSettings } from './robot/robot-settings-rules';
@@ -21,7 +22,7 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
   const serviceNumberId = team.serviceNumberId;
   const [settings, setSettings] = useState<RobotSettings>(() => robotSettingsOf(null));
   const [loading, setLoading] = useState(true);
-  const [view, setView] = useState<'settings' | 'changeRobot'>('settings');
+  const [view, setView] = useState<'settings' | 'changeRobot' | 'config'>('settings');
   const [robots, setRobots] = useState<MyRobot[] | null>(null);
   const [saving, setSaving] = useState(false);
   const [busyId, setBusyId] = useState<string | null>(null);
@@ -56,6 +57,9 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
       live = false;
     };
   }, [serviceNumberId]);
+
+  const { robotId, robotServiceId } = settings;
+  const knowledgeScope = useMemo(() => ({ robotId, robotServiceId, serviceNumberId }), [robotId, robotServiceId, serviceNumberId]);
 
   if (!serviceNumberId) return <p className="p-4 text-sm text-slate-500">{t('serviceSettings.errors.missingServiceNumber')}</p>;
 
@@ -158,8 +162,11 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
             setSettings((s) => ({ ...s, ...patch }));
           }}
           onChooseRobot={chooseRobot}
+          onConfigure={() => setView('config')}
           onUnbind={() => setUnbinding(true)}
         />
+      ) : view === 'config' ? (
+        <RobotKnowledgeView scope={knowledgeScope} />
       ) : (
         <MyRobotsView
           robots={robots}

@@ -19,10 +19,11 @@ interface Props {
   listed?: { type: string; status: string };
   onChange(patch: Partial<RobotSettings>): void;
   onChooseRobot(): void;
+  onConfigure(): void;
   onUnbind(): void;
 }
 
-export function RobotSettingsForm({ settings, loading, listed, onChange, onChooseRobot, onUnbind }: Props) {
+export function RobotSettingsForm({ settings, loading, listed, onChange, onChooseRobot, onConfigure, onUnbind }: Props) {
   const { t } = useTranslation('tenant');
   const p = (key: string) => t(`robotSettingsPanel.${key}`);
   const label = (value: { key: string } | { raw: string }) => ('key' in value ? t(value.key) : value.raw);
@@ -55,9 +56,14 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
               {attached ? p('actions.change') : p('actions.select')}
             </button>
             {attached ? (
-              <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onUnbind} data-testid="robot-unbind">
-                {p('actions.unbind')}
-              </button>
+              <>
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onConfigure} data-testid="robot-configure">
+                  {p('actions.configure')}
+                </button>
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onUnbind} data-testid="robot-unbind">
+                  {p('actions.unbind')}
+                </button>
+              </>
             ) : null}
           </div>
         </div>

@@ -1,6 +1,7 @@
 // What the administrator hands out: the share link (anonymous or real-name connection) and the embed code
 // for a website, both built from the address the backend gives and copied to the clipboard.
-import { useState } from 'react';
+import QRCode from 'qrcode';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { buttonVariants } from '@/ui/button';
@@ -19,9 +20,29 @@ async function copyWithToast(text: string, success: string, failure: string) {
   }
 }
 
+/** The link's QR code as an image address; empty while it is drawn or when it cannot be. */
+function useQrImage(link: string | null, wanted: boolean): string {
+  const [image, setImage] = useState('');
+  useEffect(() => {
+    setImage('');
+    if (!wanted || !link) return undefined;
+    let current = true;
+    QRCode.toDataURL(link, { width: 300, margin: 2 }).then(
+      (picture) => current && setImage(picture),
+      (error: unknown) => console.warn('[Tenant] webchat QR failed', error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [link, wanted]);
+  return image;
+}
+
 export function ShareLink({ link, mode, onMode }: { link: string | null; mode: LoginMode; onMode(mode: LoginMode): void }) {
   const { t } = useTranslation('tenant');
-  const [open, setOpen] = useState(false);
+  const [open, setOpen] = useState<'link' | 'qr' | null>(null);
+  const qr = useQrImage(link, open === 'qr');
+  const toggle = (view: 'link' | 'qr') => setOpen(open === view ? null : view);
   return (
     <section className="grid gap-2 rounded-lg border p-3" data-testid="tenant-webchat-share">
       <div className="flex items-start justify-between gap-2">
@@ -29,9 +50,14 @@ export function ShareLink({ link, mode, onMode }: { link: string | null; mode: L
           <h4 className="text-sm font-semibold text-slate-700">{t('webchat.share.entryTitle')}</h4>
           <p className="text-xs text-slate-500">{t('webchat.share.stableEntry')} · {t('webchat.share.entryDescription')}</p>
         </div>
-        <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={!link} onClick={() => setOpen(!open)} data-testid="tenant-webchat-share-open">
-          {t('webchat.share.viewFullLink')}
-        </button>
+        <div className="flex shrink-0 gap-2">
+          <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={!link} onClick={() => toggle('qr')} data-testid="tenant-webchat-share-qr">
+            {t('webchat.share.qrButton')}
+          </button>
+          <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={!link} onClick={() => toggle('link')} data-testid="tenant-webchat-share-open">
+            {t('webchat.share.viewFullLink')}
+          </button>
+        </div>
       </div>
       {open && link ? (
         <div className="grid gap-2">
@@ -42,8 +68,17 @@ export function ShareLink({ link, mode, onMode }: { link: string | null; mode: L
               <option value="mobile">{t('webchat.share.realNameMode')}</option>
             </select>
           </label>
-          <p className="text-xs text-slate-500">{t('webchat.share.fullUrl')}</p>
-          <output className={`${box} break-all`} data-testid="tenant-webchat-share-link">{link}</output>
+          {open === 'qr' ? (
+            <>
+              <p className="text-xs text-slate-500">{t('webchat.share.qrTitle')}</p>
+              {qr ? <img src={qr} alt={t('webchat.share.qrAlt')} className="h-[300px] w-[300px] self-center" data-testid="tenant-webchat-share-qr-image" /> : <p className="text-xs text-slate-500">{t('webchat.share.generatingQr')}</p>}
+            </>
+          ) : (
+            <>
+              <p className="text-xs text-slate-500">{t('webchat.share.fullUrl')}</p>
+              <output className={`${box} break-all`} data-testid="tenant-webchat-share-link">{link}</output>
+            </>
+          )}
           <button type="button" className={buttonVariants({ size: 'sm' })} onClick={() => void copyWithToast(link, t('webchat.toast.copyShareSuccess'), t('webchat.error.copyShareFailed'))} data-testid="tenant-webchat-share-copy">
             {t('webchat.share.copyUrl')}
           </button>

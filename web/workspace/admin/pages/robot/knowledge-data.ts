@@ -1,0 +1,20 @@
+// What the robot's knowledge view reads and writes: every call carries the robot and service number it is
+// about, and goes through the team administration calls.
+import type { AttachmentProgress, RobotAssets } from '@/data/backend-api/tenant';
+import { adminCall } from '../../admin-calls';
+
+export interface KnowledgeScope {
+  robotId: string;
+  robotServiceId: string;
+  serviceNumberId: string;
+}
+
+export const knowledgeData = {
+  assets: (scope: KnowledgeScope) => adminCall<RobotAssets | undefined>('getRobotServiceAssets', { ...scope }),
+  addText: (scope: KnowledgeScope, content: string) => adminCall('setRobotServicePlainText', { ...scope, content }),
+  addWebSite: (scope: KnowledgeScope, url: string, remark: string) => adminCall('setRobotServiceWebSite', { ...scope, webSites: [{ url, remark: remark || undefined }] }),
+  progress: (scope: KnowledgeScope, taskId: string) => adminCall<AttachmentProgress | undefined>('getRobotServiceAttachmentProgress', { ...scope, taskId }),
+  deleteText: (scope: KnowledgeScope, content: string) => adminCall<boolean>('deleteRobotServicePlainText', { ...scope, content }),
+  deleteWebSite: (scope: KnowledgeScope, url: string) => adminCall<boolean>('deleteRobotServiceWebSite', { ...scope, webSite: url }),
+  deleteFile: (scope: KnowledgeScope, name: string) => adminCall<boolean>('deleteRobotServiceFile', { ...scope, fileNames: [name] }),
+};

@@ -1,0 +1,67 @@
+import { describe, expect, it } from 'vitest';
+import { MAX_POLLS, afterPoll, pollEnds, shownProgress, sizeText, taskIdOf, usagePercent, webSiteOf, type Pending } from './knowledge-rules';
+
+describe('sizes and usage', () => {
+  it.each([
+    [0, '0 B'],
+    [-5, '0 B'],
+    [1023, '1023 B'],
+    [1024, '1.0 KB'],
+    [1536, '1.5 KB'],
+    [1048576, '1.0 MB'],
+    [40 * 1048576, '40.0 MB'],
+  ])('%d bytes', (bytes, text) => {
+    expect(sizeText(bytes)).toBe(text);
+  });
+  it('usage in percent with two decimals', () => {
+    expect(usagePercent(1, 3)).toBe(33.33);
+    expect(usagePercent(5, 0)).toBe(0);
+  });
+});
+
+describe('entries and answers', () => {
+  it.each([
+    [' https://example.com/faq ', 'https://example.com/faq'],
+    ['http://example.com', 'http://example.com'],
+    ['example.com', null],
+    ['javascript:alert(1)', null],
+    ['ftp://example.com', null],
+    ['', null],
+  ])('web site %j', (input, sent) => {
+    expect(webSiteOf(input)).toBe(sent);
+  });
+
+  it.each([
+    [{ taskId: ' t-1 ' }, 't-1'],
+    [{ task_id: 't-2' }, 't-2'],
+    [{ data: { taskId: 't-3' } }, 't-3'],
+    [{ data: { task_id: 't-4' } }, 't-4'],
+    [{ id: 'x' }, null],
+    [true, null],
+  ])('task id of %j', (answer, id) => {
+    expect(taskIdOf(answer)).toBe(id);
+  });
+
+  it.each([
+    [130, 100],
+    [-4, 0],
+    [40.4, 40],
+    [Number.NaN, 0],
+  ])('progress %d shows %d', (progress, shown) => {
+    expect(shownProgress(progress)).toBe(shown);
+  });
+});
+
+describe('polling', () => {
+  const pending: Pending = { kind: 'text', value: '營業時間', taskId: 't', progress: 0, failed: false };
+  it.each([
+    ['a running task goes on', { progress: 40, failed: false, completed: false }, 1, { ...pending, progress: 40 }, false],
+    ['a finished task drops the entry', { progress: 100, failed: false, completed: true }, 3, null, true],
+    ['a failed task stops and keeps the entry', { progress: 20, failed: true, completed: false }, 2, { ...pending, progress: 20, failed: true }, true],
+    ['a task stuck at 40 stops at the last poll, left at 40', { progress: 40, failed: false, completed: false }, MAX_POLLS, { ...pending, progress: 40 }, true],
+    ['one poll before the last goes on', { progress: 40, failed: false, completed: false }, MAX_POLLS - 1, { ...pending, progress: 40 }, false],
+  ])('%s', (_name, answer, polls, entry, ends) => {
+    expect(afterPoll(pending, answer)).toEqual(entry);
+    expect(pollEnds(answer, polls)).toBe(ends);
+  });
+});

@@ -1,0 +1,54 @@
+// The robot's knowledge as the configuration view shows it: sizes and usage, the checks before an entry is
+// sent, the task id an add answers, and the progress a poll reports.
+import { isObj, trimmed } from '@/utilities/values';
+
+export const POLL_INTERVAL_MS = 2000;
+export const MAX_POLLS = 150;
+
+const MB = 1024 * 1024;
+export function sizeText(bytes: number): string {
+  if (!(bytes > 0)) return '0 B';
+  if (bytes >= MB) return `${(bytes / MB).toFixed(1)} MB`;
+  if (bytes >= 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  return `${Math.floor(bytes)} B`;
+}
+
+/** The used share in percent, two decimals. */
+export const usagePercent = (used: number, total: number): number => (total > 0 ? Math.round((used / total) * 10000) / 100 : 0);
+
+/** The web site to send, or null when it is not an http(s) address. */
+export function webSiteOf(input: string): string | null {
+  const value = input.trim();
+  try {
+    const url = new URL(value);
+    return url.protocol === 'http:' || url.protocol === 'https:' ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The task id of an add answer: taskId or task_id, at the top or inside data. */
+export function taskIdOf(answer: unknown): string | null {
+  if (!isObj(answer)) return null;
+  const inner = isObj(answer.data) ? answer.data : {};
+  return trimmed(answer.taskId) ?? trimmed(answer.task_id) ?? trimmed(inner.taskId) ?? trimmed(inner.task_id) ?? null;
+}
+
+/** A progress bar's value: clamped to 0–100 and rounded. */
+export const shownProgress = (progress: number): number => Math.round(Math.min(100, Math.max(0, Number.isFinite(progress) ? progress : 0)));
+
+export interface Pending {
+  kind: 'webSite' | 'text';
+  value: string;
+  taskId: string | null;
+  progress: number;
+  failed: boolean;
+}
+
+type PollAnswer = { progress: number; failed: boolean; completed: boolean };
+
+/** Polling ends when the task is done, failed, or after the last allowed poll. */
+export const pollEnds = (answer: PollAnswer, polls: number): boolean => answer.completed || answer.failed || polls >= MAX_POLLS;
+
+/** A processed entry after a poll of its task: gone once done, else with the reported progress. */
+export const afterPoll = (pending: Pending, answer: PollAnswer): Pending | null => (answer.completed ? null : { ...pending, progress: answer.progress, failed: answer.failed });
