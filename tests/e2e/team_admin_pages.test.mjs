@@ -199,4 +199,61 @@ describe('team administration pages', () => {
     await click('[data-testid="quota-audit-next"]');
     await waitFor(async () => (await rows()).length === 5, 'the last page again');
   });
+
+  it('broadcasts: refuses an unnamed one, creates one to a label with two texts, edits it into a scheduled one, shows and deletes it', async () => {
+    const prepare = async () => {
+      const token = `colleague-${Date.now()}`;
+      await control('tokens', { token, accountId: 'acc-demo-2' });
+      assert.equal((await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] })).success, true);
+    };
+    const { page, q } = await ownerOnTab('broadcast', '群發', { prepare });
+    const click = (selector) => clickWhenUncovered(shell, selector);
+    const stored = async () => Object.values(await teamPart('broadcasts'));
+    await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the empty list');
+
+    await click('[data-testid="broadcast-create"]');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-error"]')) === '請填寫群發名稱', 'the missing name');
+    await shell.session.sendKeys('[data-testid="broadcast-form-name"]', '週年慶');
+    await shell.session.sendKeys('[data-testid="broadcast-message-text"]', 'Hi');
+    await click('[data-testid="broadcast-variable-customer"]');
+    await waitFor(async () => (await page('return document.querySelector(\'[data-testid="broadcast-message-text"]\').value;')) === 'Hi {customer}', 'the variable appended');
+    assert.equal(await q.text('[data-testid="broadcast-message-count"]'), '13/200');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-error"]')) === '請至少選擇一個標籤', 'no label chosen');
+    await click('[data-testid="broadcast-label-label-1"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-estimate"]')) === '預計：3 人', 'the audience estimated');
+    await click('[data-testid="broadcast-message-add"]');
+    await shell.session.sendKeys('[data-testid="broadcast-message"]:nth-of-type(2) textarea', '全館八折');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the send confirmation');
+    assert.equal(await stored().then((list) => list.length), 0, 'nothing sent before the confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-card-name"]')) === '週年慶', 'the new broadcast listed');
+    const [sent] = await stored();
+    assert.deepEqual([sent.status, sent.labelIds, sent.content.map((c) => JSON.parse(c.content).text)], ['Done', ['label-1'], ['Hi {customer}', '全館八折']]);
+    assert.deepEqual([await q.text('[data-testid="broadcast-figure-recipients"]'), await q.text('[data-testid="broadcast-figure-success"]'), await q.text('[data-testid="broadcast-figure-rate"]')], ['3 人', '成功 3', '100.0%']);
+
+    await click('[data-testid="broadcast-card-edit"]');
+    await waitFor(async () => (await page('return document.querySelector(\'[data-testid="broadcast-form-name"]\')?.value;')) === '週年慶', 'the broadcast in the form');
+    await shell.session.sendKeys('[data-testid="broadcast-form-name"]', '（延後）');
+    await click('[data-testid="broadcast-send-scheduled"]');
+    await waitFor(() => q.has('[data-testid="broadcast-send-at"]'), 'the time field');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-card-name"]')) === '週年慶（延後）', 'the edited broadcast listed');
+    const [edited] = await stored();
+    assert.equal(edited.status, 'Will');
+    assert.ok(edited.broadcastTime > Date.now(), 'scheduled in the future');
+    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已预约');
+
+    await click('[data-testid="broadcast-card-view"]');
+    await waitFor(() => q.has('[data-testid="broadcast-detail"]'), 'the details');
+    assert.deepEqual(await page('return [...document.querySelectorAll(\'[data-testid="broadcast-detail-text"]\')].map((e) => e.textContent);'), ['Hi {customer}', '全館八折']);
+    await click('[data-testid="broadcast-back"]');
+    await click('[data-testid="broadcast-card-delete"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the delete confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the list empty again');
+    assert.equal((await stored())[0].status, 'Delete');
+  });
 });

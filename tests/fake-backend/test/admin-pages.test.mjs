@@ -35,6 +35,11 @@ const DOCS = {
   PointAuditList: 'query PointAuditList($request: PointAuditListRequest!) { pointAuditList(request: $request) { success msg code data { pageIndex hasNextPage totalCount items { id occurredAt pointChangeAmount } } } }',
   TenantQuotaUsageDetail: 'query TenantQuotaUsageDetail($request: TenantQuotaUsageDetailRequest!) { tenantQuotaUsageDetail(request: $request) { success msg data { items { itemId quotaCode limitValue } } } }',
   TenantQuotaPlanChargeRuleList: 'query TenantQuotaPlanChargeRuleList($request: TenantQuotaPlanChargeRuleListRequest!) { tenantQuotaPlanChargeRuleList(request: $request) { success data { id name unitPrice sort } } }',
+  CreateBroadcast: 'mutation CreateBroadcast($request: BroadcastCreateRequest!) { createBroadcast(request: $request) { success msg data { id status } } }',
+  UpdateBroadcast: 'mutation UpdateBroadcast($request: BroadcastUpdateRequest!) { updateBroadcast(request: $request) { success msg code data } }',
+  DeleteBroadcast: 'mutation DeleteBroadcast($request: BroadcastDeleteRequest!) { deleteBroadcast(request: $request) { success msg code data } }',
+  BroadcastItem: 'query BroadcastItem($request: BroadcastItemRequest!) { broadcastItem(request: $request) { success msg data { id name status totalCount successCount failCount matchLogic } } }',
+  BroadcastList: 'query BroadcastList($request: BroadcastListRequest!) { broadcastList(request: $request) { success data { totalCount hasNextPage items { id name } } } }',
   AddObjectToLabel: 'mutation AddObjectToLabel($request: AddObjectToLabelRequest!) { addObjectToLabel(request: $request) { success msg code data } }',
 };
 
@@ -147,4 +152,36 @@ test('points: authorisation revoked and restored as the owner asks, audit record
   const message = items.find((i) => i.quotaCode === 'MESSAGE_RETENTION');
   assert.equal(message.limitValue, 180);
   assert.deepEqual((await op('TenantQuotaPlanChargeRuleList', { request: { itemId: message.itemId } })).data.map((r) => r.unitPrice).sort(), [100, 180]);
+});
+
+test('broadcasts: refused without name, labels or content, with six messages or a past time; delivered to the labels\' customers; edited and deleted', async () => {
+  const contacts = Object.keys(await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)).slice(0, 3);
+  const label = async (name, objectIds) => {
+    const created = (await op('CreateLabel', { request: { name, serviceNumberId: 'sn-demo-1' } })).data;
+    assert.equal((await op('AddObjectToLabel', { request: { labelId: created.id, objectIds } })).success, true);
+    return created.id;
+  };
+  const a = await label('A', contacts.slice(0, 2));
+  const b = await label('B', contacts.slice(1, 3));
+  const text = { index: 1, type: 'Text', content: JSON.stringify({ text: 'Hi' }) };
+  const base = { serviceNumberId: 'sn-demo-1', name: '週年慶', labelIds: [a, b], matchLogic: 'OR', content: [text] };
+  for (const [patch, msg] of [[{ name: ' ' }, '群發名稱不可為空'], [{ labelIds: [] }, '請至少選擇一個標籤'], [{ content: [] }, '群發內容不可為空'],
+    [{ content: Array(6).fill(text) }, '群發內容最多 5 則'], [{ broadcastTime: Date.now() - 60_000 }, '定時發送時間不能早於當前時間']]) {
+    assert.deepEqual(await op('CreateBroadcast', { request: { ...base, ...patch } }), { success: false, msg, data: null });
+  }
+  const item = async (id) => (await op('BroadcastItem', { request: { id } })).data;
+  const sent = await item((await op('CreateBroadcast', { request: base })).data.id);
+  assert.deepEqual([sent.status, sent.totalCount, sent.successCount, sent.failCount], ['Done', 3, 3, 0]);
+  const scheduled = await item((await op('CreateBroadcast', { request: { ...base, name: '預約', matchLogic: 'AND', broadcastTime: Date.now() + 3_600_000 } })).data.id);
+  assert.deepEqual([scheduled.status, scheduled.totalCount, scheduled.successCount], ['Will', 1, null]);
+
+  assert.equal((await op('UpdateBroadcast', { request: { id: scheduled.id, name: '預約（改）', labelIds: [a] } })).data, true);
+  const edited = await item(scheduled.id);
+  assert.deepEqual([edited.name, edited.matchLogic, edited.totalCount], ['預約（改）', 'AND', 2]);
+  assert.equal((await op('UpdateBroadcast', { request: { id: scheduled.id, content: [] } })).code, 'CONTENT_REQUIRED');
+
+  assert.equal((await op('DeleteBroadcast', { request: { id: sent.id } })).data, true);
+  assert.equal((await op('DeleteBroadcast', { request: { id: sent.id } })).success, false);
+  assert.equal((await op('BroadcastItem', { request: { id: sent.id } })).success, false);
+  assert.deepEqual((await op('BroadcastList', { request: { serviceNumberId: 'sn-demo-1', pageIndex: 0, pageSize: 20 } })).data.items.map((i) => i.name), ['預約（改）']);
 });

@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import type { AdminTabId } from './admin-tabs';
 import type { AdminPageProps } from './admin-page-props';
+import { BroadcastTab } from './pages/BroadcastTab';
 import { ChannelsTab } from './pages/channels/ChannelsTab';
 import { EntryReasonsTab } from './pages/EntryReasonsTab';
 import { QuotaTab } from './pages/QuotaTab';
@@ -20,5 +21,6 @@ export const ADMIN_PAGES: Partial<Record<AdminTabId, ComponentType<AdminPageProp
   entry: EntryReasonsTab,
   robot: RobotSettingsTab,
   quota: QuotaTab,
+  broadcast: BroadcastTab,
   tags: TagsTab,
 };

@@ -2,6 +2,7 @@
 // knowledge, broadcasts, entry reasons, points and orders.
 import { cursorPage, failed, indexPage, live, newId, nextMark, ok } from './store.mjs';
 import { metaOAuthHandlers } from './meta-oauth.mjs';
+import { broadcastHandlers } from './broadcasts.mjs';
 import { quotaHandlers } from './quota.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 
@@ -123,8 +124,6 @@ function jsonOfKind(value, kind) {
     return false;
   }
 }
-
-const BROADCAST_FIELDS = ['name', 'remark', 'broadcastTime', 'channel', 'labelIds', 'matchLogic', 'content', 'customerIds'];
 
 const DAY_MS = 86_400_000;
 /** An enabled source whose end date has passed reads as expired, one ending within three days as expiring. */
@@ -286,32 +285,7 @@ export const adminHandlers = {
     part(viewer.tenant, 'prompts')[request.serviceNumberId ?? viewer.tenant.bossServiceNumberId] = request.promptConfig ?? request;
     return ok(true);
   }),
-  BroadcastList: withViewer((viewer, request) => {
-    const list = Object.values(viewer.tenant.broadcasts).filter((b) => live(b) && (!request.serviceNumberId || b.serviceNumberId === request.serviceNumberId)).sort((a, b) => b.createTime - a.createTime);
-    return ok(indexPage(viewer.ws, list, { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 }));
-  }),
-  BroadcastItem: withViewer((viewer, request) => ok(viewer.tenant.broadcasts[request.id] ?? null)),
-  CreateBroadcast: withViewer((viewer, request) => {
-    if (typeof request.name !== 'string' || !request.name.trim()) refuse('群發名稱不可為空', 'NAME_REQUIRED');
-    const at = nextMark(viewer.ws);
-    const broadcast = { id: newId(viewer.ws, 'broadcast'), status: 'Scheduled', serviceNumberId: request.serviceNumberId, createTime: at, updateTime: at, totalCount: (request.customerIds ?? []).length, successCount: 0, failCount: 0 };
-    for (const key of BROADCAST_FIELDS) broadcast[key] = request[key] ?? null;
-    viewer.tenant.broadcasts[broadcast.id] = broadcast;
-    return ok(broadcast);
-  }),
-  UpdateBroadcast: withViewer((viewer, request) => {
-    const broadcast = viewer.tenant.broadcasts[request.id];
-    if (!broadcast || !live(broadcast)) refuse('群發不存在', 'NOT_FOUND');
-    for (const key of BROADCAST_FIELDS) if (request[key] !== undefined) broadcast[key] = request[key];
-    broadcast.updateTime = nextMark(viewer.ws);
-    return ok(true);
-  }),
-  DeleteBroadcast: withViewer((viewer, request) => {
-    const broadcast = viewer.tenant.broadcasts[request.id];
-    if (!broadcast || !live(broadcast)) return failed('群發不存在', 'NOT_FOUND', false);
-    Object.assign(broadcast, { status: 'Delete', updateTime: nextMark(viewer.ws) });
-    return ok(true);
-  }),
+  ...broadcastHandlers,
   InboundReasonList: withViewer((viewer, request) => {
     const key = typeof request.key === 'string' ? request.key : '';
     const list = Object.values(viewer.tenant.inboundReasons)

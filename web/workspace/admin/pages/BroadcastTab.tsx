@@ -1,0 +1,160 @@
+// "群發": the service number's broadcasts with their delivery figures; a broadcast's details; and the form
+// that creates or edits one. A new broadcast is confirmed before it is sent; deleting asks first too.
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { buttonVariants } from '@/ui/button';
+import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
+import type { AdminPageProps } from '../admin-page-props';
+import { failureText } from '../admin-calls';
+import { PageHeader } from './PageHeader';
+import { BroadcastCard } from './broadcast/BroadcastCard';
+import { BroadcastDetail } from './broadcast/BroadcastDetail';
+import { BroadcastForm } from './broadcast/BroadcastForm';
+import { broadcastData } from './broadcast/broadcast-data';
+import { draftOf, emptyDraft, estimateAudience, payloadOf, saveProblemOf, sendTimeText, VIP_PSEUDO_ID, type BroadcastDraft, type BroadcastRecord, type TargetLabel } from './broadcast/broadcast-rules';
+
+type View = { kind: 'list' } | { kind: 'detail'; id: string } | { kind: 'form'; draft: BroadcastDraft };
+type Pending = { kind: 'delete'; broadcast: BroadcastRecord } | { kind: 'submit' } | null;
+
+export function BroadcastTab({ team }: AdminPageProps) {
+  const { t } = useTranslation('tenant');
+  const serviceNumberId = (team.serviceNumberId || team.officialServiceNumberId).trim();
+  const [broadcasts, setBroadcasts] = useState<BroadcastRecord[] | null>(null);
+  const [labels, setLabels] = useState<TargetLabel[]>([]);
+  const [view, setView] = useState<View>({ kind: 'list' });
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [refreshing, setRefreshing] = useState(false);
+  const [pending, setPending] = useState<Pending>(null);
+
+  const load = useCallback(async () => {
+    setRefreshing(true);
+    try {
+      const [list, targets] = await Promise.all([broadcastData.list(serviceNumberId), broadcastData.labels(team.tenantId)]);
+      setBroadcasts(list);
+      setLabels(targets);
+      // A draft that chose the VIP audience before its label was known gets the real label.
+      const vip = targets.find((l) => l.name === 'VIP');
+      if (vip) setView((v) => (v.kind === 'form' ? { ...v, draft: { ...v.draft, labelIds: v.draft.labelIds.map((id) => (id === VIP_PSEUDO_ID ? vip.id : id)) } } : v));
+    } catch (failure) {
+      setBroadcasts([]);
+      setLabels([]);
+      setError(failureText(failure, t('broadcastTab.error.loadFailed')));
+    } finally {
+      setRefreshing(false);
+    }
+  }, [serviceNumberId, team.tenantId, t]);
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const namesOf = (ids: string[]) => ids.map((id) => labels.find((l) => l.id === id)?.name ?? id);
+  const estimateOf = (b: BroadcastRecord) => estimateAudience(labels, b.labelIds, b.matchLogic);
+  const replace = (fresh: BroadcastRecord) => setBroadcasts((list) => (list ?? []).map((b) => (b.id === fresh.id ? fresh : b)));
+
+  const open = async (id: string, edit: boolean) => {
+    setError('');
+    try {
+      const fresh = await broadcastData.get(id, serviceNumberId);
+      if (!fresh) throw new Error('');
+      replace(fresh);
+      setView(edit ? { kind: 'form', draft: draftOf(fresh, Date.now()) } : { kind: 'detail', id });
+    } catch (failure) {
+      setError(failureText(failure, t('broadcastTab.error.loadDetailFailed')));
+    }
+  };
+
+  const save = async () => {
+    if (view.kind !== 'form') return;
+    const problem = saveProblemOf(view.draft, Date.now());
+    if (problem) return setError(t(`broadcastTab.error.${problem}`));
+    setError('');
+    if (!view.draft.id && pending?.kind !== 'submit') return setPending({ kind: 'submit' });
+    setBusy(true);
+    try {
+      const payload = payloadOf(view.draft, serviceNumberId);
+      if (payload.id) {
+        await broadcastData.update(payload);
+        const fresh = await broadcastData.get(payload.id, serviceNumberId);
+        if (fresh) replace(fresh);
+      } else {
+        await broadcastData.create(payload);
+        setBroadcasts(await broadcastData.list(serviceNumberId));
+      }
+      setView({ kind: 'list' });
+    } catch (failure) {
+      setError(failureText(failure, t('broadcastTab.error.saveFailed')));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const confirm = async () => {
+    if (pending?.kind === 'submit') return save();
+    if (pending?.kind !== 'delete') return;
+    try {
+      if (!(await broadcastData.remove(pending.broadcast.id))) throw new Error('');
+      setBroadcasts((list) => (list ?? []).filter((b) => b.id !== pending.broadcast.id));
+      setView({ kind: 'list' });
+    } catch (failure) {
+      setError(failureText(failure, t('broadcastTab.error.deleteFailed')));
+    }
+  };
+
+  const panel = view.kind === 'form' ? (view.draft.id ? 'edit' : 'create') : view.kind;
+  const shown = view.kind === 'detail' ? broadcasts?.find((b) => b.id === view.id) : undefined;
+  const draft = view.kind === 'form' ? view.draft : null;
+  const scheduled = draft?.sendMode === 'scheduled';
+  const submitDescription = draft
+    ? [t('broadcastTab.dialog.submit.description'), `${t('broadcastTab.dialog.submit.targetLabel')}: ${namesOf(draft.labelIds).join('、')}`,
+      t('broadcastTab.dialog.submit.recipientValue', { count: estimateAudience(labels, draft.labelIds, draft.matchLogic) }),
+      scheduled ? sendTimeText(new Date(draft.scheduledAt).getTime()) : t('broadcastTab.sendTime.immediate')].join('\n')
+    : '';
+
+  return (
+    <div className="tenant-broadcast-tab space-y-4 p-4" data-testid="broadcast-tab">
+      {view.kind === 'list' ? (
+        <PageHeader eyebrow={t('broadcastTab.hero.eyebrow')} title={t('broadcastTab.hero.title')} description={t('broadcastTab.hero.subtitle')}>
+          <button type="button" className={buttonVariants({ size: 'sm' })} aria-label={t('broadcastTab.actions.createAria')} onClick={() => { setError(''); setView({ kind: 'form', draft: emptyDraft() }); }} data-testid="broadcast-create">
+            {t('broadcastTab.actions.create')}
+          </button>
+        </PageHeader>
+      ) : null}
+      <section className="space-y-3 rounded-lg border p-4">
+        <PageHeader eyebrow={t(`broadcastTab.panel.eyebrow.${panel}`)} title={t(`broadcastTab.panel.title.${panel}`)}
+          description={t(view.kind === 'form' ? 'broadcastTab.panel.subtitle.form' : `broadcastTab.panel.subtitle.${view.kind}`)}>
+          {view.kind === 'list' ? (
+            <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={refreshing} onClick={() => void load()} data-testid="broadcast-refresh">
+              {t(refreshing ? 'broadcastTab.actions.refreshingList' : 'broadcastTab.actions.refreshList')}
+            </button>
+          ) : view.kind === 'detail' ? (
+            <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={() => setView({ kind: 'list' })} data-testid="broadcast-back">{t('broadcastTab.actions.backToList')}</button>
+          ) : null}
+        </PageHeader>
+        {error ? <p className="text-sm text-red-600" role="alert" data-testid="broadcast-error">{error}</p> : null}
+        {view.kind === 'list' ? (
+          broadcasts === null ? <p className="text-sm text-slate-500" data-testid="broadcast-loading">{t('broadcastTab.empty.loading')}</p>
+          : broadcasts.length === 0 ? <p className="text-sm text-slate-500" data-testid="broadcast-empty">{t('broadcastTab.empty.noTasks')}</p>
+          : broadcasts.map((b) => (
+            <BroadcastCard key={b.id} broadcast={b} estimate={estimateOf(b)} labelNames={namesOf(b.labelIds)} now={Date.now()}
+              onView={() => void open(b.id, false)} onEdit={() => void open(b.id, true)} onDelete={() => setPending({ kind: 'delete', broadcast: b })} />
+          ))
+        ) : view.kind === 'detail' ? (
+          shown ? <BroadcastDetail broadcast={shown} estimate={estimateOf(shown)} labelNames={namesOf(shown.labelIds)} /> : <p className="text-sm text-slate-500">{t('broadcastTab.empty.notFound')}</p>
+        ) : (
+          <BroadcastForm draft={view.draft} labels={labels} busy={busy} onChange={(d) => setView({ kind: 'form', draft: d })} onSave={() => void save()} onCancel={() => setView({ kind: 'list' })} />
+        )}
+      </section>
+      <ConfirmDialog
+        open={!!pending}
+        onOpenChange={(isOpen) => !isOpen && setPending(null)}
+        title={pending?.kind === 'delete' ? t('broadcastTab.dialog.delete.title') : t(scheduled ? 'broadcastTab.dialog.submit.titleScheduled' : 'broadcastTab.dialog.submit.titleImmediate')}
+        description={pending?.kind === 'delete' ? t('broadcastTab.dialog.delete.description') : submitDescription}
+        cancelLabel={t('broadcastTab.actions.cancel')}
+        confirmLabel={pending?.kind === 'delete' ? t('broadcastTab.dialog.delete.confirm') : t(scheduled ? 'broadcastTab.dialog.submit.confirmScheduled' : 'broadcastTab.dialog.submit.confirmImmediate')}
+        busyLabel={t('broadcastTab.actions.done')}
+        onConfirm={confirm}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,27 @@
+// What the broadcasts page reads and writes: broadcasts through the team administration functions, the labels
+// to target (with the VIP audience as a label of its own) through the customer records.
+import { mapBroadcast } from '@/data/backend-api/tenant/broadcasts';
+import { dataClient } from '@/data/data-client';
+import { adminCall } from '../../admin-calls';
+import { tagsData } from '../tags/tags-data';
+import { VIP_PSEUDO_ID, type BroadcastRecord, type SavePayload, type TargetLabel } from './broadcast-rules';
+
+interface Listed {
+  items?: BroadcastRecord[];
+}
+
+export const broadcastData = {
+  list: async (serviceNumberId: string): Promise<BroadcastRecord[]> => (await adminCall<Listed>('listBroadcasts', { serviceNumberId, pageIndex: 0, pageSize: 20 })).items ?? [],
+  get: async (id: string, serviceNumberId: string): Promise<BroadcastRecord | null> => mapBroadcast(await adminCall<unknown>('getBroadcast', id, serviceNumberId)),
+  create: (payload: SavePayload) => adminCall<BroadcastRecord>('createBroadcast', payload),
+  update: (payload: SavePayload) => adminCall<unknown>('updateBroadcast', payload),
+  remove: (id: string) => adminCall<boolean>('deleteBroadcast', id),
+  labels: async (tenantId: string): Promise<TargetLabel[]> => {
+    const [tags, vip] = await Promise.all([tagsData.list(tenantId), dataClient.crm.getVipAudienceSnapshot()]);
+    const labels: TargetLabel[] = tags.filter((t) => t.customerIds.length > 0 || t.customers.length > 0).map((t) => ({ id: t.id, name: t.name, customerIds: t.customerIds.length ? t.customerIds : t.customers.map((c) => c.id) }));
+    if (!(vip.totalCount > 0 || vip.customerIds.length > 0)) return labels;
+    // The VIP audience leads, standing for its own label when that label is among the others.
+    const vipId = vip.labelId || VIP_PSEUDO_ID;
+    return [{ id: vipId, name: 'VIP', customerIds: vip.customerIds }, ...labels.filter((l) => l.id !== vipId)];
+  },
+};
