@@ -2,7 +2,7 @@
 // feature off and restyles the floating button by clicks and keys, is stopped by a colour that is not a
 // colour, sees a refused save with the backend's own message and the edits kept, saves, finds the backend
 // holding the settings, and copies the embed code (read back with xclip) built on the backend's WebChat
-// address with the button's saved side and offset.
+// address with the button's saved side and offset, and adds a monitoring rule that is stored at once.
 import { after, afterEach, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -104,5 +104,22 @@ describe('team WebChat settings', () => {
     assert.deepEqual([link.searchParams.get('id'), link.searchParams.get('loginMode')], [serviceNumberId, 'anonymous']);
     await clickWhenUncovered(shell, '[data-testid="tenant-webchat-share-qr"]');
     await waitFor(async () => (await attr('[data-testid="tenant-webchat-share-qr-image"]', 'src'))?.startsWith('data:image/png') ?? false, 'the share link\'s QR code');
+
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-panel-rules"]');
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-rule-add"]');
+    const ruleSave = '[data-testid="tenant-webchat-rule-save"]';
+    await waitFor(() => q.has(ruleSave), 'the rule form');
+    await typeInto(shell, '[data-testid="tenant-webchat-rule-name"]', '價格頁提示');
+    await typeInto(shell, '[data-testid="tenant-webchat-rule-keyword"]', '/pricing');
+    assert.equal(await disabled(ruleSave), true, 'no rule without its content');
+    await typeInto(shell, '[data-testid="tenant-webchat-rule-content"]', '需要報價嗎？');
+    await typeInto(shell, '[data-testid="tenant-webchat-rule-dwell"]', '0');
+    assert.equal(await disabled(ruleSave), true, 'no rule with a dwell of 0 seconds');
+    await typeInto(shell, '[data-testid="tenant-webchat-rule-dwell"]', '15');
+    await clickWhenUncovered(shell, ruleSave);
+    await waitFor(() => q.has('[data-testid="tenant-webchat-rule"]'), 'the rule listed');
+    const [rule] = JSON.parse((await stored()).monitorRulesJson);
+    assert.deepEqual([rule.name, rule.pageMatchKeyword, rule.dwellSeconds, rule.content], ['價格頁提示', '/pricing', 15, '需要報價嗎？']);
+    assert.equal(JSON.parse((await stored()).floatWindowJson).badgeColor, '#ff5500', 'the rule saved with the settings it stood beside');
   });
 });

@@ -3,6 +3,7 @@
 import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
 import { FEATURE_FLAGS, type FeatureConfig, type FeatureFlag } from './webchat-settings';
+import { PageHeader } from '../PageHeader';
 
 const BEHAVIOUR: FeatureFlag[] = ['hideInputWhenAiServing', 'autoSendNextDayGreeting'];
 const DISPLAY: FeatureFlag[] = ['showVoiceButton', 'showMoreMenu', 'showAttachmentButton', 'showCloseButton'];
@@ -39,13 +40,9 @@ export function FeaturePanel({ feature, editable, onChange }: { feature: Feature
   );
   return (
     <div className="grid gap-3" data-testid="tenant-webchat-feature">
-      <div className="flex items-center justify-between">
-        <div>
-          <h4 className="text-sm font-semibold text-slate-700">{t('webchat.feature.managementTitle')}</h4>
-          <p className="text-xs text-slate-500">{t('webchat.feature.managementDescription')}</p>
-        </div>
+      <PageHeader title={t('webchat.feature.managementTitle')} description={t('webchat.feature.managementDescription')}>
         <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs text-slate-600" data-testid="tenant-webchat-feature-count">{t('webchat.feature.enabledCount', { count })}</span>
-      </div>
+      </PageHeader>
       <h5 className="text-xs font-semibold text-slate-600">{t('webchat.feature.behaviorControl')}</h5>
       {BEHAVIOUR.map(flagSwitch)}
       {feature.flags.autoSendNextDayGreeting ? (

@@ -14,12 +14,14 @@ import { adminCall, failureText } from '../../admin-calls';
 import { PageHeader } from '../PageHeader';
 import { FeaturePanel } from './FeaturePanel';
 import { FloatingPanel } from './FloatingPanel';
+import type { MonitorRule } from './monitor-rules';
+import { RulesPanel } from './RulesPanel';
 import { EmbedCode, ShareLink } from './SharePanel';
 import { embedCodeOf, shareLinkOf, type LoginMode } from './webchat-embed';
 import { floatingProblems, saveRequestOf, webchatSettingsOf, type WebchatSettings } from './webchat-settings';
 
-type Panel = 'feature' | 'floating';
-const PANELS: Panel[] = ['feature', 'floating'];
+type Panel = 'feature' | 'floating' | 'rules';
+const PANELS: Panel[] = ['feature', 'floating', 'rules'];
 const EDITING_ROLES = ['owner', 'secretary'];
 
 export function WebchatTab({ team }: AdminPageProps) {
@@ -75,6 +77,26 @@ export function WebchatTab({ team }: AdminPageProps) {
     }
   };
 
+  // A rule change is saved at once with the rest of the settings, which then count as loaded.
+  const saveRules = async (rules: MonitorRule[]): Promise<boolean> => {
+    const next = { ...draft, rules };
+    setSaving(true);
+    setFailure('');
+    try {
+      await adminCall('saveServiceNumberWebchat', saveRequestOf(next));
+      setLoaded(next);
+      setDraft(next);
+      toast.success(t('webchat.toast.saveSuccess'));
+      return true;
+    } catch (error) {
+      console.warn('[Tenant] webchat rules save failed', error);
+      setFailure(failureText(error, t('webchat.error.saveFailed')));
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  };
+
   // What is shared is always built from the saved settings.
   const link = shareLinkOf(loaded.webchatUrl, loaded.serviceNumberId, mode);
   const icon = loaded.floating.iconUrl || loaded.headerImageUrl;
@@ -103,11 +125,11 @@ export function WebchatTab({ team }: AdminPageProps) {
           </button>
         ))}
       </div>
-      {panel === 'feature' ? (
-        <FeaturePanel feature={draft.feature} editable={editable} onChange={(feature) => edit({ ...draft, feature })} />
-      ) : (
+      {panel === 'feature' ? <FeaturePanel feature={draft.feature} editable={editable} onChange={(feature) => edit({ ...draft, feature })} /> : null}
+      {panel === 'floating' ? (
         <FloatingPanel floating={draft.floating} icon={draft.floating.iconUrl || draft.headerImageUrl} iconText={iconText} editable={editable} onChange={(floating) => edit({ ...draft, floating })} />
-      )}
+      ) : null}
+      {panel === 'rules' ? <RulesPanel rules={draft.rules} editable={editable} saving={saving} onSave={saveRules} /> : null}
     </div>
   );
 }

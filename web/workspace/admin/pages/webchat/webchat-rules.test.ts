@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { placeRule, ruleOf, ruleSavable, newRule, type MonitorRule } from './monitor-rules';
 import { embedCodeOf, shareLinkOf } from './webchat-embed';
 import { featureText, floatingProblems, saveRequestOf, webchatSettingsOf, type FloatWindow } from './webchat-settings';
 
@@ -37,7 +38,7 @@ describe('webchat settings round trip', () => {
     expect(JSON.parse(request.floatWindowJson as string)).toMatchObject({
       position: 'left-bottom', buttonSize: 'large', badgeColor: '#123456', bottomOffset: 20, zIndex: 9, headerImage: { url: 'https://img.example/a.png' }, avatarUrl: 'https://img.example/a.png',
     });
-    expect(JSON.parse(request.monitorRulesJson as string)).toEqual([{ name: 'r', priority: 90, extra: true }]);
+    expect(JSON.parse(request.monitorRulesJson as string)).toEqual([{ ...ruleOf({}), name: 'r', priority: 90, extra: true }]);
     expect(JSON.parse(request.themeConfigJson as string)).toEqual({ primaryColor: '#000000', customKey: 1 });
     expect(saveRequestOf(webchatSettingsOf('sn-1', { ...stored, ...request }))).toEqual(request);
   });
@@ -106,5 +107,34 @@ describe('embed code', () => {
 
   it('gives nothing without a WebChat address', () => {
     expect(embedCodeOf({ ...input, webchatUrl: '' })).toBeNull();
+  });
+});
+
+describe('monitoring rules', () => {
+  const valid = (patch: Partial<MonitorRule> = {}): MonitorRule => ({ ...newRule(), name: '價格頁', content: '需要報價嗎？', pageMatchKeyword: '/pricing', ...patch });
+  it.each<[string, Partial<MonitorRule>, boolean]>([
+    ['a complete rule', {}, true],
+    ['a blank name', { name: '  ' }, false],
+    ['blank content', { content: '' }, false],
+    ['page match on without a keyword', { pageMatchKeyword: ' ' }, false],
+    ['a dwell of 0 seconds', { dwellSeconds: 0 }, false],
+    ['a dwell of 3601 seconds', { dwellSeconds: 3601 }, false],
+    ['no condition enabled', { pageMatchEnabled: false, dwellEnabled: false }, false],
+    ['only scroll at 0 %', { pageMatchEnabled: false, dwellEnabled: false, scrollEnabled: true, scrollPercent: 0 }, false],
+    ['only scroll at 1 %', { pageMatchEnabled: false, dwellEnabled: false, scrollEnabled: true, scrollPercent: 1 }, true],
+    ['scroll at 101 %', { scrollEnabled: true, scrollPercent: 101 }, false],
+    ['a negative priority', { priority: -1 }, false],
+  ])('%s', (_name, patch, savable) => {
+    expect(ruleSavable(valid(patch))).toBe(savable);
+  });
+
+  it('stored rules: without a priority rank lowest, an unknown animation reads as pulse', () => {
+    expect(ruleOf({ name: 'x', buttonAnim: 'spin' })).toMatchObject({ priority: 0, buttonAnim: 'pulse', dwellSeconds: 30, pageMatchType: 'url' });
+  });
+
+  it('rules of priorities 10, 90 and 50 are kept as 90, 50, 10; an edit takes the place of the rule', () => {
+    const rules = [10, 90, 50].reduce<MonitorRule[]>((list, priority) => placeRule(list, valid({ name: `p${priority}`, priority }), null), []);
+    expect(rules.map((r) => r.priority)).toEqual([90, 50, 10]);
+    expect(placeRule(rules, valid({ name: 'p10', priority: 95 }), 2).map((r) => r.name)).toEqual(['p10', 'p90', 'p50']);
   });
 });

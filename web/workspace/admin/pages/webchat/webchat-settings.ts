@@ -2,6 +2,7 @@
 // WebChat record. Each text is read leniently (a field counts only with the expected type, else its
 // default) and written back over what was read, so fields this page does not know survive a save.
 import { isObj, type Obj } from '@/utilities/values';
+import { ruleOf, type MonitorRule } from './monitor-rules';
 
 export const FEATURE_FLAGS = ['hideInputWhenAiServing', 'autoSendNextDayGreeting', 'showVoiceButton', 'showMoreMenu', 'showAttachmentButton', 'showCloseButton'] as const;
 export type FeatureFlag = (typeof FEATURE_FLAGS)[number];
@@ -41,9 +42,9 @@ export interface WebchatSettings {
   sourceThemeId: string;
   feature: FeatureConfig;
   floating: FloatWindow;
+  rules: MonitorRule[];
   /** The JSON as read, written back under what this page edits. */
-  raw: { theme: Obj; floating: Obj; feature: Obj; rules: unknown[] };
-  rulesText: string;
+  raw: { theme: Obj; floating: Obj; feature: Obj };
   themeText: string;
 }
 
@@ -108,7 +109,7 @@ function floatingOf(json: Obj): FloatWindow {
 export function webchatSettingsOf(serviceNumberId: string, record: unknown): WebchatSettings {
   const r = isObj(record) ? record : {};
   const rules = parsed(r.monitorRulesJson);
-  const raw = { theme: objectOf(r.themeConfigJson), floating: objectOf(r.floatWindowJson), feature: objectOf(r.featureConfigJson), rules: Array.isArray(rules) ? rules : [] };
+  const raw = { theme: objectOf(r.themeConfigJson), floating: objectOf(r.floatWindowJson), feature: objectOf(r.featureConfigJson) };
   return {
     serviceNumberId: textOr(r.serviceNumberId, '') || serviceNumberId,
     webchatUrl: textOr(r.webchatUrl, '').trim(),
@@ -116,8 +117,8 @@ export function webchatSettingsOf(serviceNumberId: string, record: unknown): Web
     sourceThemeId: textOr(r.sourceThemeId, ''),
     feature: featureOf(raw.feature),
     floating: floatingOf(raw.floating),
+    rules: Array.isArray(rules) ? rules.map(ruleOf) : [],
     raw,
-    rulesText: JSON.stringify(raw.rules),
     themeText: JSON.stringify(raw.theme),
   };
 }
@@ -144,7 +145,7 @@ export function saveRequestOf(settings: WebchatSettings): Obj {
     serviceNumberId: settings.serviceNumberId,
     themeConfigJson: settings.themeText === '{}' ? '' : settings.themeText,
     floatWindowJson: JSON.stringify({ ...settings.raw.floating, ...floating, ...icon }),
-    monitorRulesJson: settings.rulesText,
+    monitorRulesJson: JSON.stringify(settings.rules),
     featureConfigJson: featureText(settings),
     ...(settings.sourceThemeId ? { sourceThemeId: settings.sourceThemeId } : {}),
   };
