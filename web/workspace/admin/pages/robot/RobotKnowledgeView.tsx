@@ -9,6 +9,7 @@ import { cn } from '@/ui/cn';
 import { failureText } from '../../admin-calls';
 import { PageHeader } from '../PageHeader';
 import { PendingEntry, StoredEntry } from './KnowledgeEntry';
+import { LinkKnowledge } from './LinkKnowledge';
 import { knowledgeData, type KnowledgeScope } from './knowledge-data';
 import { afterPoll, pollEnds, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
 import { useKnowledgeTask } from './use-knowledge-task';
@@ -158,50 +159,40 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
         </ul>
       ) : null}
       {tab === 'websites' ? (
-        <div className="grid gap-2">
-          <label className="grid gap-1 text-sm text-slate-700">
-            {p('websites.urlLabel')}
-            <input className={input} value={url} placeholder={p('websites.urlPlaceholder')} onChange={(e) => setUrl(e.target.value)} data-testid="knowledge-website-url" />
-          </label>
-          <label className="grid gap-1 text-sm text-slate-700">
-            {p('common.remarkLabel')}
-            <input className={input} value={remark} placeholder={p('common.optionalPlaceholder')} onChange={(e) => setRemark(e.target.value)} data-testid="knowledge-website-remark" />
-          </label>
-          <p className="text-xs text-slate-500">{p('websites.tip')}</p>
-          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={locked || !!assets?.webSites.length || !!pending.webSite} onClick={() => void add('webSite')} data-testid="knowledge-website-add">
-            {p('actions.validateAndAdd')}
-          </button>
-          <p className="text-xs text-slate-500">{p('websites.count', { count: (assets?.webSites.length ?? 0) })}</p>
-          <ul className="grid gap-2">
-            {assets?.webSites.filter((w) => !hidden('webSite', w.url)).map((w) => (
-              <StoredEntry key={w.url} text={w.url} detail={typeof w.remark === 'string' ? w.remark : undefined} deleteLabel={p('accessibility.deleteWebsite')} disabled={locked} onDelete={() => void remove(() => knowledgeData.deleteWebSite(scope, w.url))} />
-            ))}
-            {pending.webSite ? <PendingEntry pending={pending.webSite} progressLabel={p('accessibility.websiteUploadProgress')} stateLabel={stateLabel(pending.webSite)} /> : null}
-          </ul>
-        </div>
+        <LinkKnowledge
+          texts="websites"
+          testId="knowledge-website"
+          address={url}
+          remark={remark}
+          onAddress={setUrl}
+          onRemark={setRemark}
+          stored={(assets?.webSites ?? []).map((w) => ({ address: w.url, remark: w.remark }))}
+          pending={pending.webSite}
+          locked={locked}
+          deleteLabel={p('accessibility.deleteWebsite')}
+          progressLabel={p('accessibility.websiteUploadProgress')}
+          processingLabel={p('status.processing')}
+          onAdd={() => void add('webSite')}
+          onDelete={(address) => void remove(() => knowledgeData.deleteWebSite(scope, address))}
+        />
       ) : null}
       {tab === 'youtube' ? (
-        <div className="grid gap-2">
-          <label className="grid gap-1 text-sm text-slate-700">
-            {p('youtube.urlLabel')}
-            <input className={input} value={video} placeholder={p('youtube.urlPlaceholder')} onChange={(e) => setVideo(e.target.value)} data-testid="knowledge-video-url" />
-          </label>
-          <label className="grid gap-1 text-sm text-slate-700">
-            {p('common.remarkLabel')}
-            <input className={input} value={videoRemark} placeholder={p('common.optionalPlaceholder')} onChange={(e) => setVideoRemark(e.target.value)} />
-          </label>
-          <p className="text-xs text-slate-500">{p('youtube.tip')}</p>
-          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={locked || !!assets?.youtubeLinks.length || !!pending.video} onClick={() => void add('video')} data-testid="knowledge-video-add">
-            {p('actions.validateAndAdd')}
-          </button>
-          <p className="text-xs text-slate-500">{p('youtube.count', { count: assets?.youtubeLinks.length ?? 0 })}</p>
-          <ul className="grid gap-2">
-            {assets?.youtubeLinks.filter((y) => !hidden('video', y.youtubeLink)).map((y) => (
-              <StoredEntry key={y.youtubeLink} text={y.youtubeLink} detail={typeof y.remark === 'string' ? y.remark : undefined} deleteLabel={p('accessibility.deleteYoutube')} disabled={locked} onDelete={() => void remove(() => knowledgeData.deleteVideo(scope, y.youtubeLink))} />
-            ))}
-            {pending.video ? <PendingEntry pending={pending.video} progressLabel={p('accessibility.youtubeUploadProgress')} stateLabel={stateLabel(pending.video)} /> : null}
-          </ul>
-        </div>
+        <LinkKnowledge
+          texts="youtube"
+          testId="knowledge-video"
+          address={video}
+          remark={videoRemark}
+          onAddress={setVideo}
+          onRemark={setVideoRemark}
+          stored={(assets?.youtubeLinks ?? []).map((y) => ({ address: y.youtubeLink, remark: y.remark }))}
+          pending={pending.video}
+          locked={locked}
+          deleteLabel={p('accessibility.deleteYoutube')}
+          progressLabel={p('accessibility.youtubeUploadProgress')}
+          processingLabel={p('status.processing')}
+          onAdd={() => void add('video')}
+          onDelete={(address) => void remove(() => knowledgeData.deleteVideo(scope, address))}
+        />
       ) : null}
       {tab === 'texts' ? (
         <div className="grid gap-2">
