@@ -97,7 +97,7 @@ export function QuotaTab({ team }: AdminPageProps) {
         </button>
       </PageHeader>
       {error ? <p className="text-sm text-red-600" role="alert" data-testid="quota-error">{error}</p> : null}
-      <div className="grid gap-3 md:grid-cols-2">
+      <div className="grid gap-3">
         <AuthCard state={state} busy={switching} onSwitch={() => void switchAuth()} />
         {state === 'authorized' ? (
           <section className="space-y-1 rounded-lg border p-4" data-testid="quota-points-card">

@@ -15,10 +15,10 @@ export function AuthCard({ state, busy, onSwitch }: { state: AuthState; busy: bo
   const authorized = state === 'authorized';
   return (
     <section className="space-y-3 rounded-lg border p-4" data-testid="quota-auth-card">
-      <header className="flex items-center justify-between gap-2">
+      <header className="flex flex-wrap items-center justify-between gap-2">
         <div>
           <p className="text-xs text-slate-500">{t('quotaTab.auth.cardLabel')}</p>
-          <p className="flex items-center gap-2 text-sm font-medium text-slate-900">
+          <p className="flex flex-wrap items-center gap-2 whitespace-nowrap text-sm font-medium text-slate-900">
             {t('quotaTab.auth.title')}
             <span className={`rounded-full px-2 py-0.5 text-xs ${BADGE[state]}`} data-testid="quota-auth-status" data-state={state}>
               {t(`quotaTab.auth.status.${state}`)}

@@ -14,7 +14,7 @@ export function RetentionCards({ cards, count }: { cards: RetentionCard[]; count
         <span className="text-xs text-slate-500" data-testid="quota-detail-count">{t('quotaTab.quotaDetail.meta', { count })}</span>
       </PageHeader>
       {cards.length === 0 ? <p className="text-sm text-slate-500">{t('quotaTab.quotaDetail.empty')}</p> : null}
-      <div className="grid gap-3 md:grid-cols-2">
+      <div className="grid gap-3 sm:grid-cols-2">
         {cards.map(({ item, ruleNames, addon }) => (
           <article key={item.itemId ?? item.quotaCode ?? item.quotaName} className="space-y-2 rounded-md border p-3" data-testid="quota-retention-card" data-code={item.quotaCode ?? ''}>
             <div className="flex items-center justify-between gap-2">
