@@ -92,6 +92,10 @@ describe('robot settings tab', () => {
     await click('[data-testid="knowledge-website-add"]');
     await waitFor(async () => (await q.text('[data-testid="knowledge-entry-text"]')) === 'https://example.com/faq' && !(await q.has('[data-testid="knowledge-pending"]')), 'the web site listed');
     assert.equal(await page('return document.querySelector(args[0]).disabled;', ['[data-testid="knowledge-website-add"]']), true, 'one web site only');
+    await click('[data-testid="knowledge-tab-youtube"]');
+    await shell.session.sendKeys('[data-testid="knowledge-video-url"]', 'youtu.be/abc123');
+    await click('[data-testid="knowledge-video-add"]');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-entry-text"]')) === 'https://youtu.be/abc123' && !(await q.has('[data-testid="knowledge-pending"]')), 'the video link listed with its scheme');
     await click('[data-testid="knowledge-tab-texts"]');
     await click('[data-testid="knowledge-entry-delete"]');
     await waitFor(async () => !(await q.has('[data-testid="knowledge-entry"]')), 'the text deleted');

@@ -28,6 +28,7 @@ const DOCS = {
   UpdateMyRobot: 'mutation UpdateMyRobot($request: MyRobotUpdateRequest!) { updateMyRobot(request: $request) { success msg code } }',
   SetRobotServicePlainText: 'mutation SetRobotServicePlainText($request: RobotServiceSetPlainTextRequest!) { setRobotServicePlainText(request: $request) { success msg code data } }',
   SetRobotServiceWebSite: 'mutation SetRobotServiceWebSite($request: RobotServiceSetWebSiteRequest!) { setRobotServiceWebSite(request: $request) { success msg code data } }',
+  SetRobotServiceYoutubeLink: 'mutation SetRobotServiceYoutubeLink($request: RobotServiceSetYoutubeLinkRequest!) { setRobotServiceYoutubeLink(request: $request) { success msg code data } }',
   DeleteRobotServicePlainText: 'mutation DeleteRobotServicePlainText($request: RobotServiceDeletePlainTextRequest!) { deleteRobotServicePlainText(request: $request) { success msg code data } }',
   RobotServiceAttachmentProgress: 'query RobotServiceAttachmentProgress($request: RobotServiceAttachmentProgressRequest!) { robotServiceAttachmentProgress(request: $request) { success msg data } }',
   RobotServiceAssets: 'query RobotServiceAssets($request: RobotServiceAssetsRequest!) { robotServiceAssets(request: $request) { success msg data } }',
@@ -105,6 +106,8 @@ test('knowledge: a text is worked through by a task polled to done; bad entries 
   ]) assert.equal((await op(name, request)).code, code, JSON.stringify(request));
   assert.equal((await op('SetRobotServiceWebSite', { webSites: [{ url: 'https://example.com/faq', remark: '常見問題' }] })).success, true);
   assert.equal((await op('SetRobotServiceWebSite', { webSites: [{ url: 'https://example.com/other' }] })).code, 'WEBSITE_LIMIT');
+  assert.equal((await op('SetRobotServiceYoutubeLink', { youtubeContents: [{ youtubeLink: 'https://youtu.be/abc' }] })).success, true);
+  assert.equal((await op('SetRobotServiceYoutubeLink', { youtubeContents: [{ youtubeLink: 'https://youtu.be/def' }] })).code, 'VIDEO_LIMIT');
 
   assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).data, true);
   assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).code, 'KNOWLEDGE_NOT_FOUND');

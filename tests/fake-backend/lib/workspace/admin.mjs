@@ -85,6 +85,13 @@ function webSiteOf(request, assets) {
   return { website_url: url };
 }
 
+function videoOf(request, assets) {
+  const link = String(request.youtubeLink ?? request.youtubeContents?.[0]?.youtubeLink ?? '').trim();
+  if (!/^https?:\/\/\S+$/i.test(link)) refuse('影片連結無效', 'INVALID_URL');
+  if (assets.youtubeContents.length > 0) refuse('僅允許一個 YouTube 連結', 'VIDEO_LIMIT');
+  return { youtubeLink: link };
+}
+
 /** An entry is named by its id, or as the page names it: the text, the URL, the video link or the file name. */
 const KNOWLEDGE_KEYS = {
   urlContents: (e, r) => e.website_url === r.webSite,
@@ -251,7 +258,7 @@ export const adminHandlers = {
   }),
   SetRobotServiceWebSite: setKnowledge('urlContents', webSiteOf),
   SetRobotServicePlainText: setKnowledge('plainTextContents', plainTextOf),
-  SetRobotServiceYoutubeLink: setKnowledge('youtubeContents', (r) => ({ youtubeLink: r.youtubeLink ?? r.youtubeContents?.[0]?.youtubeLink })),
+  SetRobotServiceYoutubeLink: setKnowledge('youtubeContents', videoOf),
   DeleteRobotServiceWebSite: deleteKnowledge('urlContents'),
   DeleteRobotServicePlainText: deleteKnowledge('plainTextContents'),
   DeleteRobotServiceYoutubeLink: deleteKnowledge('youtubeContents'),

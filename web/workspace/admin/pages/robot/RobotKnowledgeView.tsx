@@ -1,5 +1,6 @@
-// "機器人配置": the attached robot's knowledge — stored files, one web site and any number of texts, with the
-// entry being processed shown under its kind and its progress polled until the backend is done with it.
+// "機器人配置": the attached robot's knowledge — stored files, one web site, one video and any number of
+// texts, with the entry being processed shown under its kind and its progress polled until the backend is
+// done with it.
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RobotAssets } from '@/data/backend-api/tenant';
@@ -9,12 +10,12 @@ import { failureText } from '../../admin-calls';
 import { PageHeader } from '../PageHeader';
 import { PendingEntry, StoredEntry } from './KnowledgeEntry';
 import { knowledgeData, type KnowledgeScope } from './knowledge-data';
-import { afterPoll, pollEnds, sizeText, taskIdOf, usagePercent, webSiteOf, type Pending } from './knowledge-rules';
+import { afterPoll, pollEnds, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
 import { useKnowledgeTask } from './use-knowledge-task';
 
-type Tab = 'files' | 'websites' | 'texts';
+type Tab = 'files' | 'websites' | 'youtube' | 'texts';
 type Busy = 'loading' | 'refreshing' | 'deleting' | 'adding' | null;
-const TABS: Tab[] = ['files', 'websites', 'texts'];
+const TABS: Tab[] = ['files', 'websites', 'youtube', 'texts'];
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
 export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
@@ -28,6 +29,8 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
   const [error, setError] = useState('');
   const [url, setUrl] = useState('');
   const [remark, setRemark] = useState('');
+  const [video, setVideo] = useState('');
+  const [videoRemark, setVideoRemark] = useState('');
   const [text, setText] = useState('');
 
   const load = useCallback(
@@ -83,16 +86,23 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
     setTask(taskId);
   };
 
+  /** Each kind's checked value, what sends it, its problem text and how its inputs are cleared. */
+  const adding: Record<Pending['kind'], { value: () => string | null; send(value: string): Promise<unknown>; problem: string; clear(): void }> = {
+    text: { value: () => text.trim() || null, send: (v) => knowledgeData.addText(scope, v), problem: 'feedback.emptyText', clear: () => setText('') },
+    webSite: { value: () => webSiteOf(url), send: (v) => knowledgeData.addWebSite(scope, v, remark.trim()), problem: 'feedback.invalidWebsite', clear: () => [setUrl, setRemark].forEach((f) => f('')) },
+    video: { value: () => videoLinkOf(video), send: (v) => knowledgeData.addVideo(scope, v, videoRemark.trim()), problem: 'feedback.invalidYoutube', clear: () => [setVideo, setVideoRemark].forEach((f) => f('')) },
+  };
+
   const add = async (kind: Pending['kind']) => {
     setError('');
-    const value = kind === 'text' ? text.trim() : webSiteOf(url);
-    if (!value) return setError(p(kind === 'text' ? 'feedback.emptyText' : 'feedback.invalidWebsite'));
+    const how = adding[kind];
+    const value = how.value();
+    if (!value) return setError(p(how.problem));
     setBusy('adding');
     try {
-      const answer = kind === 'text' ? await knowledgeData.addText(scope, value) : await knowledgeData.addWebSite(scope, value, remark.trim());
+      const answer = await how.send(value);
       if (answer === false) throw new Error('');
-      if (kind === 'text') setText('');
-      else [setUrl, setRemark].forEach((clear) => clear(''));
+      how.clear();
       setBusy(null);
       track(kind, value, answer);
     } catch (failure) {
@@ -167,6 +177,29 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
               <StoredEntry key={w.url} text={w.url} detail={typeof w.remark === 'string' ? w.remark : undefined} deleteLabel={p('accessibility.deleteWebsite')} disabled={locked} onDelete={() => void remove(() => knowledgeData.deleteWebSite(scope, w.url))} />
             ))}
             {pending.webSite ? <PendingEntry pending={pending.webSite} progressLabel={p('accessibility.websiteUploadProgress')} stateLabel={stateLabel(pending.webSite)} /> : null}
+          </ul>
+        </div>
+      ) : null}
+      {tab === 'youtube' ? (
+        <div className="grid gap-2">
+          <label className="grid gap-1 text-sm text-slate-700">
+            {p('youtube.urlLabel')}
+            <input className={input} value={video} placeholder={p('youtube.urlPlaceholder')} onChange={(e) => setVideo(e.target.value)} data-testid="knowledge-video-url" />
+          </label>
+          <label className="grid gap-1 text-sm text-slate-700">
+            {p('common.remarkLabel')}
+            <input className={input} value={videoRemark} placeholder={p('common.optionalPlaceholder')} onChange={(e) => setVideoRemark(e.target.value)} />
+          </label>
+          <p className="text-xs text-slate-500">{p('youtube.tip')}</p>
+          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={locked || !!assets?.youtubeLinks.length || !!pending.video} onClick={() => void add('video')} data-testid="knowledge-video-add">
+            {p('actions.validateAndAdd')}
+          </button>
+          <p className="text-xs text-slate-500">{p('youtube.count', { count: assets?.youtubeLinks.length ?? 0 })}</p>
+          <ul className="grid gap-2">
+            {assets?.youtubeLinks.filter((y) => !hidden('video', y.youtubeLink)).map((y) => (
+              <StoredEntry key={y.youtubeLink} text={y.youtubeLink} detail={typeof y.remark === 'string' ? y.remark : undefined} deleteLabel={p('accessibility.deleteYoutube')} disabled={locked} onDelete={() => void remove(() => knowledgeData.deleteVideo(scope, y.youtubeLink))} />
+            ))}
+            {pending.video ? <PendingEntry pending={pending.video} progressLabel={p('accessibility.youtubeUploadProgress')} stateLabel={stateLabel(pending.video)} /> : null}
           </ul>
         </div>
       ) : null}

@@ -13,8 +13,10 @@ export const knowledgeData = {
   assets: (scope: KnowledgeScope) => adminCall<RobotAssets | undefined>('getRobotServiceAssets', { ...scope }),
   addText: (scope: KnowledgeScope, content: string) => adminCall('setRobotServicePlainText', { ...scope, content }),
   addWebSite: (scope: KnowledgeScope, url: string, remark: string) => adminCall('setRobotServiceWebSite', { ...scope, webSites: [{ url, remark: remark || undefined }] }),
+  addVideo: (scope: KnowledgeScope, youtubeLink: string, remark: string) => adminCall('setRobotServiceYoutubeLink', { ...scope, youtubeContents: [{ youtubeLink, remark: remark || undefined }] }),
   progress: (scope: KnowledgeScope, taskId: string) => adminCall<AttachmentProgress | undefined>('getRobotServiceAttachmentProgress', { ...scope, taskId }),
   deleteText: (scope: KnowledgeScope, content: string) => adminCall<boolean>('deleteRobotServicePlainText', { ...scope, content }),
   deleteWebSite: (scope: KnowledgeScope, url: string) => adminCall<boolean>('deleteRobotServiceWebSite', { ...scope, webSite: url }),
+  deleteVideo: (scope: KnowledgeScope, link: string) => adminCall<boolean>('deleteRobotServiceYoutubeLink', { ...scope, youtubeLinks: [link] }),
   deleteFile: (scope: KnowledgeScope, name: string) => adminCall<boolean>('deleteRobotServiceFile', { ...scope, fileNames: [name] }),
 };

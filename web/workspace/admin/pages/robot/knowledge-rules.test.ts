@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MAX_POLLS, afterPoll, pollEnds, shownProgress, sizeText, taskIdOf, usagePercent, webSiteOf, type Pending } from './knowledge-rules';
+import { MAX_POLLS, afterPoll, pollEnds, shownProgress, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
 
 describe('sizes and usage', () => {
   it.each([
@@ -29,6 +29,23 @@ describe('entries and answers', () => {
     ['', null],
   ])('web site %j', (input, sent) => {
     expect(webSiteOf(input)).toBe(sent);
+  });
+
+  it.each([
+    ['youtu.be/abc123', 'https://youtu.be/abc123'],
+    ['https://youtu.be/', null],
+    ['https://www.youtube.com/watch?v=abc', 'https://www.youtube.com/watch?v=abc'],
+    ['m.youtube.com/watch?v=abc', 'https://m.youtube.com/watch?v=abc'],
+    ['https://youtube.com/watch?v=%20', null],
+    ['https://youtube.com/watch', null],
+    ['https://youtube.com/shorts/xyz', 'https://youtube.com/shorts/xyz'],
+    ['https://youtube.com/embed/', null],
+    ['https://music.youtube.com/watch?v=abc', null],
+    ['https://example.com/watch?v=abc', null],
+    ['javascript:alert(1)', null],
+    ['ftp://youtu.be/abc', null],
+  ])('video link %j', (input, sent) => {
+    expect(videoLinkOf(input)).toBe(sent);
   });
 
   it.each([

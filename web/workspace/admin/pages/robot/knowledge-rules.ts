@@ -27,6 +27,28 @@ export function webSiteOf(input: string): string | null {
   }
 }
 
+/** The video platform's host names: its short-link host and its main host (also under "www." and "m."). */
+export const videoLinkHosts = { short: 'youtu.be', main: 'youtube.com' };
+
+/** The video link to send ("https://" put in front when it has no http(s) scheme), or null when it is not a video's address. */
+export function videoLinkOf(input: string, hosts = videoLinkHosts): string | null {
+  const trimmedInput = input.trim();
+  if (!trimmedInput) return null;
+  const value = /^https?:\/\//i.test(trimmedInput) ? trimmedInput : `https://${trimmedInput}`;
+  let url: URL;
+  try {
+    url = new URL(value);
+  } catch {
+    return null;
+  }
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') return null;
+  const host = url.hostname.toLowerCase();
+  if (host === hosts.short) return url.pathname.length > 1 ? value : null;
+  if (![hosts.main, `www.${hosts.main}`, `m.${hosts.main}`].includes(host)) return null;
+  if (url.pathname === '/watch') return url.searchParams.get('v')?.trim() ? value : null;
+  return /^\/(shorts|embed)\/[^/]+/.test(url.pathname) ? value : null;
+}
+
 /** The task id of an add answer: taskId or task_id, at the top or inside data. */
 export function taskIdOf(answer: unknown): string | null {
   if (!isObj(answer)) return null;
@@ -38,7 +60,7 @@ export function taskIdOf(answer: unknown): string | null {
 export const shownProgress = (progress: number): number => Math.round(Math.min(100, Math.max(0, Number.isFinite(progress) ? progress : 0)));
 
 export interface Pending {
-  kind: 'webSite' | 'text';
+  kind: 'webSite' | 'video' | 'text';
   value: string;
   taskId: string | null;
   progress: number;
