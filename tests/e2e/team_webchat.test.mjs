@@ -1,5 +1,5 @@
 // The team's WebChat settings in the real program against the development backend: the owner turns a
-// feature off and restyles the floating button by clicks and keys, is stopped by a colour that is not a
+// feature off and restyles the floating button and the theme by clicks and keys, is stopped by a colour that is not a
 // colour, sees a refused save with the backend's own message and the edits kept, saves, finds the backend
 // holding the settings, and copies the embed code (read back with xclip) built on the backend's WebChat
 // address with the button's saved side and offset, and adds a monitoring rule that is stored at once.
@@ -69,13 +69,17 @@ describe('team WebChat settings', () => {
     assert.equal(await disabled(save), true, 'no save with a colour that is not a colour');
     await typeInto(shell, colour, '#ff5500');
     await typeInto(shell, '[data-testid="tenant-webchat-bottomOffset"]', '44');
+    await clickWhenUncovered(shell, '[data-testid="tenant-webchat-panel-theme"]');
+    const headerBg = '[data-testid="tenant-webchat-theme-headerBg"]';
+    await waitFor(() => q.has(headerBg), 'the theme panel');
+    await typeInto(shell, headerBg, '#112233');
     await waitFor(async () => !(await disabled(save)), 'the save enabled');
     assert.equal(await disabled('[data-testid="tenant-webchat-embed-open"]'), true, 'no embed code while edits are unsaved');
 
     await control('fault', { match: { operationName: 'SaveServiceNumberWebchat' }, envelope: { success: false, msg: 'WebChat 設定暫時無法儲存', code: 'BUSY' }, times: 1 });
     await clickWhenUncovered(shell, save);
     await waitFor(async () => (await q.text('[data-testid="tenant-webchat-failure"]')) === 'WebChat 設定暫時無法儲存', 'the backend\'s reason shown');
-    assert.equal(await page('return document.querySelector(args[0]).value;', [colour]), '#ff5500', 'the input kept');
+    assert.equal(await page('return document.querySelector(args[0]).value;', [headerBg]), '#112233', 'the input kept');
     assert.equal((await stored())?.floatWindowJson, undefined, 'nothing stored by the refused save');
 
     await clickWhenUncovered(shell, save);
@@ -83,6 +87,7 @@ describe('team WebChat settings', () => {
     const record = await stored();
     assert.deepEqual(JSON.parse(record.featureConfigJson).showVoiceButton, false);
     assert.deepEqual(JSON.parse(record.floatWindowJson), { ...JSON.parse(record.floatWindowJson), badgeColor: '#ff5500', bottomOffset: 44, position: 'right-bottom' });
+    assert.equal(JSON.parse(record.themeConfigJson).headerBg, '#112233');
 
     const { webchatUrl, serviceNumberId } = await backendRecord();
     await clickWhenUncovered(shell, '[data-testid="tenant-webchat-embed-open"]');

@@ -227,9 +227,11 @@ describe('broadcasts and entry reasons', () => {
   });
 
   test('an entry reason saved, listed with the web chat address, disabled', async () => {
-    const reason = await saveInboundReason({ id: ' ', name: ' 官網 QR ', type: 'qrcode', status: 'expiring', validityPeriod: 30 });
-    expect((await lastCall('SaveInboundReason')).variables).toEqual({ request: { sourceName: '官網 QR', sourceType: 'SCAN_QR_CODE', status: true, validityPeriod: 30 } });
-    expect(reason).toMatchObject({ name: '官網 QR', type: 'qrcode', status: 'active', inboundCount: 0, validityPeriod: 30 });
+    // The validity period is the end's epoch time: one far ahead keeps the source active.
+    const until = Date.UTC(2099, 0, 1);
+    const reason = await saveInboundReason({ id: ' ', name: ' 官網 QR ', type: 'qrcode', status: 'expiring', validityPeriod: until });
+    expect((await lastCall('SaveInboundReason')).variables).toEqual({ request: { sourceName: '官網 QR', sourceType: 'SCAN_QR_CODE', status: true, validityPeriod: until } });
+    expect(reason).toMatchObject({ name: '官網 QR', type: 'qrcode', status: 'active', inboundCount: 0, validityPeriod: until });
     const listed = await listInboundReasons({ type: 'qrcode', key: ' ' });
     expect((await lastCall('InboundReasonList')).variables).toEqual({ request: { pageIndex: 0, pageSize: 20, sourceType: 'SCAN_QR_CODE' } });
     expect(listed.items.map((r) => [r.id, r.webchatUrl])).toEqual([[reason.id, 'https://chat.example/tenant-demo-1']]);

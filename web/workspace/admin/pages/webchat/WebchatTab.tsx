@@ -16,12 +16,14 @@ import { FeaturePanel } from './FeaturePanel';
 import { FloatingPanel } from './FloatingPanel';
 import type { MonitorRule } from './monitor-rules';
 import { RulesPanel } from './RulesPanel';
+import { themeProblems } from './theme-config';
+import { ThemePanel } from './ThemePanel';
 import { EmbedCode, ShareLink } from './SharePanel';
 import { embedCodeOf, shareLinkOf, type LoginMode } from './webchat-embed';
 import { floatingProblems, saveRequestOf, webchatSettingsOf, type WebchatSettings } from './webchat-settings';
 
-type Panel = 'feature' | 'floating' | 'rules';
-const PANELS: Panel[] = ['feature', 'floating', 'rules'];
+type Panel = 'feature' | 'floating' | 'theme' | 'rules';
+const PANELS: Panel[] = ['feature', 'floating', 'theme', 'rules'];
 const EDITING_ROLES = ['owner', 'secretary'];
 
 export function WebchatTab({ team }: AdminPageProps) {
@@ -56,7 +58,7 @@ export function WebchatTab({ team }: AdminPageProps) {
 
   const editable = team.role === undefined || EDITING_ROLES.includes(team.role);
   const changed = JSON.stringify(saveRequestOf(draft)) !== JSON.stringify(saveRequestOf(loaded));
-  const invalid = Object.keys(floatingProblems(draft.floating)).length > 0;
+  const invalid = Object.keys(floatingProblems(draft.floating)).length > 0 || themeProblems(draft.theme).length > 0;
   const edit = (next: WebchatSettings) => {
     setFailure('');
     setDraft(next);
@@ -129,6 +131,7 @@ export function WebchatTab({ team }: AdminPageProps) {
       {panel === 'floating' ? (
         <FloatingPanel floating={draft.floating} icon={draft.floating.iconUrl || draft.headerImageUrl} iconText={iconText} editable={editable} onChange={(floating) => edit({ ...draft, floating })} />
       ) : null}
+      {panel === 'theme' ? <ThemePanel theme={draft.theme} editable={editable} onChange={(theme) => edit({ ...draft, theme })} /> : null}
       {panel === 'rules' ? <RulesPanel rules={draft.rules} editable={editable} saving={saving} onSave={saveRules} /> : null}
     </div>
   );

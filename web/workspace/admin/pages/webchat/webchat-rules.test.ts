@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { placeRule, ruleOf, ruleSavable, newRule, type MonitorRule } from './monitor-rules';
+import { THEME_DEFAULTS, shadowChoiceOf, themeJson, themeOf, themeProblems } from './theme-config';
 import { embedCodeOf, shareLinkOf } from './webchat-embed';
 import { featureText, floatingProblems, saveRequestOf, webchatSettingsOf, type FloatWindow } from './webchat-settings';
 
@@ -39,7 +40,7 @@ describe('webchat settings round trip', () => {
       position: 'left-bottom', buttonSize: 'large', badgeColor: '#123456', bottomOffset: 20, zIndex: 9, headerImage: { url: 'https://img.example/a.png' }, avatarUrl: 'https://img.example/a.png',
     });
     expect(JSON.parse(request.monitorRulesJson as string)).toEqual([{ ...ruleOf({}), name: 'r', priority: 90, extra: true }]);
-    expect(JSON.parse(request.themeConfigJson as string)).toEqual({ primaryColor: '#000000', customKey: 1 });
+    expect(JSON.parse(request.themeConfigJson as string)).toMatchObject({ primaryColor: '#000000', customKey: 1, headerBg: '#1890ff', bubbleRadius: '12', boxShadow: { medium: '0 4px 12px rgba(0,0,0,0.12)' }, fontSize: { base: '13px' } });
     expect(saveRequestOf(webchatSettingsOf('sn-1', { ...stored, ...request }))).toEqual(request);
   });
 });
@@ -136,5 +137,23 @@ describe('monitoring rules', () => {
     const rules = [10, 90, 50].reduce<MonitorRule[]>((list, priority) => placeRule(list, valid({ name: `p${priority}`, priority }), null), []);
     expect(rules.map((r) => r.priority)).toEqual([90, 50, 10]);
     expect(placeRule(rules, valid({ name: 'p10', priority: 95 }), 2).map((r) => r.name)).toEqual(['p10', 'p90', 'p50']);
+  });
+});
+
+describe('theme', () => {
+  it('reads radii given as numbers as texts, nested shadow and font size, and keeps what it does not know', () => {
+    const theme = themeOf({ bubbleRadius: 8, windowRadius: 'x', headerBg: 5, boxShadow: { medium: 'none', large: 'keep' }, fontSize: { base: '15px' } });
+    expect(theme).toMatchObject({ bubbleRadius: '8', windowRadius: 'x', headerBg: '#1890ff', shadow: 'none', fontSizeBase: '15px' });
+    expect(themeJson({ boxShadow: { large: 'keep' } }, theme).boxShadow).toEqual({ large: 'keep', medium: 'none' });
+  });
+
+  it.each<[string, string]>([
+    ['none', 'none'], ['0 4px 12px rgba(0,0,0,0.06)', 'light'], ['0 8px 24px rgba(0,0,0,0.06)', 'standard'], ['0 12px 32px rgba(0,0,0,0.12)', 'deep'], ['0 1px 2px red', 'custom'],
+  ])('the shadow %j is %s', (shadow, choice) => {
+    expect(shadowChoiceOf(shadow)).toBe(choice);
+  });
+
+  it('a theme colour that is not a colour is named', () => {
+    expect(themeProblems({ ...THEME_DEFAULTS, footerBg: 'light blue' })).toEqual(['footerBg']);
   });
 });

@@ -3,6 +3,7 @@
 // default) and written back over what was read, so fields this page does not know survive a save.
 import { isObj, type Obj } from '@/utilities/values';
 import { ruleOf, type MonitorRule } from './monitor-rules';
+import { isColour, themeJson, themeOf, type ThemeConfig } from './theme-config';
 
 export const FEATURE_FLAGS = ['hideInputWhenAiServing', 'autoSendNextDayGreeting', 'showVoiceButton', 'showMoreMenu', 'showAttachmentButton', 'showCloseButton'] as const;
 export type FeatureFlag = (typeof FEATURE_FLAGS)[number];
@@ -43,9 +44,9 @@ export interface WebchatSettings {
   feature: FeatureConfig;
   floating: FloatWindow;
   rules: MonitorRule[];
+  theme: ThemeConfig;
   /** The JSON as read, written back under what this page edits. */
   raw: { theme: Obj; floating: Obj; feature: Obj };
-  themeText: string;
 }
 
 const FLAG_DEFAULTS: Record<FeatureFlag, boolean> = {
@@ -118,8 +119,8 @@ export function webchatSettingsOf(serviceNumberId: string, record: unknown): Web
     feature: featureOf(raw.feature),
     floating: floatingOf(raw.floating),
     rules: Array.isArray(rules) ? rules.map(ruleOf) : [],
+    theme: themeOf(raw.theme),
     raw,
-    themeText: JSON.stringify(raw.theme),
   };
 }
 
@@ -143,7 +144,7 @@ export function saveRequestOf(settings: WebchatSettings): Obj {
   const icon = isWebAddress(iconUrl) ? { headerImage: { url: iconUrl }, avatarUrl: iconUrl } : {};
   return {
     serviceNumberId: settings.serviceNumberId,
-    themeConfigJson: settings.themeText === '{}' ? '' : settings.themeText,
+    themeConfigJson: JSON.stringify(themeJson(settings.raw.theme, settings.theme)),
     floatWindowJson: JSON.stringify({ ...settings.raw.floating, ...floating, ...icon }),
     monitorRulesJson: JSON.stringify(settings.rules),
     featureConfigJson: featureText(settings),
@@ -156,7 +157,7 @@ export type FloatingProblem = 'color' | 'offset';
 /** What stops the button's settings from being saved, by field. */
 export function floatingProblems(floating: FloatWindow): Partial<Record<'badgeColor' | 'bottomOffset' | 'sideOffset', FloatingProblem>> {
   const out: Partial<Record<'badgeColor' | 'bottomOffset' | 'sideOffset', FloatingProblem>> = {};
-  if (!/^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i.test(floating.badgeColor.trim())) out.badgeColor = 'color';
+  if (!isColour(floating.badgeColor)) out.badgeColor = 'color';
   const offsetOk = (n: number) => Number.isInteger(n) && n >= 0 && n <= 2000;
   if (!offsetOk(floating.bottomOffset)) out.bottomOffset = 'offset';
   if (!offsetOk(floating.position === 'left-bottom' ? floating.leftOffset : floating.rightOffset)) out.sideOffset = 'offset';
