@@ -2,22 +2,10 @@
 // their counters rising as customers come in, their status read against the end date; labels with the
 // service's limits; and refusals.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startFakeBackend } from '../lib/app.mjs';
-import { client, DEMO_TENANT } from './support.mjs';
+import { test } from 'node:test';
+import { backendPerFile, DEMO_TENANT } from './support.mjs';
 
-let backend;
-let api;
-
-before(async () => {
-  backend = await startFakeBackend({ port: 0 });
-  api = client(backend);
-});
-beforeEach(async () => {
-  await api.control('reset');
-  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
-});
-after(() => backend.close());
+const ctx = backendPerFile({ signedIn: true });
 
 const REASON = '{ id sourceName sourceType status validityPeriod inboundCount inboundTransferCount }';
 const DOCS = {
@@ -44,7 +32,7 @@ const DOCS = {
 };
 
 async function op(name, variables) {
-  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name, variables }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
+  const { status, body } = await ctx.api.post('/graphql', { query: DOCS[name], operationName: name, variables }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
   assert.equal(status, 200, JSON.stringify(body));
   return Object.values(body.data)[0];
 }
@@ -60,13 +48,13 @@ test('entry sources: saved, listed in pages, switched off, counted and deleted',
   assert.equal(page.items[0].id, first.id, 'the oldest source is last');
   assert.match((await list()).webchatUrl, /^https:\/\//);
 
-  for (const transferred of [true, false, false]) assert.equal((await api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id, transferred })).status, 200);
+  for (const transferred of [true, false, false]) assert.equal((await ctx.api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id, transferred })).status, 200);
   const counted = (await list({ key: '雙11' })).items;
   assert.deepEqual(counted.map((r) => [r.inboundCount, r.inboundTransferCount]), [[3, 1]]);
 
   assert.equal((await op('DisableInboundReason', { id: first.id })).data, true);
   assert.equal((await list({ status: 'Disable' })).items.length, 1);
-  assert.equal((await api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id })).status, 409, 'a disabled source takes nobody in');
+  assert.equal((await ctx.api.control('customer-enters', { tenantId: DEMO_TENANT, sourceId: first.id })).status, 409, 'a disabled source takes nobody in');
 
   assert.equal((await op('DeleteInboundReason', { id: first.id })).data, true);
   assert.equal((await list()).totalCount, 6);
@@ -102,7 +90,7 @@ test('labels: a name clashes ignoring case, a service number holds 50 labels and
   for (let i = 2; i < 50; i += 1) assert.equal((await create(`L${i}`)).success, true);
   assert.equal((await create('one too many')).msg, '標籤數量已達上限 50 個');
 
-  const contacts = Object.keys((await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)));
+  const contacts = Object.keys((await ctx.api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)));
   const ids = Array.from({ length: 101 }, (_, i) => contacts[i % contacts.length] + (i < contacts.length ? '' : `-x${i}`));
   const over = await op('AddObjectToLabel', { request: { labelId: vip.id, objectIds: ids } });
   assert.equal(over.code, 'LABEL_OBJECT_LIMIT');
@@ -155,7 +143,7 @@ test('points: authorisation revoked and restored as the owner asks, audit record
 });
 
 test('broadcasts: refused without name, labels or content, with six messages or a past time; delivered to the labels\' customers; edited and deleted', async () => {
-  const contacts = Object.keys(await api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)).slice(0, 3);
+  const contacts = Object.keys(await ctx.api.get(`/__control/workspace?tenantId=${DEMO_TENANT}&kind=contacts`)).slice(0, 3);
   const label = async (name, objectIds) => {
     const created = (await op('CreateLabel', { request: { name, serviceNumberId: 'sn-demo-1' } })).data;
     assert.equal((await op('AddObjectToLabel', { request: { labelId: created.id, objectIds } })).success, true);

@@ -2,21 +2,10 @@
 // decided on its page in a browser or through the control API, and polled; a bound channel is listed flat
 // whichever part of the request carried its credentials.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startFakeBackend } from '../lib/app.mjs';
-import { client } from './support.mjs';
+import { test } from 'node:test';
+import { backendPerFile } from './support.mjs';
 
-let backend;
-let api;
-before(async () => {
-  backend = await startFakeBackend({ port: 0 });
-  api = client(backend);
-});
-beforeEach(async () => {
-  await api.control('reset');
-  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
-});
-after(() => backend.close());
+const ctx = backendPerFile({ signedIn: true });
 
 const SESSION = '{ success msg code data { state status channel authorizeUrl errorMessage accounts { id name accessToken groupCode } } }';
 const DOCS = {
@@ -28,7 +17,7 @@ const DOCS = {
 
 async function op(name, request) {
   const query = DOCS[name];
-  const { status, body } = await api.post('/graphql', { query, operationName: query.match(/^(?:query|mutation) (\w+)/)[1], variables: { request } }, { satoken: 'tok-demo' });
+  const { status, body } = await ctx.api.post('/graphql', { query, operationName: query.match(/^(?:query|mutation) (\w+)/)[1], variables: { request } }, { satoken: 'tok-demo' });
   assert.equal(status, 200, JSON.stringify(body));
   return Object.values(body.data)[0];
 }
@@ -44,9 +33,9 @@ test('a session stays pending until decided; each decision is what the poll answ
     const created = await op('create', { channel, serviceNumberId: 'sn-demo-1' });
     assert.equal(created.success, true, JSON.stringify(created));
     const { state, authorizeUrl } = created.data;
-    assert.equal(authorizeUrl, `${backend.url}/meta/oauth/authorize?state=${state}`);
+    assert.equal(authorizeUrl, `${ctx.backend.url}/meta/oauth/authorize?state=${state}`);
     assert.equal((await op('poll', { state })).data.status, 'Pending');
-    await api.control('meta-oauth', { state, ...decision });
+    await ctx.api.control('meta-oauth', { state, ...decision });
     const polled = (await op('poll', { state })).data;
     assert.equal(polled.status, want.status, channel);
     if (want.accounts) assert.deepEqual(polled.accounts.map((a, i) => Object.fromEntries(Object.keys(want.accounts[i]).map((k) => [k, a[k]]))), want.accounts);
@@ -59,8 +48,8 @@ test('refusals: an unknown channel or service number, an unknown session, a seco
   assert.equal((await op('create', { channel: 'facebook', serviceNumberId: 'sn-none' })).code, 'SERVICE_NUMBER_NOT_FOUND');
   assert.equal((await op('poll', { state: 'nope' })).code, 'META_SESSION_NOT_FOUND');
   const { state } = (await op('create', { channel: 'facebook', serviceNumberId: 'sn-demo-1' })).data;
-  await api.control('meta-oauth', { action: 'Complete' });
-  const again = await fetch(`${backend.url}/__control/meta-oauth`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ state, action: 'Reject' }) });
+  await ctx.api.control('meta-oauth', { action: 'Complete' });
+  const again = await fetch(`${ctx.backend.url}/__control/meta-oauth`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ state, action: 'Reject' }) });
   assert.equal(again.status, 409);
 });
 

@@ -2,22 +2,10 @@
 // frees the one it replaces), refused saves change nothing, renames reach the settings, and only a robot
 // whose payment window ran out can be deleted.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startFakeBackend } from '../lib/app.mjs';
-import { client, DEMO_TENANT } from './support.mjs';
+import { test } from 'node:test';
+import { backendPerFile, DEMO_TENANT } from './support.mjs';
 
-let backend;
-let api;
-
-before(async () => {
-  backend = await startFakeBackend({ port: 0 });
-  api = client(backend);
-});
-beforeEach(async () => {
-  await api.control('reset');
-  await api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
-});
-after(() => backend.close());
+const ctx = backendPerFile({ signedIn: true });
 
 const ROBOT = '{ id robotId robotServiceId name status bindingServiceNumber { id status } }';
 const DOCS = {
@@ -36,7 +24,7 @@ const DOCS = {
 };
 
 async function op(name, request) {
-  const { status, body } = await api.post('/graphql', { query: DOCS[name], operationName: name, variables: { request } }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
+  const { status, body } = await ctx.api.post('/graphql', { query: DOCS[name], operationName: name, variables: { request } }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
   assert.equal(status, 200, JSON.stringify(body));
   return Object.values(body.data)[0];
 }

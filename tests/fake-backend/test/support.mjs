@@ -71,14 +71,20 @@ export async function eventually(probe, what) {
   throw new Error(`never happened: ${what}`);
 }
 
-/** One backend for the test file, reset before each test; `ctx.backend` and `ctx.api` are set once it runs. */
-export function backendPerFile() {
+/**
+ * One backend for the test file, reset before each test; `ctx.backend` and `ctx.api` are set once it runs.
+ * `signedIn` also accepts the demo agent's token `tok-demo` after each reset.
+ */
+export function backendPerFile({ signedIn = false } = {}) {
   const ctx = {};
   before(async () => {
     ctx.backend = await startFakeBackend({ port: 0 });
     ctx.api = client(ctx.backend);
   });
-  beforeEach(() => ctx.api.control('reset'));
+  beforeEach(async () => {
+    await ctx.api.control('reset');
+    if (signedIn) await ctx.api.control('tokens', { token: 'tok-demo', accountId: 'acc-demo-1' });
+  });
   after(() => ctx.backend.close());
   return ctx;
 }
