@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { roomsReady, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
-import { makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { openTeamHome } from './lib/team_home.mjs';
 import { startWideDisplay } from './lib/wide_display.mjs';
 import { findWindow } from './lib/x11.mjs';
 
@@ -134,14 +135,12 @@ describe('chat windows in the shell', () => {
   });
 
   it('opens the team\'s home page from the team panel on the team room\'s first page', async () => {
-    await shell.session.click('[data-testid="sidebar-team"]');
-    await waitFor(() => has('[data-testid="drawer-open-team-home"]'), 'the team panel');
-    await shell.session.click('[data-testid="drawer-open-team-home"]');
+    await openTeamHome(shell);
     await waitFor(async () => JSON.stringify(await shownWindows()) === JSON.stringify([TEAM_ROOM]), 'the team room alone');
     const own = `[data-testid="chat-window-${TEAM_ROOM}"] [data-testid="right-panel-own-teamHome"]`;
     await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.page ?? null;', [own])) === 'settings', 'the home page of the team');
     await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
-    await shell.session.click('[data-testid="chat-window-panel-close"]');
+    await clickWhenUncovered(shell, '[data-testid="chat-window-panel-close"]');
     await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
   });
 

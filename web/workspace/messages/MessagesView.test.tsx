@@ -289,6 +289,19 @@ describe('the messages page', () => {
     expect(shownWindows()).toEqual(['team']);
   });
 
+  it('the team room opened is the current team\'s, also while the store still holds the previous team\'s', async () => {
+    scripted.script.myRooms = [...scripted.script.myRooms, roomOf('old-team', { roomType: 'SERVICE_MEMBER', tenantId: 't0' }), roomOf('team', { roomType: 'SERVICE_MEMBER', tenantId: 't1' })];
+    await store().loadRooms({ silent: true });
+    useAuthStore.setState({ tenantContext: { currentTenantId: 't1' } as never });
+    try {
+      const view = renderView();
+      view.update({ openRequest: { kind: 'tenant', expandPanel: false }, onOpenRequestHandled: vi.fn() });
+      await waitFor(() => expect(shownWindows()).toEqual(['team']));
+    } finally {
+      useAuthStore.setState({ tenantContext: null });
+    }
+  });
+
   it('a room the user picks while the team room is still being looked up stays; the team room does not replace it', async () => {
     const { loaded, handled, view } = await withTeamRoomLookupHeld();
     view.update({ openRequest: { kind: 'tenant', expandPanel: false }, onOpenRequestHandled: handled });

@@ -317,7 +317,13 @@ export function useMessagesPage(input: MessagesPageInput) {
     const tab = request.kind === 'home' ? TEAM_HOME_PAGE : request.tab;
     // The team room's panel opens on the requested tab (the home page asks for its "settings" page).
     const withTab = (roomId: string) => setPanelTab(roomId, tab);
-    void openFixedRoom('messages-view-open-tenant-chat-room', (rooms) => rooms.find((r) => isTeamRoom(r))?.id, expand, withTab).finally(done);
+    // The team room of the team current when it is picked: right after a switch the store may still hold
+    // the previous team's rooms.
+    const currentTeamRoom = (rooms: ChatRoom[]) => {
+      const team = useAuthStore.getState().tenantContext?.currentTenantId;
+      return rooms.find((r) => isTeamRoom(r) && (!r.tenantId || !team || r.tenantId === team))?.id;
+    };
+    void openFixedRoom('messages-view-open-tenant-chat-room', currentTeamRoom, expand, withTab).finally(done);
 
     async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean, beforeShown?: (roomId: string) => void) {
       const showRoom = (roomId: string) => {
