@@ -28,6 +28,14 @@ describe('joining a team with an invitation code', () => {
     await waitFor(() => q.has('[data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
     if (!(await q.has('[data-testid="drawer"]'))) await shell.session.click('[data-testid="sidebar-team"]');
     await waitFor(() => q.has('[data-testid="drawer"]'), 'the team panel');
+    // The panel slides in: a click while it moves lands beside its target, so wait until it rests.
+    let last = null;
+    await waitFor(async () => {
+      const now = await pageCall(shell)('return JSON.stringify(document.querySelector(\'[data-testid="drawer"]\')?.getBoundingClientRect());');
+      const still = now === last;
+      last = now;
+      return still;
+    }, 'the team panel at rest');
   }
 
   it('lets a colleague join the second team with the code its owner was shown', async () => {
