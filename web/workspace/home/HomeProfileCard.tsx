@@ -23,9 +23,11 @@ export function HomeProfileCard({ currentUser }: { currentUser?: HostUser | null
   const profile = homeProfileOf(auth, user, tenant, currentUser);
   const name = profile.name || t('personalHome.profile.unnamed');
   const accountId = auth?.account.id ?? user?.id ?? '';
-  const [notice, setNotice] = useState<{ kind: 'success' | 'error'; text: string } | null>(null);
+  // Each notice is a new element, so an alert said again (even with the same words) is announced again.
+  const [notice, setNotice] = useState<{ kind: 'success' | 'error'; text: string; serial: number } | null>(null);
   const say = useCallback(
-    (kind: 'success' | 'error' | 'clear', key = '', message?: string) => setNotice(kind === 'clear' ? null : { kind, text: message || t(key) }),
+    (kind: 'success' | 'error' | 'clear', key = '', message?: string) =>
+      setNotice((previous) => (kind === 'clear' ? null : { kind, text: message || t(key), serial: (previous?.serial ?? 0) + 1 })),
     [t],
   );
   const avatar = useAvatarChange(say);
@@ -148,8 +150,8 @@ export function HomeProfileCard({ currentUser }: { currentUser?: HostUser | null
           </div>
         )}
         <p className="text-xs text-slate-500">{t('personalHome.profile.subtitle')}</p>
-        {notice?.kind === 'success' && <p className="text-sm text-emerald-600" data-testid="home-success">{notice.text}</p>}
-        {notice?.kind === 'error' && <p role="alert" className="text-sm text-red-600" data-testid="home-error">{notice.text}</p>}
+        {notice?.kind === 'success' && <p key={notice.serial} className="text-sm text-emerald-600" data-testid="home-success">{notice.text}</p>}
+        {notice?.kind === 'error' && <p key={notice.serial} role="alert" className="text-sm text-red-600" data-testid="home-error">{notice.text}</p>}
       </section>
       <section className="rounded-xl border bg-white px-4 py-2">
         <h4 className="py-2 text-sm font-semibold text-slate-800">{t('personalHome.profile.basicInfo')}</h4>
