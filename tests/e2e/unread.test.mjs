@@ -67,8 +67,14 @@ describe('unread counts', () => {
     // The owner's team chat opens by itself; then the agent works in a customer's room.
     await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat opened by itself', 60000);
     await waitFor(() => signedIn.has(row('room-svc-2')), 'the customer room listed');
-    await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
-    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active').catch(async (error) => {
+    // The list may still move as rooms arrive and land the click on a neighbour: the agent clicks the
+    // room again until its window is the active one, as a person would.
+    await waitFor(async () => {
+      if (await signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]')) return true;
+      await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
+      await new Promise((done) => setTimeout(done, 500));
+      return signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]');
+    }, 'the customer room active').catch(async (error) => {
       const seen = await signedIn.page('const s = window.__kovaAutomation.chatStore().getState(); return { open: s.openWindows, active: s.activeWindowId, shown: [...document.querySelectorAll("[data-testid^=chat-window-room]")].map((e) => e.dataset.testid + ":" + e.dataset.active), dialogs: [...document.querySelectorAll("[role=dialog]")].map((e) => e.textContent.slice(0, 80)) };');
       throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
     });
