@@ -230,7 +230,7 @@ describe('team administration pages', () => {
     const [edited] = await stored();
     assert.equal(edited.status, 'Will');
     assert.ok(edited.broadcastTime > Date.now(), 'scheduled in the future');
-    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已预约');
+    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已預約');
 
     await click('[data-testid="broadcast-card-view"]');
     await waitFor(() => q.has('[data-testid="broadcast-detail"]'), 'the details');
