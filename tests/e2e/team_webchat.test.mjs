@@ -156,7 +156,7 @@ describe('team WebChat settings', () => {
     writeFileSync(notes, 'not a picture');
     writeFileSync(picture, PNG);
     await chooseInFileDialog(shell.pid, () => click('[data-testid="tenant-webchat-icon-upload"]'), notes, () => q.has('[data-testid="tenant-webchat-icon-problem"]'));
-    assert.equal(await q.text('[data-testid="tenant-webchat-icon-problem"]'), '請選擇圖片檔案作為圖示');
+    assert.equal(await q.text('[data-testid="tenant-webchat-icon-problem"]'), '請上傳圖片文件');
     const iconSource = () => page('return document.querySelector(\'[data-testid="tenant-webchat-icon-image"]\')?.getAttribute("src") ?? "";');
     await chooseInFileDialog(shell.pid, () => click('[data-testid="tenant-webchat-icon-upload"]'), picture, async () => (await iconSource()).startsWith('data:image/png'));
     assert.equal(await q.has('[data-testid="tenant-webchat-icon-problem"]'), false);

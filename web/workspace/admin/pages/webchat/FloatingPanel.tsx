@@ -40,9 +40,10 @@ export function FloatingPanel({ floating, icon, iconText, iconProblem, editable,
     <div className="grid gap-3" data-testid="tenant-webchat-floating">
       <div className="flex items-center gap-3">
         <button type="button" className="flex h-16 w-16 shrink-0 items-center justify-center overflow-hidden rounded-full border-2 border-dashed text-xs text-slate-500" disabled={!editable} onClick={() => void pickWithFallback(() => pickImageFile(t('webchat.floating.uploadIcon')), onIconFile, () => fileInput.current?.click())} aria-label={t('webchat.floating.uploadIcon')} data-testid="tenant-webchat-icon-upload">
-          {icon ? <img src={icon} alt={t('webchat.floating.buttonPreviewAlt')} className="h-full w-full object-cover" data-testid="tenant-webchat-icon-image" /> : '+'}
+          {icon ? <img src={icon} alt={t('webchat.floating.iconPreviewAlt')} className="h-full w-full object-cover" data-testid="tenant-webchat-icon-image" /> : '+'}
         </button>
         <div className="text-xs">
+          <p className="font-semibold text-slate-700">{t('webchat.floating.iconConfig')}</p>
           <p className="text-slate-700">{t('webchat.floating.uploadIcon')}</p>
           <p className="text-slate-500">{t('webchat.floating.uploadHint')}</p>
           {iconProblem ? <p className="text-red-600" role="alert" data-testid="tenant-webchat-icon-problem">{iconProblem}</p> : null}
