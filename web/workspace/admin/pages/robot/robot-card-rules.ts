@@ -13,7 +13,7 @@ export interface MyRobot {
   type: string;
   expireTime: number | null;
   binding: { id: string; name: string; status: string } | null;
-  order: { needPay: boolean; paymentStatus: string; latestStatus: string; payExpireTime: number | null; payStartTime: number | null; reserveTimeoutSeconds: number | null } | null;
+  order: { needPay: boolean; paymentStatus: string; latestOrderId: string; latestStatus: string; payUrl: string; payExpireTime: number | null; payStartTime: number | null; reserveTimeoutSeconds: number | null } | null;
 }
 
 const positive = (value: unknown): number | null => {
@@ -42,7 +42,9 @@ export function myRobotOf(raw: unknown): MyRobot | null {
       ? {
           needPay: order.needPay === true,
           paymentStatus: text(order.paymentStatus) ?? '',
+          latestOrderId: trimmed(latest.orderId) ?? '',
           latestStatus: text(latest.status) ?? '',
+          payUrl: trimmed(latest.payUrl) ?? '',
           payExpireTime: positive(latest.payExpireTime),
           payStartTime: positive(latest.payStartTime),
           reserveTimeoutSeconds: positive(latest.reserveTimeoutSeconds),
