@@ -2,11 +2,11 @@
 // with clicks and keys: choosing and attaching a robot, the AI switches, time-out and hand-over rules saved,
 // knowledge added with its processing followed to the end, a refused save shown with the backend's message,
 // renaming and deleting robots, and detaching — each read on screen and checked against what the backend holds.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -18,23 +18,10 @@ const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 const storedSettings = async () => (await teamPart('admin')).robot?.[SERVICE_NUMBER] ?? null;
 
 describe('robot settings tab', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('attaches a robot, saves its rules, adds knowledge, shows a refusal, renames and deletes robots and detaches it', async () => {
-    await control('reset', {});
-    shell = await startShell({ home: makeHome(), keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start();
     const click = (selector) => clickWhenUncovered(shell, selector);
     const card = (id, part) => `[data-testid="robot-card"][data-robot-id="${id}"] [data-testid="robot-card-${part}"]`;
     const typeInto = (selector, value) => shell.session.sendKeys(selector, `\uE009a\uE009${value}`);
