@@ -2,11 +2,11 @@
 // development backend's payment page in the embedded frame (the order paid on the backend, the points taken,
 // the robot listed), a failed payment shown as failed, and a payment page that misbehaves — a forged result
 // from another origin, another order's result, an attempt to navigate the workspace's window — changing nothing.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { BACKEND, control } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -20,23 +20,10 @@ const toasts = (page) => page('return [...document.querySelectorAll("[data-sonne
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('robot purchase', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('buys a robot paying part with points in the payment frame; a failed payment and a misbehaving page change nothing', async () => {
-    await control('reset', {});
-    shell = await startShell({ home: makeHome(), keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start();
     const click = (selector) => clickWhenUncovered(shell, selector);
     const typeInto = (selector, value) => shell.session.sendKeys(selector, `\uE009a\uE009${value}`);
     const value = (selector) => page('return document.querySelector(args[0])?.value ?? null;', [selector]);
@@ -77,7 +64,7 @@ describe('robot purchase', () => {
     await shell.session.sendKeys('[data-testid="robot-pay-points"]', '12a3');
     assert.equal(await value('[data-testid="robot-pay-points"]'), '123');
     await click('[data-testid="robot-pay-confirm"]');
-    await waitFor(async () => (await toasts(page)).some((t) => t.includes('Quvex 点数需为 4 的倍数')), 'a count not a multiple of 4 refused');
+    await waitFor(async () => (await toasts(page)).some((t) => t.includes('Quvex 點數需為 4 的倍數')), 'a count not a multiple of 4 refused');
     await click('[data-testid="robot-pay-all"]');
     assert.equal(await value('[data-testid="robot-pay-points"]'), '200');
     assert.equal(await q.text('[data-testid="robot-pay-payable"]'), '¥0.00');
@@ -124,12 +111,12 @@ describe('robot purchase', () => {
     const renewal = await openOrder();
     await clickInFrame('button[value="fail"]');
     await waitFor(async () => !(await q.has(DIALOG)), 'the payment dialog closed by the failure');
-    await waitFor(async () => (await toasts(page)).some((t) => t.includes('支付失败')), 'the failure reported');
+    await waitFor(async () => (await toasts(page)).some((t) => t.includes('支付失敗')), 'the failure reported');
     assert.equal((await orders())[renewal].status, 'Failed');
     assert.equal((await teamPart('admin')).points.quvex, 960);
     await click(`${card} [data-testid="robot-card-history"]`);
     await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="robot-order"]\').length;')) === 2, 'both orders listed');
-    assert.equal(await q.text(`[data-testid="robot-order"][data-order-id="${renewal}"] [data-testid="robot-order-status"]`), '支付失败');
+    assert.equal(await q.text(`[data-testid="robot-order"][data-order-id="${renewal}"] [data-testid="robot-order-status"]`), '支付失敗');
     assert.equal(await q.text(`[data-testid="robot-order"][data-order-id="${orderId}"] [data-testid="robot-order-status"]`), '已支付');
     assert.equal(await q.text(`[data-testid="robot-order"][data-order-id="${orderId}"] [data-testid="robot-order-tarneloPoints"]`), 'Tarnelo點 40');
     await click('[data-testid="robot-orders-back"]');

@@ -223,8 +223,8 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
       <PaymentFrameDialog
         payment={payment.payment}
         orderType="robot"
-        title={t('robotPurchase.payment.title')}
-        description={t('robotPurchase.payment.description')}
+        title={t('robotSettingsPanel.payment.title')}
+        description={t('robotSettingsPanel.payment.description')}
         onFinished={payment.finish}
         onClose={() => {
           payment.close();

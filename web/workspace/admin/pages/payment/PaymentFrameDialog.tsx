@@ -61,7 +61,7 @@ export function PaymentFrameDialog({ payment, orderType, title, description, onF
           ) : null}
           <div className="flex justify-end">
             <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onClose} data-testid="payment-dialog-close">
-              {t('robotPurchase.payment.close')}
+              {t('robotSettingsPanel.payment.close')}
             </button>
           </div>
         </Dialog.Content>

@@ -96,14 +96,14 @@ export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAtt
         {primary}
         {card.showsPayment ? (
           <button type="button" className={buttonVariants({ size: 'sm' })} disabled={busy || purchase.payingId !== null || !payment.payable} onClick={() => purchase.onPay(robot)} data-testid="robot-card-pay">
-            {t(purchase.payingId === robot.id ? 'robotPurchase.purchase.paying' : 'robotPurchase.purchase.payNow')}
+            {t(purchase.payingId === robot.id ? 'robotSettingsPanel.robotActions.payLoading' : 'robotSettingsPanel.robotActions.payNow')}
           </button>
         ) : null}
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={() => purchase.onHistory(robot)} data-testid="robot-card-history">
-          {t('robotPurchase.purchase.history')}
+          {t('robotSettingsPanel.actions.packageHistory')}
         </button>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy} onClick={() => purchase.onRenew(robot)} data-testid="robot-card-renew">
-          {t('robotPurchase.purchase.renew')}
+          {t('robotSettingsPanel.robotActions.renew')}
         </button>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy || renaming !== null} onClick={() => setRenaming(robot.name)} data-testid="robot-card-rename">
           {p('robotActions.rename')}

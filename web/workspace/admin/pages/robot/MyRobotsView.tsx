@@ -69,7 +69,7 @@ export function MyRobotsView({ robots, settings, serviceNumberId, busyId, onAtta
       </ul>
       <div>
         <button type="button" className={buttonVariants({ size: 'sm' })} onClick={onBuy} data-testid="robot-buy">
-          {t('robotPurchase.purchase.buyNew')}
+          {t('robotSettingsPanel.robotActions.buyNew')}
         </button>
       </div>
     </section>

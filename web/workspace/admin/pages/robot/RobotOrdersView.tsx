@@ -42,7 +42,6 @@ async function robotIdOf(target: OrdersTarget): Promise<string> {
 
 export function RobotOrdersView({ target, from, onBack }: Props) {
   const { t } = useTranslation('tenant');
-  const o = (key: string, values?: Record<string, unknown>) => t(`robotPurchase.orders.${key}`, values);
   const label = (value: Label) => ('key' in value ? t(value.key, { count: value.count }) : value.raw);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
 
@@ -67,36 +66,36 @@ export function RobotOrdersView({ target, from, onBack }: Props) {
     <section className="grid gap-3" data-testid="robot-orders">
       <div className="flex items-start justify-between gap-2">
         <div>
-          <h4 className="text-sm font-semibold text-slate-700">{o('title')}</h4>
-          <p className="text-xs text-slate-500">{o('description')}</p>
+          <h4 className="text-sm font-semibold text-slate-700">{t('robotSettingsPanel.packages.title')}</h4>
+          <p className="text-xs text-slate-500">{t('robotSettingsPanel.packages.description')}</p>
         </div>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onBack} data-testid="robot-orders-back">
-          {o(from === 'list' ? 'backToList' : 'backToSettings')}
+          {t(from === 'list' ? 'robotSettingsPanel.packages.backToList' : 'robotSettingsPanel.packages.backToSettings')}
         </button>
       </div>
       {loaded === null ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.status.loading')}</p> : null}
-      {loaded && 'missingRobot' in loaded ? <p className="text-sm text-red-600" role="alert">{o('missingRobot')}</p> : null}
-      {loaded && 'orders' in loaded && loaded.orders.length === 0 ? <p className="text-sm text-slate-500">{o('empty')}</p> : null}
+      {loaded && 'missingRobot' in loaded ? <p className="text-sm text-red-600" role="alert">{t('robotSettingsPanel.payment.missingRobot')}</p> : null}
+      {loaded && 'orders' in loaded && loaded.orders.length === 0 ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.packages.empty')}</p> : null}
       <ul className="grid gap-2">
         {loaded && 'orders' in loaded
           ? loaded.orders.map((order, index) => (
               <li key={order.orderId || index} className="grid gap-1 rounded-lg border p-3 text-sm" data-testid="robot-order" data-order-id={order.orderId}>
                 <div className="flex flex-wrap items-center justify-between gap-2">
                   <span className="text-xs text-slate-500">
-                    {o('orderId')} <span className="font-mono text-slate-800">{order.orderId || '-'}</span>
+                    {t('robotSettingsPanel.packages.orderNumber')} <span className="font-mono text-slate-800">{order.orderId || '-'}</span>
                   </span>
                   <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs text-slate-700" data-testid="robot-order-status">{label(orderStatusLabel(order.status))}</span>
                 </div>
                 <p className="text-xs text-slate-600">
-                  {o('days')} {order.durationDays === null ? '-' : o('dayCount', { count: order.durationDays })} · {o('created')} {orderTimeText(order.createTime)}
-                  {order.paidTime !== null ? ` · ${o('paid')} ${orderTimeText(order.paidTime)}` : ''}
+                  {t('robotSettingsPanel.packages.durationDays')} {order.durationDays === null ? '-' : t('robotSettingsPanel.packages.durationValue', { count: order.durationDays })} · {t('robotSettingsPanel.packages.createdTime')} {orderTimeText(order.createTime)}
+                  {order.paidTime !== null ? ` · ${t('robotSettingsPanel.packages.paidTime')} ${orderTimeText(order.paidTime)}` : ''}
                 </p>
                 <p className="flex flex-wrap items-center gap-2 text-xs text-slate-600">
-                  <span>{o('total')} <b data-testid="robot-order-total">{yuan.format(order.priceCny)}</b></span>
-                  <span>{o('cash')} <b data-testid="robot-order-cash">{yuan.format(order.payableCash)}</b></span>
+                  <span>{t('robotSettingsPanel.packages.totalAmount')} <b data-testid="robot-order-total">{yuan.format(order.priceCny)}</b></span>
+                  <span>{t('robotSettingsPanel.packages.cash')} <b data-testid="robot-order-cash">{yuan.format(order.payableCash)}</b></span>
                   {[['kovaPoints', order.deductKovaPoints], ['tarneloPoints', order.deductQuvexPoints]].map(([key, value]) => (
                     <span key={key} className={cn('rounded px-1.5 py-0.5', value === 0 ? 'bg-slate-50 text-slate-400' : 'bg-sky-50 text-sky-700')} data-testid={`robot-order-${key}`}>
-                      {o(String(key))} {count.format(Number(value))}
+                      {t(`robotSettingsPanel.packages.${key}`)} {count.format(Number(value))}
                     </span>
                   ))}
                 </p>

@@ -20,8 +20,8 @@ export function RobotPackageCard({ pkg, chosen, onChoose }: { pkg: RobotPackage;
         {label(packageLabel(pkg))}
         {pkg.trialEnabled ? (
           <>
-            <span className="rounded bg-amber-50 px-1.5 text-xs text-amber-700">{t('robotPurchase.packages.newUser')}</span>
-            <span className="rounded bg-emerald-50 px-1.5 text-xs text-emerald-700">{t('robotPurchase.packages.freeTrial')}</span>
+            <span className="rounded bg-amber-50 px-1.5 text-xs text-amber-700">{t('robotSettingsPanel.purchase.newUserOnly')}</span>
+            <span className="rounded bg-emerald-50 px-1.5 text-xs text-emerald-700">{t('robotSettingsPanel.purchase.limitedFree')}</span>
           </>
         ) : null}
       </span>

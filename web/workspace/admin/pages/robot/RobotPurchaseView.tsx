@@ -24,15 +24,14 @@ interface Props {
 
 export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer, onOrdered }: Props) {
   const { t } = useTranslation('tenant');
-  const u = (key: string, values?: Record<string, unknown>) => t(`robotPurchase.purchase.${key}`, values);
-  const y = (key: string, values?: Record<string, unknown>) => t(`robotPurchase.pay.${key}`, values);
   const label = (value: Label) => ('key' in value ? t(value.key, { count: value.count }) : value.raw);
   const [packages, setPackages] = useState<RobotPackage[] | null>(null);
   const [chosenId, setChosenId] = useState('');
   const [name, setName] = useState(renewing?.name ?? '');
   const [nameError, setNameError] = useState(false);
   const [step, setStep] = useState<'select' | 'pay'>('select');
-  const [balance, setBalance] = useState(0);
+  // Unknown (null) until the points are read; a failed read keeps the last balance.
+  const [balance, setBalance] = useState<number | null>(null);
   const [input, setInput] = useState('');
   const [creating, setCreating] = useState(false);
 
@@ -65,13 +64,13 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
 
   const chosen = packages?.find((p) => p.id === chosenId) ?? null;
   const price = chosen ? packagePrice(chosen) : 0;
-  const deduction = deductionOf(input, balance, price);
-  const all = fullDeduction(balance, price);
+  const deduction = deductionOf(input, balance ?? 0, price);
+  const all = fullDeduction(balance ?? 0, price);
 
   const nameMissing = () => {
     if (name.trim()) return false;
     setNameError(true);
-    toast.error(u('nameMissing'));
+    toast.error(t('robotSettingsPanel.purchase.nameRequiredError'));
     return true;
   };
   const choose = (p: RobotPackage) => {
@@ -81,11 +80,11 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
 
   const create = async () => {
     if (!chosen || nameMissing()) return;
-    if (badPointCount(deduction.points)) return void toast.error(t('robotPurchase.errors.pointsMultiple'));
+    if (badPointCount(deduction.points)) return void toast.error(t('robotSettingsPanel.payment.pointsMultiple'));
     setCreating(true);
     try {
       const teravoTenantId = await payerId();
-      if (!teravoTenantId) return void toast.warning(t('robotPurchase.errors.payerMissing'));
+      if (!teravoTenantId) return void toast.warning(t('robotSettingsPanel.payment.payerMissing'));
       const answer = await purchaseData.createOrder({
         teravoTenantId,
         pricingConfigId: chosen.pricingConfigId,
@@ -99,7 +98,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
       });
       await onOrdered(answer, teravoTenantId);
     } catch (failure) {
-      toast.error(failureText(failure, t('robotPurchase.errors.orderFailed')));
+      toast.error(failureText(failure, t('robotSettingsPanel.payment.orderFailed')));
     } finally {
       setCreating(false);
     }
@@ -108,17 +107,17 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
   return (
     <section className="grid gap-3" data-testid="robot-purchase" data-step={step}>
       <div>
-        <h4 className="text-sm font-semibold text-slate-700">{u(renewing ? 'titleRenew' : 'titleBuy')}</h4>
-        <p className="text-xs text-slate-500">{u('description')}</p>
+        <h4 className="text-sm font-semibold text-slate-700">{t(renewing ? 'robotSettingsPanel.purchase.renewTitle' : 'robotSettingsPanel.purchase.buyTitle')}</h4>
+        <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.description')}</p>
       </div>
       <label className="grid gap-1 text-sm">
         <span className="text-slate-700">
-          {u('nameLabel')} <span className="text-xs text-red-600">{u('required')}</span>
+          {t('robotSettingsPanel.purchase.nameLabel')} <span className="text-xs text-red-600">{t('robotSettingsPanel.purchase.required')}</span>
         </span>
         <input
           className={cn('rounded-md border px-2 py-1.5', nameError && 'border-red-500')}
           value={name}
-          placeholder={u('namePlaceholder')}
+          placeholder={t('robotSettingsPanel.purchase.namePlaceholder')}
           aria-invalid={nameError}
           onChange={(event) => {
             setName(event.target.value);
@@ -126,33 +125,33 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
           }}
           data-testid="robot-purchase-name"
         />
-        <span className="text-xs text-slate-500">{u(renewing ? 'renewHint' : 'nameHint')}</span>
+        <span className="text-xs text-slate-500">{t(renewing ? 'robotSettingsPanel.purchase.renewHint' : 'robotSettingsPanel.purchase.buyHint')}</span>
       </label>
       {step === 'select' ? (
         <>
-          {packages === null ? <p className="text-sm text-slate-500">{u('loading')}</p> : packages.length === 0 ? <p className="text-sm text-slate-500">{u('empty')}</p> : null}
+          {packages === null ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.status.loading')}</p> : packages.length === 0 ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.purchase.emptyPackages')}</p> : null}
           <div className="grid gap-2 sm:grid-cols-2">
             {(packages ?? []).map((p) => (
               <RobotPackageCard key={p.id} pkg={p} chosen={p.id === chosenId} onChoose={() => choose(p)} />
             ))}
           </div>
           <ul className="list-disc pl-5 text-xs text-slate-500">
-            {['pointsPay', 'usage', 'renew'].map((key) => <li key={key}>{u(`notes.${key}`)}</li>)}
+            {['deduction', 'attachment', 'renew'].map((key) => <li key={key}>{t(`robotSettingsPanel.purchase.notes.${key}`)}</li>)}
           </ul>
           <div className="grid gap-2 sm:grid-cols-2">
             <div className="rounded-md border p-3 text-sm">
-              <p className="text-xs text-slate-500">{u('balanceTitle')}</p>
-              <p className="font-semibold" data-testid="robot-purchase-balance">{balance}</p>
+              <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.tarneloPoints')}</p>
+              {balance === null ? <p className="text-slate-400">{t('robotSettingsPanel.status.loading')}</p> : <p className="font-semibold" data-testid="robot-purchase-balance">{balance}</p>}
             </div>
             <div className="rounded-md border p-3 text-xs text-slate-600">
-              <p className="text-slate-500">{u('rulesTitle')}</p>
-              <p>{u('kovaRule')}</p>
-              <p>{u('tarneloRule')}</p>
+              <p className="text-slate-500">{t('robotSettingsPanel.purchase.deductionRules')}</p>
+              <p>{t('robotSettingsPanel.purchase.kovaPointRule')}</p>
+              <p>{t('robotSettingsPanel.purchase.tarneloPointRule')}</p>
             </div>
           </div>
           <div className="flex justify-end">
             <button type="button" className={buttonVariants({ size: 'sm' })} disabled={!chosen} onClick={() => !nameMissing() && setStep('pay')} data-testid="robot-purchase-next">
-              {u('confirmPackage')}
+              {t('robotSettingsPanel.purchase.confirmPackage')}
             </button>
           </div>
         </>
@@ -160,39 +159,39 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
         <div className="grid gap-3">
           <div className="rounded-md border p-3 text-sm" data-testid="robot-pay-summary">
             <p className="font-semibold text-slate-900">{label(packageLabel(chosen))}</p>
-            <p className="text-xs text-slate-500">{t('robotSettingsPanel.robotType.virtualPersona')} · {y('robotName', { name: name.trim() })}</p>
+            <p className="text-xs text-slate-500">{t('robotSettingsPanel.robotType.virtualPersona')} · {t('robotSettingsPanel.purchase.robotNameSummary', { name: name.trim() })}</p>
             <p className="text-lg font-semibold text-slate-900">
               {yuanCents(price)}
               {isDiscounted(chosen) ? <s className="ml-1 text-xs text-slate-400">{yuanCents(chosen.priceCny ?? 0)}</s> : null}
             </p>
           </div>
           <div className="grid gap-2 rounded-md border p-3 text-sm">
-            <p className="font-medium text-slate-700">{y('pointsTitle')}</p>
-            <p className="text-xs text-slate-500">{y('balance', { points: balance })}</p>
+            <p className="font-medium text-slate-700">{t('robotSettingsPanel.purchase.quvexDeduction')}</p>
+            <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.balanceRate', { points: balance ?? 0 })}</p>
             <div className="flex gap-2">
-              <input className="w-40 rounded-md border px-2 py-1.5" inputMode="numeric" value={input} placeholder={y('inputPlaceholder')} onChange={(event) => setInput(digitsOnly(event.target.value))} data-testid="robot-pay-points" />
+              <input className="w-40 rounded-md border px-2 py-1.5" inputMode="numeric" value={input} placeholder={t('robotSettingsPanel.purchase.deductPointsInput')} onChange={(event) => setInput(digitsOnly(event.target.value))} data-testid="robot-pay-points" />
               <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={all === 0} onClick={() => setInput(String(all))} data-testid="robot-pay-all">
-                {y('useAll')}
+                {t('robotSettingsPanel.purchase.deductAll')}
               </button>
             </div>
-            {Number(input || 0) > deduction.points ? <p className="text-xs text-amber-700" data-testid="robot-pay-capped">{y('capped', { points: deduction.points })}</p> : null}
+            {Number(input || 0) > deduction.points ? <p className="text-xs text-amber-700" data-testid="robot-pay-capped">{t('robotSettingsPanel.payment.cappedPoints', { points: deduction.points })}</p> : null}
           </div>
           <dl className="grid grid-cols-[1fr_auto] gap-1 rounded-md border p-3 text-sm" data-testid="robot-pay-fees">
-            <dt className="col-span-2 font-medium text-slate-700">{y('feesTitle')}</dt>
-            <dt className="text-slate-500">{y('original')}</dt>
+            <dt className="col-span-2 font-medium text-slate-700">{t('robotSettingsPanel.purchase.feeDetails')}</dt>
+            <dt className="text-slate-500">{t('robotSettingsPanel.purchase.packageOriginalPrice')}</dt>
             <dd>{yuanCents(price)}</dd>
-            <dt className="text-slate-500">{y('deduction', { points: deduction.points })}</dt>
+            <dt className="text-slate-500">{t('robotSettingsPanel.purchase.quvexDeductionWithPoints', { points: deduction.points })}</dt>
             <dd data-testid="robot-pay-covered">{`-${yuanCents(deduction.covered)}`}</dd>
-            <dt className="font-medium text-slate-700">{y('payable')}</dt>
+            <dt className="font-medium text-slate-700">{t('robotSettingsPanel.purchase.payableCash')}</dt>
             <dd className="font-semibold" data-testid="robot-pay-payable">{yuanCents(deduction.payable)}</dd>
           </dl>
-          <p className="text-xs text-slate-500">{y('tip')}</p>
+          <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.confirmPayTip')}</p>
           <div className="flex justify-between">
             <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={creating} onClick={() => setStep('select')}>
-              {y('back')}
+              {t('robotSettingsPanel.purchase.backToPackageSelect')}
             </button>
             <button type="button" className={buttonVariants({ size: 'sm' })} disabled={creating || !name.trim()} onClick={() => void create()} data-testid="robot-pay-confirm">
-              {creating ? y('paying') : y('confirm')}
+              {creating ? t('robotSettingsPanel.robotActions.payLoading') : t('robotSettingsPanel.purchase.confirmPay')}
             </button>
           </div>
         </div>

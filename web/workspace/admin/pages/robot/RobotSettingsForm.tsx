@@ -62,7 +62,7 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
                   {p('actions.configure')}
                 </button>
                 <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onHistory} data-testid="robot-history">
-                  {t('robotPurchase.purchase.history')}
+                  {t('robotSettingsPanel.actions.packageHistory')}
                 </button>
                 <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onUnbind} data-testid="robot-unbind">
                   {p('actions.unbind')}

@@ -13,9 +13,9 @@ describe('robot packages', () => {
   });
 
   it.each([
-    [month, { key: 'robotPurchase.packages.months', count: 1 }, { key: 'robotPurchase.packages.monthly' }, 50, '¥50', false],
-    [year, { key: 'robotPurchase.packages.months', count: 12 }, { key: 'robotPurchase.packages.yearly' }, 500, '¥500', true],
-    [trial, { key: 'robotPurchase.packages.trialDays', count: 7 }, { raw: '' }, 0, '¥0', false],
+    [month, { key: 'robotSettingsPanel.purchase.durationMonths', count: 1 }, { key: 'robotSettingsPanel.purchase.monthlyPackage' }, 50, '¥50', false],
+    [year, { key: 'robotSettingsPanel.purchase.durationMonths', count: 12 }, { key: 'robotSettingsPanel.purchase.yearlyPackage' }, 500, '¥500', true],
+    [trial, { key: 'robotSettingsPanel.purchase.trialDays', count: 7 }, { raw: '' }, 0, '¥0', false],
     [pkg({ id: 'x', code: 'AI_X', description: '季包說明', priceCny: 99.5 }), { raw: 'AI_X' }, { raw: '季包說明' }, 99.5, '¥99.50', false],
     [pkg({ id: 'neg', name: '錯價', priceCny: 10, discountPriceCny: -3 }), { raw: '錯價' }, { raw: '錯價' }, 0, '¥0', true],
     [pkg({ id: 'free' }), { raw: 'free' }, { raw: '' }, 0, '¥0', false],
@@ -35,16 +35,16 @@ describe('robot packages', () => {
 
 describe('robot orders', () => {
   it.each([
-    ['Pending', { key: 'robotPurchase.orders.status.pending' }],
-    ['Created', { key: 'robotPurchase.orders.status.pending' }],
-    ['Unpaid', { key: 'robotPurchase.orders.status.pending' }],
-    ['Paid', { key: 'robotPurchase.orders.status.paid' }],
-    ['FAILED', { key: 'robotPurchase.orders.status.failed' }],
-    ['Expired', { key: 'robotPurchase.orders.status.expired' }],
-    ['Canceled', { key: 'robotPurchase.orders.status.canceled' }],
-    ['Cancelled', { key: 'robotPurchase.orders.status.canceled' }],
-    ['Closed', { key: 'robotPurchase.orders.status.closed' }],
-    ['Replaced', { key: 'robotPurchase.orders.status.replaced' }],
+    ['Pending', { key: 'robotSettingsPanel.payment.status.pending' }],
+    ['Created', { key: 'robotSettingsPanel.payment.status.pending' }],
+    ['Unpaid', { key: 'robotSettingsPanel.payment.status.pending' }],
+    ['Paid', { key: 'robotSettingsPanel.payment.status.paid' }],
+    ['FAILED', { key: 'robotSettingsPanel.payment.status.failed' }],
+    ['Expired', { key: 'robotSettingsPanel.payment.status.expired' }],
+    ['Canceled', { key: 'robotSettingsPanel.payment.status.canceled' }],
+    ['Cancelled', { key: 'robotSettingsPanel.payment.status.canceled' }],
+    ['Closed', { key: 'robotSettingsPanel.payment.status.closed' }],
+    ['Replaced', { key: 'robotSettingsPanel.payment.status.replaced' }],
     ['Refunding', { raw: 'Refunding' }],
     ['', { raw: 'Unknown' }],
   ])('%s', (status, label) => {

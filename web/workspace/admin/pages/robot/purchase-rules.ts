@@ -1,6 +1,7 @@
 // The robot purchase's rules: the packages as the purchase view lists them (trials hidden once used), their
 // labels and prices, and the orders of a robot's history with their state.
 import { isObj, millis, num, text, trimmed } from '@/utilities/values';
+import { positive } from './robot-card-rules';
 
 export interface RobotPackage {
   id: string;
@@ -56,15 +57,15 @@ export const yuanCents = (amount: number): string => `¥${amount.toFixed(2)}`;
 export type Label = { key: string; count?: number } | { raw: string };
 
 export function packageLabel(p: RobotPackage): Label {
-  if (p.durationMonths && p.durationMonths > 0) return { key: 'robotPurchase.packages.months', count: p.durationMonths };
-  if (p.trialEnabled && p.trialDays) return { key: 'robotPurchase.packages.trialDays', count: p.trialDays };
+  if (p.durationMonths && p.durationMonths > 0) return { key: 'robotSettingsPanel.purchase.durationMonths', count: p.durationMonths };
+  if (p.trialEnabled && p.trialDays) return { key: 'robotSettingsPanel.purchase.trialDays', count: p.trialDays };
   return { raw: p.name || p.code || p.id };
 }
 
 export function packageDescription(p: RobotPackage): Label {
   if (p.description.trim()) return { raw: p.description };
-  if (p.durationMonths === 1) return { key: 'robotPurchase.packages.monthly' };
-  if (p.durationMonths === 12) return { key: 'robotPurchase.packages.yearly' };
+  if (p.durationMonths === 1) return { key: 'robotSettingsPanel.purchase.monthlyPackage' };
+  if (p.durationMonths === 12) return { key: 'robotSettingsPanel.purchase.yearlyPackage' };
   return { raw: p.name };
 }
 
@@ -80,10 +81,7 @@ export interface RobotOrder {
   deductQuvexPoints: number;
 }
 
-const time = (value: unknown): number | null => {
-  const n = millis(value);
-  return n !== undefined && n > 0 ? n : null;
-};
+const time = (value: unknown): number | null => positive(millis(value));
 
 export function robotOrderOf(raw: unknown): RobotOrder | null {
   if (!isObj(raw)) return null;
@@ -118,7 +116,7 @@ export function orderStatusLabel(status: string): Label {
   const value = status.trim();
   if (!value) return { raw: 'Unknown' };
   const key = STATUS_KEYS[value.toLowerCase()];
-  return key ? { key: `robotPurchase.orders.status.${key}` } : { raw: value };
+  return key ? { key: `robotSettingsPanel.payment.status.${key}` } : { raw: value };
 }
 
 /** A payment result's status word that means the payment went through. */

@@ -16,7 +16,8 @@ export interface MyRobot {
   order: { needPay: boolean; paymentStatus: string; latestOrderId: string; latestStatus: string; payUrl: string; payExpireTime: number | null; payStartTime: number | null; reserveTimeoutSeconds: number | null } | null;
 }
 
-const positive = (value: unknown): number | null => {
+/** A number above 0, else null (a missing time or count). */
+export const positive = (value: unknown): number | null => {
   const n = num(value);
   return n !== undefined && n > 0 ? n : null;
 };

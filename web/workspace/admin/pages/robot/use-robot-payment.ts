@@ -14,7 +14,7 @@ const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '
 
 export function useRobotPayment(onSettled: (paid: boolean) => void) {
   const { t } = useTranslation('tenant');
-  const e = (key: string) => t(`robotPurchase.errors.${key}`);
+  const e = (key: string) => t(`robotSettingsPanel.payment.${key}`);
   const [payment, setPayment] = useState<OpenPayment | null>(null);
   const [payingId, setPayingId] = useState<string | null>(null);
   const payer = useRef('');
@@ -75,8 +75,8 @@ export function useRobotPayment(onSettled: (paid: boolean) => void) {
 
   const finish = (result: PaymentResult) => {
     setPayment(null);
-    if (paymentSucceeded(result.status)) toast.success(t('robotPurchase.payment.success'));
-    else toast.error(t('robotPurchase.orders.status.failed'));
+    if (paymentSucceeded(result.status)) toast.success(t('robotSettingsPanel.payment.success'));
+    else toast.error(t('robotSettingsPanel.payment.status.failed'));
     onSettled(paymentSucceeded(result.status));
   };
 
