@@ -336,8 +336,4 @@ export const adminHandlers = {
   DisableInboundReason: inboundReasonSwitch('Disable'),
   DeleteInboundReason: inboundReasonSwitch('Delete'),
   ...quotaHandlers,
-  TenantOrderList: withViewer((viewer, request) => {
-    const page = indexPage(viewer.ws, Object.values(part(viewer.tenant, 'orders')), { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 });
-    return ok({ ...page, pageNo: page.pageIndex + 1, pageSize: Number(request.pageSize) || 20 });
-  }),
 };
