@@ -60,6 +60,13 @@ it('prints the administration panel\'s figures', async () => {
   for (let i = 0; i < ROUNDS; i += 1) {
     for (const tab of ['service', 'channels', 'settings']) tabs[tab].push(await clickToPaint(`[data-testid="tenant-management-tab-${tab}"]`, READY[tab]));
   }
+  // Printed before the robot views, so a change there does not hide these figures.
+  const reference = median(drawer);
+  console.log(`reference, team panel opened (sidebar click → panel painted): ${line(drawer)} over ${ROUNDS}`);
+  console.log(`administration panel opened → first tab's members painted: ${opened.toFixed(1)} ms (target < 300 ms; ${(opened / reference).toFixed(2)} × reference)`);
+  for (const [tab, values] of Object.entries(tabs)) {
+    console.log(`tab ${tab} chosen → page painted with its data: ${line(values)} over ${ROUNDS} (target < 300 ms; median ${(median(values) / reference).toFixed(2)} × reference)`);
+  }
   await openAdminTab(signedIn.shell, 'robot', '分身設定');
   await waitFor(() => has('[data-testid="robot-choose"]:not([disabled])'), 'the robot settings read');
   const robotViews = Object.fromEntries(Object.keys(ROBOT_VIEWS).map((view) => [view, []]));
@@ -67,12 +74,6 @@ it('prints the administration panel\'s figures', async () => {
     for (const [view, [target, ready]] of Object.entries(ROBOT_VIEWS)) robotViews[view].push(await clickToPaint(target, ready));
     await signedIn.page('document.querySelector(\'[data-testid="robot-back"]\').click(); return true;');
     await waitFor(() => has('[data-testid="robot-choose"]'), 'the robot settings again');
-  }
-  const reference = median(drawer);
-  console.log(`reference, team panel opened (sidebar click → panel painted): ${line(drawer)} over ${ROUNDS}`);
-  console.log(`administration panel opened → first tab's members painted: ${opened.toFixed(1)} ms (target < 300 ms; ${(opened / reference).toFixed(2)} × reference)`);
-  for (const [tab, values] of Object.entries(tabs)) {
-    console.log(`tab ${tab} chosen → page painted with its data: ${line(values)} over ${ROUNDS} (target < 300 ms; median ${(median(values) / reference).toFixed(2)} × reference)`);
   }
   for (const [view, values] of Object.entries(robotViews)) {
     console.log(`robot tab, ${view} opened → painted with its data: ${line(values)} over ${ROUNDS} (target < 300 ms; median ${(median(values) / reference).toFixed(2)} × reference)`);
