@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
 import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
-import { openTeamHome } from './lib/team_home.mjs';
+import { openTeamHome, openTeamPanel } from './lib/team_home.mjs';
 
 const SECOND_TEAM = 'tenant-demo-2';
 const COLLEAGUE = 'acc-demo-2';
@@ -24,27 +24,13 @@ describe('joining a team with an invitation code', () => {
   });
   after(() => backend?.stop());
 
-  async function openDrawer(q) {
-    await waitFor(() => q.has('[data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
-    if (!(await q.has('[data-testid="drawer"]'))) await shell.session.click('[data-testid="sidebar-team"]');
-    await waitFor(() => q.has('[data-testid="drawer"]'), 'the team panel');
-    // The panel slides in: a click while it moves lands beside its target, so wait until it rests.
-    let last = null;
-    await waitFor(async () => {
-      const now = await pageCall(shell)('return JSON.stringify(document.querySelector(\'[data-testid="drawer"]\')?.getBoundingClientRect());');
-      const still = now === last;
-      last = now;
-      return still;
-    }, 'the team panel at rest');
-  }
-
   it('lets a colleague join the second team with the code its owner was shown', async () => {
     shell = await startShell({ keyring: true });
     await signInByPhone(shell);
     let page = pageCall(shell);
     let q = pageQueries(page);
     await roomsReady(shell);
-    await openDrawer(q);
+    await openTeamPanel(shell);
     await waitFor(() => q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), 'the second team listed');
     await shell.session.click(`[data-testid="drawer-team-${SECOND_TEAM}"]`);
     await waitFor(async () => (await control('requests')).some((e) => e.operationName === 'SwitchTenant' && e.variables?.tenantId === SECOND_TEAM), 'the switch to the second team');
@@ -67,7 +53,7 @@ describe('joining a team with an invitation code', () => {
     await control('phone', { action: 'Agree', onceToken, accountId: COLLEAGUE });
     await waitFor(() => q.has('[data-testid="workspace"]'), 'the colleague\'s workspace', 60000);
     await roomsReady(shell);
-    await openDrawer(q);
+    await openTeamPanel(shell);
     assert.equal(await q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), false, 'not yet in the second team');
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await shell.session.click('[data-testid="drawer-join"]');

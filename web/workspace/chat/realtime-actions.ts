@@ -13,6 +13,7 @@ import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom, previewFromNewest, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
+import { noteLiveChange } from '../rooms/live-room-changes';
 
 const TAG = '[ChatStore]';
 const COUNTED_LIMIT = 5000;
@@ -81,6 +82,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     const epoch = currentEpoch();
     // Only a full application may raise the unread count; a session-only pass leaves the id for it.
     const countUnread = options.patchOnly ? false : firstDelivery(message.id);
+    noteLiveChange(targetId);
     api.write(epoch, (s) => applyMessageToLists(s, targetId, { ...message, roomId: targetId }, {
       active: s.activeWindowId === targetId, countUnread, isMe: isOwnId,
     }, options) as Partial<S>);
@@ -109,6 +111,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
       const list = s.messages[targetId];
       if (!list?.some((m) => m.id === message.id)) return {};
+      noteLiveChange(targetId);
       const next = list.map((m) => (m.id === message.id ? { ...message, roomId: targetId } : m));
       return { messages: withEntry(s.messages, targetId, next), rooms: s.rooms.map(previewFromNewest(targetId, next)) } as Partial<S>;
     });
