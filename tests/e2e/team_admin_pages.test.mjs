@@ -1,13 +1,13 @@
 // The team administration tabs in the real program against the development backend, driven by an owner
 // with clicks and keys: what the page shows is read from the screen and checked against what the backend
 // holds afterwards (and, for labels, with the account's database read back with sqlite3).
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { control, mutationAs } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, makeHome, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -17,31 +17,17 @@ const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 const storedReason = async (name) => Object.values(await teamPart('inboundReasons')).find((r) => r.sourceName === name);
 
 describe('team administration pages', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
-  async function ownerOnTab(id, label, { home = makeHome(), prepare } = {}) {
-    await control('reset', {});
-    await prepare?.();
-    shell = await startShell({ home, keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
-    await openTeamHome(shell);
-    await openAdminTab(shell, id, label);
-    return { page, q };
+  async function ownerOnTab(id, label, { home, prepare } = {}) {
+    const started = await program.start({ home, prepare });
+    await openTeamHome(started.shell);
+    await openAdminTab(started.shell, id, label);
+    return started;
   }
 
   it('entry reasons: creates a source, shows its link and QR code, counts entries, disables, edits and deletes it', async () => {
-    const { page, q } = await ownerOnTab('entry', '進線原因');
+    const { shell, page, q } = await ownerOnTab('entry', '進線原因');
     const click = (selector) => clickWhenUncovered(shell, selector);
     await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the empty list');
 
@@ -118,7 +104,7 @@ describe('team administration pages', () => {
       const bound = await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] });
       assert.equal(bound.success, true);
     };
-    const { q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
+    const { shell, q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
     const click = (selector) => clickWhenUncovered(shell, selector);
     const storedLabel = async (name) => Object.values(await teamPart('labels')).find((l) => l.name === name && l.status === 'Enable');
     await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === 'VIP', 'the VIP label selected');
@@ -168,7 +154,7 @@ describe('team administration pages', () => {
   });
 
   it('quota: authorises, revokes and restores automatic deduction, shows the retention quotas and pages through the records', async () => {
-    const { page, q } = await ownerOnTab('quota', '我的配額');
+    const { shell, page, q } = await ownerOnTab('quota', '我的配額');
     const click = (selector) => clickWhenUncovered(shell, selector);
     const status = () => q.text('[data-testid="quota-auth-status"]');
     const stored = async () => !!(await teamPart('admin')).points?.authorized;
@@ -206,7 +192,7 @@ describe('team administration pages', () => {
       await control('tokens', { token, accountId: 'acc-demo-2' });
       assert.equal((await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] })).success, true);
     };
-    const { page, q } = await ownerOnTab('broadcast', '群發', { prepare });
+    const { shell, page, q } = await ownerOnTab('broadcast', '群發', { prepare });
     const click = (selector) => clickWhenUncovered(shell, selector);
     const stored = async () => Object.values(await teamPart('broadcasts'));
     await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the empty list');
@@ -244,7 +230,7 @@ describe('team administration pages', () => {
     const [edited] = await stored();
     assert.equal(edited.status, 'Will');
     assert.ok(edited.broadcastTime > Date.now(), 'scheduled in the future');
-    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已预约');
+    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已預約');
 
     await click('[data-testid="broadcast-card-view"]');
     await waitFor(() => q.has('[data-testid="broadcast-detail"]'), 'the details');

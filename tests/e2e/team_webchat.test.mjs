@@ -3,12 +3,12 @@
 // colour, sees a refused save with the backend's own message and the edits kept, saves, finds the backend
 // holding the settings, and copies the embed code (read back with xclip) built on the backend's WebChat
 // address with the button's saved side and offset, and adds a monitoring rule that is stored at once.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { BACKEND, control, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, startShell, typeInto, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { BACKEND, control } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, typeInto, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -33,23 +33,10 @@ async function backendRecord() {
 }
 
 describe('team WebChat settings', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('saves a feature and the button\'s look through refusals, and copies the embed code on the backend\'s address', async () => {
-    await control('reset', {});
-    shell = await startShell({ keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start();
     await openTeamHome(shell);
     await openAdminTab(shell, 'webchat', 'WebChat 設定');
     const attr = (selector, name) => page('return document.querySelector(args[0])?.getAttribute(args[1]) ?? null;', [selector, name]);

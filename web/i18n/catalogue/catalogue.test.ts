@@ -33,8 +33,8 @@ describe('key catalogue', () => {
   it('lists the twelve namespaces with their key counts', () => {
     const counts = Object.fromEntries([...catalogue].map(([ns, keys]) => [ns, keys.length]));
     expect(counts).toEqual({
-      common: 15, layout: 111, auth: 87, chat: 585, widget: 1, tasks: 164,
-      search: 72, todos: 46, nubo: 7, crm: 169, tenant: 1146, devtools: 46,
+      common: 15, layout: 111, auth: 87, chat: 586, widget: 1, tasks: 137,
+      search: 72, todos: 46, nubo: 7, crm: 169, tenant: 1185, devtools: 46,
     });
     expect([...catalogue.keys()]).toEqual([...NAMESPACES]);
   });

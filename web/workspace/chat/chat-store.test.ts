@@ -179,6 +179,23 @@ describe('realtime', () => {
     expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '哈囉', messageSource: 'customer' });
   });
 
+  it('a batch is one store update: unread raised once per new id, the newest preview, the held messages merged once', () => {
+    // named rooms: a room named by its id is fetched again, which is an update of its own
+    useChatStore.setState({ rooms: store().rooms.map((r) => ({ ...r, name: `客戶 ${r.id}` })) });
+    void store().openWindow('r2');
+    let updates = 0;
+    const stop = useChatStore.subscribe(() => void (updates += 1));
+    scripted.push(messageOf('b1'), messageOf('b2', { roomId: 'r2' }), messageOf('b1'), messageOf('b3'));
+    stop();
+    expect(updates).toBe(1);
+    expect(room('r1')).toMatchObject({ unreadCount: 3, lastMessage: 'b3' });
+    // r2's window holds its own feed (subscribed for the open window): the all-rooms feed only patches it
+    expect(room('r2')!.unreadCount ?? 0).toBe(0);
+    scripted.feeds.rooms.get('r2')!([messageOf('b2', { roomId: 'r2' }), messageOf('b4', { roomId: 'r2' })]);
+    expect(store().messages.r2!.map((m) => m.id)).toEqual(['b2', 'b4']);
+    expect(room('r2')).toMatchObject({ unreadCount: 2, lastMessage: 'b4' });
+  });
+
   it('a message for a task room lands in the room whose business id it names', () => {
     useChatStore.setState({ rooms: [...store().rooms, roomOf('task-room', { businessId: 'biz-9', roomType: 'BUSINESS' })] });
     scripted.push(messageOf('m5', { roomId: 'biz-9' }));
@@ -189,7 +206,7 @@ describe('realtime', () => {
     useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
     void store().openWindow('r1');
     store().setActiveWindow('r1');
-    scripted.feeds.rooms.get('r1')!(messageOf('m7'));
+    scripted.feeds.rooms.get('r1')!([messageOf('m7')]);
     scripted.push(messageOf('m7'));
     expect(room('r1')!.unreadCount).toBe(0);
     useChatStore.setState({ messages: { r1: [...store().messages.r1!, messageOf('local-1', { sender: 'me', status: 'sending' })] } });
@@ -367,7 +384,7 @@ describe('sending', () => {
   it('a failed upload that already arrived through realtime is dropped instead of marked failed', async () => {
     void store().openWindow('r1');
     scripted.script.send = () => {
-      scripted.feeds.rooms.get('r1')!(messageOf('srv-img', { sender: 'me', type: 'image', attachment: { fileId: 'f1' } }));
+      scripted.feeds.rooms.get('r1')!([messageOf('srv-img', { sender: 'me', type: 'image', attachment: { fileId: 'f1' } })]);
       return Promise.reject(new Error('network'));
     };
     await store().sendMessage({ roomId: 'r1', type: 'image', attachment: { fileId: 'f1' } });

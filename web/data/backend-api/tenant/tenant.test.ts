@@ -183,7 +183,7 @@ describe('files travel as multipart parts', () => {
     expect(await getServiceNumberWebchat('sn-demo-1')).toMatchObject({ sourceThemeName: '深色主題', serviceNumberId: 'sn-demo-1' });
   });
 
-  test('a robot knowledge file: uploaded, then listed with the texts, and its task done', async () => {
+  test('a robot knowledge file: uploaded, then listed with the texts, and its task polled to done', async () => {
     const answer = (await uploadRobotServiceAttachment({ serviceNumberId: 'sn-demo-1' }, png())) as { taskId: string };
     expect((await lastCall('UploadRobotServiceAttachment')).files?.map((f) => f.path)).toEqual(['variables.request.file']);
     await setRobotServicePlainText({ serviceNumberId: 'sn-demo-1', plainText: '營業時間 9–18 點' });
@@ -191,7 +191,10 @@ describe('files travel as multipart parts', () => {
     expect(assets?.files.map((f) => [f.name, f.size])).toEqual([['logo.png', 8]]);
     expect(assets?.plainTexts.map((p) => p.content)).toEqual(['營業時間 9–18 點']);
     expect(assets?.usedBytes).toBe(8 + new TextEncoder().encode('營業時間 9–18 點').length);
-    expect(await getRobotServiceAttachmentProgress({ serviceNumberId: 'sn-demo-1', taskId: answer.taskId })).toMatchObject({ progress: 100, completed: true, success: true, failed: false });
+    const poll = () => getRobotServiceAttachmentProgress({ serviceNumberId: 'sn-demo-1', taskId: answer.taskId });
+    expect(await poll()).toMatchObject({ progress: 40, completed: false, failed: false });
+    await poll();
+    expect(await poll()).toMatchObject({ progress: 100, completed: true, success: true, failed: false });
   });
 });
 
