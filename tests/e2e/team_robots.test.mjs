@@ -108,7 +108,7 @@ describe('robot settings tab', () => {
     await click('[data-testid="knowledge-tab-files"]');
     const uploadsSent = async () => (await control('requests')).filter((e) => e.kind === 'graphql' && e.operationName === 'UploadRobotServiceAttachment').length;
     await chooseFile('setup.exe', 'MZ');
-    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')).startsWith('不支援此文件類型'), 'a refused kind');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '支援：Word、Excel、PPT、TXT、MD、JPG、PNG、PDF', 'a refused kind');
     await chooseFile('big.pdf', '', 10 * 1024 * 1024 + 1);
     await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '單個文件不超過 10MB', 'a file over the limit');
     assert.equal(await uploadsSent(), 0, 'nothing sent for refused files');
@@ -116,7 +116,8 @@ describe('robot settings tab', () => {
     await chooseFile('草稿.txt', '草稿');
     await waitFor(() => q.has('[data-testid="knowledge-file-sending"] [role="progressbar"][aria-label="草稿.txt 上傳進度"]'), 'the file being sent');
     await click('[data-testid="knowledge-file-cancel"]');
-    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '已取消上傳' && !(await q.has('[data-testid="knowledge-file-sending"]')), 'the upload cancelled');
+    await waitFor(async () => !(await q.has('[data-testid="knowledge-file-sending"]')) && !(await q.has('[data-testid="knowledge-pending"]')), 'the upload cancelled');
+    assert.equal(await q.has('[data-testid="knowledge-error"]'), false, 'a cancel is no error');
     await control('release', { operationName: 'UploadRobotServiceAttachment' });
     const body = '# 退貨說明\n七天內可退。\n';
     await chooseFile('退貨.md', body);

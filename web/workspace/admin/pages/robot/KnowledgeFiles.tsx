@@ -33,10 +33,10 @@ export function KnowledgeFiles({ files, sending, pending, locked, processingLabe
   return (
     <div className="grid gap-2">
       <label className={`grid cursor-pointer place-items-center gap-1 rounded-md border border-dashed px-3 py-4 text-center text-sm text-slate-600 ${busy ? 'pointer-events-none opacity-50' : 'hover:bg-slate-50'}`} data-testid="knowledge-file-area">
-        <span>{p('files.uploadHint')}</span>
-        <span className="text-xs text-slate-500">{p('files.supported')}</span>
-        <span className="text-xs text-slate-500">{p('files.sizeLimit')}</span>
-        <input ref={chooser} type="file" className="sr-only" accept={KNOWLEDGE_FILE_ACCEPT} disabled={busy} data-testid="knowledge-file-input"
+        <span>{p('files.uploadTitle')}</span>
+        <span className="text-xs text-slate-500">{p('files.uploadHint')}</span>
+        <span className="text-xs text-slate-500">{p('files.uploadLimit')}</span>
+        <input ref={chooser} type="file" className="sr-only" accept={KNOWLEDGE_FILE_ACCEPT} disabled={busy} aria-label={p('accessibility.uploadFile')} data-testid="knowledge-file-input"
           onChange={(e) => {
             const file = e.target.files?.[0];
             // Reset at once so the same file can be chosen again after a refusal or a cancel.
@@ -69,7 +69,7 @@ export function KnowledgeFiles({ files, sending, pending, locked, processingLabe
                 <div className="h-full bg-sky-500" style={{ width: `${shownProgress(sending.percent)}%` }} />
               </div>
               <span className="text-xs text-slate-500" data-testid="knowledge-file-sending-percent">{shownProgress(sending.percent)}%</span>
-              <button type="button" className="text-slate-400 hover:text-red-600" aria-label={p('accessibility.cancelUpload', { name: sending.name })} onClick={onCancel} data-testid="knowledge-file-cancel">
+              <button type="button" className="text-slate-400 hover:text-red-600" aria-label={t('chat:messageList.file.cancelUpload')} onClick={onCancel} data-testid="knowledge-file-cancel">
                 <X className="h-4 w-4" />
               </button>
             </div>

@@ -135,7 +135,7 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
   const sendFile = async (file: File) => {
     setError('');
     const problem = knowledgeFileProblem(file);
-    if (problem) return setError(p(`feedback.${problem}`));
+    if (problem) return setError(p(problem === 'fileTooLarge' ? 'files.uploadLimit' : 'files.uploadHint'));
     const controller = new AbortController();
     upload.current = controller;
     setSending({ name: file.name, size: file.size, percent: 0 });
@@ -147,8 +147,8 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
       if (answer === false) throw new Error('');
       track('file', file.name, answer, file.size);
     } catch (failure) {
-      if (controller.signal.aborted) setError(p('feedback.uploadCancelled'));
-      else setError(failureText(failure, p('feedback.uploadFailed')));
+      // A cancelled upload just leaves; anything else says why.
+      if (!controller.signal.aborted) setError(failureText(failure, t('chat:composer.errors.uploadFailed')));
     } finally {
       if (upload.current === controller) upload.current = null;
       setSending(null);
@@ -179,7 +179,8 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
     }
   };
 
-  const stateLabel = (entry: Pending) => p(entry.failed ? 'status.failed' : 'status.processing');
+  // A failed entry's bar turns red; only a running one says it is being processed.
+  const stateLabel = (entry: Pending) => (entry.failed ? '' : p('status.processing'));
   const usage = assets ? usagePercent(assets.usedBytes, assets.totalBytes) : 0;
   const hidden = (kind: Pending['kind'], value: string) => pending[kind]?.value === value;
   const locked = busy !== null;

@@ -9,9 +9,9 @@ import { ROLE_CHOICES, promptConfigOf, roleSettingsOf, type RoleChoice, type Rol
 
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 const GROUPS: { title: string; fields: (RoleChoice | RoleText)[] }[] = [
-  { title: 'basic', fields: ['persona', 'background', 'tone', 'contentSize'] },
-  { title: 'replies', fields: ['greetingText', 'thanksText', 'noAnswerText'] },
-  { title: 'naming', fields: ['userLabel', 'serviceLabel', 'answerStyle'] },
+  { title: 'basicTitle', fields: ['persona', 'background', 'tone', 'contentSize'] },
+  { title: 'replyTitle', fields: ['greetingText', 'thanksText', 'noAnswerText'] },
+  { title: 'namingTitle', fields: ['userLabel', 'serviceLabel', 'answerStyle'] },
 ];
 
 export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; onBusy(busy: boolean): void }) {
@@ -28,7 +28,7 @@ export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; on
       (config) => live && setSettings(roleSettingsOf(config)),
       (failure: unknown) => {
         console.warn('[Tenant] robot config load prompt failed', failure);
-        if (live) setNotice({ ok: false, text: p('feedback.loadFailed') });
+        if (live) setNotice({ ok: false, text: t('robotSettingsPanel.feedback.loadRoleFailed') });
       },
     ).finally(() => live && setState(null));
     return () => {
@@ -43,9 +43,9 @@ export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; on
     setNotice(null);
     try {
       const saved = await knowledgeData.savePromptConfig(scope, promptConfigOf(settings));
-      setNotice(saved ? { ok: true, text: p('feedback.saved') } : { ok: false, text: p('feedback.saveFailed') });
+      setNotice(saved ? { ok: true, text: t('robotSettingsPanel.feedback.roleSaveSuccess') } : { ok: false, text: t('robotSettingsPanel.feedback.roleSaveFailed') });
     } catch {
-      setNotice({ ok: false, text: p('feedback.saveFailed') });
+      setNotice({ ok: false, text: t('robotSettingsPanel.feedback.roleSaveFailed') });
     } finally {
       setState(null);
     }
@@ -55,7 +55,7 @@ export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; on
     const label = (
       <span className="flex items-center gap-1">
         {p(`fields.${key}`)}
-        <button type="button" className="text-slate-400 hover:text-slate-600" title={p(`tips.${key}`)} aria-label={p('tipAria', { field: p(`fields.${key}`) })}><CircleHelp className="h-3.5 w-3.5" /></button>
+        <button type="button" className="text-slate-400 hover:text-slate-600" title={p(`tips.${key}`)} aria-label={p('tipButtonLabel', { field: p(`fields.${key}`) })}><CircleHelp className="h-3.5 w-3.5" /></button>
       </span>
     );
     const testId = `role-${key}`;
@@ -77,7 +77,7 @@ export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; on
         {text === 'greetingText' || text === 'thanksText' || text === 'noAnswerText' ? (
           <textarea className={input} rows={3} value={settings[text]} disabled={state !== null} onChange={(e) => setSettings({ ...settings, [text]: e.target.value })} data-testid={testId} />
         ) : (
-          <input className={input} value={settings[text]} disabled={state !== null} placeholder={text === 'answerStyle' ? p('answerStylePlaceholder') : undefined}
+          <input className={input} value={settings[text]} disabled={state !== null} placeholder={text === 'answerStyle' ? p('placeholders.answerStyle') : undefined}
             onChange={(e) => setSettings({ ...settings, [text]: e.target.value })} data-testid={testId} />
         )}
       </label>
@@ -92,14 +92,14 @@ export function RobotRoleSettings({ scope, onBusy }: { scope: KnowledgeScope; on
       </div>
       {GROUPS.map((group) => (
         <fieldset key={group.title} className="grid gap-2 sm:grid-cols-2">
-          <legend className="mb-1 text-xs font-semibold text-slate-600">{p(`groups.${group.title}`)}</legend>
+          <legend className="mb-1 text-xs font-semibold text-slate-600">{p(group.title)}</legend>
           {group.fields.map(field)}
         </fieldset>
       ))}
       {notice ? <p className={notice.ok ? 'text-sm text-emerald-700' : 'text-sm text-red-600'} role={notice.ok ? 'status' : 'alert'} data-testid="role-notice">{notice.text}</p> : null}
       <div>
         <button type="button" className={buttonVariants({ size: 'sm' })} disabled={state !== null} onClick={() => void save()} data-testid="role-save">
-          {state === 'saving' ? p('saving') : p('save')}
+          {state === 'saving' ? t('robotSettingsPanel.status.saving') : p('saveButton')}
         </button>
       </div>
     </section>
