@@ -101,6 +101,8 @@ describe('team channels and settings', () => {
     await control('meta-oauth', { state, action: 'Complete' });
     await waitFor(async () => (await page('return document.querySelector(\'[data-testid="tenant-channel-facebook"]\')?.dataset.bound;')) === 'true', 'Facebook shown bound');
     assert.equal((await channels()).facebook.name, 'Kova 示範粉專');
+    const bind = (await control('requests')).findLast((e) => e.operationName === 'BindFacebookChannel').variables.request;
+    assert.deepEqual([bind.channelType, bind.facebookDto.code, bind.facebookDto.serviceNumberId], ['Facebook', 'fb-page-demo-1', 'sn-demo-1'], 'the page sent in its own part');
     assert.equal((await channels()).facebook.accessToken, undefined, 'the page token is not kept in the channel list');
     assert.ok((await toasts(page)).some((text) => text.includes('綁定成功')));
   });

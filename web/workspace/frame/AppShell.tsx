@@ -18,7 +18,7 @@ import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { MyProfileView } from '@/workspace/profile/MyProfileView';
 import { TodosView } from '@/workspace/todos/TodosView';
-import { EmptyView } from './views';
+import { NuboAppView } from '@/workspace/nubo/NuboAppView';
 import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
 import { cleanOfflineCachesForTeam } from './offline-clean';
 import { logoutFromWorkspace } from './session-actions';
@@ -258,7 +258,7 @@ export function AppShell() {
   return (
     <div className="app-shell flex h-full min-h-screen" data-testid="workspace">
       <aside className="app-shell-sidebar shrink-0">
-        <Sidebar view={view} onNavigate={navigateTo} onOpenTeamPanel={openTeamPanel} />
+        <Sidebar view={view} nuboId={view === 'nubo' ? new URLSearchParams(location.search).get('nuboId') : null} onNavigate={navigateTo} onOpenTeamPanel={openTeamPanel} />
       </aside>
       <main className="app-shell-main flex min-w-0 flex-1 flex-col" data-testid="app-shell-main" data-view={view}>
         {online ? null : (
@@ -303,7 +303,7 @@ export function AppShell() {
           ) : view === 'db-debug' ? (
             <DbInspectorView />
           ) : (
-            <EmptyView view={view} />
+            <NuboAppView nuboId={new URLSearchParams(location.search).get('nuboId')} onOpenRoom={(roomId) => navigateTo('messages', { chatRoomId: roomId })} onClose={() => navigateTo('messages')} />
           )}
         </div>
       </main>

@@ -6,6 +6,7 @@ import { broadcastHandlers } from './broadcasts.mjs';
 import { quotaHandlers } from './quota.mjs';
 import { refuse, withViewer } from './viewer.mjs';
 import { fileAddress, storeFile } from '../attachments.mjs';
+import { webchatTheme } from '../themes.mjs';
 
 const part = (tenant, name) => (tenant.admin[name] ??= {});
 const serviceNumberOf = (viewer, id) => {
@@ -191,13 +192,18 @@ export const adminHandlers = {
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
     return ok({ ...WEBCHAT_EMPTY, ...part(viewer.tenant, 'webchat')[sn.id], serviceNumberId: sn.id, tenantId: viewer.tenantId, webchatUrl: webchatUrlOf(viewer) });
   }),
-  SaveServiceNumberWebchat: withViewer((viewer, request) => {
+  // A new button icon is kept and served back; its address goes into the button's JSON, as the widget reads it.
+  SaveServiceNumberWebchat: withViewer((viewer, request, _variables, ctx) => {
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
     for (const [key, kind] of Object.entries(WEBCHAT_JSON)) if (!jsonOfKind(request[key], kind)) refuse(`WebChat 設定格式錯誤：${key}`, 'INVALID_JSON');
     const file = uploaded(request.headerImage);
+    if (file && !String(file.mimeType).startsWith('image/')) refuse('WebChat 圖示必須是圖片', 'INVALID_FILE');
     const previous = part(viewer.tenant, 'webchat')[sn.id] ?? {};
+    const icon = file && fileAddress(`http://${ctx.headers.host}`, storeFile(ctx.state, file));
+    const iconJson = icon && { floatWindowJson: JSON.stringify({ ...JSON.parse(request.floatWindowJson || '{}'), headerImage: { url: icon }, avatarUrl: icon }) };
+    const theme = webchatTheme(request.sourceThemeId);
     part(viewer.tenant, 'webchat')[sn.id] = {
-      ...previous, ...request, headerImage: undefined, headerImageId: file ? newId(viewer.ws, 'header') : previous.headerImageId ?? null,
+      ...previous, ...request, ...iconJson, headerImage: undefined, ...(theme && { sourceThemeName: theme.name }),
       serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws),
     };
     return ok(true);
