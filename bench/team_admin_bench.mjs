@@ -20,7 +20,7 @@ const READY = {
 };
 const ROBOT_VIEWS = {
   'my robots': ['[data-testid="robot-choose"]', '[data-testid="robot-my-robots"] [data-testid="robot-card"]'],
-  purchase: ['[data-testid="robot-buy"]', '[data-testid="robot-purchase"]:has([data-testid="robot-package"]):has([data-testid="robot-purchase-balance"])'],
+  purchase: ['[data-testid="robot-buy"]', ['[data-testid="robot-purchase"] [data-testid="robot-package"]', '[data-testid="robot-purchase-balance"]']],
 };
 
 let signedIn;
@@ -30,13 +30,13 @@ before(async () => {
 });
 after(() => signedIn?.stop());
 
-/** Clicks `target` from inside the page and answers the milliseconds until `ready` shows and a frame is painted. */
+/** Clicks `target` from inside the page and answers the milliseconds until `ready` (a selector, or several that must all match) shows and a frame is painted. */
 function clickToPaint(target, ready) {
   return signedIn.page(`
     const start = performance.now();
     document.querySelector(args[0]).click();
     await new Promise((resolve) => {
-      const check = () => (document.querySelector(args[1]) ? resolve() : requestAnimationFrame(check));
+      const check = () => ([].concat(args[1]).every((selector) => document.querySelector(selector)) ? resolve() : requestAnimationFrame(check));
       check();
     });
     return (await new Promise(requestAnimationFrame)) - start;`, [target, ready]);
