@@ -30,7 +30,7 @@ const READY = {
 const TAB_LABELS = JSON.parse(readFileSync(new URL('../web/i18n/locales/zh-TW/tenant.json', import.meta.url), 'utf8')).tenantManagement.tabs;
 const ROBOT_VIEWS = {
   'my robots': ['[data-testid="robot-choose"]', '[data-testid="robot-my-robots"] [data-testid="robot-card"]'],
-  purchase: ['[data-testid="robot-buy"]', '[data-testid="robot-purchase"]:has([data-testid="robot-package"]):has([data-testid="robot-purchase-balance"])'],
+  purchase: ['[data-testid="robot-buy"]', ['[data-testid="robot-purchase"] [data-testid="robot-package"]', '[data-testid="robot-purchase-balance"]']],
 };
 // Opened from the settings view itself, so measured in rounds of its own.
 const ROBOT_CONFIGURATION = ['[data-testid="robot-configure"]', '[data-testid="robot-knowledge"]:not(:has([data-testid="knowledge-busy"])) [data-testid="role-save"]:not([disabled])'];
@@ -65,14 +65,14 @@ before(async () => {
 });
 after(() => signedIn?.stop());
 
-/** Clicks `target` from inside the page and answers the milliseconds until `ready` shows and a frame is painted. */
+/** Clicks `target` from inside the page and answers the milliseconds until `ready` (a selector, or several that must all match) shows and a frame is painted. */
 async function clickToPaint(target, ready) {
   if (!(await signedIn.has(target))) throw new Error(`nothing to click at ${target}`);
   return signedIn.page(`
     const start = performance.now();
     document.querySelector(args[0]).click();
     await new Promise((resolve) => {
-      const check = () => (document.querySelector(args[1]) ? resolve() : requestAnimationFrame(check));
+      const check = () => ([].concat(args[1]).every((selector) => document.querySelector(selector)) ? resolve() : requestAnimationFrame(check));
       check();
     });
     return (await new Promise(requestAnimationFrame)) - start;`, [target, ready]);
