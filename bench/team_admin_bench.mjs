@@ -3,7 +3,8 @@
 // panel opened from it → its first tab's members painted, and each tab chosen → its page painted with what
 // it read from the backend. Click → painted, timed in the page (click given by the page, end at the next
 // animation frame after the content shows). Then in the robot tab the team's robots and the robot purchase
-// view (its packages and the points balance) each opened → painted. Prints figures; asserts nothing.
+// view (its packages and the points balance) each opened → painted, and on the quota page the retention
+// add-on purchase dialog opened → its plans painted. Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/team_admin_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { control } from '../tests/e2e/lib/dev_backend.mjs';
@@ -68,6 +69,15 @@ it('prints the administration panel\'s figures', async () => {
     await signedIn.page('document.querySelector(\'[data-testid="robot-back"]\').click(); return true;');
     await waitFor(() => has('[data-testid="robot-choose"]'), 'the robot settings again');
   }
+  await openAdminTab(signedIn.shell, 'quota', '我的配額');
+  const addonBuy = '[data-code="MESSAGE_RETENTION"] [data-testid="quota-retention-buy"]';
+  await waitFor(() => has(addonBuy), 'the quota page read');
+  const addonDialog = [];
+  for (let i = 0; i < ROUNDS; i += 1) {
+    addonDialog.push(await clickToPaint(addonBuy, '[data-testid="quota-purchase-dialog"] [data-testid="quota-plan"]'));
+    await signedIn.shell.session.sendKeys('[data-testid="quota-purchase-dialog"]', '\uE00C');
+    await waitFor(async () => !(await has('[data-testid="quota-purchase-dialog"]')), 'the purchase dialog closed');
+  }
   const reference = median(drawer);
   console.log(`reference, team panel opened (sidebar click → panel painted): ${line(drawer)} over ${ROUNDS}`);
   console.log(`administration panel opened → first tab's members painted: ${opened.toFixed(1)} ms (target < 300 ms; ${(opened / reference).toFixed(2)} × reference)`);
@@ -77,4 +87,5 @@ it('prints the administration panel\'s figures', async () => {
   for (const [view, values] of Object.entries(robotViews)) {
     console.log(`robot tab, ${view} opened → painted with its data: ${line(values)} over ${ROUNDS} (target < 300 ms; median ${(median(values) / reference).toFixed(2)} × reference)`);
   }
+  console.log(`quota page, retention add-on purchase opened → plans painted: ${line(addonDialog)} over ${ROUNDS} (target < 300 ms; median ${(median(addonDialog) / reference).toFixed(2)} × reference)`);
 });
