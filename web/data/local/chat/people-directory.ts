@@ -1,6 +1,6 @@
 // The people an event line may name (members added or removed, the agent who started or stopped a
-// service, the sponsor of a handover), looked up for a whole page of messages at once: a handful of
-// queries per page whatever its length, never a query per message.
+// service, the sponsor of a handover), looked up for a whole page of messages at once: one statement
+// per page whatever its length (none for a page without such lines), never a query per message.
 import { isAssistantId } from '../../content/names';
 import type { DirectoryEntry } from '../../content/types';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
@@ -79,7 +79,6 @@ const twin = (id: string): string | undefined =>
   id.startsWith('Asst_') ? `Assst_${id.slice(5)}` : id.startsWith('Assst_') ? `Asst_${id.slice(6)}` : undefined;
 
 const json = (values: Iterable<string>): string => JSON.stringify([...new Set(values)]);
-const IN = (column: string) => `${column} IN (SELECT value FROM json_each(?))`;
 
 interface Lookups {
   rooms: Map<string, Row>;
@@ -90,41 +89,35 @@ interface Lookups {
   contacts: Row[];
 }
 
+const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
+const IN_IDS = (column: string) => `${column} IN (SELECT id FROM ids)`;
+
+/**
+ * The rooms' agents and the five sources of names in one statement (one trip over the bridge), each row tagged
+ * with its source: the ids asked for with the other spelling of an assistant's id, and the agents of the rooms
+ * (a handover line names its room's agent).
+ */
 async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[]): Promise<Lookups> {
+  const asked = json(needs.flatMap((n) => n.ids.map((i) => i.id)));
   const roomIds = json(needs.map((n) => n.roomId));
-  const roomRows = await db.query(`SELECT id, agent_id, agent_name FROM chat_rooms WHERE ${IN('id')}`, [roomIds]);
-  const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
-  const ids = new Set<string>();
-  for (const need of needs) {
-    for (const { id } of need.ids) ids.add(id);
-    const agent = need.transfer ? str(rooms.get(need.roomId)?.agent_id) : undefined;
-    if (agent) ids.add(agent);
-  }
-  for (const id of [...ids]) {
-    const other = twin(id);
-    if (other) ids.add(other);
-  }
-  const idList = json(ids);
-  const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
-  // The five sources in one statement (one trip over the bridge), each row tagged with its source.
   const union = await db.query(
-    "SELECT 'member' AS src, room_id AS c1, member_id AS c2, account_id AS c3, open_id AS c4, user_info_id AS c5, user_info_open_id AS c6, user_info_name AS c7, type AS c8 " +
-      `FROM room_members WHERE ${IN('room_id')} AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN).join(' OR ')}) ` +
+    'WITH rooms(id) AS (SELECT value FROM json_each(?)), raw(id) AS (SELECT value FROM json_each(?) ' +
+      'UNION SELECT agent_id FROM chat_rooms WHERE id IN (SELECT id FROM rooms) AND agent_id IS NOT NULL), ' +
+      "ids(id) AS (SELECT id FROM raw UNION SELECT 'Assst_' || substr(id, 6) FROM raw WHERE substr(id, 1, 5) = 'Asst_' " +
+      "UNION SELECT 'Asst_' || substr(id, 7) FROM raw WHERE substr(id, 1, 6) = 'Assst_') " +
+      "SELECT 'room' AS src, id AS c1, agent_id AS c2, agent_name AS c3, NULL AS c4, NULL AS c5, NULL AS c6, NULL AS c7, NULL AS c8 " +
+      'FROM chat_rooms WHERE id IN (SELECT id FROM rooms) ' +
+      "UNION ALL SELECT 'member', room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type " +
+      `FROM room_members WHERE room_id IN (SELECT id FROM rooms) AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN_IDS).join(' OR ')}) ` +
       "UNION ALL SELECT 'employee', id, account_id, person_room_id, name, NULL, NULL, NULL, NULL FROM tenant_employees " +
-      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN('id')} OR ${IN('account_id')} OR ${IN('person_room_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN_IDS('id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('person_room_id')}) ` +
       "UNION ALL SELECT 'tenantMember', member_id, account_id, user_id, room_id, name, NULL, NULL, NULL FROM tenant_members " +
-      `WHERE ${tenantClause('tenant_id')} AND (${IN('member_id')} OR ${IN('account_id')} OR ${IN('user_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND (${IN_IDS('member_id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('user_id')}) ` +
       "UNION ALL SELECT 'assistant', assistant_id, name, NULL, NULL, NULL, NULL, NULL, NULL FROM tenant_assistant_cache " +
-      `WHERE ${tenantClause('tenant_id')} AND ${IN('assistant_id')} ` +
+      `WHERE ${tenantClause('tenant_id')} AND ${IN_IDS('assistant_id')} ` +
       "UNION ALL SELECT 'contact', contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name, NULL FROM line_group_contact_relations " +
-      `WHERE ${IN('contact_id')} OR ${IN('account_id')}`,
-    [
-      roomIds, tenantId, tenantId, idList, idList, idList, idList, idList,
-      tenantId, tenantId, idList, idList, idList,
-      tenantId, tenantId, idList, idList, idList,
-      tenantId, tenantId, idList,
-      idList, idList,
-    ],
+      `WHERE ${IN_IDS('contact_id')} OR ${IN_IDS('account_id')}`,
+    [roomIds, asked, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId],
   );
   const of = (src: string, columns: string[]): Row[] =>
     union.filter((r) => r.src === src).map((r) => Object.fromEntries(columns.map((c, i) => [c, r[`c${i + 1}`]])));
@@ -134,7 +127,7 @@ async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[])
   const assistants = of('assistant', ['assistant_id', 'name']);
   const contacts = of('contact', ['contact_id', 'account_id', 'line_group_id', 'line_group_room_id', 'name', 'alias', 'raw_name']);
   return {
-    rooms,
+    rooms: new Map(of('room', ['id', 'agent_id', 'agent_name']).map((r) => [String(r.id), r])),
     roomMembers,
     employees,
     tenantMembers,
