@@ -80,8 +80,11 @@ export function BroadcastTab({ team }: AdminPageProps) {
   const load = useCallback(async () => {
     setRefreshing(true);
     try {
-      const [list, targets] = await Promise.all([broadcastData.list(serviceNumberId), broadcastData.labels(team.tenantId)]);
-      setBroadcasts(list);
+      // The list shows as soon as it is read; the labels (a larger read) fill in the label names when they come.
+      const targetsRead = broadcastData.labels(team.tenantId);
+      targetsRead.catch(() => undefined);
+      setBroadcasts(await broadcastData.list(serviceNumberId));
+      const targets = await targetsRead;
       setLabels(targets);
       // A draft that chose the VIP audience before its label was known gets the real label.
       const vip = targets.find((l) => l.name === 'VIP');
