@@ -108,6 +108,20 @@ it('prints pushed message -> acknowledged and stored', async () => {
   console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${MESSAGES / ROOMS})`);
 });
 
+/** Milliseconds sqlite3 takes for one run of `statements` (each with its parameters bound), averaged over many. */
+function nativeReadTime(statements) {
+  // A text goes as a quoted SQL literal inside double quotes, so the shell keeps it text ("123" stays text).
+  const literal = (v) => (v === null || v === undefined ? 'NULL' : typeof v === 'number' ? String(v) : `"'${String(v).replaceAll("'", "''")}'"`);
+  const once = statements.map((s) => ['.parameter clear', ...s.params.map((v, i) => `.parameter set ?${i + 1} ${literal(v)}`), `${s.sql};`].join('\n')).join('\n');
+  const run = (times) => {
+    const started = process.hrtime.bigint();
+    execFileSync('sqlite3', [db], { input: `.output /dev/null\n${Array.from({ length: times }, () => once).join('\n')}\n` });
+    return Number(process.hrtime.bigint() - started) / 1e6;
+  };
+  const RUNS = 200;
+  return (run(RUNS + 1) - run(1)) / RUNS;
+}
+
 /** The shell's round trip for envelopes it acknowledges and ignores: the page's socket path alone. */
 async function ignoredPushTime() {
   const started = Date.now();
@@ -162,7 +176,15 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
     const raw = await time(() => repo.deps.db.query("SELECT * FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = 'bench-page-3' AND is_deleted = 0 AND sequence IS NOT NULL ORDER BY sequence DESC LIMIT 100"));
     const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
     return { newest, deep, raw, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };`);
+  // The same read natively: the statements the page sent for its newest page, run by sqlite3 many times in one
+  // process (the time of one run taken off), with their parameters bound the same way.
+  const statements = await page(`${repo} const db = repo.deps.db; const queryAll = db.queryAll; let sent = null;
+    db.queryAll = (list) => ((sent = list), queryAll.call(db, list));
+    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.queryAll = queryAll; }
+    return sent;`);
+  const native = nativeReadTime(statements);
   console.log(`newest page of a 10,000-message room (${timing.count} messages: ${timing.images} images, ${timing.events} event lines): ${figures(timing.newest)}`);
   console.log(`page below sequence 5000, rooms in turn: ${figures(timing.deep)}`);
   console.log(`the page's rows alone (db_query, no mapping): ${figures(timing.raw)}`);
+  console.log(`reference: the page's ${statements.length} statements (one read) run natively by sqlite3: ${native.toFixed(2)} ms; newest page p50 / native: ${(percentile([...timing.newest].sort((a, b) => a - b), 0.5) / native).toFixed(1)}x (target <= 3x, < 20 ms)`);
 });

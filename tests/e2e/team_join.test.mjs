@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { control } from './lib/dev_backend.mjs';
 import { programPerTest } from './lib/program_per_test.mjs';
 import { waitFor } from './lib/shell.mjs';
-import { pageCall, roomsReady } from './lib/signed_in.mjs';
-import { openTeamHome } from './lib/team_home.mjs';
+import { roomsReady } from './lib/signed_in.mjs';
+import { openTeamHome, openTeamPanel } from './lib/team_home.mjs';
 
 const SECOND_TEAM = 'tenant-demo-2';
 const COLLEAGUE = 'acc-demo-2';
@@ -15,24 +15,10 @@ const COLLEAGUE = 'acc-demo-2';
 describe('joining a team with an invitation code', () => {
   const program = programPerTest();
 
-  async function openDrawer(shell, q) {
-    await waitFor(() => q.has('[data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
-    if (!(await q.has('[data-testid="drawer"]'))) await shell.session.click('[data-testid="sidebar-team"]');
-    await waitFor(() => q.has('[data-testid="drawer"]'), 'the team panel');
-    // The panel slides in: a click while it moves lands beside its target, so wait until it rests.
-    let last = null;
-    await waitFor(async () => {
-      const now = await pageCall(shell)('return JSON.stringify(document.querySelector(\'[data-testid="drawer"]\')?.getBoundingClientRect());');
-      const still = now === last;
-      last = now;
-      return still;
-    }, 'the team panel at rest');
-  }
-
   it('lets a colleague join the second team with the code its owner was shown', async () => {
     let { shell, page, q } = await program.start();
     await roomsReady(shell);
-    await openDrawer(shell, q);
+    await openTeamPanel(shell);
     await waitFor(() => q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), 'the second team listed');
     await shell.session.click(`[data-testid="drawer-team-${SECOND_TEAM}"]`);
     await waitFor(async () => (await control('requests')).some((e) => e.operationName === 'SwitchTenant' && e.variables?.tenantId === SECOND_TEAM), 'the switch to the second team');
@@ -46,7 +32,7 @@ describe('joining a team with an invitation code', () => {
 
     ({ shell, page, q } = await program.start({ reset: false, accountId: COLLEAGUE }));
     await roomsReady(shell);
-    await openDrawer(shell, q);
+    await openTeamPanel(shell);
     assert.equal(await q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), false, 'not yet in the second team');
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await shell.session.click('[data-testid="drawer-join"]');

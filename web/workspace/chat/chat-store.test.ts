@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ChatRoom } from '@/data/records';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
 import { SEND_TIMEOUT_MS } from './message-actions';
@@ -177,6 +178,35 @@ describe('realtime', () => {
     scripted.push(message);
     scripted.push(message);
     expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '哈囉', messageSource: 'customer' });
+  });
+
+  // A list read answers the rooms as they stood when it began; a push and a read applied meanwhile are newer.
+  it.each([
+    ['a local reload', (answer: Promise<ChatRoom[]>) => {
+      scripted.data.chat.listMyChatRooms = () => answer;
+      return store().loadRooms({ silent: true });
+    }],
+    ['a server refresh', (answer: Promise<ChatRoom[]>) => {
+      scripted.data.pages.processingPage = () => answer.then((rooms) => ({ rooms, weight: 0, totalCount: rooms.length, hasNextPage: false }));
+      return store().refreshFromServer();
+    }],
+  ])('%s that began before a push and a read lands without undoing them', async (_, reload) => {
+    // Named rooms: the push asks for no room refresh of its own.
+    useChatStore.setState({ rooms: store().rooms.map((r) => ({ ...r, name: `${r.id} 客戶`, ...(r.id === 'r2' ? { unreadCount: 3, isRead: false } : {}) })) });
+    let answer!: (rooms: ChatRoom[]) => void;
+    const landing = reload(new Promise((done) => { answer = done; }));
+    scripted.push(messageOf('m-new', { text: '新訊息', createdAt: Date.parse('2026-03-01T00:00:00Z') }));
+    await store().markRoomAsRead('r2');
+    answer([roomOf('r1', { unreadCount: 1, lastMessage: '舊的' }), roomOf('r2', { unreadCount: 3, isRead: false, name: '新名字' })]);
+    await landing;
+    expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '新訊息' });
+    expect(room('r2')).toMatchObject({ unreadCount: 0, isRead: true, name: '新名字' });
+    expect(store().rooms[0]!.id).toBe('r1');
+    // A read begun after them takes its answer as it stands.
+    const fresh = [roomOf('r1', { unreadCount: 5, lastMessage: '新訊息', updateTime: '2026-03-01T00:00:00.000Z' }), roomOf('r2')];
+    scripted.data.chat.listMyChatRooms = async () => fresh;
+    await store().loadRooms({ silent: true });
+    expect(room('r1')!.unreadCount).toBe(5);
   });
 
   it('a batch is one store update: unread raised once per new id, the newest preview, the held messages merged once', () => {

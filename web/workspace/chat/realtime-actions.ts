@@ -15,6 +15,7 @@ import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom, previewFromNewest, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
+import { noteLiveChange } from '../rooms/live-room-changes';
 
 const TAG = '[ChatStore]';
 const COUNTED_LIMIT = 5000;
@@ -96,6 +97,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
    */
   function applyAll(applied: readonly Applied[], hold: (s: S, targetId: string) => boolean): void {
     if (applied.length === 0) return;
+    for (const { targetId } of applied) noteLiveChange(targetId);
     api.write(currentEpoch(), (s) => {
       let lists: Pick<S, 'rooms' | 'robotRooms'> = { rooms: s.rooms, robotRooms: s.robotRooms };
       const held = new Map<string, ChatMessage[]>();
@@ -131,6 +133,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
       const list = s.messages[targetId];
       if (!list?.some((m) => m.id === message.id)) return {};
+      noteLiveChange(targetId);
       const next = list.map((m) => (m.id === message.id ? { ...message, roomId: targetId } : m));
       return { messages: withEntry(s.messages, targetId, next), rooms: s.rooms.map(previewFromNewest(targetId, next)) } as Partial<S>;
     });

@@ -141,7 +141,8 @@ describe('shapes B to E', () => {
   });
 
   test('C: a payment that fails answers an object that says so', async () => {
-    expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: 'CreateQuotaOrder failed' });
+    // No payer account named: the payment service refuses the order with its reason.
+    expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: '支付租戶不存在' });
     await failOnce('CreateQuotaOrder', { success: false, msg: ' 點數不足 ', data: null });
     expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: '點數不足' });
   });

@@ -8,6 +8,7 @@ import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
 import { failureText } from '../../admin-calls';
 import { badPointCount, deductionOf, digitsOnly, fullDeduction, type OrderAnswer } from '../payment/payment-rules';
+import { readPoints } from '../payment/payment-data';
 import { purchaseData } from './purchase-data';
 import { RobotPackageCard } from './RobotPackageCard';
 import { ROBOT_PRICING_CODE } from './robots-data';
@@ -49,8 +50,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
         setPackages(shown);
         setChosenId(shown[0]?.id ?? '');
       });
-    void purchaseData
-      .points()
+    void readPoints()
       .then((points) => {
         if (!live) return;
         setBalance(points.balance);

@@ -6,6 +6,7 @@ import { toast } from 'sonner';
 import { failureText } from '../../admin-calls';
 import type { OpenPayment } from '../payment/PaymentFrameDialog';
 import { frameAddressOf, isPaidOrder, waitsForPayment, type OrderAnswer, type PaymentResult } from '../payment/payment-rules';
+import { readPoints } from '../payment/payment-data';
 import { purchaseData } from './purchase-data';
 import { paymentSucceeded } from './purchase-rules';
 import { paymentOf, type MyRobot } from './robot-card-rules';
@@ -21,7 +22,7 @@ export function useRobotPayment(onSettled: (paid: boolean) => void) {
 
   /** The payer, read from the points when not known yet; empty when the backend has none. */
   const payerId = useCallback(async (refresh = false) => {
-    if (refresh || !payer.current) payer.current = (await purchaseData.points()).teravoTenantId;
+    if (refresh || !payer.current) payer.current = (await readPoints()).teravoTenantId;
     return payer.current;
   }, []);
   const rememberPayer = useCallback((id: string) => {
