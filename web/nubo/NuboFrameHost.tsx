@@ -2,48 +2,29 @@
 // answered only while the frame shows this item, and only from the item's own origin.
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useAuthStore } from '@/auth/auth-store';
-import { createNuboHost, type NuboHostCallbacks, type NuboHostItem, type NuboRoomStatus } from './host/nubo-host';
-import type { NuboOpener } from './host/nubo-opener';
-import { buildNuboProfile } from './host/nubo-profile';
+import type { NuboHostItem } from './host/nubo-host';
 import { startNuboFrameBridge } from './host/nubo-frame-bridge';
 import { nuboFrameSource } from './nubo-frame-source';
+import { createScreenHost, type NuboScreenInputs } from './nubo-screen-host';
 
 const NUBO_FRAME_SANDBOX = 'allow-same-origin allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-pointer-lock allow-downloads';
 
-interface Props {
+interface Props extends NuboScreenInputs {
   item: NuboHostItem;
-  opener: NuboOpener;
-  getRoom?(roomId: string): NuboRoomStatus | undefined;
-  callbacks?: NuboHostCallbacks;
 }
 
 export function NuboFrameHost({ item, opener, getRoom, callbacks }: Props) {
   const { t } = useTranslation('nubo');
   const frame = useRef<HTMLIFrameElement>(null);
   const [loaded, setLoaded] = useState(false);
-  // The host reads the latest of these on every call, so a refreshed room is seen without a new host.
-  const latest = useRef({ opener, getRoom, callbacks });
+  const latest = useRef<NuboScreenInputs>({ opener, getRoom, callbacks });
   latest.current = { opener, getRoom, callbacks };
   const source = nuboFrameSource(item.url, window.location.origin);
 
   useEffect(() => {
     const frameWindow = frame.current?.contentWindow;
     if (!source || !frameWindow) return;
-    const { user, token } = useAuthStore.getState();
-    const host = createNuboHost({
-      nuboItem: item,
-      getOpener: () => latest.current.opener,
-      getRoom: (roomId) => latest.current.getRoom?.(roomId),
-      profile: buildNuboProfile(user, token, source.origin === window.location.origin),
-      callbacks: {
-        onClose: () => latest.current.callbacks?.onClose?.(),
-        onTitleChange: (title) => latest.current.callbacks?.onTitleChange?.(title),
-        onUnreadChange: (count) => latest.current.callbacks?.onUnreadChange?.(count),
-        onBadgeStateChange: (shown) => latest.current.callbacks?.onBadgeStateChange?.(shown),
-        onSendMessage: (request) => latest.current.callbacks?.onSendMessage?.(request),
-      },
-    });
+    const host = createScreenHost(item, latest, source.origin === window.location.origin);
     return startNuboFrameBridge(window, frameWindow, source.origin, host);
   }, [item, source?.href, source?.origin]); // eslint-disable-line react-hooks/exhaustive-deps
 

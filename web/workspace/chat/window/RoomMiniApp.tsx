@@ -1,9 +1,9 @@
-// A mini-app opened from a chat window, shown in its right-panel tab: opened from this room, it may send
+// A mini-app opened from a chat window, shown in its right-panel tab (in a frame or a child webview): opened from this room, it may send
 // into this room (through the window's own sending pipeline), rename its tab and close it.
 import { useMemo } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import { NuboFrameHost } from '@/nubo/NuboFrameHost';
+import { NuboAppHost } from '@/nubo/NuboAppHost';
 import { buildNuboOpener } from '@/nubo/host/nubo-opener';
 import type { NuboRoomStatus } from '@/nubo/host/nubo-host';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
@@ -31,7 +31,7 @@ export function RoomMiniApp({ roomId, appId, send, onClose, onTitleChange }: Pro
   const item = useMemo(() => (app ? roomItem(app) : undefined), [app]);
   if (!item) return null;
   return (
-    <NuboFrameHost item={item} opener={buildNuboOpener(room, userId)} getRoom={roomStatus}
+    <NuboAppHost item={item} opener={buildNuboOpener(room, userId)} getRoom={roomStatus}
       callbacks={{ onClose, onTitleChange, onSendMessage: (request) => send(request) }} />
   );
 }
