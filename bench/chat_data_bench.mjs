@@ -55,17 +55,19 @@ it('prints pushed message -> acknowledged and stored', async () => {
       for (const m of list) window.__storedAt[m.id] = at;
       return r;
     };
-    repo.subscribeAllRoomMessages(() => undefined); return true;`);
-  const envelopeOf = (i, base) => {
-    const roomId = rooms[i % ROOMS];
+    repo.subscribeAllRoomMessages(() => undefined);
+    window.__storeUpdates = 0; window.__kovaAutomation.chatStore().subscribe(() => { window.__storeUpdates += 1; });
+    return true;`);
+  const envelopeOf = (i, base, to = rooms) => {
+    const roomId = to[i % to.length];
     const id = `bench-msg-${i}`;
     return {
       id,
       envelope: {
         name: 'Kova.Message', code: 'Message', event: 'Create', tenantId: TENANT, sequence: i + 1,
         content: {
-          roomId, unread: { roomUnreadCount: Math.floor(i / ROOMS) + 1 },
-          message: { id, roomId, tenantId: TENANT, sequence: Math.floor(i / ROOMS) + 1, type: 'Text', sourceType: 'Customer', senderId: `cust-${i % ROOMS}`, senderName: '客戶', content: JSON.stringify({ text: `第 ${i} 則` }), sendTime: base + i },
+          roomId, unread: { roomUnreadCount: Math.floor(i / to.length) + 1 },
+          message: { id, roomId, tenantId: TENANT, sequence: 1000 + Math.floor(i / to.length) + 1, type: 'Text', sourceType: 'Customer', senderId: `cust-${i % to.length}`, senderName: '客戶', content: JSON.stringify({ text: `第 ${i} 則` }), sendTime: base + i },
         },
       },
     };
@@ -85,19 +87,47 @@ it('prints pushed message -> acknowledged and stored', async () => {
   const storeTimes = [...sentAt].filter(([id]) => storedAt[id]).map(([id, at]) => storedAt[id] - at);
   console.log(`pushed -> acknowledged (backend's ack wait): ${figures(ackTimes)}, ${MESSAGES - ackTimes.length} unacknowledged`);
   console.log(`pushed -> stored with the room's unread count (row committed, page clock): ${figures(storeTimes)}, ${MESSAGES - storeTimes.length} not stored`);
-  // A burst: the next 1,000 pushed back to back; the figure is how fast the queue drains.
+  // A burst: the next 1,000 pushed back to back, to the rooms the chat screen holds (as customers write to
+  // the rooms an agent has: a room the screen does not hold is fetched from the backend, which the bench's
+  // own rooms are not); the figure is how fast the queue drains.
+  const held = await page(`const s = window.__kovaAutomation.chatStore().getState(); return s.rooms.filter((r) => r.roomType === 'SERVICES' && !r.id.startsWith('bench-room-')).map((r) => r.id);`);
+  await page('window.__storeUpdates = 0; return true;');
   const burstStart = Date.now();
-  const burst = Array.from({ length: MESSAGES }, (_, k) => envelopeOf(MESSAGES + k, base));
+  const burst = Array.from({ length: MESSAGES }, (_, k) => envelopeOf(MESSAGES + k, base, held));
   for (const { envelope } of burst) await control('push', { envelope });
   await waitFor(async () => (await page('return Object.keys(window.__storedAt).length;')) >= 2 * MESSAGES, 'the burst stored', 600_000);
   const lastStored = Math.max(...Object.values(await page('return window.__storedAt;')));
   const drained = lastStored - burstStart;
-  console.log(`burst of ${MESSAGES} pushed back to back: all stored ${(drained / 1000).toFixed(1)} s after the first push (${(MESSAGES / (drained / 1000)).toFixed(0)} messages/s)`);
+  const updates = await page('return window.__storeUpdates;');
+  console.log(`burst of ${MESSAGES} pushed back to back to the ${held.length} customer rooms the screen holds: all stored ${(drained / 1000).toFixed(1)} s after the first push (${(MESSAGES / (drained / 1000)).toFixed(0)} messages/s), ${updates} chat screen updates`);
   const bare = await barePushTime(burst.map((b) => b.envelope));
   console.log(`reference: the backend pushing the same ${MESSAGES} to a bare socket client that acknowledges on receipt: ${(bare / 1000).toFixed(1)} s`);
-  console.log(`ratio: ${(drained / bare).toFixed(2)}x (target <= 2x)`);
-  console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${2 * MESSAGES / ROOMS})`);
+  const floor = await ignoredPushTime();
+  console.log(`floor: the backend pushing ${MESSAGES} envelopes of a kind the page ignores to the shell (acknowledged on receipt, nothing stored): ${(floor / 1000).toFixed(1)} s`);
+  console.log(`ratio: ${(drained / bare).toFixed(2)}x the bare client (target <= 2x); ${(drained / floor).toFixed(2)}x the page's own receipt floor`);
+  console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${MESSAGES / ROOMS})`);
 });
+
+/** Milliseconds sqlite3 takes for one run of `statements` (each with its parameters bound), averaged over many. */
+function nativeReadTime(statements) {
+  // A text goes as a quoted SQL literal inside double quotes, so the shell keeps it text ("123" stays text).
+  const literal = (v) => (v === null || v === undefined ? 'NULL' : typeof v === 'number' ? String(v) : `"'${String(v).replaceAll("'", "''")}'"`);
+  const once = statements.map((s) => ['.parameter clear', ...s.params.map((v, i) => `.parameter set ?${i + 1} ${literal(v)}`), `${s.sql};`].join('\n')).join('\n');
+  const run = (times) => {
+    const started = process.hrtime.bigint();
+    execFileSync('sqlite3', [db], { input: `.output /dev/null\n${Array.from({ length: times }, () => once).join('\n')}\n` });
+    return Number(process.hrtime.bigint() - started) / 1e6;
+  };
+  const RUNS = 200;
+  return (run(RUNS + 1) - run(1)) / RUNS;
+}
+
+/** The shell's round trip for envelopes it acknowledges and ignores: the page's socket path alone. */
+async function ignoredPushTime() {
+  const started = Date.now();
+  for (let i = 0; i < MESSAGES; i++) await control('push', { envelope: { name: 'Kova.Notice', code: 'BenchIgnored', event: 'None', tenantId: TENANT, content: {} } });
+  return Date.now() - started;
+}
 
 /** A second account of the team logged in by a bare socket.io client that acknowledges each push on receipt. */
 async function barePushTime(envelopes) {
@@ -146,7 +176,15 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
     const raw = await time(() => repo.deps.db.query("SELECT * FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = 'bench-page-3' AND is_deleted = 0 AND sequence IS NOT NULL ORDER BY sequence DESC LIMIT 100"));
     const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
     return { newest, deep, raw, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };`);
+  // The same read natively: the statements the page sent for its newest page, run by sqlite3 many times in one
+  // process (the time of one run taken off), with their parameters bound the same way.
+  const statements = await page(`${repo} const db = repo.deps.db; const queryAll = db.queryAll; let sent = null;
+    db.queryAll = (list) => ((sent = list), queryAll.call(db, list));
+    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.queryAll = queryAll; }
+    return sent;`);
+  const native = nativeReadTime(statements);
   console.log(`newest page of a 10,000-message room (${timing.count} messages: ${timing.images} images, ${timing.events} event lines): ${figures(timing.newest)}`);
   console.log(`page below sequence 5000, rooms in turn: ${figures(timing.deep)}`);
   console.log(`the page's rows alone (db_query, no mapping): ${figures(timing.raw)}`);
+  console.log(`reference: the page's ${statements.length} statements (one read) run natively by sqlite3: ${native.toFixed(2)} ms; newest page p50 / native: ${(percentile([...timing.newest].sort((a, b) => a - b), 0.5) / native).toFixed(1)}x (target <= 3x, < 20 ms)`);
 });

@@ -40,7 +40,7 @@ describe('chat data path, signed in', () => {
     await control('reset', {});
     shell = await startShell({ home, keyring: true });
     await signInByPhone(shell);
-    await page(`${repo} window.__chatSeen = []; repo.subscribeAllRoomMessages((m) => window.__chatSeen.push({ id: m.id, roomId: m.roomId, text: m.text, type: m.type })); return true;`);
+    await page(`${repo} window.__chatSeen = []; repo.subscribeAllRoomMessages((ms) => window.__chatSeen.push(...ms.map((m) => ({ id: m.id, roomId: m.roomId, text: m.text, type: m.type })))); return true;`);
     for (const room of ['room-svc-1', 'room-svc-2', 'room-svc-3', 'room-line-group-1']) assert.equal(await openRoom(room), room);
   });
   after(async () => {

@@ -1,11 +1,11 @@
 // The team's administration panel in the real program against the development backend: the owner opens it
 // from the team panel, renames the service number, invites (the code shown is the one the backend issued)
 // and names and revokes a manager; a plain member of the same team sees only the team's home tab.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -20,25 +20,10 @@ const colleagueRow = async () => (await teamPart('serviceMembers'))[SERVICE_NUMB
 const tabsOf = (page) => page('return [...document.querySelectorAll(\'[data-testid^="tenant-management-tab-"]\')].map((e) => e.dataset.testid).filter((id) => !id.endsWith("-tabs"));');
 
 describe('team administration', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-  });
-  // Each test signs in its own program; the one before is stopped whatever happened to it, so no
-  // program outlives its test and holds the single-instance lock for the tests after it.
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('lets the owner rename the service number, invite with the backend\'s code and name a manager', async () => {
-    shell = await startShell({ keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start();
     await openTeamHome(shell);
     await waitFor(async () => (await page(`return document.querySelector('${ADMIN_PANEL}').dataset.privilege;`)) === 'Owner', 'the owner privilege read');
 
@@ -67,15 +52,7 @@ describe('team administration', () => {
   });
 
   it('shows a plain member only the team\'s home tab, without the owner\'s controls', async () => {
-    shell = await startShell({ keyring: true });
-    await shell.useWindow('main');
-    await waitFor(() => shell.evaluate('return document.querySelector(\'[data-testid="login-qr"]\') !== null;').then((a) => a.value), 'the login page');
-    const onceToken = (await control('phone')).last.qr;
-    await control('phone', { action: 'Scan', onceToken });
-    await control('phone', { action: 'Agree', onceToken, accountId: COLLEAGUE.accountId });
-    const page = pageCall(shell);
-    const q = pageQueries(page);
-    await waitFor(() => q.has('[data-testid="workspace"]'), 'the workspace', 60000);
+    const { shell, page, q } = await program.start({ accountId: COLLEAGUE.accountId });
     await openTeamHome(shell);
     await waitFor(async () => (await page(`return document.querySelector('${ADMIN_PANEL}').dataset.privilege;`)) === 'Common', 'the member privilege read');
     assert.deepEqual(await tabsOf(page), ['tenant-management-tab-settings']);

@@ -1,47 +1,35 @@
 // The team administration tabs in the real program against the development backend, driven by an owner
 // with clicks and keys: what the page shows is read from the screen and checked against what the backend
 // holds afterwards (and, for labels, with the account's database read back with sqlite3).
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { control, mutationAs, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { BACKEND, control, mutationAs } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, makeHome, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
 const SERVICE_NUMBER = 'sn-demo-1';
 
+// A 1×1 picture.
+const PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
 const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 const storedReason = async (name) => Object.values(await teamPart('inboundReasons')).find((r) => r.sourceName === name);
 
 describe('team administration pages', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
-  async function ownerOnTab(id, label, { home = makeHome(), prepare } = {}) {
-    await control('reset', {});
-    await prepare?.();
-    shell = await startShell({ home, keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
-    await openTeamHome(shell);
-    await openAdminTab(shell, id, label);
-    return { page, q };
+  async function ownerOnTab(id, label, { home, prepare } = {}) {
+    const started = await program.start({ home, prepare });
+    await openTeamHome(started.shell);
+    await openAdminTab(started.shell, id, label);
+    return started;
   }
 
   it('entry reasons: creates a source, shows its link and QR code, counts entries, disables, edits and deletes it', async () => {
-    const { page, q } = await ownerOnTab('entry', '進線原因');
+    const { shell, page, q } = await ownerOnTab('entry', '進線原因');
     const click = (selector) => clickWhenUncovered(shell, selector);
     await waitFor(() => q.has('[data-testid="entry-empty"]'), 'the empty list');
 
@@ -118,7 +106,7 @@ describe('team administration pages', () => {
       const bound = await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] });
       assert.equal(bound.success, true);
     };
-    const { q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
+    const { shell, q } = await ownerOnTab('tags', '標籤管理', { home, prepare });
     const click = (selector) => clickWhenUncovered(shell, selector);
     const storedLabel = async (name) => Object.values(await teamPart('labels')).find((l) => l.name === name && l.status === 'Enable');
     await waitFor(async () => (await q.text('[data-testid="tags-selected-name"]')) === 'VIP', 'the VIP label selected');
@@ -168,7 +156,7 @@ describe('team administration pages', () => {
   });
 
   it('quota: authorises, revokes and restores automatic deduction, shows the retention quotas and pages through the records', async () => {
-    const { page, q } = await ownerOnTab('quota', '我的配額');
+    const { shell, page, q } = await ownerOnTab('quota', '我的配額');
     const click = (selector) => clickWhenUncovered(shell, selector);
     const status = () => q.text('[data-testid="quota-auth-status"]');
     const stored = async () => !!(await teamPart('admin')).points?.authorized;
@@ -206,7 +194,7 @@ describe('team administration pages', () => {
       await control('tokens', { token, accountId: 'acc-demo-2' });
       assert.equal((await mutationAs({ token, tenantId: TEAM }, 'AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-1', 'contact-2', 'contact-3'] })).success, true);
     };
-    const { page, q } = await ownerOnTab('broadcast', '群發', { prepare });
+    const { shell, page, q } = await ownerOnTab('broadcast', '群發', { prepare });
     const click = (selector) => clickWhenUncovered(shell, selector);
     const stored = async () => Object.values(await teamPart('broadcasts'));
     await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the empty list');
@@ -244,7 +232,7 @@ describe('team administration pages', () => {
     const [edited] = await stored();
     assert.equal(edited.status, 'Will');
     assert.ok(edited.broadcastTime > Date.now(), 'scheduled in the future');
-    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已预约');
+    assert.equal(await q.text('[data-testid="broadcast-card-status"]'), '已預約');
 
     await click('[data-testid="broadcast-card-view"]');
     await waitFor(() => q.has('[data-testid="broadcast-detail"]'), 'the details');
@@ -252,6 +240,108 @@ describe('team administration pages', () => {
     await click('[data-testid="broadcast-back"]');
     await click('[data-testid="broadcast-card-delete"]');
     await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the delete confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the list empty again');
+    assert.equal((await stored())[0].status, 'Delete');
+  });
+
+  it('broadcasts: a picture and a template card to a label found by the search, previewed, then edited, shown and deleted', async () => {
+    let labelId = '';
+    const prepare = async () => {
+      const token = `colleague-${Date.now()}`;
+      await control('tokens', { token, accountId: 'acc-demo-2' });
+      const as = (operation, field, request) => mutationAs({ token, tenantId: TEAM }, operation, field, request);
+      const created = await fetch(`${BACKEND}/graphql`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json', satoken: token, 'x-tenant-id': TEAM },
+        body: JSON.stringify({
+          operationName: 'CreateLabel',
+          query: 'mutation CreateLabel($request: CreateLabelRequest!) { createLabel(request: $request) { success msg data { id } } }',
+          variables: { request: { name: '回購客戶', serviceNumberId: SERVICE_NUMBER, color: '#22c55e' } },
+        }),
+      });
+      labelId = (await created.json()).data.createLabel.data.id;
+      assert.equal((await as('AddObjectToLabel', 'addObjectToLabel', { labelId, objectIds: ['contact-1', 'contact-2'] })).success, true);
+      assert.equal((await as('AddObjectToLabel', 'addObjectToLabel', { labelId: 'label-1', objectIds: ['contact-3'] })).success, true);
+    };
+    const { shell, page, q } = await ownerOnTab('broadcast', '群發', { prepare });
+    const click = (selector) => clickWhenUncovered(shell, selector);
+    const second = '[data-testid="broadcast-message"]:nth-of-type(2)';
+    const texts = (selector) => page('return [...document.querySelectorAll(args[0])].map((e) => e.textContent);', [selector]);
+    const choosePicture = (selector, name) =>
+      page(
+        `const input = document.querySelector(args[0]);
+         const data = new DataTransfer();
+         data.items.add(new File([Uint8Array.from(atob(args[2]), (c) => c.charCodeAt(0))], args[1], { type: 'image/png' }));
+         input.files = data.files;
+         input.dispatchEvent(new Event('change', { bubbles: true }));`,
+        [selector, name, PNG],
+      );
+    const stored = async () => Object.values(await teamPart('broadcasts'));
+    const uploads = async () => (await control('requests')).filter((e) => e.kind === 'graphql' && e.operationName === 'UploadBroadcastAttachment').length;
+    await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the empty list');
+
+    await click('[data-testid="broadcast-create"]');
+    await shell.session.sendKeys('[data-testid="broadcast-form-name"]', '回購禮');
+    await waitFor(async () => (await texts('[data-testid="broadcast-form-labels"] button')).length === 2, 'both labels offered');
+    await shell.session.sendKeys('[data-testid="broadcast-label-search"]', '回購');
+    await waitFor(async () => (await page('return [...document.querySelectorAll(\'[data-testid="broadcast-form-labels"] button\')].map((b) => b.dataset.testid);')).join() === `broadcast-label-${labelId}`, 'only the label searched for');
+    await click(`[data-testid="broadcast-label-${labelId}"]`);
+    await waitFor(async () => (await q.text('[data-testid="broadcast-estimate"]')) === '預計：2 人', 'its audience estimated');
+
+    // A picture, previewed from the chosen file before anything is uploaded.
+    await click('[data-testid="broadcast-message-type"] option[value="image"]');
+    await choosePicture('[data-testid="broadcast-image-input"]', 'sale.png');
+    await waitFor(() => q.has('[data-testid="broadcast-preview-image"] img'), 'the picture in the preview');
+
+    // A template card: three buttons at most; a script link is not taken.
+    await click('[data-testid="broadcast-message-add"]');
+    await click(`${second} [data-testid="broadcast-message-type"] option[value="template"]`);
+    await shell.session.sendKeys(`${second} [data-testid="broadcast-template-title"]`, '新品上市');
+    await choosePicture(`${second} [data-testid="broadcast-template-image-input"]`, 'card.png');
+    for (let i = 0; i < 3; i += 1) await click(`${second} [data-testid="broadcast-template-button-add"]`);
+    assert.equal(await page('return document.querySelector(args[0]).disabled;', [`${second} [data-testid="broadcast-template-button-add"]`]), true, 'no fourth button');
+    await click(`${second} [data-testid="broadcast-template-button-delete"]`);
+    await click(`${second} [data-testid="broadcast-template-button-delete"]`);
+    await shell.session.sendKeys(`${second} [data-testid="broadcast-template-button-text"]`, '看看');
+    await shell.session.sendKeys(`${second} [data-testid="broadcast-template-button-url"]`, 'javascript:alert(1)');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-error"]')) === '請完成所有消息內容', 'the script link refused');
+    await shell.session.sendKeys(`${second} [data-testid="broadcast-template-button-url"]`, '\uE009a\uE009https://shop.example/new');
+    await waitFor(async () => (await q.text(`${second} [data-testid="broadcast-template-button-summary"]`)) === '鏈接: https://shop.example/new', 'the link summarised');
+    assert.equal(await q.text('[data-testid="broadcast-preview-template-title"]'), '新品上市');
+    assert.deepEqual(await texts('[data-testid="broadcast-preview-template-button"]'), ['看看']);
+    assert.equal(await uploads(), 0, 'nothing uploaded before saving');
+
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(() => q.has('[data-testid="search-confirm-action"]'), 'the send confirmation');
+    await click('[data-testid="search-confirm-action"]');
+    await waitFor(async () => (await q.text('[data-testid="broadcast-card-name"]')) === '回購禮', 'the new broadcast listed');
+    const [sent] = await stored();
+    const [picture, card] = sent.content.map((c) => ({ ...JSON.parse(c.content), entryType: c.type }));
+    assert.deepEqual([sent.labelIds, sent.totalCount, picture.entryType, picture.name, card.entryType, card.title, card.actions], [
+      [labelId], 2, 'Image', 'sale.png', 'Template', '新品上市', [{ type: 'Url', label: '看看', url: 'https://shop.example/new' }],
+    ]);
+    assert.match(picture.url, /\/files\//);
+    assert.match(card.imageUrl, /\/files\//);
+    assert.equal(await uploads(), 2, 'the picture and the card picture uploaded');
+
+    // Editing keeps the uploaded pictures and saves at once.
+    await click('[data-testid="broadcast-card-edit"]');
+    await waitFor(async () => (await page('return document.querySelector(args[0])?.value;', [`${second} [data-testid="broadcast-template-title"]`])) === '新品上市', 'the card in the form');
+    assert.equal(await page('return document.querySelector(\'[data-testid="broadcast-preview-image"] img\')?.getAttribute("src");'), picture.url);
+    await shell.session.sendKeys(`${second} [data-testid="broadcast-template-title"]`, '（加碼）');
+    await click('[data-testid="broadcast-form-save"]');
+    await waitFor(async () => JSON.parse((await stored())[0].content[1].content).title === '新品上市（加碼）', 'the edit saved');
+    assert.equal(JSON.parse((await stored())[0].content[0].content).url, picture.url);
+    assert.equal(await uploads(), 2, 'nothing uploaded again');
+
+    await click('[data-testid="broadcast-card-view"]');
+    await waitFor(() => q.has('[data-testid="broadcast-detail-image"] img'), 'the picture in the details');
+    assert.equal(await q.text('[data-testid="broadcast-detail-template-title"]'), '新品上市（加碼）');
+    assert.equal(await q.text('[data-testid="broadcast-detail-labels"]'), '回購客戶');
+    await click('[data-testid="broadcast-back"]');
+    await click('[data-testid="broadcast-card-delete"]');
     await click('[data-testid="search-confirm-action"]');
     await waitFor(() => q.has('[data-testid="broadcast-empty"]'), 'the list empty again');
     assert.equal((await stored())[0].status, 'Delete');

@@ -3,12 +3,13 @@
 // through the authorisation page the backend plays (opened in the system's browser, completed or refused
 // through the backend's control API), sees a refused save with the backend's own message, and finds a saved
 // setting again after the program restarts.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
+import { control } from './lib/dev_backend.mjs';
 import { homeWithRecorder } from './lib/opener.mjs';
-import { clickWhenUncovered, startShell, typeInto, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, typeInto, waitFor } from './lib/shell.mjs';
+import { pageCall, pageQueries, signInRemembered } from './lib/signed_in.mjs';
 import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -26,23 +27,10 @@ async function openTab(shell, q, tab) {
 const toasts = (page) => page('return [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent);');
 
 describe('team channels and settings', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('binds LINE Login and LINE OA with checked credentials, and unbinds LINE OA before LINE Login', async () => {
-    await control('reset', {});
-    shell = await startShell({ keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start();
     await openTab(shell, q, 'channels');
     const action = (id) => `[data-testid="tenant-channel-action-${id}"]`;
     await waitFor(() => q.has(action('line-login')), 'the channel cards');
@@ -83,12 +71,8 @@ describe('team channels and settings', () => {
   });
 
   it('binds Facebook once the authorisation opened in the browser completes, and shows a refused one', async () => {
-    await control('reset', {});
     const recorder = homeWithRecorder();
-    shell = await startShell({ home: recorder.home, keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { shell, page, q } = await program.start({ home: recorder.home });
     await openTab(shell, q, 'channels');
     const metaStep = () => page('return document.querySelector(\'[data-testid="tenant-channel-meta-step"]\')?.dataset.step ?? null;');
 
@@ -117,17 +101,14 @@ describe('team channels and settings', () => {
     await control('meta-oauth', { state, action: 'Complete' });
     await waitFor(async () => (await page('return document.querySelector(\'[data-testid="tenant-channel-facebook"]\')?.dataset.bound;')) === 'true', 'Facebook shown bound');
     assert.equal((await channels()).facebook.name, 'Kova 示範粉專');
+    const bind = (await control('requests')).findLast((e) => e.operationName === 'BindFacebookChannel').variables.request;
+    assert.deepEqual([bind.channelType, bind.facebookDto.code, bind.facebookDto.serviceNumberId], ['Facebook', 'fb-page-demo-1', 'sn-demo-1'], 'the page sent in its own part');
     assert.equal((await channels()).facebook.accessToken, undefined, 'the page token is not kept in the channel list');
     assert.ok((await toasts(page)).some((text) => text.includes('綁定成功')));
   });
 
   it('shows the backend\'s reason for a refused save and keeps the input; a saved setting is read back after a restart', async () => {
-    await control('reset', {});
-    const first = await startShell({ keyring: true });
-    shell = first;
-    await signInByPhone(shell);
-    let page = pageCall(shell);
-    let q = pageQueries(page);
+    let { shell, page, q } = await program.start();
     await openTab(shell, q, 'service');
     const workTime = '[data-testid="tenant-service-workTime"]';
     await waitFor(() => q.has(workTime), 'the service settings');
@@ -149,8 +130,7 @@ describe('team channels and settings', () => {
     const config = (await control(`workspace?tenantId=${TEAM}&kind=admin`)).config;
     assert.equal(Object.values(config)[0].workTime, '08:30-17:30');
 
-    await first.stop({ keepHome: true });
-    shell = await startShell({ home: first.home, keyring: true });
+    shell = await program.launch({ home: shell.home });
     await signInRemembered(shell);
     page = pageCall(shell);
     q = pageQueries(page);

@@ -1,50 +1,24 @@
 // Joining a team with an invitation code in the real program: the owner issues the code in the second
 // team's administration panel (the code shown is the backend's), and a colleague who is not in that team
 // types it into the join-team dialog; the colleague becomes a member and the program switches to the team.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, roomsReady, signInByPhone } from './lib/signed_in.mjs';
-import { openTeamHome } from './lib/team_home.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { waitFor } from './lib/shell.mjs';
+import { roomsReady } from './lib/signed_in.mjs';
+import { openTeamHome, openTeamPanel } from './lib/team_home.mjs';
 
 const SECOND_TEAM = 'tenant-demo-2';
 const COLLEAGUE = 'acc-demo-2';
 
 describe('joining a team with an invitation code', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-    await control('reset', {});
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
-
-  async function openDrawer(q) {
-    await waitFor(() => q.has('[data-testid="sidebar"][data-status="ready"]'), 'the sidebar');
-    if (!(await q.has('[data-testid="drawer"]'))) await shell.session.click('[data-testid="sidebar-team"]');
-    await waitFor(() => q.has('[data-testid="drawer"]'), 'the team panel');
-    // The panel slides in: a click while it moves lands beside its target, so wait until it rests.
-    let last = null;
-    await waitFor(async () => {
-      const now = await pageCall(shell)('return JSON.stringify(document.querySelector(\'[data-testid="drawer"]\')?.getBoundingClientRect());');
-      const still = now === last;
-      last = now;
-      return still;
-    }, 'the team panel at rest');
-  }
+  const program = programPerTest();
 
   it('lets a colleague join the second team with the code its owner was shown', async () => {
-    shell = await startShell({ keyring: true });
-    await signInByPhone(shell);
-    let page = pageCall(shell);
-    let q = pageQueries(page);
+    let { shell, page, q } = await program.start();
     await roomsReady(shell);
-    await openDrawer(q);
+    await openTeamPanel(shell);
     await waitFor(() => q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), 'the second team listed');
     await shell.session.click(`[data-testid="drawer-team-${SECOND_TEAM}"]`);
     await waitFor(async () => (await control('requests')).some((e) => e.operationName === 'SwitchTenant' && e.variables?.tenantId === SECOND_TEAM), 'the switch to the second team');
@@ -55,19 +29,10 @@ describe('joining a team with an invitation code', () => {
     await waitFor(async () => !!(await q.text('[data-testid="tenant-invite-code"]')), 'the invitation code');
     const code = await q.text('[data-testid="tenant-invite-code"]');
     assert.ok((await control(`workspace?tenantId=${SECOND_TEAM}&kind=admin`)).invitations[code], `the code ${code} was issued for the second team`);
-    await shell.stop();
 
-    shell = await startShell({ keyring: true });
-    await shell.useWindow('main');
-    page = pageCall(shell);
-    q = pageQueries(page);
-    await waitFor(() => q.has('[data-testid="login-qr"]'), 'the login page');
-    const onceToken = (await control('phone')).last.qr;
-    await control('phone', { action: 'Scan', onceToken });
-    await control('phone', { action: 'Agree', onceToken, accountId: COLLEAGUE });
-    await waitFor(() => q.has('[data-testid="workspace"]'), 'the colleague\'s workspace', 60000);
+    ({ shell, page, q } = await program.start({ reset: false, accountId: COLLEAGUE }));
     await roomsReady(shell);
-    await openDrawer(q);
+    await openTeamPanel(shell);
     assert.equal(await q.has(`[data-testid="drawer-team-${SECOND_TEAM}"]`), false, 'not yet in the second team');
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await shell.session.click('[data-testid="drawer-join"]');

@@ -1,12 +1,14 @@
 // The robot settings tab in the real program against the development backend, driven by the team's owner
 // with clicks and keys: choosing and attaching a robot, the AI switches, time-out and hand-over rules saved,
-// knowledge added with its processing followed to the end, a refused save shown with the backend's message,
+// the role saved, knowledge texts and files added with their processing followed to the end (a file downloaded
+// again), a refused save shown with the backend's message,
 // renaming and deleting robots, and detaching — each read on screen and checked against what the backend holds.
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { control, startDevBackend } from './lib/dev_backend.mjs';
-import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
-import { pageCall, pageQueries, signInByPhone } from './lib/signed_in.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { homeWithRecorder } from './lib/opener.mjs';
+import { programPerTest } from './lib/program_per_test.mjs';
+import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 const TEAM = 'tenant-demo-1';
@@ -18,25 +20,22 @@ const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 const storedSettings = async () => (await teamPart('admin')).robot?.[SERVICE_NUMBER] ?? null;
 
 describe('robot settings tab', () => {
-  let backend;
-  let shell;
-  before(async () => {
-    backend = await startDevBackend();
-  });
-  afterEach(async () => {
-    await shell?.stop();
-    shell = null;
-  });
-  after(() => backend?.stop());
+  const program = programPerTest();
 
   it('attaches a robot, saves its rules, adds knowledge, shows a refusal, renames and deletes robots and detaches it', async () => {
-    await control('reset', {});
-    shell = await startShell({ home: makeHome(), keyring: true });
-    await signInByPhone(shell);
-    const page = pageCall(shell);
-    const q = pageQueries(page);
+    const { home, opened } = homeWithRecorder();
+    const { shell, page, q } = await program.start({ home });
     const click = (selector) => clickWhenUncovered(shell, selector);
     const card = (id, part) => `[data-testid="robot-card"][data-robot-id="${id}"] [data-testid="robot-card-${part}"]`;
+    const chooseFile = (name, text, size = 0) =>
+      page(
+        `const input = document.querySelector('[data-testid="knowledge-file-input"]');
+         const data = new DataTransfer();
+         data.items.add(new File(args[2] ? [new Uint8Array(args[2])] : [args[1]], args[0]));
+         input.files = data.files;
+         input.dispatchEvent(new Event('change', { bubbles: true }));`,
+        [name, text, size],
+      );
     const typeInto = (selector, value) => shell.session.sendKeys(selector, `\uE009a\uE009${value}`);
     await openTeamHome(shell);
     await openAdminTab(shell, 'robot', '分身設定');
@@ -71,6 +70,13 @@ describe('robot settings tab', () => {
     // The robot's knowledge: a text is processed with its progress polled to done; a web site must be http(s).
     await click('[data-testid="robot-configure"]');
     await waitFor(async () => (await q.has('[data-testid="robot-knowledge"]')) && !(await q.has('[data-testid="knowledge-busy"]')), 'the knowledge read');
+    // The robot's role: read with its defaults, saved with a greeting typed in.
+    await waitFor(async () => !(await page('return document.querySelector(\'[data-testid="role-save"]\').disabled;')), 'the role settings read');
+    await shell.session.sendKeys('[data-testid="role-greetingText"]', '您好，我是小幫手');
+    await click('[data-testid="role-save"]');
+    await waitFor(async () => (await q.text('[data-testid="role-notice"]')) === '角色設定已更新', 'the role saved');
+    const prompt = (await teamPart('admin')).prompts[SERVICE_NUMBER];
+    assert.deepEqual([prompt.persona, prompt.tone, prompt.greetingText, prompt.domainTerms.userLabel], ['assistant', 'friendly', '您好，我是小幫手', '']);
     await click('[data-testid="knowledge-text-add"]');
     await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '請輸入文本內容', 'a blank text refused');
     await shell.session.sendKeys('[data-testid="knowledge-text-input"]', '營業時間 9–18 點');
@@ -96,6 +102,33 @@ describe('robot settings tab', () => {
     await shell.session.sendKeys('[data-testid="knowledge-video-url"]', 'youtu.be/abc123');
     await click('[data-testid="knowledge-video-add"]');
     await waitFor(async () => (await q.text('[data-testid="knowledge-entry-text"]')) === 'https://youtu.be/abc123' && !(await q.has('[data-testid="knowledge-pending"]')), 'the video link listed with its scheme');
+
+    // A knowledge file: a refused kind or size never leaves; one being sent can be cancelled; one sent is
+    // processed to done and downloads as it was sent.
+    await click('[data-testid="knowledge-tab-files"]');
+    const uploadsSent = async () => (await control('requests')).filter((e) => e.kind === 'graphql' && e.operationName === 'UploadRobotServiceAttachment').length;
+    await chooseFile('setup.exe', 'MZ');
+    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '支援：Word、Excel、PPT、TXT、MD、JPG、PNG、PDF', 'a refused kind');
+    await chooseFile('big.pdf', '', 10 * 1024 * 1024 + 1);
+    await waitFor(async () => (await q.text('[data-testid="knowledge-error"]')) === '單個文件不超過 10MB', 'a file over the limit');
+    assert.equal(await uploadsSent(), 0, 'nothing sent for refused files');
+    await control('hold', { operationName: 'UploadRobotServiceAttachment' });
+    await chooseFile('草稿.txt', '草稿');
+    await waitFor(() => q.has('[data-testid="knowledge-file-sending"] [role="progressbar"][aria-label="草稿.txt 上傳進度"]'), 'the file being sent');
+    await click('[data-testid="knowledge-file-cancel"]');
+    await waitFor(async () => !(await q.has('[data-testid="knowledge-file-sending"]')) && !(await q.has('[data-testid="knowledge-pending"]')), 'the upload cancelled');
+    assert.equal(await q.has('[data-testid="knowledge-error"]'), false, 'a cancel is no error');
+    await control('release', { operationName: 'UploadRobotServiceAttachment' });
+    const body = '# 退貨說明\n七天內可退。\n';
+    await chooseFile('退貨.md', body);
+    await waitFor(() => q.has('[data-testid="knowledge-pending"] [role="progressbar"][aria-label="退貨.md 上傳進度"]'), 'the file processing');
+    await waitFor(async () => !(await q.has('[data-testid="knowledge-pending"]')) && (await page('return [...document.querySelectorAll(\'[data-testid="knowledge-file-name"]\')].map((e) => e.textContent);')).includes('退貨.md'), 'the file processed and listed');
+    const kept = (await teamPart('admin')).robotAssets[SERVICE_NUMBER].uploadFiles.find((f) => f.file_name === '退貨.md');
+    assert.equal(kept.size, Buffer.byteLength(body));
+    await click('[aria-label="下載 退貨.md"]');
+    await waitFor(() => opened().includes('/files/'), 'the file\'s address handed to the system');
+    const address = opened().split('\n').find((line) => line.includes('/files/'));
+    assert.equal(await (await fetch(address)).text(), body, 'the address serves the file as sent');
     await click('[data-testid="knowledge-tab-texts"]');
     await click('[data-testid="knowledge-entry-delete"]');
     await waitFor(async () => !(await q.has('[data-testid="knowledge-entry"]')), 'the text deleted');

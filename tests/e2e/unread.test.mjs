@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { BACKEND, control } from './lib/dev_backend.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { startSignedIn } from './lib/signed_in.mjs';
+import { openTeamPanel } from './lib/team_home.mjs';
 import { listenLauncher } from './lib/tray_host.mjs';
 
 const TENANT = 'tenant-demo-1';
@@ -35,6 +36,19 @@ describe('unread counts', () => {
     });
     return (await response.json()).data.tenantRelations.data.reduce((n, r) => n + r.unreadCount, 0);
   };
+  /**
+   * The agent clicks the room in the list until its window is the active one: the list may still move as
+   * rooms and messages arrive and land a click on a neighbour, and a person then clicks again.
+   */
+  const activateRoom = (roomId) => waitFor(async () => {
+    if (await signedIn.has(`[data-testid="chat-window-${roomId}"][data-active="true"]`)) return true;
+    await signedIn.shell.session.click(`${row(roomId)} [data-testid="room-list-row-title"]`);
+    await new Promise((done) => setTimeout(done, 500));
+    return signedIn.has(`[data-testid="chat-window-${roomId}"][data-active="true"]`);
+  }, `${roomId} active`).catch(async (error) => {
+    const seen = await signedIn.page('const s = window.__kovaAutomation.chatStore().getState(); return { open: s.openWindows, active: s.activeWindowId, shown: [...document.querySelectorAll("[data-testid^=chat-window-room]")].map((e) => e.dataset.testid + ":" + e.dataset.active), dialogs: [...document.querySelectorAll("[role=dialog]")].map((e) => e.textContent.slice(0, 80)) };');
+    throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+  });
   const stored = (statement) => {
     const db = join(signedIn.shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', 'kova-acc-demo-1.db');
     return execFileSync('sqlite3', ['-cmd', '.timeout 5000', db, statement]).toString().trim();
@@ -67,17 +81,7 @@ describe('unread counts', () => {
     // The owner's team chat opens by itself; then the agent works in a customer's room.
     await waitFor(() => signedIn.has('[data-testid="chat-window-room-team-1"]'), 'the team chat opened by itself', 60000);
     await waitFor(() => signedIn.has(row('room-svc-2')), 'the customer room listed');
-    // The list may still move as rooms arrive and land the click on a neighbour: the agent clicks the
-    // room again until its window is the active one, as a person would.
-    await waitFor(async () => {
-      if (await signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]')) return true;
-      await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
-      await new Promise((done) => setTimeout(done, 500));
-      return signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]');
-    }, 'the customer room active').catch(async (error) => {
-      const seen = await signedIn.page('const s = window.__kovaAutomation.chatStore().getState(); return { open: s.openWindows, active: s.activeWindowId, shown: [...document.querySelectorAll("[data-testid^=chat-window-room]")].map((e) => e.dataset.testid + ":" + e.dataset.active), dialogs: [...document.querySelectorAll("[role=dialog]")].map((e) => e.textContent.slice(0, 80)) };');
-      throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
-    });
+    await activateRoom('room-svc-2');
     const { message } = await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '下午開會' });
     await waitFor(() => stored(`SELECT count(*) FROM messages WHERE id = '${message.id}'`) === '1', 'the colleague\'s message stored');
     assert.equal(await backendTeamUnread(), 1);
@@ -92,7 +96,7 @@ describe('unread counts', () => {
     assert.equal(await teamBadge(), '1');
 
     // The team room opened and active: read, and a colleague's next message is read there as on the backend.
-    await signedIn.shell.session.click(`${row('room-team-1')} [data-testid="room-list-row-title"]`);
+    await activateRoom('room-team-1');
     await waitFor(async () => (await backendTeamUnread()) === 0, 'the team room read on the backend');
     await waitFor(async () => (await teamBadge()) === null, 'no badge on the team room');
     const next = (await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text: '三點開始' })).message;
@@ -102,7 +106,7 @@ describe('unread counts', () => {
     assert.equal(await teamBadge(), null);
   });
 
-  it('reads the totals again after a room is read, after a reconnect and after a team switch: badge and team panel agree with the backend', { todo: 'fails in some full runs (the team room not read on the backend in time, the badge one behind): cause not found yet' }, async () => {
+  it('reads the totals again after a room is read, after a reconnect and after a team switch: badge and team panel agree with the backend', async () => {
     const badgeAtBackend = async (when) => {
       const total = await backendTotal();
       await waitFor(() => badge() === total, `the badge at the backend's ${total} ${when}`).catch((error) => {
@@ -111,7 +115,7 @@ describe('unread counts', () => {
     };
     /** The team panel opened: each other team's count as the backend has it. */
     const panelAtBackend = async (otherTeam, when) => {
-      if (!(await signedIn.has('[data-testid="drawer"]'))) await signedIn.shell.session.click('[data-testid="sidebar-team"]');
+      await openTeamPanel(signedIn.shell);
       await waitFor(() => signedIn.has(`[data-testid="drawer-team-${otherTeam}"]`), 'the team panel');
       const shown = () => signedIn.text(`[data-testid="drawer-team-${otherTeam}-unread"]`).then((text) => Number(text ?? 0));
       await waitFor(async () => (await shown()) === (await backendTeams())[otherTeam], `${otherTeam}'s count at the backend's ${when}`).catch(async (error) => {
@@ -121,13 +125,12 @@ describe('unread counts', () => {
       await waitFor(async () => !(await signedIn.has('[data-testid="drawer"]')), 'the panel closed');
     };
     // The agent works in a customer's room while a colleague writes twice in the team room.
-    await signedIn.shell.session.click(`${row('room-svc-2')} [data-testid="room-list-row-title"]`);
-    await waitFor(() => signedIn.has('[data-testid="chat-window-room-svc-2"][data-active="true"]'), 'the customer room active');
+    await activateRoom('room-svc-2');
     for (const text of ['明天盤點', '記得帶鑰匙']) await control('colleague-writes', { tenantId: TENANT, roomId: 'room-team-1', accountId: 'acc-demo-2', text });
     await badgeAtBackend('after the colleague wrote');
     const before = await backendTotal();
     // Opening the team room reads it: the total drops on the backend and the badge follows.
-    await signedIn.shell.session.click(`${row('room-team-1')} [data-testid="room-list-row-title"]`);
+    await activateRoom('room-team-1');
     await waitFor(async () => (await backendTotal()) < before, 'the team room read on the backend');
     await badgeAtBackend('after the room was read');
 
@@ -137,7 +140,7 @@ describe('unread counts', () => {
     await badgeAtBackend('after the reconnect');
 
     // To the other team: the badge keeps the account's total and the panel shows the first team's count.
-    await signedIn.shell.session.click('[data-testid="sidebar-team"]');
+    await openTeamPanel(signedIn.shell);
     await waitFor(() => signedIn.has('[data-testid="drawer-team-tenant-demo-2"]'), 'the team panel');
     await signedIn.shell.session.click('[data-testid="drawer-team-tenant-demo-2"]');
     await waitFor(async () => !(await signedIn.has('[data-testid="drawer"]')), 'the panel closed');

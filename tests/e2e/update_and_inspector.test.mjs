@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { control } from './lib/dev_backend.mjs';
 import { startSignedIn } from './lib/signed_in.mjs';
 import { waitFor } from './lib/shell.mjs';
+import { openTeamPanel } from './lib/team_home.mjs';
 
 const OFFER = {
   version: '1.0.5',
@@ -26,9 +27,9 @@ describe('update check and database inspector', () => {
   const text = (selector) => run.text(selector);
   const toastShows = (words) => run.page('return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.textContent.includes(args[0]));', [words]);
   const openHelpMenu = async () => {
-    await click('[data-testid="sidebar-team"]');
-    await waitFor(() => run.has('[data-testid="drawer-help"]'), 'the team panel');
+    await openTeamPanel(run.shell);
     await click('[data-testid="drawer-help"]');
+    await waitFor(() => run.has('[data-testid="drawer-check-updates"]'), 'the help menu');
   };
   const drawerClosed = () => waitFor(async () => !(await run.has('[data-testid="drawer"]')), 'the team panel closed');
 

@@ -2,7 +2,7 @@
 // are no sidebar frames; room placements take only "room" apps; an app's own location must be the
 // placement or one the placement accepts; service numbers and room types narrow it; the latest used first.
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import { canonicalRoomType } from '@/data/records/room-model';
+import { roomTypesMatch } from './nubo-room-types';
 
 export type RecentUsage = Readonly<Record<string, number>>;
 
@@ -21,9 +21,6 @@ export interface PlacementQuery {
   roomType?: string;
 }
 
-/** A room type in one spelling: its canonical form without underscores, upper-cased ("Services", "SERVICES", "customer_online" agree). */
-const roomTypeKey = (type: string): string => (canonicalRoomType(type) ?? '').replace(/_/g, '').toUpperCase();
-
 const lastUse = (usage: RecentUsage, id: string): number => {
   const value = usage[id];
   return typeof value === 'number' && Number.isFinite(value) && value > 0 ? value : 0;
@@ -38,7 +35,7 @@ export function filterNuboItemsForPlacement(items: readonly NuboRuntimeItem[], q
     const location = item.displayLocation;
     if (location && location !== placement && !ACCEPTED[placement]?.includes(location)) return false;
     if (item.serviceNumberIds.length > 0 && !(serviceNumberId && item.serviceNumberIds.includes(serviceNumberId))) return false;
-    if (item.roomTypes.length > 0 && !(roomType && item.roomTypes.some((type) => roomTypeKey(type) === roomTypeKey(roomType)))) return false;
+    if (item.roomTypes.length > 0 && !(roomType && item.roomTypes.some((type) => roomTypesMatch(type, roomType)))) return false;
     return true;
   });
   // Sorting is stable: apps used equally late keep the catalogue's order.
@@ -56,4 +53,16 @@ export function readRecentUsage(raw: string | null): Record<string, number> {
   }
   if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return {};
   return Object.fromEntries(Object.entries(parsed).filter((entry): entry is [string, number] => typeof entry[1] === 'number' && Number.isFinite(entry[1]) && entry[1] > 0));
+}
+
+const isDesktop = (item: NuboRuntimeItem) => item.supportDevice === 'Desktop';
+const isFrame = (item: NuboRuntimeItem) => item.displayType?.toLowerCase() === 'frame';
+
+/** The sidebar's mini-apps: desktop frames, in catalogue order. */
+export const filterNuboSidebarFrames = (items: readonly NuboRuntimeItem[]): NuboRuntimeItem[] => items.filter((item) => isDesktop(item) && isFrame(item));
+
+/** The mini-app view's apps: those offered for the main frame; when none is, every desktop app that is no frame. */
+export function selectNuboMainFrameItems(items: readonly NuboRuntimeItem[], recentUsage: RecentUsage = {}): NuboRuntimeItem[] {
+  const offered = filterNuboItemsForPlacement(items, { placement: 'MainFrame' }, recentUsage);
+  return offered.length ? offered : items.filter((item) => isDesktop(item) && !isFrame(item));
 }

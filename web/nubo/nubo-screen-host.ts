@@ -1,30 +1,41 @@
-// The host of one shown mini-app, whatever shows it (a frame or a child webview): it reads the latest opener,
-// room and callbacks the screen gave on every call, so a refreshed room is seen without a new host.
-import { useAuthStore } from '@/auth/auth-store';
-import { createNuboHost, type NuboHost, type NuboHostCallbacks, type NuboHostItem, type NuboRoomStatus } from './host/nubo-host';
+// The host of one shown mini-app, whatever shows it (a frame or a child webview). It reads the latest opener,
+// item list and callbacks the screen gave on every call, so a refreshed room is seen without a new host.
+import { createNuboHost, type NuboHost, type NuboHostCallbacks, type NuboHostItem } from './host/nubo-host';
 import type { NuboOpener } from './host/nubo-opener';
-import { buildNuboProfile } from './host/nubo-profile';
+import { sessionNuboProfile } from './host/nubo-profile';
 
 export interface NuboScreenInputs {
   opener: NuboOpener;
-  getRoom?(roomId: string): NuboRoomStatus | undefined;
+  /** The room the app belongs to. */
+  activeRoomId?: string;
+  /** Mini-apps the page may name. */
+  allNubos?: readonly NuboHostItem[];
   callbacks?: NuboHostCallbacks;
+  tenantCode?: string;
 }
 
 /** `ownPage`: the mini-app is a page of the program itself, which alone is given the session token. */
 export function createScreenHost(item: NuboHostItem, latest: { readonly current: NuboScreenInputs }, ownPage: boolean): NuboHost {
-  const { user, token } = useAuthStore.getState();
+  const relay = <K extends keyof NuboHostCallbacks>(key: K) =>
+    ((...args: unknown[]) => (latest.current.callbacks?.[key] as ((...a: unknown[]) => unknown) | undefined)?.(...args)) as NonNullable<NuboHostCallbacks[K]>;
+  const { activeRoomId, tenantCode } = latest.current;
   return createNuboHost({
     nuboItem: item,
+    get allNubos() {
+      return latest.current.allNubos;
+    },
     getOpener: () => latest.current.opener,
-    getRoom: (roomId) => latest.current.getRoom?.(roomId),
-    profile: buildNuboProfile(user, token, ownPage),
+    activeRoomId,
+    profile: sessionNuboProfile(ownPage, undefined, tenantCode),
     callbacks: {
-      onClose: () => latest.current.callbacks?.onClose?.(),
-      onTitleChange: (title) => latest.current.callbacks?.onTitleChange?.(title),
-      onUnreadChange: (count) => latest.current.callbacks?.onUnreadChange?.(count),
-      onBadgeStateChange: (shown) => latest.current.callbacks?.onBadgeStateChange?.(shown),
-      onSendMessage: (request) => latest.current.callbacks?.onSendMessage?.(request),
+      onClose: relay('onClose'),
+      onTitleChange: relay('onTitleChange'),
+      onUnreadChange: relay('onUnreadChange'),
+      onBadgeStateChange: relay('onBadgeStateChange'),
+      onOpenRoom: relay('onOpenRoom'),
+      onSelectMessage: relay('onSelectMessage'),
+      // Left out when the screen has none, so the host sends through the chat store itself.
+      ...(latest.current.callbacks?.onSendMessage ? { onSendMessage: relay('onSendMessage') } : {}),
     },
   });
 }

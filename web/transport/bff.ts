@@ -2,7 +2,9 @@ import { appConfig, BFF_URL_SETTING_NAMES } from './appConfig';
 import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from './authExpiry';
 import { errorMessages } from './responseBody';
 import { httpClient, JSON_CONTENT_TYPE } from './httpClient';
-import { forceOfflineIfAuthExpired } from './tokenGuard';
+import { getCommonHeaders } from './commonHeaders';
+import { postWithProgress } from './progress-post';
+import { awaitTokenGuard, ensureTokenValid, forceOfflineIfAuthExpired, isTokenInvalidated } from './tokenGuard';
 
 export type Variables = Record<string, unknown>;
 export type BffData = Record<string, unknown>;
@@ -23,6 +25,8 @@ export interface BffUploadOptions {
   body: FormData;
   headers?: Record<string, string>;
   signal?: AbortSignal;
+  /** Asks for upload progress (whole percentages); the form is then sent by a plain request object. */
+  onProgress?: (percent: number) => void;
 }
 
 /** A result envelope with `success` false, shaped as an Error carrying the envelope's fields. */
@@ -150,11 +154,26 @@ export async function bffUpload<T extends BffData = BffData>(options: BffUploadO
     form.append('map', JSON.stringify(Object.fromEntries(files.map((f, i) => [String(i), [f.path]]))));
     files.forEach((f, i) => form.append(String(i), f.file, (f.file as File).name));
   }
-  const answer = await httpClient.request<GraphqlAnswer>(url, {
-    method: 'POST',
-    headers: { ...PREFLIGHT_HEADERS, ...options.headers },
-    body: form,
-    signal: options.signal,
-  });
+  const init = { method: 'POST', headers: { ...PREFLIGHT_HEADERS, ...options.headers }, body: form, signal: options.signal };
+  const answer = options.onProgress && appConfig.dataMode === 'real' && typeof XMLHttpRequest !== 'undefined'
+    ? await postGraphqlWithProgress(url, init.headers, form, options)
+    : await httpClient.request<GraphqlAnswer>(url, init);
   return unwrap(answer) as T;
+}
+
+async function postGraphqlWithProgress(url: string, extra: Record<string, string>, form: FormData, options: BffUploadOptions): Promise<GraphqlAnswer> {
+  await awaitTokenGuard();
+  const headers = new Headers(await getCommonHeaders());
+  Object.entries(extra).forEach(([name, value]) => headers.set(name, value));
+  const answer = await postWithProgress(url, headers, form, options);
+  if (answer.status === 401) {
+    await ensureTokenValid('http-401', true);
+    if (isTokenInvalidated()) throw new Error(AUTH_EXPIRED_MESSAGE);
+  }
+  if (answer.status < 200 || answer.status > 299) throw new Error(`HTTP 请求失败：${answer.status} ${answer.statusText}`);
+  try {
+    return JSON.parse(answer.body) as GraphqlAnswer;
+  } catch {
+    return {};
+  }
 }

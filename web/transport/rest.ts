@@ -3,6 +3,7 @@ import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from './authExpiry';
 import { getCommonHeaders } from './commonHeaders';
 import { httpClient, JSON_CONTENT_TYPE } from './httpClient';
 import { extractErrorDetail } from './responseBody';
+import { abortError, postWithProgress } from './progress-post';
 import { awaitTokenGuard, ensureTokenValid, isTokenInvalidated } from './tokenGuard';
 
 // The REST calls of the backend. Theme calls go through the HTTP client; uploads and downloads are sent by
@@ -174,38 +175,11 @@ function uploadAnswer(status: number, statusText: string, body: string): Uploade
   return uploadedFileRefOf(answer);
 }
 
-function abortError(): Error {
-  if (typeof DOMException === 'function') return new DOMException('aborted', 'AbortError');
-  const error = new Error('上传失败：请求已取消');
-  error.name = 'AbortError';
-  return error;
-}
-
 /** Progress needs upload events, which only a plain request object gives. */
-function uploadWithProgress(url: string, headers: Headers, form: FormData, options: UploadOptions): Promise<UploadedFileRef> {
-  return new Promise((resolve, reject) => {
-    const xhr = new XMLHttpRequest();
-    xhr.open('POST', url);
-    headers.forEach((value, name) => xhr.setRequestHeader(name, value));
-    xhr.upload.onprogress = (event) => {
-      if (event.lengthComputable && event.total > 0) options.onProgress?.(Math.min(100, Math.round((event.loaded / event.total) * 100)));
-    };
-    xhr.onload = () => {
-      void (async () => {
-        if (xhr.status === 401) await expiredAfter401();
-        return uploadAnswer(xhr.status, xhr.statusText, xhr.responseText);
-      })().then(resolve, reject);
-    };
-    xhr.onerror = () => reject(new Error('上传失败：网络错误'));
-    xhr.onabort = () => reject(abortError());
-    // The signal may have fired while the headers were being gathered; a listener added now would never run.
-    if (options.signal?.aborted) {
-      reject(abortError());
-      return;
-    }
-    options.signal?.addEventListener('abort', () => xhr.abort(), { once: true });
-    xhr.send(form);
-  });
+async function uploadWithProgress(url: string, headers: Headers, form: FormData, options: UploadOptions): Promise<UploadedFileRef> {
+  const answer = await postWithProgress(url, headers, form, options);
+  if (answer.status === 401) await expiredAfter401();
+  return uploadAnswer(answer.status, answer.statusText, answer.body);
 }
 
 export async function uploadMessageAttachment(file: Blob, messageType: string, options: UploadOptions = {}): Promise<UploadedFileRef> {

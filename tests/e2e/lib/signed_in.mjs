@@ -6,12 +6,13 @@ import { startShell, waitFor } from './shell.mjs';
 
 const shows = async (shell, selector) => (await shell.evaluate('return document.querySelector(args[0]) !== null;', [selector])).value;
 
-export async function signInByPhone(shell) {
+/** Signs in by the phone's QR scan, as `accountId` when given (else the demo agent). */
+export async function signInByPhone(shell, { accountId } = {}) {
   await shell.useWindow('main');
   await waitFor(() => shows(shell, '[data-testid="login-qr"]'), 'the login page');
   const onceToken = (await control('phone')).last.qr;
   await control('phone', { action: 'Scan', onceToken });
-  await control('phone', { action: 'Agree', onceToken });
+  await control('phone', { action: 'Agree', onceToken, ...(accountId && { accountId }) });
   await waitFor(() => shows(shell, '[data-testid="workspace"]'), 'the workspace', 60000);
   await waitFor(async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted), 'the socket login');
 }

@@ -12,6 +12,7 @@ import { createState, record } from './state.mjs';
 import { attachBackend } from './workspace/index.mjs';
 import { nuboPage } from './nubo-pages.mjs';
 import { metaOAuthPage } from './workspace/meta-oauth.mjs';
+import { paymentPage } from './workspace/payments.mjs';
 
 export const DEFAULT_ORIGINS = ['kova://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
 const MAX_JSON_BYTES = 5 * 1024 * 1024;
@@ -103,6 +104,10 @@ export async function startFakeBackend({ host = '127.0.0.1', port = 0, origins =
       if (url.pathname === '/meta/oauth/authorize') {
         const form = new URLSearchParams(req.method === 'POST' ? await readText(req) : '');
         return send(res, {}, metaOAuthPage(state.workspace, req.method, url, form));
+      }
+      if (url.pathname === '/pay/checkout' || url.pathname === '/pay/checkout/state') {
+        const form = new URLSearchParams(req.method === 'POST' ? await readText(req) : '');
+        return send(res, {}, paymentPage(state.workspace, req.method, url, form));
       }
       if (url.pathname === '/graphql' && req.method === 'POST') {
         const headers = lowerCaseHeaders(req);

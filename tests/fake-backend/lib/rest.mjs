@@ -4,12 +4,8 @@ import { ok } from './demo.mjs';
 import { readMultipart } from './multipart.mjs';
 import { record, takeFault, tokenOf, tokenStatus, waitIfHeld } from './state.mjs';
 import { stickerArchive, stickerIcon } from './stickers.mjs';
+import { WEBCHAT_THEMES, webchatTheme } from './themes.mjs';
 import { offeredDownloadUrl } from './update-offer.mjs';
-
-const THEMES = [
-  { id: 'theme-1', name: '預設主題', config: '{}' },
-  { id: 'theme-2', name: '深色主題', config: '{"dark":true}' },
-];
 
 // A 1×1 PNG, the demo picture behind every file id the stand-in has not seen uploaded.
 const DEMO_PNG = Buffer.from(
@@ -29,11 +25,11 @@ export async function handleRest(state, req, url, readJson, baseUrl) {
     ['POST', /^\/base\/theme\/v1\/list$/, async () => {
       const body = await readJson();
       record(state, { kind: 'rest', path, body, headers });
-      return { json: ok({ items: THEMES, count: THEMES.length, hasNextPage: false, refreshTime: Date.now() }) };
+      return { json: ok({ items: WEBCHAT_THEMES, count: WEBCHAT_THEMES.length, hasNextPage: false, refreshTime: Date.now() }) };
     }],
     ['POST', /^\/base\/theme\/v1\/item\/(.+)$/, async (m) => {
       record(state, { kind: 'rest', path, body: await readJson(), headers });
-      return { json: ok(THEMES.find((t) => t.id === decodeURIComponent(m[1])) ?? null) };
+      return { json: ok(webchatTheme(decodeURIComponent(m[1]))) };
     }],
     ['POST', /^\/base\/attachment\/v2\/message\/upload$/, async () => {
       let body;

@@ -14,7 +14,7 @@ const DOCS = {
   DisableInboundReason: 'mutation DisableInboundReason($id: String!) { disableInboundReason(id: $id) { success msg data } }',
   DeleteInboundReason: 'mutation DeleteInboundReason($id: String!) { deleteInboundReason(id: $id) { success msg data } }',
   CreateLabel: 'mutation CreateLabel($request: CreateLabelRequest!) { createLabel(request: $request) { success msg data { id name } } }',
-  ServiceNumberWebchatItem: 'query ServiceNumberWebchatItem($request: ServiceNumberWebchatItemRequest!) { serviceNumberWebchatItem(request: $request) { success msg data { serviceNumberId featureConfigJson floatWindowJson monitorRulesJson themeConfigJson webchatUrl } } }',
+  ServiceNumberWebchatItem: 'query ServiceNumberWebchatItem($request: ServiceNumberWebchatItemRequest!) { serviceNumberWebchatItem(request: $request) { success msg data { serviceNumberId sourceThemeId sourceThemeName featureConfigJson floatWindowJson monitorRulesJson themeConfigJson webchatUrl } } }',
   SaveServiceNumberWebchat: 'mutation SaveServiceNumberWebchat($request: SaveServiceNumberWebchatRequest!) { saveServiceNumberWebchat(request: $request) { success msg code data } }',
   UpdateLabel: 'mutation UpdateLabel($request: UpdateLabelRequest!) { updateLabel(request: $request) { success msg code data } }',
   PointAuthItem: 'query PointAuthItem($tenantId: String!) { pointAuthItem(tenantId: $tenantId) { success msg data { authorized status openId } } }',
@@ -114,6 +114,36 @@ test('web chat settings: a team without any reads empty texts and its address; a
     assert.match(refused.msg, /WebChat/);
   }
   assert.equal((await item()).floatWindowJson, floatWindowJson, 'a refused save changes nothing');
+});
+
+test('web chat icon and theme: an uploaded image is kept and named in the button\'s JSON, anything else refused; a system theme saved by id is named', async () => {
+  const upload = async (blob, filename) => {
+    const variables = { request: { serviceNumberId: 'sn-demo-1', floatWindowJson: '{"position":"left-bottom"}', featureConfigJson: '', monitorRulesJson: '[]', headerImage: null } };
+    const form = new FormData();
+    form.append('operations', JSON.stringify({ query: DOCS.SaveServiceNumberWebchat, operationName: 'SaveServiceNumberWebchat', variables }));
+    form.append('map', JSON.stringify({ 0: ['variables.request.headerImage'] }));
+    form.append('0', blob, filename);
+    const response = await fetch(`${ctx.backend.url}/graphql`, { method: 'POST', body: form, headers: { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT } });
+    return Object.values((await response.json()).data)[0];
+  };
+  const item = async () => (await op('ServiceNumberWebchatItem', { request: { serviceNumberId: 'sn-demo-1' } })).data;
+  const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==', 'base64');
+  assert.equal((await upload(new Blob([png], { type: 'image/png' }), 'icon.png')).data, true);
+  const floating = JSON.parse((await item()).floatWindowJson);
+  assert.equal(floating.position, 'left-bottom', 'the button\'s own fields kept');
+  assert.equal(floating.avatarUrl, floating.headerImage.url);
+  const served = await fetch(floating.headerImage.url);
+  assert.deepEqual(Buffer.from(await served.arrayBuffer()), png);
+
+  const refused = await upload(new Blob(['not a picture'], { type: 'text/plain' }), 'notes.txt');
+  assert.equal(refused.success, false);
+  assert.equal(JSON.parse((await item()).floatWindowJson).headerImage.url, floating.headerImage.url, 'a refused icon changes nothing');
+
+  const dark = (await ctx.api.post('/base/theme/v1/list', {}, { satoken: 'tok-demo' })).body.data.items.find((t) => t.name === '深色主題');
+  assert.equal(JSON.parse(dark.configJson).boxShadow.medium, '0 12px 32px rgba(0,0,0,0.12)');
+  assert.equal((await op('SaveServiceNumberWebchat', { request: { serviceNumberId: 'sn-demo-1', sourceThemeId: dark.id, themeConfigJson: dark.configJson, featureConfigJson: '', monitorRulesJson: '[]' } })).data, true);
+  const record = await op('ServiceNumberWebchatItem', { request: { serviceNumberId: 'sn-demo-1' } });
+  assert.deepEqual([record.data.sourceThemeId, record.data.sourceThemeName, record.data.themeConfigJson], [dark.id, '深色主題', dark.configJson]);
 });
 
 test('points: authorisation revoked and restored as the owner asks, audit records in pages of twenty, other teams refused', async () => {

@@ -20,6 +20,10 @@ const DOCS = {
   DeleteRobotServicePlainText: 'mutation DeleteRobotServicePlainText($request: RobotServiceDeletePlainTextRequest!) { deleteRobotServicePlainText(request: $request) { success msg code data } }',
   RobotServiceAttachmentProgress: 'query RobotServiceAttachmentProgress($request: RobotServiceAttachmentProgressRequest!) { robotServiceAttachmentProgress(request: $request) { success msg data } }',
   RobotServiceAssets: 'query RobotServiceAssets($request: RobotServiceAssetsRequest!) { robotServiceAssets(request: $request) { success msg data } }',
+  UploadRobotServiceAttachment: 'mutation UploadRobotServiceAttachment($request: UploadRobotServiceAttachmentRequest!) { uploadRobotServiceAttachment(request: $request) { success msg code data } }',
+  DownloadRobotServiceAttachment: 'query DownloadRobotServiceAttachment($request: RobotServiceDownloadAttachmentRequest!) { downloadRobotServiceAttachment(request: $request) { success msg code data } }',
+  RobotServicePromptConfig: 'query RobotServicePromptConfig($request: RobotServicePromptConfigRequest!) { robotServicePromptConfig(request: $request) { success msg data } }',
+  SaveRobotServicePromptConfig: 'mutation SaveRobotServicePromptConfig($request: RobotServicePromptConfigSaveRequest!) { saveRobotServicePromptConfig(request: $request) { success msg data } }',
   DeleteMyRobot: 'mutation DeleteMyRobot($request: MyRobotDeleteRequest!) { deleteMyRobot(request: $request) { success msg code } }',
 };
 
@@ -27,6 +31,14 @@ async function op(name, request) {
   const { status, body } = await ctx.api.post('/graphql', { query: DOCS[name], operationName: name, variables: { request } }, { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT });
   assert.equal(status, 200, JSON.stringify(body));
   return Object.values(body.data)[0];
+}
+async function uploadFile(blob, filename) {
+  const form = new FormData();
+  form.append('operations', JSON.stringify({ query: DOCS.UploadRobotServiceAttachment, operationName: 'UploadRobotServiceAttachment', variables: { request: { file: null } } }));
+  form.append('map', JSON.stringify({ 0: ['variables.request.file'] }));
+  form.append('0', blob, filename);
+  const response = await fetch(`${ctx.backend.url}/graphql`, { method: 'POST', body: form, headers: { satoken: 'tok-demo', 'x-tenant-id': DEMO_TENANT } });
+  return Object.values((await response.json()).data)[0];
 }
 // In seed order (the list itself runs by last change).
 const robots = async () => (await op('MyRobotList', { pricingCode: 'AI_LIMIT' })).data.items.sort((a, b) => a.id.localeCompare(b.id));
@@ -100,4 +112,29 @@ test('knowledge: a text is worked through by a task polled to done; bad entries 
   assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).data, true);
   assert.equal((await op('DeleteRobotServicePlainText', { content: '營業時間 9–18 點' })).code, 'KNOWLEDGE_NOT_FOUND');
   assert.deepEqual((await op('RobotServiceAssets', {})).data.urlContents.map((e) => [e.website_url, e.remark]), [['https://example.com/faq', '常見問題']]);
+});
+
+test('knowledge files: one is kept, processed over polls and downloaded as sent; too large or of a refused kind is not', async () => {
+  const body = '# 退貨說明\n七天內可退。\n';
+  const sent = await uploadFile(new Blob([body], { type: 'text/markdown' }), '退貨.md');
+  assert.equal(sent.success, true, sent.msg);
+  const polled = [];
+  for (let i = 0; i < 3; i += 1) polled.push((await op('RobotServiceAttachmentProgress', { taskId: sent.data.taskId })).data.tasks.find((t) => t.task_id === sent.data.taskId).progress_percent);
+  assert.deepEqual(polled, [40, 80, 100]);
+  const [file] = (await op('RobotServiceAssets', {})).data.uploadFiles;
+  assert.deepEqual([file.file_name, file.size], ['退貨.md', Buffer.byteLength(body)]);
+  const download = (await op('DownloadRobotServiceAttachment', { filePath: file.accessPath })).data;
+  assert.equal(download.fileName, '退貨.md');
+  assert.equal(await (await fetch(download.downloadUrl)).text(), body);
+  assert.equal((await op('DownloadRobotServiceAttachment', { filePath: 'robot-knowledge/nope' })).code, 'NOT_FOUND');
+
+  assert.equal((await uploadFile(new Blob([new Uint8Array(10 * 1024 * 1024 + 1)]), 'big.pdf')).code, 'FILE_TOO_LARGE');
+  assert.equal((await uploadFile(new Blob(['MZ']), 'setup.exe')).code, 'FILE_TYPE_REFUSED');
+  assert.deepEqual((await op('RobotServiceAssets', {})).data.uploadFiles.map((f) => f.file_name), ['退貨.md']);
+});
+
+test('role settings: saved as sent and read back', async () => {
+  const promptConfig = { schemaVersion: 1, persona: 'sales', background: 'product', tone: 'formal', contentSize: 'short', greetingText: '您好', thanksText: '', noAnswerText: '', answerStyle: '', domainTerms: { userLabel: '會員', serviceLabel: '' } };
+  assert.equal((await op('SaveRobotServicePromptConfig', { promptConfig })).success, true);
+  assert.deepEqual((await op('RobotServicePromptConfig', {})).data.promptConfig, promptConfig);
 });

@@ -415,12 +415,14 @@ test('a merged room refuses new messages with ROOM_MERGED and names its target; 
   }
 });
 
-test('the mini-app catalogue answers the team\'s desktop app for the room header, and nothing for another device', async () => {
+test('the mini-app catalogue answers the team\'s desktop apps, those it serves at its own address, and no phone app', async () => {
   const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
-  assert.deepEqual(desktop.data, {
+  assert.deepEqual(desktop.data[0], {
     id: 'nubo-customer-card', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: `${backend.url}/nubo/customer-card.html`,
   });
-  assert.equal((await op('NuboListOne', { supportDevice: 'Mobile' })).data, null);
+  assert.deepEqual([...new Set(desktop.data.map((app) => app.displayType))].sort(), ['Embed', 'Popup', 'frame', 'room']);
+  assert.ok(desktop.data.every((app) => app.supportDevice === 'Desktop'));
+  assert.deepEqual((await op('NuboListOne', { supportDevice: 'Mobile' })).data.map((app) => app.id), ['nubo-mobile-only']);
 });
 
 test('the backend serves the demonstration mini-app and its SDK, and nothing else under their folder', async () => {

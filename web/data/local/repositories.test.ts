@@ -305,7 +305,7 @@ describe('tenant, search history and mini-apps', () => {
     ['an app for the web', { id: 'app-2', name: '網頁', supportDevice: 'Web' }, []],
     ['an entry without id', { name: '沒有 id', supportDevice: 'Desktop' }, []],
   ])('the mini-app catalogue holds %s only when it is a desktop app with an id', async (_name, data, expected) => {
-    await kit.api.backend.control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } });
+    await kit.api.backend.control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: [data] } });
     const items = await new NuboRuntimeRepository().listRuntimeItems();
     expect(items.map((i) => ({ id: i.id, name: i.name, title: i.title, url: i.url }))).toEqual(expected);
     expect((await kit.api.operations('NuboListOne')).map((e) => e.variables)).toEqual([{ supportDevice: 'Desktop' }]);

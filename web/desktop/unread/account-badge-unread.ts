@@ -19,6 +19,7 @@ export class AccountBadgeUnread {
   private waiting: number | null = null;
   private inFlight: number | null = null;
   private running: Promise<void> | null = null;
+  private notices = 0;
 
   constructor(private readonly push: Push = DesktopWindowBridge.updateUnreadCount) {}
 
@@ -31,7 +32,16 @@ export class AccountBadgeUnread {
   }
 
   syncFromSocketBadge(count: unknown, options: SyncOptions = {}): Promise<number> {
+    this.notices += 1;
     return this.syncUnreadCount(count, options);
+  }
+
+  /**
+   * How many notices brought a total so far. A reading of the team list that saw this number change while
+   * it ran may be older than the last notice, whose total is then the newer one.
+   */
+  noticeCount(): number {
+    return this.notices;
   }
 
   /** Resolves with the normalised total once it (or a newer total) has been handed over. */

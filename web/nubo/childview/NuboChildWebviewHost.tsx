@@ -1,5 +1,5 @@
 // One mini-app in a child webview laid over this element's place in the page, with its own host.
-import { useMemo, useRef } from 'react';
+import { useEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { NuboHostItem } from '../host/nubo-host';
 import { createScreenHost, type NuboScreenInputs } from '../nubo-screen-host';
@@ -13,13 +13,15 @@ interface Props extends NuboScreenInputs {
   suspended?: boolean;
 }
 
-export function NuboChildWebviewHost({ item, opener, getRoom, callbacks, suspended = false }: Props) {
+export function NuboChildWebviewHost({ item, suspended = false, ...inputs }: Props) {
   const { t } = useTranslation('nubo');
   const element = useRef<HTMLDivElement>(null);
-  const latest = useRef<NuboScreenInputs>({ opener, getRoom, callbacks });
-  latest.current = { opener, getRoom, callbacks };
+  const latest = useRef<NuboScreenInputs>(inputs);
+  latest.current = inputs;
   const covered = useChildWebviewCover((s) => s.covers.length > 0);
+  // A page of another site: never given the session token.
   const router = useMemo(() => createScreenHost(item, latest, false), [item]);
+  useEffect(() => () => router.dispose(), [router]);
   const label = nuboChildWebviewLabel(item.id);
   const status = useChildWebviewGlue({ element, label, url: item.url, router, suspended: suspended || covered });
 

@@ -32,8 +32,9 @@ export interface ChatFacade {
   prefetchRoomMessagesBatch?(roomIds: string[]): Promise<unknown>;
   getRoomById(roomId: string, options?: { refresh?: boolean }): Promise<ChatRoom | null>;
   updateRoomState(roomId: string, patch: Record<string, unknown>): Promise<void>;
-  subscribeAllRoomMessages(handler: (message: ChatMessage) => void): Unsubscribe;
-  subscribeRoomMessages(roomId: string, handler: (message: ChatMessage) => void): Unsubscribe;
+  /** The handler gets the messages handled together (a stored batch) in one call, in arrival order. */
+  subscribeAllRoomMessages(handler: (messages: readonly ChatMessage[]) => void): Unsubscribe;
+  subscribeRoomMessages(roomId: string, handler: (messages: readonly ChatMessage[]) => void): Unsubscribe;
   subscribeRoomMessageAcks(roomId: string, handler: (ack: MessageAck) => void): Unsubscribe;
   /** Every send the backend answered, also one that came after the send had timed out here. */
   onSendAcknowledged?(listener: (ack: MessageAck & { roomId: string }) => void): Unsubscribe;

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ChatRoom } from '@/data/records';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
 import { SEND_TIMEOUT_MS } from './message-actions';
@@ -179,6 +180,52 @@ describe('realtime', () => {
     expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '哈囉', messageSource: 'customer' });
   });
 
+  // A list read answers the rooms as they stood when it began; a push and a read applied meanwhile are newer.
+  it.each([
+    ['a local reload', (answer: Promise<ChatRoom[]>) => {
+      scripted.data.chat.listMyChatRooms = () => answer;
+      return store().loadRooms({ silent: true });
+    }],
+    ['a server refresh', (answer: Promise<ChatRoom[]>) => {
+      scripted.data.pages.processingPage = () => answer.then((rooms) => ({ rooms, weight: 0, totalCount: rooms.length, hasNextPage: false }));
+      return store().refreshFromServer();
+    }],
+  ])('%s that began before a push and a read lands without undoing them', async (_, reload) => {
+    // Named rooms: the push asks for no room refresh of its own.
+    useChatStore.setState({ rooms: store().rooms.map((r) => ({ ...r, name: `${r.id} 客戶`, ...(r.id === 'r2' ? { unreadCount: 3, isRead: false } : {}) })) });
+    let answer!: (rooms: ChatRoom[]) => void;
+    const landing = reload(new Promise((done) => { answer = done; }));
+    scripted.push(messageOf('m-new', { text: '新訊息', createdAt: Date.parse('2026-03-01T00:00:00Z') }));
+    await store().markRoomAsRead('r2');
+    answer([roomOf('r1', { unreadCount: 1, lastMessage: '舊的' }), roomOf('r2', { unreadCount: 3, isRead: false, name: '新名字' })]);
+    await landing;
+    expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '新訊息' });
+    expect(room('r2')).toMatchObject({ unreadCount: 0, isRead: true, name: '新名字' });
+    expect(store().rooms[0]!.id).toBe('r1');
+    // A read begun after them takes its answer as it stands.
+    const fresh = [roomOf('r1', { unreadCount: 5, lastMessage: '新訊息', updateTime: '2026-03-01T00:00:00.000Z' }), roomOf('r2')];
+    scripted.data.chat.listMyChatRooms = async () => fresh;
+    await store().loadRooms({ silent: true });
+    expect(room('r1')!.unreadCount).toBe(5);
+  });
+
+  it('a batch is one store update: unread raised once per new id, the newest preview, the held messages merged once', () => {
+    // named rooms: a room named by its id is fetched again, which is an update of its own
+    useChatStore.setState({ rooms: store().rooms.map((r) => ({ ...r, name: `客戶 ${r.id}` })) });
+    void store().openWindow('r2');
+    let updates = 0;
+    const stop = useChatStore.subscribe(() => void (updates += 1));
+    scripted.push(messageOf('b1'), messageOf('b2', { roomId: 'r2' }), messageOf('b1'), messageOf('b3'));
+    stop();
+    expect(updates).toBe(1);
+    expect(room('r1')).toMatchObject({ unreadCount: 3, lastMessage: 'b3' });
+    // r2's window holds its own feed (subscribed for the open window): the all-rooms feed only patches it
+    expect(room('r2')!.unreadCount ?? 0).toBe(0);
+    scripted.feeds.rooms.get('r2')!([messageOf('b2', { roomId: 'r2' }), messageOf('b4', { roomId: 'r2' })]);
+    expect(store().messages.r2!.map((m) => m.id)).toEqual(['b2', 'b4']);
+    expect(room('r2')).toMatchObject({ unreadCount: 2, lastMessage: 'b4' });
+  });
+
   it('a message for a task room lands in the room whose business id it names', () => {
     useChatStore.setState({ rooms: [...store().rooms, roomOf('task-room', { businessId: 'biz-9', roomType: 'BUSINESS' })] });
     scripted.push(messageOf('m5', { roomId: 'biz-9' }));
@@ -189,7 +236,7 @@ describe('realtime', () => {
     useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
     void store().openWindow('r1');
     store().setActiveWindow('r1');
-    scripted.feeds.rooms.get('r1')!(messageOf('m7'));
+    scripted.feeds.rooms.get('r1')!([messageOf('m7')]);
     scripted.push(messageOf('m7'));
     expect(room('r1')!.unreadCount).toBe(0);
     useChatStore.setState({ messages: { r1: [...store().messages.r1!, messageOf('local-1', { sender: 'me', status: 'sending' })] } });
@@ -367,7 +414,7 @@ describe('sending', () => {
   it('a failed upload that already arrived through realtime is dropped instead of marked failed', async () => {
     void store().openWindow('r1');
     scripted.script.send = () => {
-      scripted.feeds.rooms.get('r1')!(messageOf('srv-img', { sender: 'me', type: 'image', attachment: { fileId: 'f1' } }));
+      scripted.feeds.rooms.get('r1')!([messageOf('srv-img', { sender: 'me', type: 'image', attachment: { fileId: 'f1' } })]);
       return Promise.reject(new Error('network'));
     };
     await store().sendMessage({ roomId: 'r1', type: 'image', attachment: { fileId: 'f1' } });

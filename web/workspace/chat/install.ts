@@ -6,6 +6,8 @@ import { getDbClient } from '@/data/database';
 import { syncLineGroupRooms } from '@/data/sync/line-group-rooms';
 import { backendRoomPages, installChatData, type AuthFacade, type ChatFacade, type CrmFacade } from './chat-data';
 import { useChatStore } from './chat-store';
+import { installNuboChatAccess } from '@/nubo/host/nubo-chat-access';
+import { nuboChatAccess } from './nubo-chat-access';
 
 const pages = backendRoomPages(getDbClient, async (options) => syncLineGroupRooms(await getDbClient(), options));
 
@@ -14,5 +16,6 @@ export function installChatStore(client: () => { chat: ChatFacade; crm: CrmFacad
     const { chat, crm, auth } = client();
     return { chat, crm, auth, pages };
   });
+  installNuboChatAccess(nuboChatAccess);
   registerAutomationHooks({ chatStore: () => useChatStore });
 }

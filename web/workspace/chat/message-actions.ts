@@ -15,6 +15,7 @@ import { createPlaceholderRoom, isServiceRoom, messageSourceOf } from '@/data/re
 import { applyServiceCheck, HANDOVER_EVENTS, previewFromNewest, type ServiceCheck } from './session-rules';
 import { currentEpoch, currentRole, currentScopeSession, currentUserId } from './session-view';
 import { sortRooms } from '../rooms/room-merge';
+import { noteLiveChange } from '../rooms/live-room-changes';
 
 const TAG = '[ChatStore]';
 export const MESSAGE_PAGE_SIZE = 50;
@@ -289,6 +290,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
       };
       const handover = !!input.event && HANDOVER_EVENTS.includes(input.event.eventName);
       const unknownRoom = !api.get().rooms.some((r) => r.id === roomId);
+      noteLiveChange(roomId);
       api.write(epoch, (s) => {
         const rooms = s.rooms.some((r) => r.id === roomId) ? s.rooms : [...s.rooms, createPlaceholderRoom(roomId)];
         return {
@@ -339,6 +341,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
     async deleteMessage(roomId, messageId) {
       const epoch = currentEpoch();
       await chatData().chat.deleteMessageLocally(roomId, messageId);
+      noteLiveChange(roomId);
       api.write(epoch, (s) => {
         const rest = (s.messages[roomId] ?? []).filter((m) => m.id !== messageId);
         return { messages: withEntry(s.messages, roomId, rest), rooms: s.rooms.map(previewFromNewest(roomId, rest)) } as Partial<S>;
@@ -348,6 +351,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
     async recallMessage(roomId, messageId) {
       const epoch = currentEpoch();
       await chatData().chat.recallMessage(roomId, messageId);
+      noteLiveChange(roomId);
       api.write(epoch, (s) => {
         const list = (s.messages[roomId] ?? []).map((m) => {
           if (m.id !== messageId) return m;
@@ -366,6 +370,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
       const epoch = currentEpoch();
       await chatData().chat.markRoomAsRead(roomId);
       const read = (r: ChatRoom): ChatRoom => (r.id === roomId ? { ...r, unreadCount: 0, isRead: true, ...(last ? { lastReadMessageId: last.id } : {}) } : r);
+      noteLiveChange(roomId);
       api.write(epoch, (st) => ({
         rooms: st.rooms.map(read), robotRooms: st.robotRooms.map(read), lineGroupRooms: st.lineGroupRooms.map(read),
         ...(st.roomSnapshotsById[roomId] ? { roomSnapshotsById: { ...st.roomSnapshotsById, [roomId]: read(st.roomSnapshotsById[roomId]!) } } : {}),

@@ -1,8 +1,10 @@
 // Messages as they arrive: the all-rooms feed (room lists, unread, the alert decision), one message
 // and one acknowledgement subscription per open window, and the reference count that keeps the feed
-// alive while any screen wants it. A message id raises a room's unread count at most once.
+// alive while any screen wants it. A batch of messages is one store update; a message id raises a
+// room's unread count at most once.
 import type { ChatMessage } from '@/data/records';
 import { messageNotifier, type MessageNotifier } from '@/desktop/notify/message-notifier';
+import type { Decision } from '@/desktop/notify/notification-decision';
 import { chatData, type Unsubscribe } from './chat-data';
 import { withEntry, type ChatStateData, type StoreApi } from './chat-state';
 import { applyAck, mergeMessages, type MessageAck } from './message-merge';
@@ -13,6 +15,7 @@ import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom, previewFromNewest, targetRoomIdOf } from './session-rules';
 import { currentEpoch, isOwnId } from './session-view';
 import type { RoomListActions } from '../rooms/room-list-actions';
+import { noteLiveChange } from '../rooms/live-room-changes';
 
 const TAG = '[ChatStore]';
 const COUNTED_LIMIT = 5000;
@@ -65,6 +68,16 @@ function firstDelivery(id: string): boolean {
 
 const ROOM_FALLBACK_NAMES = new Set(['未知客戶']);
 
+/** One message of a batch: the room it lands in, and how it applies there. */
+interface Applied {
+  message: ChatMessage;
+  targetId: string;
+  /** Only its session change applies (its room's window applies it in full). */
+  patchOnly: boolean;
+  /** Its id is new to this session: it may raise the unread count. */
+  countUnread: boolean;
+}
+
 export function createRealtimeActions<S extends ChatStateData & RealtimeActions & MessageActions & RoomListActions & WindowActions>(
   api: StoreApi<S>,
   notifier: MessageNotifier = messageNotifier,
@@ -77,27 +90,38 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       ROOM_FALLBACK_NAMES.has(name) || (!room.avatar && !room.contactId && !room.customerId);
   }
 
-  function applyToLists(message: ChatMessage, targetId: string, options: { patchOnly?: boolean } = {}) {
-    const epoch = currentEpoch();
-    // Only a full application may raise the unread count; a session-only pass leaves the id for it.
-    const countUnread = options.patchOnly ? false : firstDelivery(message.id);
-    api.write(epoch, (s) => applyMessageToLists(s, targetId, { ...message, roomId: targetId }, {
-      active: s.activeWindowId === targetId, countUnread, isMe: isOwnId,
-    }, options) as Partial<S>);
-    if (!options.patchOnly) readInActiveWindow(message, targetId);
+  /**
+   * Messages applied in one store update, so a stored batch renders once: each message in turn to the room
+   * lists (preview, unread, session change), and the held messages of a room merged once with all of its new
+   * ones. `hold` says which target rooms keep the messages themselves.
+   */
+  function applyAll(applied: readonly Applied[], hold: (s: S, targetId: string) => boolean): void {
+    if (applied.length === 0) return;
+    for (const { targetId } of applied) noteLiveChange(targetId);
+    api.write(currentEpoch(), (s) => {
+      let lists: Pick<S, 'rooms' | 'robotRooms'> = { rooms: s.rooms, robotRooms: s.robotRooms };
+      const held = new Map<string, ChatMessage[]>();
+      for (const { message, targetId, patchOnly, countUnread } of applied) {
+        const target = { ...message, roomId: targetId };
+        const rooms = { ...lists, lineGroupRooms: s.lineGroupRooms, roomSnapshotsById: s.roomSnapshotsById };
+        lists = applyMessageToLists(rooms, targetId, target, { active: s.activeWindowId === targetId, countUnread, isMe: isOwnId }, { patchOnly }) as typeof lists;
+        if (!patchOnly && hold(s, targetId)) held.set(targetId, [...(held.get(targetId) ?? []), target]);
+      }
+      let messages = s.messages;
+      for (const [roomId, list] of held) messages = withEntry(messages, roomId, mergeMessages(messages[roomId] ?? [], list));
+      return { ...lists, ...(held.size > 0 ? { messages } : {}) } as Partial<S>;
+    });
+    readInActiveWindow(applied);
   }
 
-  /** A message someone else wrote into the active window of a room that is not a customer's is read, on the backend too. */
-  function readInActiveWindow(message: ChatMessage, targetId: string): void {
+  /** Someone else's message in the active window of a room that is not a customer's reads that room, on the backend too. */
+  function readInActiveWindow(applied: readonly Applied[]): void {
     const s = api.get();
-    if (s.activeWindowId !== targetId || message.sender === 'me' || message.sender === 'system' || isOwnId(message.senderId)) return;
-    const room = findHeldRoom(s, targetId);
+    const read = applied.some(({ message, targetId, patchOnly }) =>
+      !patchOnly && targetId === s.activeWindowId && message.sender !== 'me' && message.sender !== 'system' && !isOwnId(message.senderId));
+    const room = read && s.activeWindowId ? findHeldRoom(s, s.activeWindowId) : undefined;
     if (!room || isServiceRoom(room)) return;
-    s.markRoomAsRead(targetId).catch((error: unknown) => console.warn(TAG, 'mark active room read failed', { roomId: targetId, error }));
-  }
-
-  function mergeIntoRoom(targetId: string, message: ChatMessage) {
-    api.write(currentEpoch(), (s) => ({ messages: withEntry(s.messages, targetId, mergeMessages(s.messages[targetId] ?? [], [{ ...message, roomId: targetId }])) }) as Partial<S>);
+    s.markRoomAsRead(room.id).catch((error: unknown) => console.warn(TAG, 'mark active room read failed', { roomId: room.id, error }));
   }
 
   /**
@@ -109,34 +133,62 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
       const list = s.messages[targetId];
       if (!list?.some((m) => m.id === message.id)) return {};
+      noteLiveChange(targetId);
       const next = list.map((m) => (m.id === message.id ? { ...message, roomId: targetId } : m));
       return { messages: withEntry(s.messages, targetId, next), rooms: s.rooms.map(previewFromNewest(targetId, next)) } as Partial<S>;
     });
   }
 
-  function onAnyMessage(message: ChatMessage): void {
-    if (message.type === 'recall') {
-      recallInPlace(message);
-      return;
+  /** The alerts of a batch: each message notifies as decided, the sound rings once. */
+  function alert(alerts: ReadonlyArray<[ChatMessage, Decision]>): void {
+    let rang = false;
+    for (const [message, decision] of alerts) {
+      void notifier.deliver(message, rang ? { ...decision, sound: false } : decision);
+      rang ||= decision.sound;
     }
+  }
+
+  /**
+   * The all-rooms feed. A message for a room whose window is open only brings its session change here (the
+   * window's own subscription applies it in full); the others raise their room's unread count and preview. A
+   * room the lists do not hold well is fetched once per batch.
+   */
+  function onAnyMessages(messages: readonly ChatMessage[]): void {
     try {
       const before = api.get();
-      const decision = notifier.decide(message, before.activeWindowId);
-      const ownRoomOpen = before.openWindows.includes(message.roomId);
-      const targetId = targetRoomIdOf(message.roomId, before, before.openWindows);
-      const refresh = needsRefresh(targetId);
-      if (ownRoomOpen) {
-        applyToLists(message, targetId, { patchOnly: true });
-      } else {
-        applyToLists(message, targetId);
-        // Messages held for a room stay current, open window or not: opening it later shows what it holds.
-        if (before.openWindows.includes(targetId) || before.messages[targetId]) mergeIntoRoom(targetId, message);
+      const applied: Applied[] = [];
+      const alerts: Array<[ChatMessage, Decision]> = [];
+      const refresh = new Set<string>();
+      for (const message of messages) {
+        if (message.type === 'recall') {
+          recallInPlace(message);
+          continue;
+        }
+        alerts.push([message, notifier.decide(message, before.activeWindowId)]);
+        const patchOnly = before.openWindows.includes(message.roomId);
+        const targetId = targetRoomIdOf(message.roomId, before, before.openWindows);
+        if (needsRefresh(targetId)) refresh.add(targetId);
+        // Only a full application may raise the unread count; a session-only pass leaves the id for it.
+        applied.push({ message, targetId, patchOnly, countUnread: !patchOnly && firstDelivery(message.id) });
       }
-      void notifier.deliver(message, decision);
-      if (refresh) void api.get().refreshRoom(targetId);
+      // Messages held for a room stay current, open window or not: opening it later shows what it holds.
+      applyAll(applied, (s, targetId) => s.openWindows.includes(targetId) || !!s.messages[targetId]);
+      alert(alerts);
+      for (const roomId of refresh) void api.get().refreshRoom(roomId);
     } catch (error) {
-      console.warn(TAG, 'error handle realtime message', { messageId: message?.id, error });
+      console.warn(TAG, 'error handle realtime messages', { messageIds: messages.map((m) => m?.id), error });
     }
+  }
+
+  /** An open window's own feed: its messages held and applied in full. */
+  function onRoomMessages(messages: readonly ChatMessage[]): void {
+    const s = api.get();
+    const applied: Applied[] = [];
+    for (const message of messages) {
+      if (message.type === 'recall') recallInPlace(message);
+      else applied.push({ message, targetId: targetRoomIdOf(message.roomId, s, s.openWindows), patchOnly: false, countUnread: firstDelivery(message.id) });
+    }
+    applyAll(applied, () => true);
   }
 
   function applyAckToRoom(roomId: string, ack: MessageAck): void {
@@ -156,13 +208,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
     if (live.rooms.has(roomId)) return;
     const { chat } = chatData();
     const stops = [
-      chat.subscribeRoomMessages(roomId, (message) => {
-        if (message.type === 'recall') return recallInPlace(message);
-        const s = api.get();
-        const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
-        mergeIntoRoom(targetId, message);
-        applyToLists(message, targetId);
-      }),
+      chat.subscribeRoomMessages(roomId, onRoomMessages),
       chat.subscribeRoomMessageAcks(roomId, (ack) => applyAckToRoom(roomId, ack)),
     ];
     live.rooms.set(roomId, stops);
@@ -176,7 +222,7 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
   const actions: RealtimeActions = {
     ensureRealtime() {
       const { chat } = chatData();
-      if (!live.all) live.all = chat.subscribeAllRoomMessages(onAnyMessage);
+      if (!live.all) live.all = chat.subscribeAllRoomMessages(onAnyMessages);
       // A send answered after it had timed out here turns its failed copy sent, open window or not.
       if (!live.sends && chat.onSendAcknowledged) live.sends = chat.onSendAcknowledged((ack) => applyAckToRoom(ack.roomId, ack));
       notifier.attach(async ({ roomId, messageId }) => {

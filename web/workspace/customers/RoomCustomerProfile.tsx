@@ -8,7 +8,7 @@ import { dataClient } from '@/data/data-client';
 import type { ChatRoom, CrmClient, CrmCustomer, TaskItem } from '@/data/records';
 import { DATA_SYNC_COMPLETE_EVENT } from '@/data/sync/events';
 import { isFavoriteOf } from './customer-rules';
-import { CustomerProfile } from './profile/CustomerProfile';
+import { CustomerProfile, type ExtraTab } from './profile/CustomerProfile';
 
 interface Loaded {
   record: CrmCustomer | null;
@@ -37,9 +37,11 @@ interface Props {
   room: ChatRoom | undefined;
   onClose?(): void;
   onNavigateToCustomerChatRoom?(roomId: string, expandPanel: boolean): void;
+  /** Tabs the container adds (the room's profile mini-app). */
+  extraTabs?: ExtraTab[];
 }
 
-export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom }: Props) {
+export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom, extraTabs }: Props) {
   const { t } = useTranslation('crm');
   const id = roomCustomerId(room);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
@@ -97,6 +99,7 @@ export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoo
       tasks={loaded?.tasks}
       hideCloseButton
       showMessageAction={false}
+      extraTabs={extraTabs}
       onNavigateToCustomerChatRoom={onNavigateToCustomerChatRoom}
       onToggleFavorite={async (next, favoriteId) => {
         if (next) await dataClient.crm.addFavoriteClient({ clientId: id });

@@ -18,8 +18,10 @@ import { pageUpdateChecker } from '@/desktop/update/update-checker';
 import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { MyProfileView } from '@/workspace/profile/MyProfileView';
 import { TodosView } from '@/workspace/todos/TodosView';
-import { EmptyView } from './views';
-import { hasMessagesQuery, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey } from './routes';
+import { NuboAppView } from '@/workspace/nubo/NuboAppView';
+import {
+  hasMessagesQuery, isAddressNow, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey,
+} from './routes';
 import { cleanOfflineCachesForTeam } from './offline-clean';
 import { logoutFromWorkspace } from './session-actions';
 import { Sidebar } from './Sidebar';
@@ -194,24 +196,24 @@ export function AppShell() {
   const restoresWindows = useCallback((id: string) => readMessagesViewState(messagesViewStateKey(accountKey, id)).openRoomIds.length > 0, [accountKey]);
   const autoTeamChat = useAutomaticTeamChat(teamId, view, location.search, openTeamChat, restoresWindows);
 
-  // The messages view's query is a one-time request: once the view took it, the keys leave the
-  // address (replacing the history entry), so going back or reloading does not open the room again.
+  // A view's query is a one-time request: once the view took it, the keys leave the address (replacing
+  // the history entry), so going back or reloading does not open it again. Only while the address is
+  // still the one the request came from: a request often finishes after the user went elsewhere, and
+  // replacing that newer entry would take the user back.
+  const takeKeysOut = useCallback(
+    (keys: readonly string[]) => {
+      if (!isAddressNow(location)) return;
+      const rest = withoutKeys(location.search, keys);
+      if (rest !== location.search) void navigate({ pathname: location.pathname, search: rest }, { replace: true });
+    },
+    [location, navigate],
+  );
   const openRequest = useMemo(() => (view === 'messages' ? messagesOpenRequest(new URLSearchParams(location.search)) : null), [view, location.search]);
-  const currentLocation = useRef(location);
-  currentLocation.current = location;
-  const openRequestHandled = useCallback(() => {
-    const { pathname, search } = currentLocation.current;
-    const rest = withoutKeys(search, VIEW_QUERY_KEYS.messages);
-    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
-  }, [navigate]);
+  const openRequestHandled = useCallback(() => takeKeysOut(VIEW_QUERY_KEYS.messages), [takeKeysOut]);
 
   // The task view's query names a task to open (one just made from a message); it leaves the address once taken.
   const requestedTaskId = view === 'task' ? new URLSearchParams(location.search).get('taskId') : null;
-  const taskRequestHandled = useCallback(() => {
-    const { pathname, search } = currentLocation.current;
-    const rest = withoutKeys(search, VIEW_QUERY_KEYS.task);
-    if (rest !== search) void navigate({ pathname, search: rest }, { replace: true });
-  }, [navigate]);
+  const taskRequestHandled = useCallback(() => takeKeysOut(VIEW_QUERY_KEYS.task), [takeKeysOut]);
   const keepTaskState = useCallback((next: TaskViewState) => {
     writeTaskViewState(next);
     setTaskState(next);
@@ -262,7 +264,7 @@ export function AppShell() {
   return (
     <div className="app-shell flex h-full min-h-screen" data-testid="workspace">
       <aside className="app-shell-sidebar shrink-0">
-        <Sidebar view={view} onNavigate={navigateTo} onOpenTeamPanel={openTeamPanel} />
+        <Sidebar view={view} nuboId={view === 'nubo' ? new URLSearchParams(location.search).get('nuboId') : null} onNavigate={navigateTo} onOpenTeamPanel={openTeamPanel} />
       </aside>
       <main className="app-shell-main flex min-w-0 flex-1 flex-col" data-testid="app-shell-main" data-view={view}>
         {online ? null : (
@@ -307,7 +309,7 @@ export function AppShell() {
           ) : view === 'db-debug' ? (
             <DbInspectorView />
           ) : (
-            <EmptyView view={view} />
+            <NuboAppView nuboId={new URLSearchParams(location.search).get('nuboId')} onOpenRoom={(roomId) => navigateTo('messages', { chatRoomId: roomId })} onClose={() => navigateTo('messages')} />
           )}
         </div>
       </main>

@@ -8,6 +8,8 @@ import { HeadAvatar } from '@/ui/HeadAvatar';
 import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
+import { SidebarMiniApps } from './SidebarMiniApps';
+import { sidebarItemStyle } from './sidebar-item';
 import { cn } from '@/ui/cn';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
@@ -46,11 +48,13 @@ export function CountBadge({ count, testId, className = '' }: { count: number; t
 
 export interface SidebarProps {
   view: ViewKey;
+  /** The mini-app the mini-app view shows. */
+  nuboId?: string | null;
   onNavigate(view: ViewKey, params?: Record<string, string>): void;
   onOpenTeamPanel(): void;
 }
 
-export function Sidebar({ view, onNavigate, onOpenTeamPanel }: SidebarProps) {
+export function Sidebar({ view, nuboId = null, onNavigate, onOpenTeamPanel }: SidebarProps) {
   const { t } = useTranslation('layout');
   const { status, error, user, teams, selectedTeamId, byNav, otherTenantUnread } = useSidebarStore();
   const load = useSidebarStore((s) => s.load);
@@ -121,13 +125,7 @@ export function Sidebar({ view, onNavigate, onOpenTeamPanel }: SidebarProps) {
             title={t(item.labelKey)}
             aria-current={active ? 'page' : undefined}
             className="relative flex flex-col items-center justify-center gap-0.5 text-[10px]"
-            style={{
-              width: frameSizes.navItemSize,
-              height: frameSizes.navItemSize,
-              borderRadius: frameSizes.navItemRadius,
-              background: active ? sidebarPalette.active : undefined,
-              color: active ? sidebarPalette.iconActive : sidebarPalette.icon,
-            }}
+            style={sidebarItemStyle(active)}
             onClick={() => onNavigate(item.id)}
             data-testid={`sidebar-nav-${item.id}`}
           >
@@ -137,6 +135,7 @@ export function Sidebar({ view, onNavigate, onOpenTeamPanel }: SidebarProps) {
           </button>
         );
       })}
+      <SidebarMiniApps activeId={view === 'nubo' ? nuboId : null} onOpen={(id) => onNavigate('nubo', { nuboId: id })} />
     </>,
   );
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TenantRelation } from '@/auth/records';
-import { messagesOpenRequest, navigationTarget, viewOfPath } from './routes';
+import { isAddressNow, messagesOpenRequest, navigationTarget, viewOfPath } from './routes';
 import { badgeText, hasOtherTenantUnread, selectTeamId, sidebarTeamOf, unreadByNavOf } from './sidebar-rules';
 import { accountKeyOf, parseTaskViewState, taskStateWithMode } from './view-state';
 
@@ -31,6 +31,18 @@ describe('navigation targets', () => {
     ['nubo', { nuboId: 'n' }, '/nubo', '?nuboId=n'],
   ] as const)('%s %j', (view, params, pathname, search) => {
     expect(navigationTarget(view, params)).toEqual({ pathname, search });
+  });
+});
+
+describe('whether the address is still the location of the last render', () => {
+  it.each([
+    ['#/messages?tenant=1', '/messages', '?tenant=1', true],
+    ['#/devtools/db', '/messages', '?tenant=1', false],
+    ['#/messages?chatRoomId=r2', '/messages', '?tenant=1', false],
+    ['#/messages', '/messages', '?tenant=1', false],
+    ['', '/', '', true],
+  ] as const)('%s against %s%s', (hash, pathname, search, now) => {
+    expect(isAddressNow({ pathname, search }, hash)).toBe(now);
   });
 });
 

@@ -74,6 +74,15 @@ export function hasMessagesQuery(query: URLSearchParams): boolean {
   return VIEW_QUERY_KEYS.messages.some((key) => query.has(key));
 }
 
+/**
+ * Whether the address is still `location`. The router renders a navigation a moment after the address
+ * changed (as a transition, which a busy page may hold back), so the location of the last render can
+ * already be one the user has left.
+ */
+export function isAddressNow(location: { pathname: string; search: string }, hash: string = window.location.hash): boolean {
+  return (hash.replace(/^#/, '') || '/') === `${location.pathname}${location.search}`;
+}
+
 /** The query without the named keys. */
 export function withoutKeys(search: string, keys: readonly string[]): string {
   const query = new URLSearchParams(search);

@@ -1,6 +1,7 @@
 // Opening the team panel brings its teams up to date: the summary of the selected team, the unread
 // counts of every team from the backend (a team the backend leaves without a count keeps its old
-// one), the session rebuilt with them, and the account badge told at once.
+// one), the session rebuilt with them, and the account badge told at once. A reading `overtaken` by a
+// newer count on its way is left unapplied from there on.
 import { useAuthStore } from '@/auth/auth-store';
 import type { AuthSession, TenantRelation } from '@/auth/records';
 import { dataClient } from '@/data/data-client';
@@ -14,7 +15,7 @@ export function mergeUnreadCounts(teams: readonly TenantRelation[], fresh: reado
   return teams.map((team) => (counts.has(team.id) ? { ...team, unreadCount: counts.get(team.id) } : team));
 }
 
-export async function refreshTeamPanel(): Promise<void> {
+export async function refreshTeamPanel(overtaken: () => boolean = () => false): Promise<void> {
   void useSidebarStore.getState().refreshSummary();
   let fresh: TenantRelation[];
   try {
@@ -23,6 +24,7 @@ export async function refreshTeamPanel(): Promise<void> {
     console.warn(TAG, 'team panel refresh failed', error);
     return;
   }
+  if (overtaken()) return;
   const { isAuthenticated, user, token, authContext, tenantContext } = useAuthStore.getState();
   if (!isAuthenticated || !user || !token || !tenantContext) return;
   const tenants = mergeUnreadCounts(tenantContext.tenants, fresh);
@@ -31,5 +33,6 @@ export async function refreshTeamPanel(): Promise<void> {
   useAuthStore.getState().setSession(session);
   await dataClient.auth.persistSession(session).catch((error: unknown) => console.warn(TAG, 'store refreshed session failed', error));
   await useSidebarStore.getState().load(currentTenantId, { keepError: true });
+  if (overtaken()) return;
   await syncAccountBadgeUnreadFromTenantRelations(tenants, { force: true }).catch(() => undefined);
 }

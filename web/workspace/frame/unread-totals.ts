@@ -1,7 +1,10 @@
 // The account's unread totals read again from the backend: every team's count (the team panel), the
 // sidebar's counts, and the total of the launcher badge, tray and widget. They change without a notice
 // that carries them when a room is read, while the socket was down and on a team switch. Calls that come
-// while a reading runs share one more reading after it, so the last state always wins.
+// while a reading runs share one more reading after it, so the last state always wins. A new-message
+// notice carries newer totals than a reading sent before it: a reading it overtakes is dropped and
+// made again.
+import { accountBadgeUnread } from '@/desktop';
 import { refreshTeamPanel } from './team-panel';
 
 let running: Promise<void> | null = null;
@@ -15,7 +18,10 @@ export function readUnreadTotalsAgain(): Promise<void> {
   running = (async () => {
     do {
       again = false;
-      await refreshTeamPanel();
+      const notices = accountBadgeUnread.noticeCount();
+      const overtaken = () => accountBadgeUnread.noticeCount() !== notices;
+      await refreshTeamPanel(overtaken);
+      if (overtaken()) again = true;
     } while (again);
   })().finally(() => {
     running = null;

@@ -13,6 +13,7 @@ import {
   applyLocalOverlay, dropDeletedRooms, guardRobotPage, mergeIntoHeldList, mergeRoom, mergeRoomLists, roomTime, roomsForLog,
   sortRooms, upsertRoomsIntoLists,
 } from './room-merge';
+import { changedSince, forgetLiveChanges, keepLiveFields, liveMark } from './live-room-changes';
 import {
   effectiveScopeMember, listScopeKey, processingScopeKey, processingTraceId, readScopeCursor, readScopeHasMore, scopeSignatureOf,
   type ProcessingScope,
@@ -67,6 +68,7 @@ export function resetRoomListFlights(options: { keepMemo?: boolean } = {}): void
   if (!options.keepMemo) {
     flights.reinitRequest = 0;
     flights.prefetchMemo.clear();
+    forgetLiveChanges();
   }
 }
 
@@ -90,6 +92,20 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
   api: StoreApi<S>,
   hooks: { ensureRealtime(): void },
 ): RoomListActions {
+  /** Lands what a read begun at `mark` answered: rooms changed live since then keep their live preview and counts. */
+  function landRead(epoch: number, mark: number, update: (s: S) => Partial<S>): boolean {
+    return api.write(epoch, (s) => {
+      const out = update(s) as Partial<ChatStateData>;
+      const changed = changedSince(mark);
+      if (!changed.size) return out as Partial<S>;
+      const held = (roomId: string) => findHeldRoom(s, roomId);
+      for (const key of ['rooms', 'robotRooms', 'lineGroupRooms'] as const) {
+        const list = out[key];
+        if (list) out[key] = keepLiveFields(list, held, changed);
+      }
+      return out as Partial<S>;
+    });
+  }
 
   function processingPage(scope: ProcessingScope, weight: number, trace: { source: string; traceId?: string; scopeSignature?: string | null; memberId?: string | null }) {
     const session = currentScopeSession();
@@ -185,6 +201,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
     const previousGroups = api.get().lineGroupRooms.length;
     if (!heldBefore) api.write(epoch, { status: 'loading' } as Partial<S>);
     hooks.ensureRealtime();
+    const mark = liveMark();
     try {
       const groupPage = chat.listLineGroupChatRoomsWithPagination
         ? chat.listLineGroupChatRoomsWithPagination({ limit: ROOM_PAGE_SIZE })
@@ -198,7 +215,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       // A silent reload of a held list asks the server nothing afterwards: the robot rooms the last
       // server page named stay until the next server page, even when the local copy lacks them.
       const refreshFollows = !(options.silent && heldBefore);
-      const landed = api.write(epoch, (s) => ({
+      const landed = landRead(epoch, mark, (s) => ({
         rooms: dropDeletedRooms(applyLocalOverlay(mergeRoomLists(s.rooms, mine, robot, basic), mine)),
         robotRooms: sortRooms(dropDeletedRooms(refreshFollows ? robot : mergeRoomLists(s.robotRooms, robot))),
         lineGroupRooms: sortRooms(dropDeletedRooms(groupRooms)),
@@ -234,6 +251,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
     const doneKey = listScopeKey('done', session);
     const robotCursor = options.resetPagination ? 0 : readScopeCursor(state.robotRefreshTimeCursorByScope, robotKey, state.robotScopeKey, state.robotRefreshTimeCursor);
     const doneCursor = options.resetPagination ? 0 : readScopeCursor(state.doneRefreshTimeCursorByScope, doneKey, state.doneScopeKey, state.doneRefreshTimeCursor);
+    const mark = liveMark();
     try {
       const { pages, chat } = chatData();
       const [processing, done, robot, basic, mine] = await Promise.all([
@@ -245,7 +263,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       ]);
       const processingRooms = applyLocalOverlay(await hydrate(processing.rooms), mine);
       const doneRooms = applyLocalOverlay(await hydrate(done.rooms), mine);
-      const landed = api.write(epoch, (s) => {
+      const landed = landRead(epoch, mark, (s) => {
         const guarded = guardRobotPage(robot.rooms, s.rooms);
         logGuard(guarded.dropped);
         const incoming = mergeRoomLists(doneRooms, processingRooms, guarded.rooms, basic);
@@ -266,12 +284,13 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
   }
 
   async function processingOnce(scope: ProcessingScope, memberId: string | null, request: number, epoch: number, trace: { source: string; traceId?: string; scopeSignature?: string | null }): Promise<void> {
+    const mark = liveMark();
     try {
       const { pages, chat } = chatData();
       const [page, basic, mine] = await Promise.all([processingPage(scope, 0, { ...trace, memberId }), pages.basicRooms(), chat.listMyChatRooms()]);
       const rooms = applyLocalOverlay(await hydrate(page.rooms), mine);
       if (request !== flights.processingRequest) return;
-      api.write(epoch, (s) => ({
+      landRead(epoch, mark, (s) => ({
         rooms: dropDeletedRooms(applyLocalOverlay(mergeIntoHeldList(s.rooms, mergeRoomLists(rooms, basic), s.openWindows), mine)),
         ...processingWrite(scope, page, rooms.map((r) => r.id))(s),
         status: 'success',
@@ -306,6 +325,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
   async function refreshRoomOnce(roomId: string): Promise<void> {
     const epoch = currentEpoch();
     api.write(epoch, markHydration(roomId, 'loading'));
+    const mark = liveMark();
     try {
       const { chat } = chatData();
       const fresh = await chat.getRoomById(roomId, { refresh: true });
@@ -314,7 +334,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
         return;
       }
       const [hydrated] = applyLocalOverlay(await hydrate([fresh]), await chat.listMyChatRooms());
-      api.write(epoch, (s) => {
+      landRead(epoch, mark, (s) => {
         const held = findHeldRoom(s, roomId);
         let merged = mergeRoom(held, { ...hydrated!, hydrationStatus: 'hydrated' }, { preserveReadState: s.openWindows.includes(roomId) });
         if (held && held.lastMessage && !isPlaceholderPreview(held.lastMessage) && (!hydrated!.lastMessage || roomTime(hydrated!) < roomTime(held))) {
@@ -360,8 +380,9 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
 
     async loadRobotRooms() {
       const epoch = currentEpoch();
+      const mark = liveMark();
       const robot = await chatData().chat.listRobotChatRooms();
-      api.write(epoch, (s) => ({ robotRooms: sortRooms(robot), rooms: mergeRoomLists(s.rooms, robot) }) as Partial<S>);
+      landRead(epoch, mark, (s) => ({ robotRooms: sortRooms(robot), rooms: mergeRoomLists(s.rooms, robot) }) as Partial<S>);
     },
 
     refreshFromServer(options = {}) {
@@ -411,9 +432,10 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       if (!readScopeHasMore(s.processingHasMoreByScope, key, s.processingHasMore)) return;
       if (scope === 'mine' && !effectiveScopeMember(scope, session)) return;
       const cursor = readScopeCursor(s.processingWeightCursorByScope, key, s.processingScopeKey, s.processingWeightCursor);
+      const mark = liveMark();
       const page = await processingPage(scope, cursor, { source: 'chat-store-load-more-processing' });
       const rooms = applyLocalOverlay(await hydrate(page.rooms), await chatData().chat.listMyChatRooms());
-      api.write(epoch, (st) => {
+      landRead(epoch, mark, (st) => {
         const previous = st.processingScopeKey === key ? st.processingScopeSnapshot?.roomIds ?? [] : [];
         const heldIds = new Set(st.rooms.map((r) => r.id));
         const ids = [...new Set([...previous.filter((id) => heldIds.has(id)), ...rooms.map((r) => r.id)])];
@@ -430,8 +452,9 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       const key = listScopeKey('robot', currentScopeSession());
       if (!readScopeHasMore(s.robotHasMoreByScope, key, s.robotHasMore)) return;
       const cursor = readScopeCursor(s.robotRefreshTimeCursorByScope, key, s.robotScopeKey, s.robotRefreshTimeCursor);
+      const mark = liveMark();
       const page = await chatData().pages.robotPage({ pageSize: ROOM_PAGE_SIZE, refreshTime: cursor });
-      api.write(epoch, (st) => ({
+      landRead(epoch, mark, (st) => ({
         rooms: mergeIntoHeldList(st.rooms, page.rooms, st.openWindows),
         ...pagingWrite({ rooms: mergeIntoHeldList(st.robotRooms, page.rooms), refreshTime: finite(page.refreshTime) ? page.refreshTime : cursor, hasNextPage: page.hasNextPage }, null)(st),
       }) as Partial<S>);
@@ -443,9 +466,10 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       const key = listScopeKey('done', currentScopeSession());
       if (!readScopeHasMore(s.doneHasMoreByScope, key, s.doneHasMore)) return;
       const cursor = readScopeCursor(s.doneRefreshTimeCursorByScope, key, s.doneScopeKey, s.doneRefreshTimeCursor);
+      const mark = liveMark();
       const page = await chatData().pages.donePage({ pageSize: ROOM_PAGE_SIZE, refreshTime: cursor });
       const rooms = applyLocalOverlay(await hydrate(page.rooms), await chatData().chat.listMyChatRooms());
-      api.write(epoch, (st) => ({
+      landRead(epoch, mark, (st) => ({
         rooms: mergeIntoHeldList(st.rooms, rooms, st.openWindows),
         ...pagingWrite(null, { refreshTime: finite(page.refreshTime) ? page.refreshTime : cursor, hasNextPage: page.hasNextPage })(st),
       }) as Partial<S>);
@@ -467,6 +491,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
         const last = s.lineGroupRooms.at(-1);
         const cursor = last ? { updateTime: last.updateTime || last.time || '', id: last.id } : undefined;
         console.info('[LineGroupRooms][load-more-request]', { cursor });
+        const mark = liveMark();
         const { chat } = chatData();
         if (!chat.listLineGroupChatRoomsWithPagination) {
           console.warn('[LineGroupRooms][load-more] listLineGroupChatRoomsWithPagination not available');
@@ -476,7 +501,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
           chat.listLineGroupChatRoomsWithPagination({ limit: ROOM_PAGE_SIZE, ...(cursor ? { cursor } : {}) }),
           chat.countLineGroupChatRooms?.() ?? Promise.resolve(undefined),
         ]);
-        api.write(epoch, (st) => {
+        landRead(epoch, mark, (st) => {
           const before = st.lineGroupRooms.length;
           const lineGroupRooms = mergeIntoHeldList(st.lineGroupRooms, page.rooms);
           const total = finite(count) ? count : st.lineGroupTotalCountByScope[key] ?? st.lineGroupTotalCount ?? lineGroupRooms.length;
@@ -491,6 +516,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
 
     async reloadLineGroupRoomsFromDb() {
       const epoch = currentEpoch();
+      const mark = liveMark();
       try {
         const { chat } = chatData();
         const limit = Math.max(ROOM_PAGE_SIZE, api.get().lineGroupRooms.length);
@@ -500,7 +526,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
         ]);
         const key = listScopeKey('lineGroup', currentScopeSession());
         const total = Math.max(finite(count) ? count : page.rooms.length, page.rooms.length);
-        api.write(epoch, (st) => ({
+        landRead(epoch, mark, (st) => ({
           lineGroupRooms: sortRooms(dropDeletedRooms(mergeIntoHeldList(st.lineGroupRooms, page.rooms))),
           lineGroupTotalCount: total, lineGroupTotalCountByScope: { ...st.lineGroupTotalCountByScope, [key]: total }, lineGroupScopeKey: key,
         }) as Partial<S>);
@@ -595,6 +621,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
   };
 
   async function warmSecondaryLists(reinit: number, epoch: number): Promise<void> {
+    const mark = liveMark();
     try {
       const { pages, chat } = chatData();
       const [done, robot] = await Promise.allSettled([
@@ -607,7 +634,7 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
       const donePage = done.status === 'fulfilled' ? done.value : null;
       const robotPage = robot.status === 'fulfilled' ? robot.value : null;
       if (!donePage && !robotPage) return;
-      const landed = api.write(epoch, (s) => {
+      const landed = landRead(epoch, mark, (s) => {
         const guarded = robotPage ? guardRobotPage(robotPage.rooms, s.rooms) : null;
         if (guarded) logGuard(guarded.dropped);
         const incoming = mergeRoomLists(donePage?.rooms ?? [], guarded?.rooms ?? []);

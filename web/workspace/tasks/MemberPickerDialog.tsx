@@ -93,7 +93,7 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
         </>
       )}
     >
-      <div className="flex items-center gap-2 border-b" role="tablist">
+      <div className="flex items-center gap-2 border-b" role="tablist" aria-label={t('members.picker.typeAria')}>
         {(['team', 'assistants'] as const).map((key) => (
           <button key={key} type="button" role="tab" aria-selected={tab === key} className={cn('px-2 py-1.5 text-sm', tab === key ? 'border-b-2 border-indigo-500 text-indigo-600' : 'text-slate-500')} onClick={() => switchTab(key)} data-testid={`task-member-picker-tab-${key}`}>
             {key === 'team' ? t('members.picker.teamMembers') : t('members.picker.assistants')}
@@ -110,7 +110,7 @@ export function MemberPickerDialog({ open, task, onOpenChange, onJoin }: { open:
           {selected.map((p) => (
             <span key={p.id} className="flex items-center gap-1 rounded-full bg-slate-100 px-2 py-0.5 text-xs">
               {p.name}
-              <button type="button" aria-label={p.name} onClick={() => toggle(p)}><X className="size-3" /></button>
+              <button type="button" aria-label={t('members.picker.removeSelectedAria', { name: p.name })} onClick={() => toggle(p)}><X className="size-3" /></button>
             </span>
           ))}
         </div>

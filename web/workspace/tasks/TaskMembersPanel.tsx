@@ -62,6 +62,13 @@ export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove,
     );
   };
 
+  // A member who has no name yet is asked about without one, not as "確定移除 ？".
+  const confirmText = ({ kind, member }: NonNullable<Pending>) => {
+    const name = member.name.trim();
+    if (kind === 'transfer') return name ? t('members.transfer.namedDescription', { name }) : t('members.transfer.fallbackDescription');
+    return name ? t('members.remove.namedDescription', { name }) : t('members.remove.fallbackDescription');
+  };
+
   const confirm = async () => {
     if (!pending) return;
     if (pending.kind === 'transfer') {
@@ -105,7 +112,7 @@ export function TaskMembersPanel({ task, canTransfer, readOnly, onAdd, onRemove,
         open={pending !== null}
         onOpenChange={(open) => !open && setPending(null)}
         title={pending?.kind === 'transfer' ? t('members.transfer.title') : t('members.remove.title')}
-        description={pending?.kind === 'transfer' ? t('members.transfer.namedDescription', { name: pending.member.name }) : t('members.remove.namedDescription', { name: pending?.member.name ?? '' })}
+        description={pending ? confirmText(pending) : ''}
         confirmLabel={pending?.kind === 'transfer' ? t('members.transfer.confirm') : t('members.actions.remove')}
         testId="task-member-confirm"
         onConfirm={confirm}

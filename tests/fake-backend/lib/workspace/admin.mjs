@@ -5,6 +5,8 @@ import { metaOAuthHandlers } from './meta-oauth.mjs';
 import { broadcastHandlers } from './broadcasts.mjs';
 import { quotaHandlers } from './quota.mjs';
 import { refuse, withViewer } from './viewer.mjs';
+import { fileAddress, storeFile } from '../attachments.mjs';
+import { webchatTheme } from '../themes.mjs';
 
 const part = (tenant, name) => (tenant.admin[name] ??= {});
 const serviceNumberOf = (viewer, id) => {
@@ -16,6 +18,9 @@ const onlyOwner = (viewer) => {
   if (viewer.employee?.joinType !== 'Owner') refuse('只有團隊擁有者可以操作', 'FORBIDDEN');
 };
 /** A file the multipart reader placed in the request: its description, or none. */
+const MAX_KNOWLEDGE_FILE_BYTES = 10 * 1024 * 1024;
+const KNOWLEDGE_EXTENSIONS = new Set(['doc', 'docx', 'xls', 'xlsx', 'ppt', 'pptx', 'txt', 'md', 'jpg', 'jpeg', 'png', 'pdf']);
+const extensionOf = (name) => (/\.([^./\\]+)$/.exec(name)?.[1] ?? '').toLowerCase();
 const uploaded = (value) => (value && typeof value === 'object' && typeof value.filename === 'string' && typeof value.size === 'number' ? value : null);
 
 function robotAssets(tenant, serviceNumberId) {
@@ -187,13 +192,18 @@ export const adminHandlers = {
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
     return ok({ ...WEBCHAT_EMPTY, ...part(viewer.tenant, 'webchat')[sn.id], serviceNumberId: sn.id, tenantId: viewer.tenantId, webchatUrl: webchatUrlOf(viewer) });
   }),
-  SaveServiceNumberWebchat: withViewer((viewer, request) => {
+  // A new button icon is kept and served back; its address goes into the button's JSON, as the widget reads it.
+  SaveServiceNumberWebchat: withViewer((viewer, request, _variables, ctx) => {
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
     for (const [key, kind] of Object.entries(WEBCHAT_JSON)) if (!jsonOfKind(request[key], kind)) refuse(`WebChat 設定格式錯誤：${key}`, 'INVALID_JSON');
     const file = uploaded(request.headerImage);
+    if (file && !String(file.mimeType).startsWith('image/')) refuse('WebChat 圖示必須是圖片', 'INVALID_FILE');
     const previous = part(viewer.tenant, 'webchat')[sn.id] ?? {};
+    const icon = file && fileAddress(`http://${ctx.headers.host}`, storeFile(ctx.state, file));
+    const iconJson = icon && { floatWindowJson: JSON.stringify({ ...JSON.parse(request.floatWindowJson || '{}'), headerImage: { url: icon }, avatarUrl: icon }) };
+    const theme = webchatTheme(request.sourceThemeId);
     part(viewer.tenant, 'webchat')[sn.id] = {
-      ...previous, ...request, headerImage: undefined, headerImageId: file ? newId(viewer.ws, 'header') : previous.headerImageId ?? null,
+      ...previous, ...request, ...iconJson, headerImage: undefined, ...(theme && { sourceThemeName: theme.name }),
       serviceNumberId: sn.id, tenantId: viewer.tenantId, updateTime: nextMark(viewer.ws),
     };
     return ok(true);
@@ -263,17 +273,30 @@ export const adminHandlers = {
   DeleteRobotServicePlainText: deleteKnowledge('plainTextContents'),
   DeleteRobotServiceYoutubeLink: deleteKnowledge('youtubeContents'),
   DeleteRobotServiceFile: deleteKnowledge('uploadFiles'),
-  /** A knowledge file is taken in as a task that the service works through; progress shows it done. */
+  /**
+   * A knowledge file is kept (for its download) and worked through by a task whose progress rises with every
+   * poll. Files over 10 MB and kinds the robot cannot read are refused.
+   */
   UploadRobotServiceAttachment: withViewer((viewer, request) => {
     const file = uploaded(request.file);
-    if (!file) refuse('缺少檔案', 'FILE_REQUIRED');
+    if (!file || !Buffer.isBuffer(file.data)) refuse('缺少檔案', 'FILE_REQUIRED');
+    if (!KNOWLEDGE_EXTENSIONS.has(extensionOf(file.filename))) refuse('不支援此文件類型', 'FILE_TYPE_REFUSED');
+    if (file.size > MAX_KNOWLEDGE_FILE_BYTES) refuse('單個文件不超過 10MB', 'FILE_TOO_LARGE');
     const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
-    const at = nextMark(viewer.ws);
-    const entry = { id: newId(viewer.ws, 'knowledge-file'), file_id: newId(viewer.ws, 'file'), file_name: file.filename, size: file.size, update_at: at };
+    const fileId = storeFile(viewer.state, file);
+    const entry = { id: newId(viewer.ws, 'knowledge-file'), file_id: fileId, file_name: file.filename, size: file.size, accessPath: `robot-knowledge/${fileId}`, update_at: nextMark(viewer.ws) };
+    assets.uploadFiles = assets.uploadFiles.filter((f) => f.file_name !== file.filename);
     assets.uploadFiles.push(entry);
-    const task = { task_id: newId(viewer.ws, 'upload-task'), progress_percent: 100, task_status: 'Succeeded', latest_message: '已完成' };
+    const task = { task_id: newId(viewer.ws, 'upload-task'), progress_percent: 0, task_status: 'Processing', latest_message: '處理中' };
     assets.tasks.push(task);
-    return ok({ taskId: task.task_id, fileId: entry.file_id });
+    return ok({ taskId: task.task_id, fileId });
+  }),
+  /** A stored knowledge file's address (served by /files/<id>), by the access path its listing gave. */
+  DownloadRobotServiceAttachment: withViewer((viewer, request, _args, ctx) => {
+    const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
+    const entry = assets.uploadFiles.find((f) => f.accessPath === request.filePath);
+    if (!entry || !viewer.state.files.has(entry.file_id)) refuse('檔案不存在', 'NOT_FOUND');
+    return ok({ fileName: entry.file_name, downloadUrl: fileAddress(`http://${ctx.headers.host}`, entry.file_id) });
   }),
   RobotServiceAttachmentProgress: withViewer((viewer, request) => {
     const assets = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
@@ -313,8 +336,4 @@ export const adminHandlers = {
   DisableInboundReason: inboundReasonSwitch('Disable'),
   DeleteInboundReason: inboundReasonSwitch('Delete'),
   ...quotaHandlers,
-  TenantOrderList: withViewer((viewer, request) => {
-    const page = indexPage(viewer.ws, Object.values(part(viewer.tenant, 'orders')), { pageIndex: request.pageIndex, pageSize: request.pageSize, defaultPageSize: 20 });
-    return ok({ ...page, pageNo: page.pageIndex + 1, pageSize: Number(request.pageSize) || 20 });
-  }),
 };

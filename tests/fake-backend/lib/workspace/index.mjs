@@ -10,6 +10,7 @@ import { customerWrites } from './customer.mjs';
 import { envelopes } from './envelopes.mjs';
 import { decideMetaSession } from './meta-oauth.mjs';
 import { nuboHandlers } from './nubo.mjs';
+import { decidePayment, paymentHandlers } from './payments.mjs';
 import { peopleHandlers } from './people.mjs';
 import { accountsOfTenant, pushToAccounts, pushToTenant } from './push.mjs';
 import { SEEDS } from './seed.mjs';
@@ -18,7 +19,7 @@ import { workHandlers } from './work.mjs';
 
 export { attachBackend } from './push.mjs';
 
-export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...robotHandlers, ...adminMemberHandlers, ...nuboHandlers };
+export const workspaceHandlers = { ...chatRoomHandlers, ...chatMessageHandlers, ...chatServiceHandlers, ...crmHandlers, ...workHandlers, ...peopleHandlers, ...adminHandlers, ...robotHandlers, ...paymentHandlers, ...adminMemberHandlers, ...nuboHandlers };
 
 export function createWorkspace(seed = 'demo') {
   const make = SEEDS[seed];
@@ -65,6 +66,10 @@ export async function handleWorkspaceControl(state, action, url, body) {
     case 'POST meta-oauth': {
       const decided = decideMetaSession(ws, body);
       return decided.error ? bad(decided.error, decided.status) : { json: decided.session };
+    }
+    case 'POST payment': {
+      const decided = decidePayment(ws, body);
+      return decided.error ? bad(decided.error, decided.status) : { json: decided.order };
     }
     case 'POST seed':
       try {

@@ -1,5 +1,4 @@
-// The team's mini-app catalogue. The operation's answer holds one item (its schema types `data` as one
-// object): the first of the team's apps for the asked device.
+// The team's mini-app catalogue: every app of the team for the asked device.
 import { ok } from './store.mjs';
 import { withViewer } from './viewer.mjs';
 import { backendOf } from './push.mjs';
@@ -13,7 +12,7 @@ const absolute = (state, app) => {
 export const nuboHandlers = {
   NuboListOne: withViewer((viewer, _request, args) => {
     const device = typeof args.supportDevice === 'string' ? args.supportDevice : undefined;
-    const app = Object.values(viewer.tenant.nuboApps).find((a) => !device || a.supportDevice === device);
-    return ok(absolute(viewer.state, app) ?? null);
+    const apps = Object.values(viewer.tenant.nuboApps).filter((a) => !device || a.supportDevice === device);
+    return ok(apps.map((app) => absolute(viewer.state, app)));
   }),
 };

@@ -10,9 +10,10 @@ const AUDIT_KINDS = [
   { auditScene: 'OrderCompensation', quotaCode: 'BROADCAST_LIMIT', status: 'booked', pointChangeAmount: 12, remark: '' },
 ];
 
-/** The team's points state; the audit records are made once, newest last, four hours apart. */
-function pointsOf(tenant) {
+/** The team's points state (partner points start at 1000); the audit records are made once, newest last, four hours apart. */
+export function pointsOf(tenant) {
   const points = (tenant.admin.points ??= {});
+  points.quvex ??= 1000;
   points.audits ??= Array.from({ length: 45 }, (_, i) => ({
     id: `audit-${String(i + 1).padStart(2, '0')}`, category: 'points', sourceType: 'Teravo', title: '', subtitle: '',
     occurredAt: AUDIT_START + i * 4 * 3_600_000, createTime: AUDIT_START + i * 4 * 3_600_000, ...AUDIT_KINDS[i % AUDIT_KINDS.length],
@@ -34,6 +35,15 @@ const CHARGE_RULES = {
   'item-attachment-retention': [{ id: 'rule-att-1y', name: '附件延長 1 年', description: '可保存365天', unitPrice: 120, sort: 1, recommend: true }],
 };
 
+/** A retention charge rule by id with the quota item it extends. */
+export function chargeRuleOf(id) {
+  for (const [itemId, rules] of Object.entries(CHARGE_RULES)) {
+    const rule = rules.find((r) => r.id === id);
+    if (rule) return { rule, item: QUOTA_ITEMS.find((item) => item.itemId === itemId) };
+  }
+  return null;
+}
+
 const ownTeam = (viewer, tenantId) => {
   if (tenantId !== undefined && tenantId !== viewer.tenantId) refuse('團隊不存在', 'TENANT_NOT_FOUND');
 };
@@ -42,7 +52,7 @@ const onlyOwner = (viewer) => {
 };
 
 export const quotaHandlers = {
-  CurrentKovaPoint: withViewer((viewer) => ok({ currentKovaPoint: pointsOf(viewer.tenant).balance ?? 1200, teravoTenantId: `teravo-${viewer.tenantId}`, quvexPoint: 0 })),
+  CurrentKovaPoint: withViewer((viewer) => ok({ currentKovaPoint: pointsOf(viewer.tenant).balance ?? 1200, teravoTenantId: `teravo-${viewer.tenantId}`, quvexPoint: pointsOf(viewer.tenant).quvex })),
   PointAuthItem: withViewer((viewer, _r, args) => {
     ownTeam(viewer, args.tenantId);
     const { authorized, revoked } = pointsOf(viewer.tenant);

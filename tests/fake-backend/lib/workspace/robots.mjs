@@ -77,7 +77,7 @@ export const robotHandlers = {
     settingsOf(viewer.tenant)[sn.id] = saved;
     return ok(saved);
   }),
-  MyRobotList: withViewer((viewer, request) => ok({ ...cursorPage(viewer.ws, Object.values(viewer.tenant.robots), { refreshTime: request.refreshTime, pageSize: request.pageSize }), trialUsed: false })),
+  MyRobotList: withViewer((viewer, request) => ok({ ...cursorPage(viewer.ws, Object.values(viewer.tenant.robots), { refreshTime: request.refreshTime, pageSize: request.pageSize }), trialUsed: !!viewer.tenant.admin.trialUsed })),
   MyRobotActiveByRobotId: withViewer((viewer, request) => {
     const robot = Object.values(viewer.tenant.robots).find((r) => live(r) && r.robotId === request.robotId);
     return robot ? ok({ robotId: robot.robotId, expireTime: robot.expireTime, status: robot.status }) : failed('機器人不存在', 'ROBOT_NOT_FOUND', null);

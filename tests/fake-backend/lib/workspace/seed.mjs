@@ -4,6 +4,7 @@
 import { DEMO } from '../demo.mjs';
 import { emptyTenant, lastMessageOf } from './store.mjs';
 import { seedRobots } from './robots.mjs';
+import { seedNuboApps } from './nubo-seed.mjs';
 
 export const SECOND = {
   accountId: 'acc-demo-2',
@@ -139,18 +140,7 @@ export function demoWorkspace(now = Date.now()) {
     id: 'asst-1', tenantId: first.id, name: '客服機器人', description: '回答常見問題', avatarId: '', avatarUrl: '', source: 'Kova', status: 'Enable',
     paymentStatus: 'Paid', responseMode: 'Auto', webhookUrl: '', trial: false, expireTime: now + 30 * 86_400_000, serviceNumberId: DEMO.serviceNumberId, updateTime: tick(),
   };
-  // Desktop mini-apps for the header of service rooms: the demonstration customer card this backend serves
-  // (the catalogue answers the first app only) and an app of another site.
-  first.nuboApps['nubo-customer-card'] = {
-    id: 'nubo-customer-card', tenantId: first.id, name: 'customer-card', displayName: '客户名片', description: '目前房間的客戶', endPointUrl: '/nubo/customer-card.html',
-    supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
-    popupSize: null, createTime: now - 86_400_000, updateTime: now - 86_400_000,
-  };
-  first.nuboApps['nubo-order-lookup'] = {
-    id: 'nubo-order-lookup', tenantId: first.id, name: 'order-lookup', displayName: '訂單查詢', description: '依客戶查詢訂單', endPointUrl: 'https://apps.kova.example/order-lookup',
-    supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
-    popupSize: null, createTime: now - 86_400_000, updateTime: now - 86_400_000,
-  };
+  seedNuboApps(first, now);
   first.identities['ident-1'] = { id: 'ident-1', name: '示範客服（官方）', avatarId: '', serviceNumberId: DEMO.serviceNumberId, tenantId: first.id, type: 'Official', isDefault: true };
   first.labels['label-1'] = {
     id: 'label-1', name: 'VIP', description: '', color: '#F5A623', status: 'Enable', sourceType: 'Custom', type: 'Normal', tenantId: first.id,

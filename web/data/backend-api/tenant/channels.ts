@@ -56,10 +56,12 @@ export const unbindLineLoginChannel = unbind(channelOperations.unbindLineLoginCh
 export const unbindFacebookChannel = unbind(channelOperations.unbindFacebookChannel);
 export const unbindInstagramChannel = unbind(channelOperations.unbindInstagramChannel);
 
-/** Sends only what binding a page needs, never the rest of the caller's Facebook data. */
-export const bindFacebookChannel = (facebook: { serviceNumberId?: string; code?: string; accessToken?: string; name?: string }) =>
+const FACEBOOK_FIELDS = ['code', 'accessToken', 'name', 'pictureUrl', 'serviceNumberId'] as const;
+
+/** Binds a page with its part `facebookDto`, sending only what binding needs, never the rest of the caller's Facebook data. */
+export const bindFacebookChannel = ({ serviceNumberId, facebookDto }: { serviceNumberId?: string; facebookDto?: Obj }) =>
   confirmedMutation(channelOperations.bindFacebookChannel, {
-    request: { serviceNumberId: facebook.serviceNumberId, code: facebook.code, accessToken: facebook.accessToken, name: facebook.name },
+    request: { serviceNumberId, channelType: 'Facebook', facebookDto: Object.fromEntries(FACEBOOK_FIELDS.map((key) => [key, facebookDto?.[key]])) },
   });
 
 export const createMetaOAuthSession = async (request: Obj): Promise<Obj> =>

@@ -1,6 +1,7 @@
 // The team's robots and their knowledge: files, web sites, YouTube links and texts they answer from, upload
 // progress and the prompt settings.
 import { tenantOperations, type OperationRecord } from '../../../transport/operations';
+import type { ProgressOptions } from '@/transport/progress-post';
 import { isObj, num, text, type Obj } from '@/utilities/values';
 import { callOperation } from '../envelope';
 import { EMPTY_LIST, confirmedMutation, flagMutation, plainRead, readA, withOptionalFile } from './shapes';
@@ -46,9 +47,9 @@ export const deleteRobotServicePlainText = (request: Obj) => flagMutation(tenant
 export const deleteRobotServiceYoutubeLink = (request: Obj) => flagMutation(tenantOperations.deleteRobotServiceYoutubeLink, { request });
 export const deleteRobotServiceFile = (request: Obj) => flagMutation(tenantOperations.deleteRobotServiceFile, { request });
 
-/** Uploads a knowledge file: the file travels in the form part "request.file". */
-export async function uploadRobotServiceAttachment(request: Obj, file?: Blob | null): Promise<unknown> {
-  const data = (await withOptionalFile(tenantOperations.uploadRobotServiceAttachment, request, 'file', file)).data;
+/** Uploads a knowledge file: the file travels in the form part "request.file"; progress and cancelling are the caller's choice. */
+export async function uploadRobotServiceAttachment(request: Obj, file?: Blob | null, sending: ProgressOptions = {}): Promise<unknown> {
+  const data = (await withOptionalFile(tenantOperations.uploadRobotServiceAttachment, request, 'file', file, sending)).data;
   return isObj(data) ? data : !!data;
 }
 

@@ -2,6 +2,7 @@
 import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from '../../../transport/authExpiry';
 import { bffUpload, buildBusinessError, throwBusinessError, type Variables } from '../../../transport/bff';
 import type { OperationRecord } from '../../../transport/operations';
+import type { ProgressOptions } from '../../../transport/progress-post';
 import { isObj, type Obj } from '@/utilities/values';
 import { callOperation, type CallOptions, type Envelope } from '../envelope';
 
@@ -77,11 +78,11 @@ const rootField = (name: string) => name.charAt(0).toLowerCase() + name.slice(1)
  * A mutation that carries a file when one is given: the multipart request with the file in the form part
  * `request.<field>` and null in its place among the variables; without a file a plain request.
  */
-export async function withOptionalFile(operation: OperationRecord, request: Obj, field: string, file: Blob | null | undefined): Promise<Envelope> {
+export async function withOptionalFile(operation: OperationRecord, request: Obj, field: string, file: Blob | null | undefined, sending: ProgressOptions = {}): Promise<Envelope> {
   if (!file) return callOperation(operation, { request });
   const form = new FormData();
   form.append(`request.${field}`, file, (file as File).name ?? field);
-  const data = await bffUpload({ operationName: operation.operationName, query: operation.query, variables: { request: { ...request, [field]: null } }, body: form });
+  const data = await bffUpload({ operationName: operation.operationName, query: operation.query, variables: { request: { ...request, [field]: null } }, body: form, ...sending });
   const envelope = data[rootField(operation.operationName)];
   return isObj(envelope) ? envelope : {};
 }

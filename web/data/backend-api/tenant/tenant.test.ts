@@ -116,12 +116,13 @@ describe('shapes B to E', () => {
     expect(await addRoomMembers({ roomId: 'room-svc-2', memberIds: ['emp-none'] })).toEqual({ success: false, msg: '成員 emp-none 不存在', data: false, status: 200, code: 'MEMBER_NOT_FOUND' });
   });
 
-  test('C: channel binds answer true when they took and throw the backend\'s reason when refused; a Facebook bind sends only its four fields', async () => {
+  test('C: channel binds answer true when they took and throw the backend\'s reason when refused; a Facebook bind sends only its page\'s fields, nested as the backend reads them', async () => {
     expect(await getPersonalTenantChannelList('  ')).toEqual({ line: null, lineLogin: null, facebook: null, instagram: null });
     expect(await api.operations('PersonalTenantChannelList')).toEqual([]);
     expect(await bindLineChannel({ serviceNumberId: 'sn-demo-1', channelId: '1650', channelSecret: 's', messageTotalCount: 500, extra: { a: 1 } })).toBe(true);
-    expect(await bindFacebookChannel({ serviceNumberId: 'sn-demo-1', code: 'c', accessToken: 't', name: '粉專', ...{ pageSecret: 'x' } })).toBe(true);
-    expect((await lastCall('BindFacebookChannel')).variables).toEqual({ request: { serviceNumberId: 'sn-demo-1', code: 'c', accessToken: 't', name: '粉專' } });
+    const page = { code: 'c', accessToken: 't', name: '粉專', pictureUrl: 'https://p.example/1.png', serviceNumberId: 'sn-demo-1' };
+    expect(await bindFacebookChannel({ serviceNumberId: 'sn-demo-1', facebookDto: { ...page, pageSecret: 'x' } })).toBe(true);
+    expect((await lastCall('BindFacebookChannel')).variables).toEqual({ request: { serviceNumberId: 'sn-demo-1', channelType: 'Facebook', facebookDto: page } });
     const channels = await getPersonalTenantChannelList('tenant-demo-1');
     expect(channels.line).toEqual({ channel: 'Line', channelId: '1650', channelSecret: 's', serviceNumberId: 'sn-demo-1', tenantId: 'tenant-demo-1', status: 'Enable', messageTotalCount: 500 });
     expect(channels.facebook).toMatchObject({ channel: 'Facebook', name: '粉專' });
@@ -140,7 +141,8 @@ describe('shapes B to E', () => {
   });
 
   test('C: a payment that fails answers an object that says so', async () => {
-    expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: 'CreateQuotaOrder failed' });
+    // No payer account named: the payment service refuses the order with its reason.
+    expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: '支付租戶不存在' });
     await failOnce('CreateQuotaOrder', { success: false, msg: ' 點數不足 ', data: null });
     expect(await createQuotaOrder({ pricingItemId: 'p-1' })).toEqual({ success: false, msg: '點數不足' });
   });
@@ -183,7 +185,7 @@ describe('files travel as multipart parts', () => {
     expect(await getServiceNumberWebchat('sn-demo-1')).toMatchObject({ sourceThemeName: '深色主題', serviceNumberId: 'sn-demo-1' });
   });
 
-  test('a robot knowledge file: uploaded, then listed with the texts, and its task done', async () => {
+  test('a robot knowledge file: uploaded, then listed with the texts, and its task polled to done', async () => {
     const answer = (await uploadRobotServiceAttachment({ serviceNumberId: 'sn-demo-1' }, png())) as { taskId: string };
     expect((await lastCall('UploadRobotServiceAttachment')).files?.map((f) => f.path)).toEqual(['variables.request.file']);
     await setRobotServicePlainText({ serviceNumberId: 'sn-demo-1', plainText: '營業時間 9–18 點' });
@@ -191,7 +193,10 @@ describe('files travel as multipart parts', () => {
     expect(assets?.files.map((f) => [f.name, f.size])).toEqual([['logo.png', 8]]);
     expect(assets?.plainTexts.map((p) => p.content)).toEqual(['營業時間 9–18 點']);
     expect(assets?.usedBytes).toBe(8 + new TextEncoder().encode('營業時間 9–18 點').length);
-    expect(await getRobotServiceAttachmentProgress({ serviceNumberId: 'sn-demo-1', taskId: answer.taskId })).toMatchObject({ progress: 100, completed: true, success: true, failed: false });
+    const poll = () => getRobotServiceAttachmentProgress({ serviceNumberId: 'sn-demo-1', taskId: answer.taskId });
+    expect(await poll()).toMatchObject({ progress: 40, completed: false, failed: false });
+    await poll();
+    expect(await poll()).toMatchObject({ progress: 100, completed: true, success: true, failed: false });
   });
 });
 

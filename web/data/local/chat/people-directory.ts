@@ -1,10 +1,10 @@
 // The people an event line may name (members added or removed, the agent who started or stopped a
-// service, the sponsor of a handover), looked up for a whole page of messages at once: a handful of
-// queries per page whatever its length, never a query per message.
+// service, the sponsor of a handover), looked up for a whole page of messages at once: one statement,
+// read with the page itself in one trip, whatever the page's length; never a query per message.
 import { isAssistantId } from '../../content/names';
 import type { DirectoryEntry } from '../../content/types';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
-import type { DbClient } from '@/transport/db-client';
+import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
 import type { Row } from './message-rows';
 
 const MEMBER_EVENTS = new Set(['RoomMemberAdd', 'RoomMemberDelete', 'RoomMemberExit']);
@@ -79,7 +79,6 @@ const twin = (id: string): string | undefined =>
   id.startsWith('Asst_') ? `Assst_${id.slice(5)}` : id.startsWith('Assst_') ? `Asst_${id.slice(6)}` : undefined;
 
 const json = (values: Iterable<string>): string => JSON.stringify([...new Set(values)]);
-const IN = (column: string) => `${column} IN (SELECT value FROM json_each(?))`;
 
 interface Lookups {
   rooms: Map<string, Row>;
@@ -90,42 +89,58 @@ interface Lookups {
   contacts: Row[];
 }
 
-async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[]): Promise<Lookups> {
-  const roomIds = json(needs.map((n) => n.roomId));
-  const roomRows = await db.query(`SELECT id, agent_id, agent_name FROM chat_rooms WHERE ${IN('id')}`, [roomIds]);
-  const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
-  const ids = new Set<string>();
-  for (const need of needs) {
-    for (const { id } of need.ids) ids.add(id);
-    const agent = need.transfer ? str(rooms.get(need.roomId)?.agent_id) : undefined;
-    if (agent) ids.add(agent);
-  }
-  for (const id of [...ids]) {
-    const other = twin(id);
-    if (other) ids.add(other);
-  }
-  const idList = json(ids);
-  const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
-  // The five sources in one statement (one trip over the bridge), each row tagged with its source.
-  const union = await db.query(
-    "SELECT 'member' AS src, room_id AS c1, member_id AS c2, account_id AS c3, open_id AS c4, user_info_id AS c5, user_info_open_id AS c6, user_info_name AS c7, type AS c8 " +
-      `FROM room_members WHERE ${IN('room_id')} AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN).join(' OR ')}) ` +
+const ID_KEYS = ['agentId', 'acceptorId', 'sponsorId', 'operatorId', 'inviteId', 'memberId'];
+const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
+const IN_IDS = (column: string) => `${column} IN (SELECT id FROM ids)`;
+/** Every id the lookups may need, with the other spelling of an assistant's id; `raw(id)` and `rooms(id)` are given. */
+const IDS_CTE =
+  "ids(id) AS MATERIALIZED (SELECT id FROM raw WHERE id IS NOT NULL AND id <> '' " +
+  "UNION SELECT 'Assst_' || substr(id, 6) FROM raw WHERE substr(id, 1, 5) = 'Asst_' " +
+  "UNION SELECT 'Asst_' || substr(id, 7) FROM raw WHERE substr(id, 1, 6) = 'Assst_' " +
+  'UNION SELECT agent_id FROM chat_rooms WHERE id IN (SELECT id FROM rooms) AND agent_id IS NOT NULL)';
+
+/**
+ * The rooms' agents and the six sources of names in one statement (one trip over the bridge), each row tagged
+ * with its source; `with` defines `raw(id)` (the ids asked for) and `rooms(id)`.
+ */
+function lookupStatement(tenantId: string | null, withClause: string, withParams: DbParam[]): DbStatement {
+  return {
+    sql:
+      `WITH ${withClause}, ${IDS_CTE} ` +
+      "SELECT 'room' AS src, id AS c1, agent_id AS c2, agent_name AS c3, NULL AS c4, NULL AS c5, NULL AS c6, NULL AS c7, NULL AS c8 " +
+      'FROM chat_rooms WHERE id IN (SELECT id FROM rooms) ' +
+      "UNION ALL SELECT 'member', room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type " +
+      `FROM room_members WHERE room_id IN (SELECT id FROM rooms) AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN_IDS).join(' OR ')}) ` +
       "UNION ALL SELECT 'employee', id, account_id, person_room_id, name, NULL, NULL, NULL, NULL FROM tenant_employees " +
-      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN('id')} OR ${IN('account_id')} OR ${IN('person_room_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN_IDS('id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('person_room_id')}) ` +
       "UNION ALL SELECT 'tenantMember', member_id, account_id, user_id, room_id, name, NULL, NULL, NULL FROM tenant_members " +
-      `WHERE ${tenantClause('tenant_id')} AND (${IN('member_id')} OR ${IN('account_id')} OR ${IN('user_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND (${IN_IDS('member_id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('user_id')}) ` +
       "UNION ALL SELECT 'assistant', assistant_id, name, NULL, NULL, NULL, NULL, NULL, NULL FROM tenant_assistant_cache " +
-      `WHERE ${tenantClause('tenant_id')} AND ${IN('assistant_id')} ` +
+      `WHERE ${tenantClause('tenant_id')} AND ${IN_IDS('assistant_id')} ` +
       "UNION ALL SELECT 'contact', contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name, NULL FROM line_group_contact_relations " +
-      `WHERE ${IN('contact_id')} OR ${IN('account_id')}`,
-    [
-      roomIds, tenantId, tenantId, idList, idList, idList, idList, idList,
-      tenantId, tenantId, idList, idList, idList,
-      tenantId, tenantId, idList, idList, idList,
-      tenantId, tenantId, idList,
-      idList, idList,
-    ],
-  );
+      `WHERE ${IN_IDS('contact_id')} OR ${IN_IDS('account_id')}`,
+    params: [...withParams, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId],
+  };
+}
+
+/**
+ * The lookups of a page of messages read in the same trip as the page: the ids come from the page's own rows
+ * in SQL (every id an event line may name, a superset of what the lines need; the names are picked per line
+ * afterwards). `page` is the page's statement; its rows need `room_id`, `sender_id` and `content`.
+ */
+export function pageLookupStatement(tenantId: string | null, page: DbStatement): DbStatement {
+  const keys = [...ID_KEYS, 'memberIds'].map((k) => `'${k}'`).join(', ');
+  // json_tree walks the whole content: the keys at any depth, and each element of a member list.
+  const content = "CASE WHEN json_valid(page.content) AND json_type(page.content) = 'object' THEN page.content ELSE '{}' END";
+  const withClause =
+    `page AS MATERIALIZED (${page.sql}), ` +
+    `raw(id) AS (SELECT sender_id FROM page UNION SELECT t.value FROM page, json_tree(${content}) t ` +
+    `WHERE t.atom IS NOT NULL AND (t.key IN (${keys}) OR t.path LIKE '%.memberIds')), ` +
+    'rooms(id) AS (SELECT DISTINCT room_id FROM page)';
+  return lookupStatement(tenantId, withClause, page.params);
+}
+
+function lookupsOf(union: readonly Row[]): Lookups {
   const of = (src: string, columns: string[]): Row[] =>
     union.filter((r) => r.src === src).map((r) => Object.fromEntries(columns.map((c, i) => [c, r[`c${i + 1}`]])));
   const roomMembers = of('member', ['room_id', 'member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id', 'user_info_name', 'type']);
@@ -134,7 +149,7 @@ async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[])
   const assistants = of('assistant', ['assistant_id', 'name']);
   const contacts = of('contact', ['contact_id', 'account_id', 'line_group_id', 'line_group_room_id', 'name', 'alias', 'raw_name']);
   return {
-    rooms,
+    rooms: new Map(of('room', ['id', 'agent_id', 'agent_name']).map((r) => [String(r.id), r])),
     roomMembers,
     employees,
     tenantMembers,
@@ -196,12 +211,21 @@ function directoryOf(lookups: Lookups, need: Need): DirectoryEntry[] {
   return out;
 }
 
+/** Directory per input key from lookups already read; inputs without a person event get none. */
+export function directoriesFrom(lookupRows: readonly Row[], inputs: DirectoryInput[]): Map<string, DirectoryEntry[]> {
+  const out = new Map<string, DirectoryEntry[]>();
+  const needs = inputs.map(directoryNeedOf).filter((n): n is Need => n !== null);
+  if (needs.length === 0) return out;
+  const lookups = lookupsOf(lookupRows);
+  for (const need of needs) out.set(need.key, directoryOf(lookups, need));
+  return out;
+}
+
 /** Directory per input key; inputs without a person event get none (and cost no query). */
 export async function resolveDirectories(db: DbClient, tenantId: string | null, inputs: DirectoryInput[]): Promise<Map<string, DirectoryEntry[]>> {
   const needs = inputs.map(directoryNeedOf).filter((n): n is Need => n !== null);
-  const out = new Map<string, DirectoryEntry[]>();
-  if (needs.length === 0) return out;
-  const lookups = await loadLookups(db, tenantId, needs);
-  for (const need of needs) out.set(need.key, directoryOf(lookups, need));
-  return out;
+  if (needs.length === 0) return new Map();
+  const ids = json(needs.flatMap((n) => n.ids.map((i) => i.id)));
+  const statement = lookupStatement(tenantId, 'raw(id) AS (SELECT value FROM json_each(?)), rooms(id) AS (SELECT value FROM json_each(?))', [ids, json(needs.map((n) => n.roomId))]);
+  return directoriesFrom(await db.query(statement.sql, statement.params), inputs);
 }

@@ -12,6 +12,15 @@ import { BroadcastDetail } from './broadcast/BroadcastDetail';
 import { BroadcastForm } from './broadcast/BroadcastForm';
 import { broadcastData } from './broadcast/broadcast-data';
 import { draftOf, emptyDraft, estimateAudience, payloadOf, saveProblemOf, sendTimeText, VIP_PSEUDO_ID, type BroadcastDraft, type BroadcastRecord, type TargetLabel } from './broadcast/broadcast-rules';
+import type { EntryReasonChoice } from './broadcast/MessageEditor';
+import { MAX_TEMPLATE_IMAGE_BYTES, templateImageProblem, type Attachment, type MessageDraft } from './broadcast/message-rules';
+
+/** The message's pictures and files still to upload: which attachment, as what, and the error text of a failure. */
+const UPLOADS = [
+  ['image', 'Image', 'imageUploadFailed'],
+  ['file', 'File', 'fileUploadFailed'],
+  ['templateImage', 'Image', 'templateImageUploadFailed'],
+] as const;
 
 type View = { kind: 'list' } | { kind: 'detail'; id: string } | { kind: 'form'; draft: BroadcastDraft };
 type Pending = { kind: 'delete'; broadcast: BroadcastRecord } | { kind: 'submit' } | null;
@@ -26,12 +35,56 @@ export function BroadcastTab({ team }: AdminPageProps) {
   const [busy, setBusy] = useState(false);
   const [refreshing, setRefreshing] = useState(false);
   const [pending, setPending] = useState<Pending>(null);
+  const [uploading, setUploading] = useState<ReadonlySet<string>>(new Set());
+  const [entryReasons, setEntryReasons] = useState<EntryReasonChoice[] | null>(null);
+
+  // The entry reasons a template button can trigger are read once, when a form first opens.
+  const formOpen = view.kind === 'form';
+  useEffect(() => {
+    if (!formOpen || entryReasons) return;
+    broadcastData.entryReasons().then(setEntryReasons, (failure: unknown) => {
+      setEntryReasons([]);
+      setError(failureText(failure, t('broadcastTab.error.loadInboundReasonsFailed')));
+    });
+  }, [formOpen, entryReasons, t]);
+
+  const checkTemplateImage = async (file: File) => {
+    const problem = templateImageProblem(file.size, file.size > MAX_TEMPLATE_IMAGE_BYTES ? null : await broadcastData.measure(file));
+    return problem ? t(`broadcastTab.template.${problem}`) : null;
+  };
+
+  /** Uploads every chosen picture and file not yet on the backend, all at once; the messages come back with their addresses. */
+  const uploadAll = async (messages: MessageDraft[]): Promise<MessageDraft[]> => {
+    const waiting = messages.filter((m) => UPLOADS.some(([key]) => m[key].rawFile && !m[key].fileId));
+    setUploading(new Set(waiting.map((m) => m.id)));
+    try {
+      return await Promise.all(messages.map(async (m) => {
+        let next = m;
+        for (const [key, type, failed] of UPLOADS) {
+          const chosen = m[key];
+          if (!chosen.rawFile || chosen.fileId) continue;
+          if (type === 'Image' && chosen.rawFile instanceof File) await broadcastData.measure(chosen.rawFile);
+          const sent = await broadcastData.upload(chosen.rawFile, type).catch((failure: unknown) => {
+            throw new Error(failureText(failure, t(`broadcastTab.error.${failed}`)));
+          });
+          const kept: Attachment = { fileId: sent.fileId ?? '', url: sent.fileUrl, previewUrl: sent.fileUrl, name: sent.fileName ?? chosen.name, size: sent.fileSize ?? chosen.size, mimeType: sent.mimeType ?? chosen.mimeType, rawFile: null };
+          next = { ...next, [key]: kept };
+        }
+        return next;
+      }));
+    } finally {
+      setUploading(new Set());
+    }
+  };
 
   const load = useCallback(async () => {
     setRefreshing(true);
     try {
-      const [list, targets] = await Promise.all([broadcastData.list(serviceNumberId), broadcastData.labels(team.tenantId)]);
-      setBroadcasts(list);
+      // The list shows as soon as it is read; the labels (a larger read) fill in the label names when they come.
+      const targetsRead = broadcastData.labels(team.tenantId);
+      targetsRead.catch(() => undefined);
+      setBroadcasts(await broadcastData.list(serviceNumberId));
+      const targets = await targetsRead;
       setLabels(targets);
       // A draft that chose the VIP audience before its label was known gets the real label.
       const vip = targets.find((l) => l.name === 'VIP');
@@ -72,7 +125,9 @@ export function BroadcastTab({ team }: AdminPageProps) {
     if (!view.draft.id && pending?.kind !== 'submit') return setPending({ kind: 'submit' });
     setBusy(true);
     try {
-      const payload = payloadOf(view.draft, serviceNumberId);
+      const messages = await uploadAll(view.draft.messages);
+      setView((v) => (v.kind === 'form' ? { ...v, draft: { ...v.draft, messages } } : v));
+      const payload = payloadOf({ ...view.draft, messages }, serviceNumberId);
       if (payload.id) {
         await broadcastData.update(payload);
         const fresh = await broadcastData.get(payload.id, serviceNumberId);
@@ -142,7 +197,8 @@ export function BroadcastTab({ team }: AdminPageProps) {
         ) : view.kind === 'detail' ? (
           shown ? <BroadcastDetail broadcast={shown} estimate={estimateOf(shown)} labelNames={namesOf(shown.labelIds)} /> : <p className="text-sm text-slate-500">{t('broadcastTab.empty.notFound')}</p>
         ) : (
-          <BroadcastForm draft={view.draft} labels={labels} busy={busy} onChange={(d) => setView({ kind: 'form', draft: d })} onSave={() => void save()} onCancel={() => setView({ kind: 'list' })} />
+          <BroadcastForm draft={view.draft} labels={labels} busy={busy} uploading={uploading} entryReasons={entryReasons ?? []} checkTemplateImage={checkTemplateImage} onProblem={setError}
+            onChange={(d) => setView({ kind: 'form', draft: d })} onSave={() => void save()} onCancel={() => setView({ kind: 'list' })} />
         )}
       </section>
       <ConfirmDialog

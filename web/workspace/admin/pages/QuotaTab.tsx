@@ -1,15 +1,19 @@
-// "我的配額": the points authorisation and its switch, the points balance, the retention quotas and the
-// points audit records in pages. Everything is read again on "重新整理資料" and when the team changes.
+// "我的配額": the points authorisation and its switch, the points balance, the retention quotas with their
+// add-on purchase (paid in the payment frame) and the points audit records in pages. Everything is read again
+// on "重新整理資料" and when the team changes; the quota detail alone once a payment ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
 import { PageHeader } from './PageHeader';
+import { PaymentFrameDialog, type OpenPayment } from './payment/PaymentFrameDialog';
+import { frameAddressOf, type PaymentResult } from './payment/payment-rules';
 import { AuditRecords } from './quota/AuditRecords';
 import { AuthCard } from './quota/AuthCard';
 import { RetentionCards } from './quota/RetentionCards';
-import { quotaData, type AuditPage, type QuotaDetail } from './quota/quota-data';
+import { quotaData, type AuditPage, type QuotaDetail, type RetentionCard } from './quota/quota-data';
+import { RetentionPurchaseDialog, type PurchaseTab } from './quota/RetentionPurchaseDialog';
 import { FIRST_AUDIT_PAGE, authStateOf, type PointAuth } from './quota/quota-rules';
 
 interface Loaded {
@@ -27,6 +31,9 @@ export function QuotaTab({ team }: AdminPageProps) {
   const [switching, setSwitching] = useState(false);
   const [pageLoading, setPageLoading] = useState(false);
   const generation = useRef(0);
+  const [purchase, setPurchase] = useState<{ card: RetentionCard; tab: PurchaseTab } | null>(null);
+  const [payment, setPayment] = useState<OpenPayment | null>(null);
+  const [refreshing, setRefreshing] = useState(false);
 
   const load = useCallback(async () => {
     if (!tenantId) return;
@@ -76,6 +83,28 @@ export function QuotaTab({ team }: AdminPageProps) {
       setSwitching(false);
     }
   };
+  const refreshDetail = async () => {
+    setRefreshing(true);
+    try {
+      const detail = await quotaData.detail(tenantId);
+      setData((current) => current && { ...current, detail });
+    } catch (failure) {
+      setError(failureText(failure, t('quotaTab.error.refreshDetailFailed')));
+    } finally {
+      setRefreshing(false);
+    }
+  };
+  const pay = (orderId: string, url: unknown) => {
+    const address = frameAddressOf(url, window.location.origin);
+    if (!address) return setError(t('quotaTab.purchase.errors.payUrlMissing'));
+    setPurchase(null);
+    setPayment({ orderId, url: address });
+  };
+  const paymentEnded = (result?: PaymentResult) => {
+    setPayment(null);
+    if (result && result.status !== 'success') setError(t('robotSettingsPanel.payment.payFailed'));
+    void refreshDetail();
+  };
   const openPage = async (index: number) => {
     setPageLoading(true);
     setError('');
@@ -107,8 +136,21 @@ export function QuotaTab({ team }: AdminPageProps) {
           </section>
         ) : null}
       </div>
-      <RetentionCards cards={data.detail.cards} count={data.detail.retentionCount} />
+      <RetentionCards cards={data.detail.cards} count={data.detail.retentionCount} refreshing={refreshing} onBuy={(card, tab) => setPurchase({ card, tab })} />
       <AuditRecords page={data.audits} loading={pageLoading} onPage={(index) => void openPage(index)} />
+      {purchase ? (
+        <RetentionPurchaseDialog
+          key={purchase.card.item.itemId ?? purchase.card.item.quotaCode ?? ''}
+          card={purchase.card}
+          tenantId={tenantId}
+          tab={purchase.tab}
+          onTab={(tab) => setPurchase((current) => current && { ...current, tab })}
+          onClose={() => setPurchase(null)}
+          onPay={pay}
+          onDeleted={() => void refreshDetail()}
+        />
+      ) : null}
+      <PaymentFrameDialog payment={payment} orderType="quota" title={t('quotaTab.purchase.payment.title')} description={t('quotaTab.purchase.payment.description')} onFinished={paymentEnded} onClose={() => paymentEnded()} />
     </div>
   );
 }

@@ -1,7 +1,8 @@
 // "分身設定": the robot that serves the team's boss service number. The settings view edits the attached
 // robot's switches, time-out and hand-over rules (sent on "保存"); the my-robots view attaches, renames and
-// deletes the team's robots; the configuration view holds the attached robot's knowledge. Every change goes to the backend, and a refusal shows its message with the page
-// left as it was.
+// deletes the team's robots, pays their pending orders and opens their order history; the purchase view buys
+// or renews one; the configuration view holds the attached robot's knowledge. Every change goes to the backend,
+// and a refusal shows its message with the page left as it was.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
@@ -9,12 +10,18 @@ import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
 import { PageHeader } from './PageHeader';
+import { PaymentFrameDialog } from './payment/PaymentFrameDialog';
 import { MyRobotsView } from './robot/MyRobotsView';
+import { RobotOrdersView, type OrdersTarget } from './robot/RobotOrdersView';
+import { RobotPurchaseView } from './robot/RobotPurchaseView';
 import { RobotKnowledgeView } from './robot/RobotKnowledgeView';
 import { RobotSettingsForm } from './robot/RobotSettingsForm';
 import type { MyRobot } from './robot/robot-card-rules';
 import { robotSavePayload, robotSettingsOf, unboundSettings, type RobotSettings } from './robot/robot-settings-rules';
 import { robotsData } from './robot/robots-data';
+import { useRobotPayment } from './robot/use-robot-payment';
+
+type View = 'settings' | 'changeRobot' | 'config' | 'purchaseRobot' | 'packages';
 
 export function RobotSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
@@ -22,21 +29,36 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
   const serviceNumberId = team.serviceNumberId;
   const [settings, setSettings] = useState<RobotSettings>(() => robotSettingsOf(null));
   const [loading, setLoading] = useState(true);
-  const [view, setView] = useState<'settings' | 'changeRobot' | 'config'>('settings');
+  const [view, setView] = useState<View>('settings');
   const [robots, setRobots] = useState<MyRobot[] | null>(null);
+  const [trialUsed, setTrialUsed] = useState(false);
+  const [renewing, setRenewing] = useState<MyRobot | null>(null);
+  const [history, setHistory] = useState<{ target: OrdersTarget; from: 'list' | 'settings' } | null>(null);
   const [saving, setSaving] = useState(false);
   const [busyId, setBusyId] = useState<string | null>(null);
   const [error, setError] = useState('');
   const [unbinding, setUnbinding] = useState(false);
 
   const loadRobots = useCallback(async () => {
-    setRobots(
-      await robotsData.list().catch((failure: unknown) => {
-        console.warn('[Tenant] robot list load failed', failure);
-        return [];
-      }),
-    );
+    const listed = await robotsData.list().catch((failure: unknown) => {
+      console.warn('[Tenant] robot list load failed', failure);
+      return { robots: [], trialUsed: false };
+    });
+    setRobots(listed.robots);
+    setTrialUsed(listed.trialUsed);
   }, []);
+
+  const openMyRobots = useCallback(() => {
+    setView('changeRobot');
+    setRobots(null);
+    void loadRobots();
+  }, [loadRobots]);
+
+  // A settled payment (or closing its frame by hand) shows the robots as they are now.
+  const payment = useRobotPayment(() => {
+    setRenewing(null);
+    openMyRobots();
+  });
 
   useEffect(() => {
     if (!serviceNumberId) return;
@@ -86,9 +108,16 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
 
   const chooseRobot = () => {
     setError('');
-    setView('changeRobot');
-    setRobots(null);
-    void loadRobots();
+    openMyRobots();
+  };
+
+  const purchase = (robot: MyRobot | null) => {
+    setRenewing(robot);
+    setView('purchaseRobot');
+  };
+  const showHistory = (target: OrdersTarget, from: 'list' | 'settings') => {
+    setHistory({ target, from });
+    setView('packages');
   };
 
   const attach = async (robot: MyRobot) => {
@@ -163,10 +192,15 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
           }}
           onChooseRobot={chooseRobot}
           onConfigure={() => setView('config')}
+          onHistory={() => showHistory({ id: '', robotId: settings.robotId, robotServiceId: settings.robotServiceId }, 'settings')}
           onUnbind={() => setUnbinding(true)}
         />
       ) : view === 'config' ? (
         <RobotKnowledgeView scope={knowledgeScope} />
+      ) : view === 'purchaseRobot' ? (
+        <RobotPurchaseView key={renewing?.id ?? 'new'} renewing={renewing} trialUsed={trialUsed} payerId={payment.payerId} rememberPayer={payment.rememberPayer} onOrdered={payment.payCreated} />
+      ) : view === 'packages' && history ? (
+        <RobotOrdersView target={history.target} from={history.from} onBack={() => (history.from === 'list' ? openMyRobots() : setView('settings'))} />
       ) : (
         <MyRobotsView
           robots={robots}
@@ -177,8 +211,26 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
           onUnbind={() => setUnbinding(true)}
           onRename={rename}
           onDelete={(robot) => void remove(robot)}
+          purchase={{
+            payingId: payment.payingId,
+            onPay: (robot) => void payment.payPending(robot),
+            onHistory: (robot) => showHistory({ id: robot.id, robotId: robot.robotId, robotServiceId: robot.robotServiceId }, 'list'),
+            onRenew: purchase,
+          }}
+          onBuy={() => purchase(null)}
         />
       )}
+      <PaymentFrameDialog
+        payment={payment.payment}
+        orderType="robot"
+        title={t('robotSettingsPanel.payment.title')}
+        description={t('robotSettingsPanel.payment.description')}
+        onFinished={payment.finish}
+        onClose={() => {
+          payment.close();
+          if (view === 'changeRobot') void loadRobots();
+        }}
+      />
       <ConfirmDialog
         open={unbinding}
         onOpenChange={(open) => !open && setUnbinding(false)}

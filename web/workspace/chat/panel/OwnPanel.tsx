@@ -10,6 +10,8 @@ import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
 import { TenantAdminView } from '@/workspace/admin/TenantAdminView';
 import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
+import { RoomMiniApp } from '../window/RoomMiniApp';
+import { useRoomMiniApps } from '../window/use-room-mini-apps';
 
 interface Props {
   kind: RightPanelKind;
@@ -23,7 +25,9 @@ interface Props {
 
 export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   const { t } = useTranslation('chat');
-  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} />;
+  // The customer profile shows the first of the room's profile mini-apps as a tab of its own.
+  const profileApp = useRoomMiniApps(kind === 'customer' ? room : undefined).profile[0];
+  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
   if (kind === 'teamHome') {

@@ -9,6 +9,7 @@ import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import type { RightPanelKind } from '../window/right-panel';
+import { badgeText } from '@/desktop/unread/unread-rules';
 import { FilterPanel } from './FilterPanel';
 import { OwnPanel } from './OwnPanel';
 import { activeTabOf, isNewChoice, keptTab, ownPageOf, panelTabs, type MiniAppTab, type PanelSeed, type PanelTab } from './panel-tabs';
@@ -62,10 +63,9 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a choice is reported when it changes, not when the tabs or the remembered tab do.
   }, [current.id]);
+  // A mini-app may be asked first and stay; once its tab goes, the panel falls back to the own tab.
   const closeMiniApp = (tab: PanelTab) => {
-    if (tab.kind !== 'miniApp') return;
-    onCloseMiniApp?.(tab.appId);
-    setActive(tabs[0]!.id);
+    if (tab.kind === 'miniApp') onCloseMiniApp?.(tab.appId);
   };
 
   return (
@@ -83,9 +83,10 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
                 data-testid={`right-panel-tab-${tab.id}`}
               >
                 {label(tab)}
+                {tab.kind === 'miniApp' && <MiniAppBadge unread={tab.unread} dot={tab.dot} />}
               </button>
               {tab.kind === 'miniApp' && (
-                <button type="button" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)}>
+                <button type="button" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)} data-testid={`right-panel-tab-close-${tab.id}`}>
                   <X className="size-3" />
                 </button>
               )}
@@ -125,5 +126,16 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>
     </div>
+  );
+}
+
+/** A mini-app tab's unread state: its count when above 0, else a dot when it asks for one. */
+function MiniAppBadge({ unread, dot }: { unread?: number; dot?: boolean }) {
+  const count = badgeText(unread ?? 0);
+  if (!count && !dot) return null;
+  return (
+    <span className="ml-1 inline-flex min-w-4 items-center justify-center rounded-full bg-red-500 px-1 text-[10px] leading-4 text-white" data-testid="right-panel-tab-unread" data-unread={unread ?? 0}>
+      {count || '●'}
+    </span>
   );
 }

@@ -10,11 +10,17 @@ export type FilterTab = (typeof FILTER_TABS)[number];
 export type PanelTab =
   | { id: string; kind: 'own'; panel: RightPanelKind }
   | { id: string; kind: 'filter'; filter: FilterTab }
-  | { id: string; kind: 'miniApp'; appId: string; title: string };
+  | { id: string; kind: 'miniApp'; appId: string; title: string; unread?: number; dot?: boolean };
 
 export interface MiniAppTab {
   appId: string;
   title: string;
+  /** The unread count the mini-app reports; its dot when it reports a state without a count. */
+  unread?: number;
+  dot?: boolean;
+  /** Where it was opened from: the room's header and menus, or a message's menu (with that message). */
+  placement?: string;
+  message?: { id: string; type: string; text: string };
 }
 
 /** What the window asks for when it opens the panel: a tab to show, or tabs of which the first shows. */
@@ -30,7 +36,7 @@ export function panelTabs(panel: RightPanelKind, miniApps: readonly MiniAppTab[]
   return [
     { id: panel, kind: 'own', panel },
     ...FILTER_TABS.map((filter): PanelTab => ({ id: filterTabId(filter), kind: 'filter', filter })),
-    ...miniApps.map((app): PanelTab => ({ id: miniAppTabId(app.appId), kind: 'miniApp', appId: app.appId, title: app.title })),
+    ...miniApps.map((app): PanelTab => ({ id: miniAppTabId(app.appId), kind: 'miniApp', appId: app.appId, title: app.title, unread: app.unread, dot: app.dot })),
   ];
 }
 

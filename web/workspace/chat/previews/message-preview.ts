@@ -158,8 +158,11 @@ function isCurrentUser(id: string | undefined, context: MessageTextContext): boo
   return !!id && (id === context.currentUserId || (context.currentUserIds?.has(id) ?? false));
 }
 
+// The user as the sender of a preview: "我" in Chinese, "Me" in English.
+const meText = (context: MessageTextContext): string => (context.t ? context.t('list.me') : '我');
+
 function senderOf(object: Obj, context: MessageTextContext): string | undefined {
-  if (isCurrentUser(str(object.senderId), context)) return '我';
+  if (isCurrentUser(str(object.senderId), context)) return meText(context);
   const sender = isObj(object.sender) ? object.sender : undefined;
   return firstStr(object.senderName, sender?.name, asObject(object.content)?.senderName);
 }
@@ -170,7 +173,7 @@ export function formatMessagePreview(room: PreviewSource, context: MessageTextCo
   if (!text.trim()) text = context.t ? context.t('fallback.noMessage') : '暂无消息';
   const secretary = room.secretaryName?.trim();
   if (room.messageSource === 'secretary' && secretary) return `${secretary}: ${text}`;
-  if (room.messageSource === 'me') return `我: ${text}`;
+  if (room.messageSource === 'me') return `${meText(context)}: ${text}`;
   if (context.includeSenderPrefix) {
     const object = storedObject(room.lastMessage ?? '');
     const sender = object ? senderOf(object, context) : undefined;

@@ -13,9 +13,11 @@ export const messageOf = (id: string, patch: Partial<ChatMessage> = {}): ChatMes
   id, roomId: 'r1', sender: 'customer', type: 'text', text: id, createdAt: Date.now(), status: 'sent', ...patch,
 });
 
+type Feed = (messages: readonly ChatMessage[]) => void;
+
 export function scriptedChatData() {
   const calls: Array<[string, unknown[]]> = [];
-  const feeds = { all: new Set<(m: ChatMessage) => void>(), rooms: new Map<string, (m: ChatMessage) => void>(), acks: new Map<string, (a: MessageAck) => void>() };
+  const feeds = { all: new Set<Feed>(), rooms: new Map<string, Feed>(), acks: new Map<string, (a: MessageAck) => void>() };
   const script = {
     myRooms: [] as ChatRoom[],
     robotRooms: [] as ChatRoom[],
@@ -83,7 +85,8 @@ export function scriptedChatData() {
   };
   return {
     data, script, calls, feeds,
-    push: (message: ChatMessage) => feeds.all.forEach((handler) => handler(message)),
+    /** Pushes messages to the all-rooms feed as one batch. */
+    push: (...messages: ChatMessage[]) => feeds.all.forEach((handler) => handler(messages)),
     called: (name: string) => calls.filter(([n]) => n === name).map(([, args]) => args),
   };
 }

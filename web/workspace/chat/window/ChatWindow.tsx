@@ -24,7 +24,6 @@ import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
 import { ComposerSideBar } from './ComposerSideBar';
 import { filterEntryShown } from './header-menu';
 import { useRoomMiniApps } from './use-room-mini-apps';
-import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { rightPanelKindOf } from './right-panel';
 import { AiDock } from '../panel/ai/AiDock';
@@ -40,7 +39,8 @@ import { useRoomCustomerData } from './use-customer-data';
 import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
-import { RoomMiniApp } from './RoomMiniApp';
+import { useMiniAppTabs } from './use-mini-app-tabs';
+import { RoomEmbedPanel } from './RoomEmbedPanel';
 import { readOnlyTexts } from './window-texts';
 import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
@@ -114,8 +114,6 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const [seed, setSeed] = useState<PanelSeed | undefined>(undefined);
   const ai = useAiAssist(roomId, room);
   const miniApps = useRoomMiniApps(room);
-  // Mini-apps opened from the header, as tabs of the right panel.
-  const [openApps, setOpenApps] = useState<MiniAppTab[]>([]);
   const onTemplateAction = useCardActions(roomId);
   useProcessCardSyncOnView(roomId, room);
   useRoomCustomerData(roomId, room);
@@ -144,8 +142,11 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     if (readOnly) setReply(null);
   }, [readOnly]);
 
+  // A message's menu offers the room's message mini-apps, opened with that message.
+  const messageApps = useRef<{ items: NuboRuntimeItem[]; open(app: NuboRuntimeItem, bubble: MessageBubble): void }>({ items: [], open: () => undefined });
   const actionOptions = useMemo<MessageActionOptions>(() => ({
     onReply: (bubble) => setReply(bubble),
+    extraMenuItems: (bubble) => messageApps.current.items.map((app) => ({ key: `nubo-${app.id}`, label: app.title, onSelect: () => messageApps.current.open(app, bubble) })),
     share: async (bubble) => {
       const source = sourceOf(roomId, bubble);
       if (source) await shareChatMessage(source);
@@ -189,17 +190,18 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     setSeed({ activeTab: filterTabId('photo') });
     if (!panelOpen) setPanel(true);
   };
-  const openMiniApp = (app: NuboRuntimeItem) => {
-    setOpenApps((apps) => (apps.some((a) => a.appId === app.id) ? apps : [...apps, { appId: app.id, title: app.title }]));
-    useNuboCatalog.getState().recordUsage(app.id);
+  // Mini-apps opened from the header or a message's menu, as tabs of the right panel.
+  const appTabs = useMiniAppTabs(roomId, send);
+  const [embedOpen, setEmbedOpen] = useState(false);
+  const openMiniApp = (app: NuboRuntimeItem, placement = 'Toolbar', message?: MiniAppTab['message']) => {
+    appTabs.open(app, placement, message);
     setSeed({ activeTab: miniAppTabId(app.id) });
     if (!panelOpen) setPanel(true);
   };
-  const closeMiniApp = useCallback((appId: string) => setOpenApps((apps) => apps.filter((a) => a.appId !== appId)), []);
-  const renameMiniApp = useCallback((appId: string, title: string) => setOpenApps((apps) => apps.map((a) => (a.appId === appId ? { ...a, title } : a))), []);
-  const renderMiniApp = useCallback((appId: string) => (
-    <RoomMiniApp roomId={roomId} appId={appId} send={send} onClose={() => closeMiniApp(appId)} onTitleChange={(title) => renameMiniApp(appId, title)} />
-  ), [roomId, send, closeMiniApp, renameMiniApp]);
+  messageApps.current = {
+    items: panelKind ? miniApps.messageMenu : [],
+    open: (app, bubble) => openMiniApp(app, 'MessageMenu', { id: bubble.id, type: bubble.type, text: bubble.type === 'text' ? bubble.content : '' }),
+  };
   const facts = { room, panelKind, merged: !!merged, aiSuggestions: ai.suggestionsAllowed || ai.consultAllowed };
   const aiToggle = facts.aiSuggestions ? { on: ai.suggestionsOpen, toggle: ai.toggleSuggestions } : null;
   const filterShown = filterEntryShown(facts);
@@ -222,7 +224,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
         layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
-        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} />
+        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embedOpen} onToggleEmbed={() => setEmbedOpen((open) => !open)} />
+      {embedOpen && panelKind && miniApps.embed.length > 0 && <RoomEmbedPanel roomId={roomId} items={miniApps.embed} onClose={() => setEmbedOpen(false)} />}
       <ServiceBar roomId={roomId} />
       {topSlot}
       {readOnly && (
@@ -261,7 +264,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={openApps} onCloseMiniApp={closeMiniApp} renderMiniApp={renderMiniApp}
+              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
                 rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
             </aside>
           </>

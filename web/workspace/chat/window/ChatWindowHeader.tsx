@@ -46,12 +46,14 @@ interface Props {
   /** The room's mini-apps; null when the room cannot show them (no right panel). */
   miniApps: RoomMiniApps | null;
   onOpenMiniApp(app: NuboRuntimeItem): void;
+  embedOpen: boolean;
+  onToggleEmbed(): void;
 }
 
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
 export function ChatWindowHeader(props: Props) {
-  const { roomId, room, active, compact, panelKind, panelOpen, merged, layoutMode, aiSuggestions, onToggleLayout, onTogglePanel, onOpenFilter, onClose, miniApps, onOpenMiniApp } = props;
+  const { roomId, room, active, compact, panelKind, panelOpen, merged, layoutMode, aiSuggestions, onToggleLayout, onTogglePanel, onOpenFilter, onClose, miniApps, onOpenMiniApp, embedOpen, onToggleEmbed } = props;
   const { t, i18n } = useTranslation('chat');
   // The mini-apps get what the centred title and the fixed buttons leave of the header's right half.
   const rowRef = useRef<HTMLDivElement>(null);
@@ -100,7 +102,7 @@ export function ChatWindowHeader(props: Props) {
         <h2 className="min-w-0 flex-1 truncate text-center text-sm font-semibold" data-testid="chat-window-title">
           <span ref={titleRef}>{name}</span>
         </h2>
-        {miniApps && <MiniAppToolbar {...miniApps} freeWidth={freeWidth} active={active} onOpen={onOpenMiniApp} />}
+        {miniApps && <MiniAppToolbar {...miniApps} freeWidth={freeWidth} active={active} onOpen={onOpenMiniApp} embedOpen={embedOpen} onToggleEmbed={onToggleEmbed} />}
         <div ref={fixedRef} className="flex shrink-0 items-center gap-2">
           {compact ? (
             <DropdownMenu.Root modal={false}>

@@ -2,7 +2,7 @@
 // from an invisible copy of every button), the rest and the "extend" apps in an overflow menu.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { cn } from '@/ui/cn';
-import { ChevronDown } from 'lucide-react';
+import { ChevronDown, PanelTop } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
@@ -17,13 +17,17 @@ interface Props extends RoomMiniApps {
   /** The window is active: its header is blue. */
   active: boolean;
   onOpen(app: NuboRuntimeItem): void;
+  embedOpen: boolean;
+  onToggleEmbed(): void;
 }
 
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
-export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: Props) {
+export function MiniAppToolbar({ toolbar, extend, embed, freeWidth, active, onOpen, embedOpen, onToggleEmbed }: Props) {
   const { i18n } = useTranslation('chat');
+  const { t } = useTranslation('nubo');
   const overflowLabel = windowText(i18n.language, 'moreMiniApps');
+  const embedLabel = t('placement.embed');
   const hover = active ? 'hover:bg-white/20' : 'hover:bg-slate-200';
   const appClass = cn('inline-flex h-8 max-w-32 shrink-0 items-center truncate rounded-md px-2 text-xs', hover);
   const measure = useRef<HTMLDivElement>(null);
@@ -35,7 +39,7 @@ export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: P
 
   const shown = fittingButtons(toolbar.length, freeWidth ?? 0, widths);
   const overflow = [...toolbar.slice(shown), ...extend];
-  if (!toolbar.length && !overflow.length) return null;
+  if (!toolbar.length && !overflow.length && !embed.length) return null;
   const button = (app: NuboRuntimeItem) => (
     <button key={app.id} type="button" className={appClass} title={app.title} onClick={() => onOpen(app)} data-testid="chat-window-mini-app" data-app-id={app.id}>
       {app.title}
@@ -48,6 +52,12 @@ export function MiniAppToolbar({ toolbar, extend, freeWidth, active, onOpen }: P
           <span key={app.id} className={appClass}>{app.title}</span>
         ))}
       </div>
+      {embed.length > 0 && (
+        <button type="button" className={cn('inline-flex size-8 shrink-0 items-center justify-center rounded-md', hover, embedOpen && (active ? 'bg-white/20' : 'bg-slate-200'))}
+          aria-label={embedLabel} title={embedLabel} aria-pressed={embedOpen} onClick={onToggleEmbed} data-testid="chat-window-embed-toggle">
+          <PanelTop className="size-4" />
+        </button>
+      )}
       {toolbar.slice(0, shown).map(button)}
       {overflow.length > 0 && (
         <DropdownMenu.Root modal={false}>

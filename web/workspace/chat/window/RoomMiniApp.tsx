@@ -1,42 +1,34 @@
-// A mini-app opened from a chat window, shown in its right-panel tab (in a frame or a child webview): opened from this room, it may send
-// into this room (through the window's own sending pipeline), rename its tab and close it.
-import { useMemo } from 'react';
+// A mini-app opened from a chat window, shown in its right-panel tab or its embed panel (in a frame or a child webview): opened from this
+// room (or one of its messages), it may send into this room (through the window's own sending pipeline),
+// rename its tab, report its unread state and close it.
+import { useMemo, type MutableRefObject } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { NuboAppHost } from '@/nubo/NuboAppHost';
-import { buildNuboOpener } from '@/nubo/host/nubo-opener';
-import type { NuboRoomStatus } from '@/nubo/host/nubo-host';
+import type { NuboAskClose } from '@/nubo/NuboFrameHost';
+import type { NuboHostCallbacks } from '@/nubo/host/nubo-host';
+import { buildMessageOpener, buildNuboOpener } from '@/nubo/host/nubo-opener';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import { hostItemList, toNuboRoomItem } from '@/nubo/nubo-items';
 import { useChatStore } from '../chat-store';
-import type { SendInput } from '../send-input';
+import type { MiniAppTab } from '../panel/panel-tabs';
 import { findHeldRoom } from '../session-rules';
 
 interface Props {
   roomId: string;
-  appId: string;
-  send(input: SendInput): Promise<unknown>;
-  onClose(): void;
-  onTitleChange(title: string): void;
+  tab: Pick<MiniAppTab, 'appId' | 'placement' | 'message'>;
+  callbacks: NuboHostCallbacks;
+  askCloseRef?: MutableRefObject<NuboAskClose | null>;
 }
 
-const roomStatus = (roomId: string): NuboRoomStatus | undefined => {
-  const room = findHeldRoom(useChatStore.getState(), roomId);
-  return room ? { roomType: room.roomType, status: room.status, channel: room.channel } : undefined;
-};
-
-export function RoomMiniApp({ roomId, appId, send, onClose, onTitleChange }: Props) {
-  const app = useNuboCatalog((s) => s.items.find((item) => item.id === appId));
+export function RoomMiniApp({ roomId, tab, callbacks, askCloseRef }: Props) {
+  const { appId, placement, message } = tab;
+  const catalogue = useNuboCatalog((s) => s.items);
+  const app = catalogue.find((entry) => entry.id === appId);
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const userId = useAuthStore((s) => s.user?.id);
-  const item = useMemo(() => (app ? roomItem(app) : undefined), [app]);
+  const item = useMemo(() => (app ? toNuboRoomItem(app, placement ?? 'Toolbar') : undefined), [app, placement]);
+  const allNubos = useMemo(() => (item ? hostItemList(catalogue, item) : []), [catalogue, item]);
   if (!item) return null;
-  return (
-    <NuboAppHost item={item} opener={buildNuboOpener(room, userId)} getRoom={roomStatus}
-      callbacks={{ onClose, onTitleChange, onSendMessage: (request) => send(request) }} />
-  );
-}
-
-function roomItem(app: NuboRuntimeItem) {
-  const applyType = app.displayType === 'Popup' ? 'Popup' : 'Embed';
-  return { id: app.id, name: app.name, title: app.title, url: app.url, displayType: app.displayType, applyType };
+  const opener = room && message ? buildMessageOpener(room, userId, message) : buildNuboOpener(room, userId);
+  return <NuboAppHost item={item} opener={opener} activeRoomId={roomId} allNubos={allNubos} callbacks={callbacks} askCloseRef={askCloseRef} />;
 }

@@ -1,6 +1,5 @@
 // The mini-apps a chat window offers for its room: the catalogue (loaded by the first window that needs it)
-// filtered for the header's toolbar and for the overflow's "extend" entries, for the room's service number
-// (else its business) and room type.
+// filtered for each room placement, for the room's service number (else its business) and room type.
 import { useEffect, useMemo } from 'react';
 import type { ChatRoom } from '@/data/records';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
@@ -10,6 +9,10 @@ import { filterNuboItemsForPlacement } from '@/nubo/nubo-placement';
 export interface RoomMiniApps {
   toolbar: NuboRuntimeItem[];
   extend: NuboRuntimeItem[];
+  embed: NuboRuntimeItem[];
+  messageMenu: NuboRuntimeItem[];
+  /** The customer profile's mini-apps: CustomerProfile, then ContactIndex, each app once. */
+  profile: NuboRuntimeItem[];
 }
 
 const TAG = '[ChatWindow]';
@@ -23,10 +26,8 @@ export function useRoomMiniApps(room: ChatRoom | undefined): RoomMiniApps {
   const serviceNumberId = room?.serviceNumberId?.trim() || room?.businessId?.trim() || undefined;
   const roomType = room?.roomType;
   return useMemo(() => {
-    const query = { serviceNumberId, roomType };
-    return {
-      toolbar: filterNuboItemsForPlacement(items, { placement: 'Toolbar', ...query }, usage),
-      extend: filterNuboItemsForPlacement(items, { placement: 'Extend', ...query }, usage),
-    };
+    const at = (placement: string) => filterNuboItemsForPlacement(items, { placement, serviceNumberId, roomType }, usage);
+    const profile = [...at('CustomerProfile'), ...at('ContactIndex')].filter((item, i, all) => all.findIndex((other) => other.id === item.id) === i);
+    return { toolbar: at('Toolbar'), extend: at('Extend'), embed: at('Embed'), messageMenu: at('MessageMenu'), profile };
   }, [items, usage, serviceNumberId, roomType]);
 }

@@ -65,8 +65,8 @@ describe('new messages', () => {
   test('one listener serves every subscription; each envelope is acknowledged once and its message stored once', async () => {
     const global: string[] = [];
     const room: string[] = [];
-    const stopAll = repo.subscribeAllRoomMessages((m) => global.push(m.id));
-    const stopRoom = repo.subscribeRoomMessages('r1', (m) => room.push(m.id));
+    const stopAll = repo.subscribeAllRoomMessages((ms) => global.push(...ms.map((m) => m.id)));
+    const stopRoom = repo.subscribeRoomMessages('r1', (ms) => room.push(...ms.map((m) => m.id)));
     await push(create('m1', {}, { roomUnreadCount: 3 }));
     expect(acks).toEqual([{ name: 'Kova.Message', ack: true, action: 'received' }]);
     expect([global, room]).toEqual([['m1'], ['m1']]);
@@ -91,7 +91,7 @@ describe('new messages', () => {
 
   test('the same message again adds no unread and no second row; another tenant is acknowledged and ignored', async () => {
     const seen: string[] = [];
-    repo.subscribeAllRoomMessages((m) => seen.push(m.id));
+    repo.subscribeAllRoomMessages((ms) => seen.push(...ms.map((m) => m.id)));
     await push(create('m1'));
     await push(create('m1'));
     await push({ ...create('m-other'), tenantId: 't2' });
@@ -114,7 +114,7 @@ describe('new messages', () => {
       event: { eventName: 'AgentStop', text: '服務已結束' }, structuredContent: { event: 'AgentStop' },
     });
     const seen: ChatMessage[] = [];
-    repo.subscribeAllRoomMessages((m) => seen.push(m));
+    repo.subscribeAllRoomMessages((ms) => seen.push(...ms));
     const stop = (id: string, sendTime: number) => create(id, { type: 'Event', sourceType: 'System', content: JSON.stringify({ event: 'AgentStop', text: '服務已結束 服務時長 3 分鐘' }), sendTime });
     await push(stop('e1', 1_700_000_030_000));
     await push(stop('e2', 1_700_000_100_000));
@@ -137,8 +137,9 @@ describe('new messages', () => {
     expect(rows('SELECT id FROM messages')).toEqual([{ id: 'good' }]);
   });
 
-  test('a burst is stored in one transaction, in order and once, around a read that comes between', async () => {
-    repo.subscribeAllRoomMessages(() => undefined);
+  test('a burst is stored in one transaction, in order and once, around a read that comes between, and handed on a batch at a time', async () => {
+    const handed: string[][] = [];
+    repo.subscribeAllRoomMessages((ms) => void handed.push(ms.map((m) => m.id)));
     await db.execute("CREATE TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'injected'); END");
     let batches = 0;
     const executeBatch = db.executeBatch.bind(db);
@@ -161,6 +162,8 @@ describe('new messages', () => {
       { unread_count: 10, last_message: expect.stringContaining('hi') as unknown },
     ]);
     expect(batches).toBeLessThanOrEqual(4);
+    // the subscribers get each stored run in one call, in arrival order (the repeated b5 included: counting it once is theirs)
+    expect(handed).toEqual([[...Array.from({ length: 30 }, (_, i) => `b${i}`), 'b5'], Array.from({ length: 10 }, (_, i) => `b${30 + i}`)]);
 
     // one message that cannot be written is lost alone
     const before = batches;
@@ -192,7 +195,7 @@ describe('notices', () => {
 
   test('a dismissal deletes the room and shows one line, however often it comes', async () => {
     const seen: string[] = [];
-    repo.subscribeRoomMessages('r1', (m) => seen.push(m.text));
+    repo.subscribeRoomMessages('r1', (ms) => seen.push(...ms.map((m) => m.text)));
     const dismiss = { name: 'Kova.Notice', code: 'Room', event: 'Dismiss', tenantId: 't1', content: { roomId: 'r1' } };
     await push(dismiss);
     await push(dismiss);

@@ -1,6 +1,6 @@
 // The real-time half of the chat repository: one set of socket listeners for every subscription, each
 // pushed envelope acknowledged on receipt and handled once, one at a time, into ChatMessage records and
-// local writes; then handed to the subscribers of its room.
+// local writes; then handed to the subscribers of its room, a stored batch as one list.
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { SOCKET_MESSAGE, type SocketSessionApi } from '@/transport/socket/socket-session';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
@@ -26,7 +26,8 @@ const MESSAGE = 'Kova.Message';
 const NOTICE = 'Kova.Notice';
 const WARN = '[ChatRepository]';
 
-export type MessageCallback = (message: ChatMessage) => void;
+/** Receives the messages handled together, in arrival order: one call per stored batch. */
+export type MessageCallback = (messages: readonly ChatMessage[]) => void;
 export interface AckNotice {
   roomId: string;
   clientMsgId: string;
@@ -226,11 +227,14 @@ export class ChatRealtime {
     return this.subscribe({ roomId: null, onMessage: callback }, ['全域 Socket 訂閱失敗', '全域 Socket 取消訂閱失敗'], false);
   }
 
-  private deliver(message: ChatMessage): void {
+  /** Hands each subscriber the messages of its rooms in one call. */
+  private deliver(messages: readonly ChatMessage[]): void {
     for (const s of [...this.subscribers]) {
-      if (!s.onMessage || (s.roomId !== null && s.roomId !== message.roomId)) continue;
+      if (!s.onMessage) continue;
+      const mine = s.roomId === null ? messages : messages.filter((m) => m.roomId === s.roomId);
+      if (mine.length === 0) continue;
       try {
-        s.onMessage(message);
+        s.onMessage(mine);
       } catch (error) {
         console.error(WARN, 'subscriber failed', error);
       }
@@ -336,7 +340,7 @@ export class ChatRealtime {
     await this.storeIncoming(items);
     // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
     // rest, so its view has no hole where a burst was still on its way to the disk.
-    for (const { message } of items) this.deliver(message);
+    this.deliver(items.map((i) => i.message));
     if (this.deps.applyTenantUnread) for (const [tenantId, count] of tenantUnread) await this.deps.applyTenantUnread(tenantId, count);
   }
 
@@ -401,7 +405,7 @@ export class ChatRealtime {
     const [hydrated] = await this.repo.hydrateBackendMessages([mapped.message], { forceDirectory: true, notify: true });
     const message = blankServiceCard(hydrated, str(room?.room_type));
     if (await this.isDuplicateAgentStop(message)) return;
-    this.deliver(message);
+    this.deliver([message]);
     const counts = unreadCountsOf(envelope.content, { serviceNumberId: getCurrentServiceNumberId() });
     await this.storeIncoming([{ message, roomUnread: counts.room }]);
     await this.applyMessageState(message);
@@ -425,7 +429,7 @@ export class ChatRealtime {
     const room = (await this.roomRow(mapped.roomId)) ?? ((await this.repo.ensureRoomSnapshot(mapped.roomId)) ? await this.roomRow(mapped.roomId) : null);
     const message = blankServiceCard(mapped, str(room?.room_type));
     if (!filter && (await this.isDuplicateAgentStop(message))) return;
-    this.deliver(message);
+    this.deliver([message]);
     await this.storeIncoming([{ message }]);
   }
 
@@ -458,7 +462,7 @@ export class ChatRealtime {
     const roomId = str(content.roomId);
     if (!roomId || !passes(filter, roomId)) return;
     const message = dismissMessage(roomId, envelope.sequence ?? content.createTime);
-    this.deliver(message);
+    this.deliver([message]);
     await this.storeIncoming([{ message }]);
     await this.repo.updateRoomState(roomId, { status: 'Delete' });
   }
@@ -472,12 +476,12 @@ export class ChatRealtime {
     if (!target.roomId || !passes(filter, target.roomId)) return;
     const recalled = target.messageId ? await this.repo.markRecalled(target.roomId, target.messageId) : null;
     if (recalled) {
-      this.deliver(recalled);
+      this.deliver([recalled]);
       return;
     }
     if (envelope.name === MESSAGE) {
       const line = retractLine(target, this.context());
-      this.deliver(line);
+      this.deliver([line]);
       await this.storeIncoming([{ message: line }]);
     }
   }

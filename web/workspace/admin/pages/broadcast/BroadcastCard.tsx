@@ -2,7 +2,8 @@
 // the labels it targets, and what can be done with it.
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
-import { figuresOf, sendTimeText, statusOf, textOfEntry, type BroadcastRecord } from './broadcast-rules';
+import { figuresOf, sendTimeText, statusOf, type BroadcastRecord } from './broadcast-rules';
+import { messageOfEntry } from './message-rules';
 import { BroadcastFigures } from './BroadcastFigures';
 
 const STATUS_CLASS = { done: 'bg-emerald-50 text-emerald-700', will: 'bg-sky-50 text-sky-700', scheduled: 'bg-indigo-50 text-indigo-700', error: 'bg-rose-50 text-rose-700', progress: 'bg-amber-50 text-amber-700' };
@@ -26,7 +27,7 @@ export function BroadcastCard({ broadcast, estimate, labelNames, now, onView, on
   const { t } = useTranslation('tenant');
   const channelText = useChannelText();
   const status = statusOf(broadcast, now);
-  const firstText = broadcast.content.map(textOfEntry).find((text) => !!text?.trim());
+  const firstText = broadcast.content.map((entry, i) => messageOfEntry(entry, i + 1)).find((m) => m.type === 'text' && m.text.trim())?.text;
   const remark = typeof broadcast.remark === 'string' && broadcast.remark.trim() ? broadcast.remark : firstText;
   return (
     <article className="space-y-2 rounded-lg border p-3" data-testid={`broadcast-card-${broadcast.id}`}>

@@ -1,13 +1,15 @@
-// A broadcast's details: its delivery figures, where and to whom it goes, and its text messages.
+// A broadcast's details: its delivery figures, where and to whom it goes, and its messages of every kind.
 import { useTranslation } from 'react-i18next';
-import { figuresOf, textOfEntry, type BroadcastRecord } from './broadcast-rules';
+import { figuresOf, type BroadcastRecord } from './broadcast-rules';
+import { MessageCards } from './MessageCards';
+import { cardOf, messageOfEntry, type MessageCard } from './message-rules';
 import { BroadcastFigures } from './BroadcastFigures';
 import { useChannelText } from './BroadcastCard';
 
 export function BroadcastDetail({ broadcast, estimate, labelNames }: { broadcast: BroadcastRecord; estimate: number; labelNames: string[] }) {
   const { t } = useTranslation('tenant');
   const channelText = useChannelText();
-  const texts = broadcast.content.map(textOfEntry).filter((text): text is string => !!text?.trim());
+  const cards = broadcast.content.map((entry, i) => cardOf(messageOfEntry(entry, i + 1))).filter((c): c is MessageCard => c !== null);
   return (
     <div className="space-y-3" data-testid="broadcast-detail">
       <h5 className="text-sm font-semibold text-slate-900" data-testid="broadcast-detail-name">{broadcast.name}</h5>
@@ -20,8 +22,7 @@ export function BroadcastDetail({ broadcast, estimate, labelNames }: { broadcast
       </section>
       <section className="space-y-1 rounded-md border p-3 text-xs">
         <h6 className="font-semibold text-slate-900">{t('broadcastTab.message.sectionTitle')}</h6>
-        {texts.length === 0 ? <p className="text-slate-500">{t('broadcastTab.detail.emptyContent')}</p> : null}
-        {texts.map((text, i) => <p key={i} className="rounded bg-slate-50 p-2 text-slate-800" data-testid="broadcast-detail-text">{text}</p>)}
+        {cards.length === 0 ? <p className="text-slate-500">{t('broadcastTab.detail.emptyContent')}</p> : <MessageCards cards={cards} testId="broadcast-detail" />}
       </section>
     </div>
   );

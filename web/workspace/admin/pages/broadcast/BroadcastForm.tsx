@@ -2,19 +2,25 @@
 // audience; up to five text messages with the customer variables; and when to send.
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
-import { MAX_MESSAGES, MAX_TEXT, appendVariable, estimateAudience, localInputOf, newMessageId, type BroadcastDraft, type MatchLogic, type TargetLabel } from './broadcast-rules';
+import { useState } from 'react';
+import { MAX_MESSAGES, estimateAudience, localInputOf, type BroadcastDraft, type MatchLogic, type TargetLabel } from './broadcast-rules';
+import { MessageCards } from './MessageCards';
+import { MessageEditor, type EntryReasonChoice } from './MessageEditor';
+import { cardOf, labelsMatching, newMessage, type MessageCard } from './message-rules';
 
 const CHANNEL_OPTIONS = [['Preset', 'preset'], ['Line', 'line'], ['Facebook', 'facebook'], ['Instagram', 'instagram'], ['Brelo', 'breloFuture']] as const;
-const VARIABLES = [['{customer}', 'customer'], ['{nickname}', 'nickname']] as const;
 const MINUTE = 60_000;
 const field = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
-export function BroadcastForm({ draft, labels, busy, onChange, onSave, onCancel }: {
-  draft: BroadcastDraft; labels: TargetLabel[]; busy: boolean; onChange: (draft: BroadcastDraft) => void; onSave: () => void; onCancel: () => void;
+export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, checkTemplateImage, onProblem, onChange, onSave, onCancel }: {
+  draft: BroadcastDraft; labels: TargetLabel[]; busy: boolean; uploading: ReadonlySet<string>; entryReasons: EntryReasonChoice[];
+  checkTemplateImage(file: File): Promise<string | null>; onProblem(text: string): void;
+  onChange: (draft: BroadcastDraft) => void; onSave: () => void; onCancel: () => void;
 }) {
   const { t } = useTranslation('tenant');
+  const [search, setSearch] = useState('');
   const set = (patch: Partial<BroadcastDraft>) => onChange({ ...draft, ...patch });
-  const setText = (id: string, text: string) => set({ messages: draft.messages.map((m) => (m.id === id ? { ...m, text: text.slice(0, MAX_TEXT) } : m)) });
+  const previewCards = draft.messages.map(cardOf).filter((c): c is MessageCard => c !== null);
   const toggle = (id: string) => set({ labelIds: draft.labelIds.includes(id) ? draft.labelIds.filter((l) => l !== id) : [...draft.labelIds, id] });
   const schedule = () => {
     const soon = Date.now() + MINUTE;
@@ -41,8 +47,10 @@ export function BroadcastForm({ draft, labels, busy, onChange, onSave, onCancel 
       <fieldset className="space-y-2">
         <legend className="text-sm font-semibold text-slate-900">{t('broadcastTab.target.title')}</legend>
         <p className="text-xs text-slate-600">{t('broadcastTab.target.customerTags')} · {t('broadcastTab.target.selectedCount', { count: draft.labelIds.length })}</p>
+        <input className={field} type="search" value={search} placeholder={t('broadcastTab.target.searchPlaceholder')} aria-label={t('broadcastTab.target.searchAria')}
+          onChange={(e) => setSearch(e.target.value)} data-testid="broadcast-label-search" />
         <div className="flex flex-wrap gap-1" data-testid="broadcast-form-labels">
-          {labels.map((label) => (
+          {labelsMatching(labels, search).map((label) => (
             <button key={label.id} type="button" aria-pressed={draft.labelIds.includes(label.id)} onClick={() => toggle(label.id)} data-testid={`broadcast-label-${label.id}`}
               className={`rounded-full border px-2 py-0.5 text-xs ${draft.labelIds.includes(label.id) ? 'border-sky-500 bg-sky-50 text-sky-700' : 'text-slate-600'}`}>
               {label.name || t('broadcastTab.target.unnamedTag')} ({label.customerIds.length})
@@ -68,30 +76,20 @@ export function BroadcastForm({ draft, labels, busy, onChange, onSave, onCancel 
         <legend className="text-sm font-semibold text-slate-900">{t('broadcastTab.message.sectionTitle')}</legend>
         <p className="text-xs text-slate-500">{t('broadcastTab.message.tip')}</p>
         {draft.messages.map((message, index) => (
-          <div key={message.id} className="space-y-1 rounded-md border p-2" data-testid="broadcast-message">
-            <div className="flex items-center justify-between text-xs text-slate-600">
-              <span>{t('broadcastTab.message.index', { index: index + 1 })} · {t('broadcastTab.message.types.text')}</span>
-              <button type="button" className={buttonVariants({ size: 'sm', variant: 'ghost' })} disabled={draft.messages.length === 1} aria-label={t('broadcastTab.message.deleteAria')}
-                onClick={() => set({ messages: draft.messages.filter((m) => m.id !== message.id) })} data-testid="broadcast-message-delete">{t('broadcastTab.actions.delete')}</button>
-            </div>
-            <textarea className={field} rows={3} maxLength={MAX_TEXT} value={message.text} placeholder={t('broadcastTab.message.textPlaceholder')} aria-label={t('broadcastTab.message.textAria')}
-              onChange={(e) => setText(message.id, e.target.value)} data-testid="broadcast-message-text" />
-            <div className="flex items-center justify-between text-xs text-slate-500">
-              <span className="flex items-center gap-1">
-                {t('broadcastTab.message.variableLabel')}
-                {VARIABLES.map(([variable, key]) => (
-                  <button key={key} type="button" className="rounded bg-slate-100 px-1.5 py-0.5" title={t('broadcastTab.message.variableHint')} onClick={() => setText(message.id, appendVariable(message.text, variable))} data-testid={`broadcast-variable-${key}`}>
-                    {t(`broadcastTab.message.variables.${key}`)}
-                  </button>
-                ))}
-              </span>
-              <span data-testid="broadcast-message-count">{`${message.text.length}/${MAX_TEXT}`}</span>
-            </div>
-          </div>
+          <MessageEditor key={message.id} message={message} index={index + 1} only={draft.messages.length === 1} uploading={uploading.has(message.id)} entryReasons={entryReasons}
+            onChange={(changed) => set({ messages: draft.messages.map((m) => (m.id === changed.id ? changed : m)) })}
+            onDelete={() => set({ messages: draft.messages.filter((m) => m.id !== message.id) })}
+            checkTemplateImage={checkTemplateImage} onProblem={onProblem} />
         ))}
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={draft.messages.length >= MAX_MESSAGES}
-          onClick={() => set({ messages: [...draft.messages, { id: newMessageId(), text: '' }] })} data-testid="broadcast-message-add">{t('broadcastTab.message.types.message')}</button>
+          onClick={() => set({ messages: [...draft.messages, newMessage()] })} data-testid="broadcast-message-add">{t('broadcastTab.message.types.message')}</button>
       </fieldset>
+
+      <section className="space-y-2 rounded-md border border-dashed p-3" data-testid="broadcast-preview">
+        <h5 className="text-sm font-semibold text-slate-900">{t('broadcastTab.preview.title')}</h5>
+        <p className="text-xs text-slate-500">{t('broadcastTab.preview.footnote')}</p>
+        {previewCards.length ? <MessageCards cards={previewCards} testId="broadcast-preview" /> : <p className="text-xs text-slate-400">{t('broadcastTab.preview.emptyContent')}</p>}
+      </section>
 
       <fieldset className="space-y-2">
         <legend className="text-sm font-semibold text-slate-900">{t('broadcastTab.sendTime.title')}</legend>
@@ -106,7 +104,7 @@ export function BroadcastForm({ draft, labels, busy, onChange, onSave, onCancel 
 
       <div className="flex justify-end gap-2">
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onCancel} data-testid="broadcast-form-cancel">{t('broadcastTab.actions.cancel')}</button>
-        <button type="submit" className={buttonVariants({ size: 'sm' })} disabled={busy} data-testid="broadcast-form-save">{t(saveLabel)}</button>
+        <button type="submit" className={buttonVariants({ size: 'sm' })} disabled={busy || uploading.size > 0} data-testid="broadcast-form-save">{t(saveLabel)}</button>
       </div>
     </form>
   );

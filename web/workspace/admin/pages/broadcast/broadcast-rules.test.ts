@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { appendVariable, draftOf, emptyDraft, estimateAudience, figuresOf, localInputOf, payloadOf, saveProblemOf, sendTimeText, statusOf, textOfEntry, type BroadcastRecord } from './broadcast-rules';
+import { draftOf, emptyDraft, estimateAudience, figuresOf, localInputOf, payloadOf, saveProblemOf, sendTimeText, statusOf, type BroadcastRecord } from './broadcast-rules';
+import { appendVariable, messageOfEntry, newMessage } from './message-rules';
+
+const text = (id: string, value: string) => ({ ...newMessage('text', id), text: value });
 
 const NOW = new Date(2026, 5, 1, 12, 0).getTime();
 const record = (patch: Partial<BroadcastRecord> = {}): BroadcastRecord => ({ id: 'b1', name: 'N', labelIds: ['a'], matchLogic: 'OR', content: [], ...patch });
@@ -51,29 +54,32 @@ describe('drafts', () => {
     [{ type: 'text', content: '{"content":"hey"}' }, 'hey'],
     [{ type: 'Text', content: 'plain' }, 'plain'],
     [{ type: 'Image', content: '{"url":"x"}' }, null],
-  ])('text of %j', (entry, text) => expect(textOfEntry(entry)).toBe(text));
+  ])('text of %j', (entry, value) => {
+    const message = messageOfEntry(entry, 1);
+    expect(message.type === 'text' ? message.text : null).toBe(value);
+  });
 
   it('a broadcast scheduled yesterday opens one minute from now; no content gives one empty text', () => {
     const draft = draftOf(record({ broadcastTime: NOW - 86_400_000, content: [] }), NOW);
     expect([draft.sendMode, draft.scheduledAt]).toEqual(['scheduled', localInputOf(NOW + 60_000)]);
-    expect(draft.messages).toEqual([{ id: 'broadcast-message-1', text: '' }]);
+    expect(draft.messages).toEqual([newMessage('text', 'broadcast-message-1')]);
     const later = draftOf(record({ broadcastTime: NOW + 7_200_000, content: [{ type: 'Text', content: '{"text":"a"}' }, { type: 'Image' }, { type: 'Text', content: '{"text":"b"}' }] }), NOW);
-    expect([later.scheduledAt, later.messages.map((m) => m.text)]).toEqual([localInputOf(NOW + 7_200_000), ['a', 'b']]);
+    expect([later.scheduledAt, later.messages.map((m) => [m.type, m.text])]).toEqual([localInputOf(NOW + 7_200_000), [['text', 'a'], ['image', ''], ['text', 'b']]]);
   });
 
   it.each([
     [{}, 'nameRequired'],
     [{ name: ' x ' }, 'contentRequired'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'a'.repeat(201) }] }, 'contentRequired'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'hi' }] }, 'labelRequired'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'hi' }], labelIds: ['a'], sendMode: 'scheduled' }, 'scheduledAtRequired'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'hi' }], labelIds: ['a'], sendMode: 'scheduled', scheduledAt: localInputOf(NOW - 60_000) }, 'scheduledAtPast'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'hi' }], labelIds: ['__fixed_vip_tag__'] }, 'vipLabelNotReady'],
-    [{ name: 'x', messages: [{ id: 'm', text: 'hi' }], labelIds: ['a'], sendMode: 'scheduled', scheduledAt: localInputOf(NOW + 120_000) }, null],
+    [{ name: 'x', messages: [text('m', 'a'.repeat(201))] }, 'contentRequired'],
+    [{ name: 'x', messages: [text('m', 'hi')] }, 'labelRequired'],
+    [{ name: 'x', messages: [text('m', 'hi')], labelIds: ['a'], sendMode: 'scheduled' }, 'scheduledAtRequired'],
+    [{ name: 'x', messages: [text('m', 'hi')], labelIds: ['a'], sendMode: 'scheduled', scheduledAt: localInputOf(NOW - 60_000) }, 'scheduledAtPast'],
+    [{ name: 'x', messages: [text('m', 'hi')], labelIds: ['__fixed_vip_tag__'] }, 'vipLabelNotReady'],
+    [{ name: 'x', messages: [text('m', 'hi')], labelIds: ['a'], sendMode: 'scheduled', scheduledAt: localInputOf(NOW + 120_000) }, null],
   ] as const)('save problem of %j: %s', (patch, problem) => expect(saveProblemOf({ ...emptyDraft(), ...patch, messages: [...('messages' in patch ? patch.messages : emptyDraft().messages)] } as never, NOW)).toBe(problem));
 
   it('saves the kept texts in order with their positions, and the time only when scheduled', () => {
-    const draft = { ...emptyDraft(), id: 'b1', name: ' 促銷 ', remark: ' r ', labelIds: ['a'], messages: [{ id: '1', text: ' one ' }, { id: '2', text: ' ' }, { id: '3', text: 'three' }] };
+    const draft = { ...emptyDraft(), id: 'b1', name: ' 促銷 ', remark: ' r ', labelIds: ['a'], messages: [text('1', ' one '), text('2', ' '), text('3', 'three')] };
     const payload = payloadOf(draft, 'sn');
     expect(payload).toEqual({ id: 'b1', serviceNumberId: 'sn', name: '促銷', remark: 'r', labelIds: ['a'], matchLogic: 'OR', channel: 'Preset', content: [
       { index: 1, type: 'Text', content: '{"text":"one"}' }, { index: 2, type: 'Text', content: '{"text":"three"}' }] });

@@ -1,8 +1,9 @@
 // The broadcasts page's rules: the audience the chosen labels reach, a broadcast's status and delivery
 // figures, the send time's text, a stored broadcast turned into a draft and back into the saved content, and
 // the checks made before saving.
+import { contentOf, messageComplete, messageOfEntry, newMessage, type MessageDraft } from './message-rules';
+
 export const MAX_MESSAGES = 5;
-export const MAX_TEXT = 200;
 export const VIP_PSEUDO_ID = '__fixed_vip_tag__';
 const MINUTE = 60_000;
 
@@ -29,11 +30,6 @@ export interface BroadcastRecord {
   successCount?: number | null;
   failedCount?: number | null;
   successRate?: number | null;
-}
-
-export interface MessageDraft {
-  id: string;
-  text: string;
 }
 
 export interface BroadcastDraft {
@@ -103,52 +99,27 @@ export function localInputOf(at: number): string {
   return `${localText(d)}T${two(d.getHours())}:${two(d.getMinutes())}`;
 }
 
-const parseJson = (value: unknown): Record<string, unknown> => {
-  if (typeof value !== 'string') return typeof value === 'object' && value ? (value as Record<string, unknown>) : {};
-  try {
-    const parsed: unknown = JSON.parse(value);
-    return typeof parsed === 'object' && parsed ? (parsed as Record<string, unknown>) : { text: value };
-  } catch {
-    return { text: value };
-  }
-};
-
-/** The text of a text entry, or null for an entry of another kind. */
-export function textOfEntry(entry: { type?: unknown; content?: unknown }): string | null {
-  const type = typeof entry.type === 'string' ? entry.type.toLowerCase() : '';
-  if (type && type !== 'text') return null;
-  const parsed = parseJson(entry.content);
-  const text = parsed.text ?? parsed.content;
-  return typeof text === 'string' ? text : null;
-}
-
-export const messageId = (position: number) => `broadcast-message-${position}`;
-export const newMessageId = () => `broadcast-message-${Math.random().toString(36).slice(2, 10).padEnd(8, '0')}`;
-
 export function emptyDraft(): BroadcastDraft {
-  return { name: '', remark: '', channel: 'Preset', labelIds: [], matchLogic: 'OR', sendMode: 'immediate', scheduledAt: '', messages: [{ id: newMessageId(), text: '' }] };
+  return { name: '', remark: '', channel: 'Preset', labelIds: [], matchLogic: 'OR', sendMode: 'immediate', scheduledAt: '', messages: [newMessage()] };
 }
 
 /** A stored broadcast as a draft to edit; a scheduled time already past moves to one minute from now. */
 export function draftOf(b: BroadcastRecord, now: number): BroadcastDraft {
-  const texts = b.content.map(textOfEntry).filter((t): t is string => t !== null);
+  const messages = b.content.map((entry, i) => messageOfEntry(entry, i + 1));
   const at = timeOf(b.broadcastTime);
   return {
     id: b.id, name: b.name, remark: typeof b.remark === 'string' ? b.remark : '', channel: typeof b.channel === 'string' && b.channel ? b.channel : 'Preset',
     labelIds: [...b.labelIds], matchLogic: b.matchLogic, sendMode: at > 0 ? 'scheduled' : 'immediate',
     scheduledAt: at > 0 ? localInputOf(Math.max(at, now + MINUTE)) : '',
-    messages: texts.length ? texts.map((text, i) => ({ id: messageId(i + 1), text })) : [{ id: messageId(1), text: '' }],
+    messages: messages.length ? messages : [newMessage('text', 'broadcast-message-1')],
   };
 }
-
-/** The text with a variable appended, a blank between when the text is not empty. */
-export const appendVariable = (text: string, variable: string) => (text ? `${text} ${variable}` : variable);
 
 export type SaveProblem = 'nameRequired' | 'contentRequired' | 'labelRequired' | 'scheduledAtRequired' | 'scheduledAtPast' | 'vipLabelNotReady';
 
 export function saveProblemOf(draft: BroadcastDraft, now: number): SaveProblem | null {
   if (!draft.name.trim()) return 'nameRequired';
-  if (draft.messages.some((m) => !m.text.trim() || m.text.length > MAX_TEXT)) return 'contentRequired';
+  if (!draft.messages.length || draft.messages.some((m) => !messageComplete(m))) return 'contentRequired';
   if (!draft.labelIds.length) return 'labelRequired';
   if (draft.sendMode === 'scheduled') {
     if (!draft.scheduledAt) return 'scheduledAtRequired';
@@ -171,10 +142,9 @@ export interface SavePayload {
 }
 
 export function payloadOf(draft: BroadcastDraft, serviceNumberId: string): SavePayload {
-  const texts = draft.messages.map((m) => m.text.trim()).filter(Boolean);
   const payload: SavePayload = {
     serviceNumberId, name: draft.name.trim(), remark: draft.remark.trim(), labelIds: [...draft.labelIds], matchLogic: draft.matchLogic, channel: draft.channel,
-    content: texts.map((text, i) => ({ index: i + 1, type: 'Text', content: JSON.stringify({ text }) })),
+    content: contentOf(draft.messages),
   };
   if (draft.id) payload.id = draft.id;
   if (draft.sendMode === 'scheduled') payload.broadcastTime = new Date(draft.scheduledAt).getTime();

@@ -24,7 +24,7 @@ type Step = { name: 'ready' | 'waiting' | 'binding' } | { name: 'failed'; messag
 
 function bindRequest(channel: MetaChannel, serviceNumberId: string, account: MetaAccount): [string, Record<string, unknown>] {
   const common = { code: account.id, accessToken: account.accessToken, name: account.name, pictureUrl: account.pictureUrl, serviceNumberId };
-  if (channel === 'facebook') return ['bindFacebookChannel', common];
+  if (channel === 'facebook') return ['bindFacebookChannel', { serviceNumberId, channelType: 'Facebook', facebookDto: common }];
   const instagramDto = { ...common, groupCode: account.groupCode ?? '', groupName: account.groupName ?? '' };
   return ['bindInstagramChannel', { serviceNumberId, channelType: 'Instagram', instagramDto }];
 }

@@ -1,7 +1,9 @@
 // What the quota page reads and writes, all through the team administration functions of the data facade.
 // A read the backend refuses comes back empty; a refused change throws with the backend's message.
 import { adminCall } from '../../admin-calls';
+import { ordered } from '../payment/payment-data';
 import { AUDIT_PAGE_SIZE, retentionItemsOf, type AuditRecord, type PointAuth, type QuotaItem } from './quota-rules';
+import type { ChargeRule, RetentionAddon } from './retention-purchase-rules';
 
 export interface AuditPage {
   items: AuditRecord[];
@@ -10,12 +12,10 @@ export interface AuditPage {
   hasNextPage: boolean;
 }
 
-export interface RetentionAddon {
-  unpaidOrder?: { orderId?: string | null } | null;
-}
-
 export interface RetentionCard {
   item: QuotaItem;
+  /** The item's charge rules, in their order. */
+  rules: ChargeRule[];
   ruleNames: string[];
   addon: RetentionAddon | null;
 }
@@ -38,8 +38,8 @@ async function retentionCard(tenantId: string, item: QuotaItem): Promise<Retenti
     item.itemId ? adminCall<unknown>('getTenantQuotaPlanChargeRuleList', { itemId: item.itemId }) : Promise.resolve([]),
     code ? adminCall<RetentionAddon | undefined>('getTenantRetentionAddonCurrent', { tenantId, quotaCode: code }) : Promise.resolve(undefined),
   ]);
-  const ordered = listOf<{ name?: string | null; quotaCode?: string | null; sort?: number | null }>(rules).sort((a, b) => (a.sort ?? Infinity) - (b.sort ?? Infinity));
-  return { item, ruleNames: ordered.map((r) => r.name?.trim() || r.quotaCode?.trim() || '').filter(Boolean), addon: addon ?? null };
+  const sorted = listOf<ChargeRule>(rules).sort((a, b) => (a.sort ?? Infinity) - (b.sort ?? Infinity));
+  return { item, rules: sorted, ruleNames: sorted.map((r) => r.name?.trim() || r.quotaCode?.trim() || '').filter(Boolean), addon: addon ?? null };
 }
 
 async function changed(answer: Promise<unknown>, fallback: string): Promise<void> {
@@ -62,4 +62,9 @@ export const quotaData = {
   },
   authorise: (tenantId: string, openId: string | null | undefined, fallback: string) => changed(adminCall('authorizePoint', { tenantId, openId }), fallback),
   revoke: (tenantId: string, fallback: string) => changed(adminCall('unauthorizePoint', tenantId), fallback),
+  createOrder: (payload: Record<string, unknown>) => ordered(adminCall('createQuotaOrder', payload)),
+  payOrder: (request: { orderId: string; teravoTenantId: string; tenantId: string; resultURL: string; cancelURL: string }) => ordered(adminCall('payQuotaOrder', request)),
+  async cancelOrder(orderId: string): Promise<void> {
+    if (!(await adminCall<boolean>('cancelTenantRetentionAddonOrder', { orderId }))) throw new Error('');
+  },
 };

@@ -17,11 +17,11 @@ export function StoredEntry({ text, detail, deleteLabel, disabled, onDelete }: {
   );
 }
 
-export function PendingEntry({ pending, progressLabel, stateLabel }: { pending: Pending; progressLabel: string; stateLabel: string }) {
+export function PendingEntry({ pending, detail, progressLabel, stateLabel }: { pending: Pending; detail?: string; progressLabel: string; stateLabel: string }) {
   const value = shownProgress(pending.progress);
   return (
     <li className="grid gap-1 rounded-md border border-dashed px-3 py-2 text-sm" data-testid="knowledge-pending" data-failed={pending.failed ? 'true' : 'false'}>
-      <span className="break-all">{pending.value}</span>
+      <span className="break-all">{pending.value}{detail ? <span className="ml-1 text-xs text-slate-500">{detail}</span> : null}</span>
       <div className="flex items-center gap-2">
         <div className="h-2 flex-1 overflow-hidden rounded bg-slate-100" role="progressbar" aria-label={progressLabel} aria-valuemin={0} aria-valuemax={100} aria-valuenow={value}>
           <div className={cn('h-full', pending.failed ? 'bg-red-500' : 'animate-pulse bg-sky-500')} style={{ width: `${value}%` }} />

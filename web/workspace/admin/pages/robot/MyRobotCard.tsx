@@ -1,5 +1,5 @@
-// One robot of "我的機器人": its badge and primary action, the payment countdown while one is pending, and
-// renaming (inline) and deleting (only once its payment window ran out).
+// One robot of "我的機器人": its badge and primary action, the payment countdown and "立即支付" while one is
+// pending, its order history, renewal, renaming (inline) and deleting (only once its payment window ran out).
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
@@ -27,9 +27,19 @@ interface Props {
   onUnbind(): void;
   onRename(name: string): Promise<boolean>;
   onDelete(): void;
+  purchase: RobotPurchaseActions;
 }
 
-export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAttach, onUnbind, onRename, onDelete }: Props) {
+/** What a robot card starts of the purchase views. */
+export interface RobotPurchaseActions {
+  /** The robot whose pending order is being paid. */
+  payingId: string | null;
+  onPay(robot: MyRobot): void;
+  onHistory(robot: MyRobot): void;
+  onRenew(robot: MyRobot): void;
+}
+
+export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAttach, onUnbind, onRename, onDelete, purchase }: Props) {
   const { t } = useTranslation('tenant');
   const p = (key: string, values?: Record<string, unknown>) => t(`robotSettingsPanel.${key}`, values);
   const [renaming, setRenaming] = useState<string | null>(null);
@@ -84,6 +94,17 @@ export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAtt
       <p className="text-xs text-slate-500">{p('robotCard.expireTime', { value: dateText(robot.expireTime) })}</p>
       <div className="flex flex-wrap gap-2">
         {primary}
+        {card.showsPayment ? (
+          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={busy || purchase.payingId !== null || !payment.payable} onClick={() => purchase.onPay(robot)} data-testid="robot-card-pay">
+            {t(purchase.payingId === robot.id ? 'robotSettingsPanel.robotActions.payLoading' : 'robotSettingsPanel.robotActions.payNow')}
+          </button>
+        ) : null}
+        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={() => purchase.onHistory(robot)} data-testid="robot-card-history">
+          {t('robotSettingsPanel.actions.packageHistory')}
+        </button>
+        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy} onClick={() => purchase.onRenew(robot)} data-testid="robot-card-renew">
+          {t('robotSettingsPanel.robotActions.renew')}
+        </button>
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy || renaming !== null} onClick={() => setRenaming(robot.name)} data-testid="robot-card-rename">
           {p('robotActions.rename')}
         </button>

@@ -3,7 +3,8 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
-import { BADGE_CLASS, MyRobotCard } from './MyRobotCard';
+import { buttonVariants } from '@/ui/button';
+import { BADGE_CLASS, MyRobotCard, type RobotPurchaseActions } from './MyRobotCard';
 import { robotCard, type CardState, type MyRobot } from './robot-card-rules';
 import type { RobotSettings } from './robot-settings-rules';
 
@@ -19,9 +20,11 @@ interface Props {
   onUnbind(): void;
   onRename(robot: MyRobot, name: string): Promise<boolean>;
   onDelete(robot: MyRobot): void;
+  purchase: RobotPurchaseActions;
+  onBuy(): void;
 }
 
-export function MyRobotsView({ robots, settings, serviceNumberId, busyId, onAttach, onUnbind, onRename, onDelete }: Props) {
+export function MyRobotsView({ robots, settings, serviceNumberId, busyId, onAttach, onUnbind, onRename, onDelete, purchase, onBuy }: Props) {
   const { t } = useTranslation('tenant');
   const p = (key: string, values?: Record<string, unknown>) => t(`robotSettingsPanel.${key}`, values);
   const [now, setNow] = useState(() => Date.now());
@@ -60,9 +63,15 @@ export function MyRobotsView({ robots, settings, serviceNumberId, busyId, onAtta
             onUnbind={onUnbind}
             onRename={(name) => onRename(robot, name)}
             onDelete={() => onDelete(robot)}
+            purchase={purchase}
           />
         ))}
       </ul>
+      <div>
+        <button type="button" className={buttonVariants({ size: 'sm' })} onClick={onBuy} data-testid="robot-buy">
+          {t('robotSettingsPanel.robotActions.buyNew')}
+        </button>
+      </div>
     </section>
   );
 }

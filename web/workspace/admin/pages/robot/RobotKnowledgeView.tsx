@@ -1,7 +1,7 @@
 // "機器人配置": the attached robot's knowledge — stored files, one web site, one video and any number of
 // texts, with the entry being processed shown under its kind and its progress polled until the backend is
 // done with it.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RobotAssets } from '@/data/backend-api/tenant';
 import { buttonVariants } from '@/ui/button';
@@ -9,9 +9,13 @@ import { cn } from '@/ui/cn';
 import { failureText } from '../../admin-calls';
 import { PageHeader } from '../PageHeader';
 import { PendingEntry, StoredEntry } from './KnowledgeEntry';
+import { KnowledgeFiles, type Sending } from './KnowledgeFiles';
+import { downloadPlanOf } from './knowledge-download';
 import { LinkKnowledge } from './LinkKnowledge';
 import { knowledgeData, type KnowledgeScope } from './knowledge-data';
-import { afterPoll, pollEnds, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
+import { afterPoll, knowledgeFileProblem, pollEnds, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
+import { RobotRoleSettings } from './RobotRoleSettings';
+import { openExternally } from '@/utilities/open-path';
 import { useKnowledgeTask } from './use-knowledge-task';
 
 type Tab = 'files' | 'websites' | 'youtube' | 'texts';
@@ -33,6 +37,11 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
   const [video, setVideo] = useState('');
   const [videoRemark, setVideoRemark] = useState('');
   const [text, setText] = useState('');
+  const [sending, setSending] = useState<Sending | null>(null);
+  const [roleBusy, setRoleBusy] = useState(true);
+  const upload = useRef<AbortController | null>(null);
+  // Leaving the view cancels a file still being sent.
+  useEffect(() => () => upload.current?.abort(), []);
 
   const load = useCallback(
     async (shown: Busy = 'refreshing') => {
@@ -80,21 +89,21 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
     },
   });
 
-  const track = (kind: Pending['kind'], value: string, answer: unknown) => {
+  const track = (kind: Pending['kind'], value: string, answer: unknown, size?: number) => {
     const taskId = taskIdOf(answer);
     if (!taskId) return void load();
-    setPending((all) => ({ ...all, [kind]: { kind, value, taskId, progress: 0, failed: false } }));
+    setPending((all) => ({ ...all, [kind]: { kind, value, size, taskId, progress: 0, failed: false } }));
     setTask(taskId);
   };
 
   /** Each kind's checked value, what sends it, its problem text and how its inputs are cleared. */
-  const adding: Record<Pending['kind'], { value: () => string | null; send(value: string): Promise<unknown>; problem: string; clear(): void }> = {
+  const adding: Record<Exclude<Pending['kind'], 'file'>, { value: () => string | null; send(value: string): Promise<unknown>; problem: string; clear(): void }> = {
     text: { value: () => text.trim() || null, send: (v) => knowledgeData.addText(scope, v), problem: 'feedback.emptyText', clear: () => setText('') },
     webSite: { value: () => webSiteOf(url), send: (v) => knowledgeData.addWebSite(scope, v, remark.trim()), problem: 'feedback.invalidWebsite', clear: () => [setUrl, setRemark].forEach((f) => f('')) },
     video: { value: () => videoLinkOf(video), send: (v) => knowledgeData.addVideo(scope, v, videoRemark.trim()), problem: 'feedback.invalidYoutube', clear: () => [setVideo, setVideoRemark].forEach((f) => f('')) },
   };
 
-  const add = async (kind: Pending['kind']) => {
+  const add = async (kind: Exclude<Pending['kind'], 'file'>) => {
     setError('');
     const how = adding[kind];
     const value = how.value();
@@ -123,19 +132,69 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
     await load('deleting');
   };
 
+  const sendFile = async (file: File) => {
+    setError('');
+    const problem = knowledgeFileProblem(file);
+    if (problem) return setError(p(problem === 'fileTooLarge' ? 'files.uploadLimit' : 'files.uploadHint'));
+    const controller = new AbortController();
+    upload.current = controller;
+    setSending({ name: file.name, size: file.size, percent: 0 });
+    try {
+      const answer = await knowledgeData.uploadFile(scope, file, {
+        signal: controller.signal,
+        onProgress: (percent) => setSending((now) => now && { ...now, percent }),
+      });
+      if (answer === false) throw new Error('');
+      track('file', file.name, answer, file.size);
+    } catch (failure) {
+      // A cancelled upload just leaves; anything else says why.
+      if (!controller.signal.aborted) setError(failureText(failure, t('chat:composer.errors.uploadFailed')));
+    } finally {
+      if (upload.current === controller) upload.current = null;
+      setSending(null);
+    }
+  };
+
+  const download = async (file: RobotAssets['files'][number]) => {
+    setError('');
+    const path = [file.accessPath, file.accessUrl].find((v): v is string => typeof v === 'string' && !!v.trim());
+    if (!path) return setError(p('feedback.downloadMissing'));
+    try {
+      const plan = downloadPlanOf(await knowledgeData.download(scope, path), file.name);
+      if (plan.kind === 'missing') return setError(p('feedback.downloadMissing'));
+      if (plan.kind === 'open') {
+        if (!(await openExternally(plan.url)).ok) setError(p('feedback.downloadFailed'));
+        return;
+      }
+      const bytes = Uint8Array.from(atob(plan.base64), (c) => c.charCodeAt(0));
+      const address = URL.createObjectURL(new Blob([bytes], { type: plan.mimeType }));
+      const anchor = document.createElement('a');
+      anchor.href = address;
+      anchor.download = plan.name;
+      anchor.click();
+      window.setTimeout(() => URL.revokeObjectURL(address), 60_000);
+    } catch (failure) {
+      console.warn('[Tenant] robot config download failed', failure);
+      setError(p('feedback.downloadFailed'));
+    }
+  };
+
+  // A failed entry's bar turns red; only a running one says it is being processed.
   const stateLabel = (entry: Pending) => (entry.failed ? '' : p('status.processing'));
   const usage = assets ? usagePercent(assets.usedBytes, assets.totalBytes) : 0;
   const hidden = (kind: Pending['kind'], value: string) => pending[kind]?.value === value;
   const locked = busy !== null;
+  const onRoleBusy = useCallback((b: boolean) => setRoleBusy(b), []);
 
   return (
     <div className="relative grid gap-3" data-testid="robot-knowledge">
       <PageHeader title={p('configPage.title')} description={p('configPage.description')}>
-        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={locked} onClick={() => void load()} data-testid="knowledge-refresh">
+        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={locked || roleBusy || !!sending} onClick={() => void load()} data-testid="knowledge-refresh">
           {p('actions.refresh')}
         </button>
       </PageHeader>
       {error ? <p className="text-sm text-red-600" role="alert" data-testid="knowledge-error">{error}</p> : null}
+      <RobotRoleSettings scope={scope} onBusy={onRoleBusy} />
       <section className="grid gap-1 text-xs text-slate-600">
         <span>{p('configPage.usageTitle')}</span>
         <div className="h-2 overflow-hidden rounded bg-slate-100">
@@ -152,11 +211,9 @@ export function RobotKnowledgeView({ scope }: { scope: KnowledgeScope }) {
         ))}
       </div>
       {tab === 'files' ? (
-        <ul className="grid gap-2">
-          {assets?.files.map((file) => (
-            <StoredEntry key={file.name} text={file.name} detail={sizeText(file.size)} deleteLabel={p('accessibility.deleteFile', { name: file.name })} disabled={locked} onDelete={() => void remove(() => knowledgeData.deleteFile(scope, file.name))} />
-          ))}
-        </ul>
+        <KnowledgeFiles files={assets?.files ?? []} sending={sending} pending={pending.file} locked={locked} processingLabel={pending.file ? stateLabel(pending.file) : ''}
+          onChoose={(file) => void sendFile(file)} onCancel={() => upload.current?.abort()} onDownload={(file) => void download(file)}
+          onDelete={(name) => void remove(() => knowledgeData.deleteFile(scope, name))} />
       ) : null}
       {tab === 'websites' ? (
         <LinkKnowledge

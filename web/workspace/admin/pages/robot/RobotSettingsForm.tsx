@@ -20,10 +20,11 @@ interface Props {
   onChange(patch: Partial<RobotSettings>): void;
   onChooseRobot(): void;
   onConfigure(): void;
+  onHistory(): void;
   onUnbind(): void;
 }
 
-export function RobotSettingsForm({ settings, loading, listed, onChange, onChooseRobot, onConfigure, onUnbind }: Props) {
+export function RobotSettingsForm({ settings, loading, listed, onChange, onChooseRobot, onConfigure, onHistory, onUnbind }: Props) {
   const { t } = useTranslation('tenant');
   const p = (key: string) => t(`robotSettingsPanel.${key}`);
   const label = (value: { key: string } | { raw: string }) => ('key' in value ? t(value.key) : value.raw);
@@ -59,6 +60,9 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
               <>
                 <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onConfigure} data-testid="robot-configure">
                   {p('actions.configure')}
+                </button>
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onHistory} data-testid="robot-history">
+                  {t('robotSettingsPanel.actions.packageHistory')}
                 </button>
                 <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onUnbind} data-testid="robot-unbind">
                   {p('actions.unbind')}

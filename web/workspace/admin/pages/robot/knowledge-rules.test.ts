@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { MAX_POLLS, afterPoll, pollEnds, shownProgress, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
+import { MAX_POLLS, afterPoll, knowledgeFileProblem, pollEnds, shownProgress, sizeText, taskIdOf, usagePercent, videoLinkOf, webSiteOf, type Pending } from './knowledge-rules';
+import { normalizePromptConfig } from '@/data/backend-api/tenant';
+import { downloadPlanOf } from './knowledge-download';
+import { promptConfigOf, roleSettingsOf } from './role-config-rules';
 
 describe('sizes and usage', () => {
   it.each([
@@ -80,5 +83,48 @@ describe('polling', () => {
   ])('%s', (_name, answer, polls, entry, ends) => {
     expect(afterPoll(pending, answer)).toEqual(entry);
     expect(pollEnds(answer, polls)).toBe(ends);
+  });
+});
+
+describe('knowledge files before sending', () => {
+  it.each([
+    ['手冊.pdf', 10 * 1024 * 1024, null],
+    ['手冊.PDF', 1, null],
+    ['說明.docx', 5, null],
+    ['圖.jpeg', 5, null],
+    ['手冊.pdf', 10 * 1024 * 1024 + 1, 'fileTooLarge'],
+    ['setup.exe', 5, 'fileTypeRefused'],
+    ['noextension', 5, 'fileTypeRefused'],
+    ['archive.pdf.zip', 5, 'fileTypeRefused'],
+  ])('%s of %i bytes → %s', (name, size, problem) => {
+    expect(knowledgeFileProblem({ name, size })).toBe(problem);
+  });
+});
+
+describe('a download answer', () => {
+  it.each([
+    [{ accessUrl: 'https://files.example/a.pdf' }, 'a.pdf', { kind: 'open', url: 'https://files.example/a.pdf' }],
+    [{ download_url: ' https://x/y ' }, 'a.pdf', { kind: 'open', url: 'https://x/y' }],
+    [{ contentBase64: 'data:application/pdf;base64,QUJD', fileName: 'other.pdf' }, '清單.pdf', { kind: 'save', name: '清單.pdf', mimeType: 'application/pdf', base64: 'QUJD' }],
+    [{ content_base64: 'QUJD', file_name: '%E8%AA%AA%E6%98%8E.md' }, '', { kind: 'save', name: '說明.md', mimeType: 'text/markdown;charset=utf-8', base64: 'QUJD' }],
+    [{ contentBase64: 'QUJD', filename: '%E0%A4%A' }, '', { kind: 'save', name: '%E0%A4%A', mimeType: 'application/octet-stream', base64: 'QUJD' }],
+    [{ contentBase64: 'QUJD' }, '', { kind: 'save', name: 'download', mimeType: 'application/octet-stream', base64: 'QUJD' }],
+    [{ success: true }, 'a.pdf', { kind: 'missing' }],
+    [null, 'a.pdf', { kind: 'missing' }],
+  ])('%j (listed as %s)', (answer, listed, plan) => {
+    expect(downloadPlanOf(answer, listed)).toEqual(plan);
+  });
+});
+
+describe('role settings', () => {
+  it('take the defaults for missing or empty choices and keep the texts', () => {
+    const stored = normalizePromptConfig({ promptConfig: { persona: 'sales', tone: ' ', greetingText: '您好', domainTerms: { userLabel: '會員' } } });
+    const settings = roleSettingsOf(stored);
+    expect(settings).toMatchObject({ persona: 'sales', background: 'none', tone: 'friendly', contentSize: 'medium', greetingText: '您好', userLabel: '會員', serviceLabel: '' });
+    expect(promptConfigOf(settings)).toEqual({
+      schemaVersion: 1, persona: 'sales', background: 'none', tone: 'friendly', contentSize: 'medium', greetingText: '您好', thanksText: '', noAnswerText: '', answerStyle: '',
+      domainTerms: { userLabel: '會員', serviceLabel: '' },
+    });
+    expect(roleSettingsOf(undefined).persona).toBe('assistant');
   });
 });

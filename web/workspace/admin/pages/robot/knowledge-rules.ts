@@ -60,8 +60,10 @@ export function taskIdOf(answer: unknown): string | null {
 export const shownProgress = (progress: number): number => Math.round(Math.min(100, Math.max(0, Number.isFinite(progress) ? progress : 0)));
 
 export interface Pending {
-  kind: 'webSite' | 'video' | 'text';
+  kind: 'webSite' | 'video' | 'text' | 'file';
   value: string;
+  /** A file's size in bytes. */
+  size?: number;
   taskId: string | null;
   progress: number;
   failed: boolean;
@@ -74,3 +76,17 @@ export const pollEnds = (answer: PollAnswer, polls: number): boolean => answer.c
 
 /** A processed entry after a poll of its task: gone once done, else with the reported progress. */
 export const afterPoll = (pending: Pending, answer: PollAnswer): Pending | null => (answer.completed ? null : { ...pending, progress: answer.progress, failed: answer.failed });
+
+/** The knowledge files the robot can read, and the size of one, as the upload area states them. */
+export const MAX_KNOWLEDGE_FILE_BYTES = 10 * MB;
+const KNOWLEDGE_EXTENSIONS = ['doc', 'docx', 'xls', 'xlsx', 'ppt', 'pptx', 'txt', 'md', 'jpg', 'jpeg', 'png', 'pdf'];
+export const KNOWLEDGE_FILE_ACCEPT = KNOWLEDGE_EXTENSIONS.map((e) => `.${e}`).join(',');
+
+export const extensionOf = (name: string): string => (/\.([^./\\]+)$/.exec(name)?.[1] ?? '').toLowerCase();
+
+/** Why a chosen file is not sent (checked before a byte leaves), or null when it may go. */
+export function knowledgeFileProblem(file: { name: string; size: number }): 'fileTooLarge' | 'fileTypeRefused' | null {
+  if (!KNOWLEDGE_EXTENSIONS.includes(extensionOf(file.name))) return 'fileTypeRefused';
+  if (file.size > MAX_KNOWLEDGE_FILE_BYTES) return 'fileTooLarge';
+  return null;
+}

@@ -13,10 +13,11 @@ export interface MyRobot {
   type: string;
   expireTime: number | null;
   binding: { id: string; name: string; status: string } | null;
-  order: { needPay: boolean; paymentStatus: string; latestStatus: string; payExpireTime: number | null; payStartTime: number | null; reserveTimeoutSeconds: number | null } | null;
+  order: { needPay: boolean; paymentStatus: string; latestOrderId: string; latestStatus: string; payUrl: string; payExpireTime: number | null; payStartTime: number | null; reserveTimeoutSeconds: number | null } | null;
 }
 
-const positive = (value: unknown): number | null => {
+/** A number above 0, else null (a missing time or count). */
+export const positive = (value: unknown): number | null => {
   const n = num(value);
   return n !== undefined && n > 0 ? n : null;
 };
@@ -42,7 +43,9 @@ export function myRobotOf(raw: unknown): MyRobot | null {
       ? {
           needPay: order.needPay === true,
           paymentStatus: text(order.paymentStatus) ?? '',
+          latestOrderId: trimmed(latest.orderId) ?? '',
           latestStatus: text(latest.status) ?? '',
+          payUrl: trimmed(latest.payUrl) ?? '',
           payExpireTime: positive(latest.payExpireTime),
           payStartTime: positive(latest.payStartTime),
           reserveTimeoutSeconds: positive(latest.reserveTimeoutSeconds),

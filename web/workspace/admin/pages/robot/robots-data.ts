@@ -6,7 +6,7 @@ import { myRobotOf, type MyRobot } from './robot-card-rules';
 import { robotSettingsOf, type RobotSettings } from './robot-settings-rules';
 
 /** The robot list of the pricing code the robot tab sells under. */
-const ROBOT_PRICING_CODE = 'AI_LIMIT';
+export const ROBOT_PRICING_CODE = 'AI_LIMIT';
 
 export const robotsData = {
   /** The number's settings with the active robot's expiry and state; a robot that cannot be read leaves them out. */
@@ -21,9 +21,10 @@ export const robotsData = {
     return robotSettingsOf(raw, active);
   },
   save: (payload: Obj) => adminCall<true>('saveServiceNumberRobot', payload),
-  async list(): Promise<MyRobot[]> {
-    const answer = await adminCall<{ items?: unknown[] }>('listMyRobots', { pricingCode: ROBOT_PRICING_CODE });
-    return (Array.isArray(answer?.items) ? answer.items : []).map(myRobotOf).filter((r): r is MyRobot => r !== null);
+  /** The team's robots, and whether the team has used its trial package. */
+  async list(): Promise<{ robots: MyRobot[]; trialUsed: boolean }> {
+    const answer = await adminCall<{ items?: unknown[]; trialUsed?: unknown }>('listMyRobots', { pricingCode: ROBOT_PRICING_CODE });
+    return { robots: (Array.isArray(answer?.items) ? answer.items : []).map(myRobotOf).filter((r): r is MyRobot => r !== null), trialUsed: answer?.trialUsed === true };
   },
   rename: (id: string, name: string) => adminCall<true>('updateMyRobot', { id, name }),
   remove: (id: string) => adminCall<true>('deleteMyRobot', { id }),

@@ -1,6 +1,8 @@
-// "浮動按鈕樣式": where the widget's button sits on the customer's website, its size, colour and animation,
-// with a preview of the button as visitors will see it.
+// "浮動按鈕樣式": the button's own icon, where the button sits on the customer's website, its size, colour
+// and animation, with a preview of the button as visitors will see it.
+import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import { pickImageFile, pickWithFallback } from '@/desktop/media-picker';
 import { cn } from '@/ui/cn';
 import { Field } from '../Field';
 import { ANIMATIONS, BUTTON_DIAMETER, BUTTON_SIZES, floatingProblems, type FloatWindow } from './webchat-settings';
@@ -13,8 +15,21 @@ const PREVIEW_UNREAD = 3;
 /** A typed offset: what is not a number counts as 0, as the widget reads it. */
 const offsetOf = (value: string) => (value.trim() === '' || Number.isNaN(Number(value)) ? 0 : Number(value));
 
-export function FloatingPanel({ floating, icon, iconText, editable, onChange }: { floating: FloatWindow; icon: string; iconText: string; editable: boolean; onChange(floating: FloatWindow): void }) {
+interface Props {
+  floating: FloatWindow;
+  /** The icon shown: a newly chosen one, else the stored one; empty for none. */
+  icon: string;
+  iconText: string;
+  /** Why the chosen icon file was not taken, else empty. */
+  iconProblem: string;
+  editable: boolean;
+  onChange(floating: FloatWindow): void;
+  onIconFile(file: File): void;
+}
+
+export function FloatingPanel({ floating, icon, iconText, iconProblem, editable, onChange, onIconFile }: Props) {
   const { t } = useTranslation('tenant');
+  const fileInput = useRef<HTMLInputElement>(null);
   const problems = floatingProblems(floating);
   const set = <K extends keyof FloatWindow>(key: K, value: FloatWindow[K]) => onChange({ ...floating, [key]: value });
   const left = floating.position === 'left-bottom';
@@ -23,6 +38,29 @@ export function FloatingPanel({ floating, icon, iconText, editable, onChange }: 
   const colourOk = !problems.badgeColor;
   return (
     <div className="grid gap-3" data-testid="tenant-webchat-floating">
+      <div className="flex items-center gap-3">
+        <button type="button" className="flex h-16 w-16 shrink-0 items-center justify-center overflow-hidden rounded-full border-2 border-dashed text-xs text-slate-500" disabled={!editable} onClick={() => void pickWithFallback(() => pickImageFile(t('webchat.floating.uploadIcon')), onIconFile, () => fileInput.current?.click())} aria-label={t('webchat.floating.uploadIcon')} data-testid="tenant-webchat-icon-upload">
+          {icon ? <img src={icon} alt={t('webchat.floating.iconPreviewAlt')} className="h-full w-full object-cover" data-testid="tenant-webchat-icon-image" /> : '+'}
+        </button>
+        <div className="text-xs">
+          <p className="font-semibold text-slate-700">{t('webchat.floating.iconConfig')}</p>
+          <p className="text-slate-700">{t('webchat.floating.uploadIcon')}</p>
+          <p className="text-slate-500">{t('webchat.floating.uploadHint')}</p>
+          {iconProblem ? <p className="text-red-600" role="alert" data-testid="tenant-webchat-icon-problem">{iconProblem}</p> : null}
+        </div>
+        <input
+          ref={fileInput}
+          type="file"
+          accept="image/*"
+          className="hidden"
+          onChange={(e) => {
+            const file = e.target.files?.[0];
+            e.target.value = '';
+            if (file) onIconFile(file);
+          }}
+          data-testid="tenant-webchat-icon-input"
+        />
+      </div>
       <Field label={t('webchat.floating.positionTitle')}>
         <select className={input} value={floating.position} disabled={!editable} onChange={(e) => set('position', e.target.value === 'left-bottom' ? 'left-bottom' : 'right-bottom')} data-testid="tenant-webchat-position">
           <option value="left-bottom">{t('webchat.floating.position.leftBottom')}</option>

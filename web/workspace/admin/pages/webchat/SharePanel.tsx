@@ -5,6 +5,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { buttonVariants } from '@/ui/button';
+import { cn } from '@/ui/cn';
 import { copyText } from '@/workspace/chat/actions/message-action-service';
 import type { LoginMode } from './webchat-embed';
 
@@ -72,6 +73,10 @@ export function ShareLink({ link, mode, onMode }: { link: string | null; mode: L
             <>
               <p className="text-xs text-slate-500">{t('webchat.share.qrTitle')}</p>
               {qr ? <img src={qr} alt={t('webchat.share.qrAlt')} className="h-[300px] w-[300px] self-center" data-testid="tenant-webchat-share-qr-image" /> : <p className="text-xs text-slate-500">{t('webchat.share.generatingQr')}</p>}
+              {/* The desktop saves a download in the user's downloads folder under this name. */}
+              <a className={cn(buttonVariants({ variant: 'outline', size: 'sm' }), !qr && 'pointer-events-none opacity-50')} href={qr || undefined} download={`webchat-qrcode-${mode}.png`} data-testid="tenant-webchat-share-qr-download">
+                {t('webchat.share.downloadQr')}
+              </a>
             </>
           ) : (
             <>

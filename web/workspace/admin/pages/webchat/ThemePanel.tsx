@@ -1,7 +1,10 @@
-// "主題樣式": the widget's colours, radii, shadow and base font size as fields.
+// "主題樣式": a system theme to start from, the widget's colours, radii, shadow and base font size as fields,
+// and the chat window drawn live with them.
 import { useTranslation } from 'react-i18next';
 import { Field } from '../Field';
+import { ChatPreview } from './ChatPreview';
 import { SHADOW_PRESETS, THEME_DEFAULTS, isColour, shadowChoiceOf, type ShadowChoice, type ThemeConfig } from './theme-config';
+import type { ThemeChoice } from './webchat-themes';
 
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 const GROUPS = [
@@ -11,7 +14,19 @@ const GROUPS = [
 ] as const;
 const SHADOWS: ShadowChoice[] = ['none', 'light', 'standard', 'deep', 'custom'];
 
-export function ThemePanel({ theme, editable, onChange }: { theme: ThemeConfig; editable: boolean; onChange(theme: ThemeConfig): void }) {
+interface Props {
+  theme: ThemeConfig;
+  /** The system themes offered, and the one the settings come from (empty: none). */
+  choices: ThemeChoice[];
+  sourceThemeId: string;
+  /** The preview window's title: the team's name. */
+  title: string;
+  editable: boolean;
+  onChange(theme: ThemeConfig): void;
+  onChoose(themeId: string): void;
+}
+
+export function ThemePanel({ theme, choices, sourceThemeId, title, editable, onChange, onChoose }: Props) {
   const { t } = useTranslation('tenant');
   const set = <K extends keyof ThemeConfig>(key: K, value: ThemeConfig[K]) => onChange({ ...theme, [key]: value });
   const shadow = shadowChoiceOf(theme.shadow);
@@ -24,6 +39,12 @@ export function ThemePanel({ theme, editable, onChange }: { theme: ThemeConfig; 
   return (
     <div className="grid gap-3" data-testid="tenant-webchat-theme">
       <h4 className="text-sm font-semibold text-slate-700">{t('webchat.theme.title')}</h4>
+      <Field label={t('webchat.theme.selectSystemTheme')}>
+        <select className={input} value={sourceThemeId} disabled={!editable} onChange={(e) => e.target.value && onChoose(e.target.value)} data-testid="tenant-webchat-theme-source">
+          <option value="" disabled>{t('webchat.theme.selectPlaceholder')}</option>
+          {choices.map((c) => <option key={c.id} value={c.id}>{c.name}</option>)}
+        </select>
+      </Field>
       {GROUPS.map(([group, keys]) => (
         <section key={group} className="grid gap-2">
           <h5 className="text-xs font-semibold text-slate-600">{t(`webchat.theme.${group}`)}</h5>
@@ -56,6 +77,8 @@ export function ThemePanel({ theme, editable, onChange }: { theme: ThemeConfig; 
       ) : null}
       <h5 className="text-xs font-semibold text-slate-600">{t('webchat.theme.fontTitle')}</h5>
       {text('fontSizeBase')}
+      <h5 className="text-xs font-semibold text-slate-600">{t('webchat.theme.chatPreview')}</h5>
+      <ChatPreview theme={theme} title={title} />
     </div>
   );
 }

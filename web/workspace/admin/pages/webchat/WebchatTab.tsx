@@ -21,6 +21,8 @@ import { ThemePanel } from './ThemePanel';
 import { EmbedCode, ShareLink } from './SharePanel';
 import { embedCodeOf, shareLinkOf, type LoginMode } from './webchat-embed';
 import { floatingProblems, saveRequestOf, webchatSettingsOf, type WebchatSettings } from './webchat-settings';
+import { chosenTheme, themeChoicesOf } from './webchat-themes';
+import { useIconChoice } from './use-icon-choice';
 
 type Panel = 'feature' | 'floating' | 'theme' | 'rules';
 const PANELS: Panel[] = ['feature', 'floating', 'theme', 'rules'];
@@ -37,12 +39,24 @@ export function WebchatTab({ team }: AdminPageProps) {
   const [panel, setPanel] = useState<Panel>('feature');
   const [mode, setMode] = useState<LoginMode>('anonymous');
   const [showEmbed, setShowEmbed] = useState(false);
+  const [themes, setThemes] = useState<unknown[]>([]);
+  const { icon, problem: iconProblem, choose: chooseIcon, clear: clearIcon } = useIconChoice(t('settingsTab.profile.notImage'));
 
   const load = useCallback(async () => {
-    const settings = webchatSettingsOf(id, await adminCall('getServiceNumberWebchat', id));
+    const [record, list] = await Promise.all([
+      adminCall('getServiceNumberWebchat', id),
+      // Without the theme list the page still edits everything else.
+      adminCall<{ items: unknown[] }>('listServiceNumberWebchatThemes').catch((error: unknown) => {
+        console.warn('[Tenant] webchat theme list failed', error);
+        return { items: [] };
+      }),
+    ]);
+    const settings = webchatSettingsOf(id, record);
+    setThemes(list.items);
     setLoaded(settings);
     setDraft(settings);
-  }, [id]);
+    clearIcon();
+  }, [id, clearIcon]);
 
   useEffect(() => {
     if (!id) return;
@@ -57,18 +71,28 @@ export function WebchatTab({ team }: AdminPageProps) {
   if (!draft || !loaded) return <p className="p-4 text-sm text-slate-500">{t('webchat.loading')}</p>;
 
   const editable = team.role === undefined || EDITING_ROLES.includes(team.role);
-  const changed = JSON.stringify(saveRequestOf(draft)) !== JSON.stringify(saveRequestOf(loaded));
+  const changed = icon !== null || JSON.stringify(saveRequestOf(draft)) !== JSON.stringify(saveRequestOf(loaded));
   const invalid = Object.keys(floatingProblems(draft.floating)).length > 0 || themeProblems(draft.theme).length > 0;
   const edit = (next: WebchatSettings) => {
     setFailure('');
     setDraft(next);
   };
 
+  const chooseTheme = async (themeId: string) => {
+    try {
+      const chosen = chosenTheme(themeId, await adminCall('getServiceNumberWebchatTheme', themeId));
+      edit({ ...draft, theme: chosen.theme, raw: { ...draft.raw, theme: chosen.raw }, sourceThemeId: chosen.id, sourceThemeName: chosen.name });
+    } catch (error) {
+      console.warn('[Tenant] webchat theme load failed', error);
+      setFailure(failureText(error, t('webchat.error.loadFailed')));
+    }
+  };
+
   const save = async () => {
     setSaving(true);
     setFailure('');
     try {
-      await adminCall('saveServiceNumberWebchat', saveRequestOf(draft));
+      await adminCall('saveServiceNumberWebchat', saveRequestOf(draft, { newIcon: icon !== null }), icon?.file ?? null);
       await load();
       toast.success(t('webchat.toast.saveSuccess'));
     } catch (error) {
@@ -101,9 +125,11 @@ export function WebchatTab({ team }: AdminPageProps) {
 
   // What is shared is always built from the saved settings.
   const link = shareLinkOf(loaded.webchatUrl, loaded.serviceNumberId, mode);
-  const icon = loaded.floating.iconUrl || loaded.headerImageUrl;
-  const code = embedCodeOf({ webchatUrl: loaded.webchatUrl, serviceNumberId: loaded.serviceNumberId, floating: loaded.floating, icon, mode, apiBaseUrl: appConfig.apiBaseUrl, scriptUrl: webchatScriptUrl() });
+  const savedIcon = loaded.floating.iconUrl || loaded.headerImageUrl;
+  const code = embedCodeOf({ webchatUrl: loaded.webchatUrl, serviceNumberId: loaded.serviceNumberId, floating: loaded.floating, icon: savedIcon, mode, apiBaseUrl: appConfig.apiBaseUrl, scriptUrl: webchatScriptUrl() });
   const iconText = team.tenantName.trim().slice(0, 2) || t('webchat.preview.teamFallback');
+  const choices = themeChoicesOf(themes, draft.sourceThemeId, draft.sourceThemeName);
+  const sourceName = choices.find((c) => c.id === draft.sourceThemeId)?.name ?? draft.sourceThemeName;
 
   return (
     <div className="space-y-4 p-4" data-testid="tenant-webchat-tab" data-changed={changed ? 'true' : 'false'}>
@@ -117,6 +143,7 @@ export function WebchatTab({ team }: AdminPageProps) {
           </button>
         </div>
       </PageHeader>
+      {sourceName ? <p className="text-xs text-slate-500" data-testid="tenant-webchat-theme-source-name">{t('webchat.theme.currentSource', { name: sourceName })}</p> : null}
       {failure ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-webchat-failure">{failure}</p> : null}
       {showEmbed && !changed ? <EmbedCode code={code} /> : null}
       <ShareLink link={link} mode={mode} onMode={setMode} />
@@ -129,9 +156,19 @@ export function WebchatTab({ team }: AdminPageProps) {
       </div>
       {panel === 'feature' ? <FeaturePanel feature={draft.feature} editable={editable} onChange={(feature) => edit({ ...draft, feature })} /> : null}
       {panel === 'floating' ? (
-        <FloatingPanel floating={draft.floating} icon={draft.floating.iconUrl || draft.headerImageUrl} iconText={iconText} editable={editable} onChange={(floating) => edit({ ...draft, floating })} />
+        <FloatingPanel
+          floating={draft.floating}
+          icon={icon?.picture || draft.floating.iconUrl || draft.headerImageUrl}
+          iconText={iconText}
+          iconProblem={iconProblem}
+          editable={editable}
+          onChange={(floating) => edit({ ...draft, floating })}
+          onIconFile={(file) => void chooseIcon(file)}
+        />
       ) : null}
-      {panel === 'theme' ? <ThemePanel theme={draft.theme} editable={editable} onChange={(theme) => edit({ ...draft, theme })} /> : null}
+      {panel === 'theme' ? (
+        <ThemePanel theme={draft.theme} choices={choices} sourceThemeId={draft.sourceThemeId} title={team.tenantName} editable={editable} onChange={(theme) => edit({ ...draft, theme })} onChoose={(themeId) => void chooseTheme(themeId)} />
+      ) : null}
       {panel === 'rules' ? <RulesPanel rules={draft.rules} editable={editable} saving={saving} onSave={saveRules} /> : null}
     </div>
   );

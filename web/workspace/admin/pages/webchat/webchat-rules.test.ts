@@ -43,6 +43,28 @@ describe('webchat settings round trip', () => {
     expect(JSON.parse(request.themeConfigJson as string)).toMatchObject({ primaryColor: '#000000', customKey: 1, headerBg: '#1890ff', bubbleRadius: '12', boxShadow: { medium: '0 4px 12px rgba(0,0,0,0.12)' }, fontSize: { base: '13px' } });
     expect(saveRequestOf(webchatSettingsOf('sn-1', { ...stored, ...request }))).toEqual(request);
   });
+
+  it('a new icon file replaces the stored address: the request then carries no icon of its own', () => {
+    const settings = webchatSettingsOf('sn-1', record({ floatWindowJson: JSON.stringify({ avatarUrl: 'https://img.example/a.png' }) }));
+    expect(JSON.parse(saveRequestOf(settings).floatWindowJson as string)).toMatchObject({ headerImage: { url: 'https://img.example/a.png' } });
+    const replaced = JSON.parse(saveRequestOf(settings, { newIcon: true }).floatWindowJson as string);
+    expect([replaced.headerImage, replaced.avatarUrl]).toEqual([undefined, undefined]);
+  });
+
+  it('an icon that is not a web address (a picture held inline) is not sent back as the icon', () => {
+    const settings = webchatSettingsOf('sn-1', record({ floatWindowJson: JSON.stringify({ avatarUrl: 'data:image/png;base64,AAAA' }) }));
+    expect(JSON.parse(saveRequestOf(settings).floatWindowJson as string)).not.toHaveProperty('headerImage');
+  });
+
+  it('edited service terms and about texts are saved and read back; the source theme travels by id', () => {
+    const settings = webchatSettingsOf('sn-1', record({ sourceThemeId: 'theme-2', sourceThemeName: '深色主題' }));
+    const feature = { ...settings.feature, serviceTermsConfig: { ...settings.feature.serviceTermsConfig, enabled: true, content: '第一條', cancelButtonText: '不同意' }, aboutConfig: { title: '關於我們', versionDescription: 'v2' } };
+    const request = saveRequestOf({ ...settings, feature });
+    expect(request.sourceThemeId).toBe('theme-2');
+    const again = webchatSettingsOf('sn-1', record({ ...request }));
+    expect(again.feature.serviceTermsConfig).toEqual({ ...feature.serviceTermsConfig });
+    expect(again.feature.aboutConfig).toEqual({ title: '關於我們', versionDescription: 'v2' });
+  });
 });
 
 describe('floating button checks', () => {

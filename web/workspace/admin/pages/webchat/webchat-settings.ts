@@ -41,6 +41,7 @@ export interface WebchatSettings {
   webchatUrl: string;
   headerImageUrl: string;
   sourceThemeId: string;
+  sourceThemeName: string;
   feature: FeatureConfig;
   floating: FloatWindow;
   rules: MonitorRule[];
@@ -116,6 +117,7 @@ export function webchatSettingsOf(serviceNumberId: string, record: unknown): Web
     webchatUrl: textOr(r.webchatUrl, '').trim(),
     headerImageUrl: textOr(r.serviceNumberHeaderImageUrl, ''),
     sourceThemeId: textOr(r.sourceThemeId, ''),
+    sourceThemeName: textOr(r.sourceThemeName, ''),
     feature: featureOf(raw.feature),
     floating: floatingOf(raw.floating),
     rules: Array.isArray(rules) ? rules.map(ruleOf) : [],
@@ -138,14 +140,19 @@ export function featureText(settings: WebchatSettings): string {
 
 const isWebAddress = (value: string) => /^https?:\/\//i.test(value.trim());
 
-/** The save request; the stored icon travels along when it is a web address. */
-export function saveRequestOf(settings: WebchatSettings): Obj {
+/**
+ * The save request; the stored icon travels along when it is a web address and no new icon file replaces
+ * it (the file goes as an upload beside the request).
+ */
+export function saveRequestOf(settings: WebchatSettings, { newIcon = false } = {}): Obj {
   const { iconUrl, ...floating } = settings.floating;
-  const icon = isWebAddress(iconUrl) ? { headerImage: { url: iconUrl }, avatarUrl: iconUrl } : {};
+  const icon = !newIcon && isWebAddress(iconUrl) ? { headerImage: { url: iconUrl }, avatarUrl: iconUrl } : {};
+  // The icon read is written back only as above; the new file's address is the backend's to set.
+  const { headerImage: _headerImage, avatarUrl: _avatarUrl, ...kept } = settings.raw.floating;
   return {
     serviceNumberId: settings.serviceNumberId,
     themeConfigJson: JSON.stringify(themeJson(settings.raw.theme, settings.theme)),
-    floatWindowJson: JSON.stringify({ ...settings.raw.floating, ...floating, ...icon }),
+    floatWindowJson: JSON.stringify({ ...kept, ...floating, ...icon }),
     monitorRulesJson: JSON.stringify(settings.rules),
     featureConfigJson: featureText(settings),
     ...(settings.sourceThemeId ? { sourceThemeId: settings.sourceThemeId } : {}),

@@ -1,0 +1,30 @@
+// The demo team's desktop mini-apps: one or more of every display type and placement, so each place that
+// shows mini-apps has something to show. Pages this backend serves itself are stored by their path: the
+// demonstration customer card and the SDK playground, both of another origin than the workspace.
+const APPS = [
+  // Room placements (display type "room"), for service rooms.
+  ['nubo-customer-card', 'customer-card', '客户名片', '目前房間的客戶', '/nubo/customer-card.html', 'room', 'Toolbar'],
+  ['nubo-order-lookup', 'order-lookup', '訂單查詢', '依客戶查詢訂單', 'https://apps.kova.example/order-lookup', 'room', 'Toolbar'],
+  ['nubo-sdk-playground', 'sdk-playground', 'SDK 示範', '逐一試用小程式 SDK 的呼叫', '/nubo/playground.html', 'room', 'ChatRoomHeader'],
+  ['nubo-ext-notes', 'ext-notes', '服務紀錄', '在更多選單中開啟', '/nubo/playground.html?panel=notes', 'room', 'ExtMenu'],
+  ['nubo-embed-card', 'embed-card', '客戶速覽', '聊天室上方的嵌入面板', '/nubo/customer-card.html?embed=1', 'room', 'ObjectTitle'],
+  ['nubo-message-tools', 'message-tools', '訊息工具', '從訊息選單開啟，帶著這則訊息', '/nubo/playground.html?panel=message', 'room', 'MessageMenu'],
+  ['nubo-profile-card', 'profile-card', '客戶名片（側欄）', '客戶資料面板中的分頁', '/nubo/customer-card.html?profile=1', 'room', 'CustomerProfile'],
+  // The sidebar's frame and the mini-app view's apps.
+  ['nubo-workbench', 'workbench', '工作台', '側欄中的小程式', '/nubo/playground.html?panel=workbench', 'frame', null],
+  ['nubo-main-dashboard', 'main-dashboard', '數據看板', '小程式頁面的預設應用', '/nubo/playground.html?panel=dashboard', 'Embed', 'MainFrame'],
+  ['nubo-quick-popup', 'quick-popup', '快捷彈窗', '彈出式小程式', '/nubo/playground.html?panel=popup', 'Popup', null],
+];
+
+export function seedNuboApps(tenant, now) {
+  const at = now - 86_400_000;
+  for (const [id, name, displayName, description, endPointUrl, displayType, displayLocation] of APPS) {
+    tenant.nuboApps[id] = {
+      id, tenantId: tenant.id, name, displayName, description, endPointUrl, supportDevice: 'Desktop', displayType, displayLocation,
+      roomType: displayType === 'room' ? ['Services'] : [], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
+      popupSize: displayType === 'Popup' ? { width: 480, height: 640 } : null, createTime: at, updateTime: at,
+    };
+  }
+  // An app for phones only: never in the desktop's catalogue.
+  tenant.nuboApps['nubo-mobile-only'] = { ...tenant.nuboApps['nubo-quick-popup'], id: 'nubo-mobile-only', name: 'mobile-only', displayName: '手機專用', supportDevice: 'Mobile' };
+}
