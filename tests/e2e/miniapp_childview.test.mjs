@@ -46,7 +46,7 @@ describe('a mini-app in a child webview', () => {
       supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '',
       pictureId: '', pictureUrl: '', popupSize: null, createTime: 1, updateTime: 1,
     };
-    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: item } }) });
+    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: [item] } }) });
     ({ shell, page } = chat);
     await chat.openWindow(ROOM);
     const button = `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
