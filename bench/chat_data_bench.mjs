@@ -178,13 +178,13 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
     return { newest, deep, raw, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };`);
   // The same read natively: the statements the page sent for its newest page, run by sqlite3 many times in one
   // process (the time of one run taken off), with their parameters bound the same way.
-  const statements = await page(`${repo} const db = repo.deps.db; const queryAll = db.queryAll; let sent = null;
-    db.queryAll = (list) => ((sent = list), queryAll.call(db, list));
-    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.queryAll = queryAll; }
+  const statements = await page(`${repo} const db = repo.deps.db; const query = db.query; const sent = [];
+    db.query = (sql, params = []) => (sent.push({ sql, params }), query.call(db, sql, params));
+    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.query = query; }
     return sent;`);
   const native = nativeReadTime(statements);
   console.log(`newest page of a 10,000-message room (${timing.count} messages: ${timing.images} images, ${timing.events} event lines): ${figures(timing.newest)}`);
   console.log(`page below sequence 5000, rooms in turn: ${figures(timing.deep)}`);
   console.log(`the page's rows alone (db_query, no mapping): ${figures(timing.raw)}`);
-  console.log(`reference: the page's ${statements.length} statements (one read) run natively by sqlite3: ${native.toFixed(2)} ms; newest page p50 / native: ${(percentile([...timing.newest].sort((a, b) => a - b), 0.5) / native).toFixed(1)}x (target <= 3x, < 20 ms)`);
+  console.log(`reference: the page's ${statements.length} statements run natively by sqlite3: ${native.toFixed(2)} ms; newest page p50 / native: ${(percentile([...timing.newest].sort((a, b) => a - b), 0.5) / native).toFixed(1)}x (target <= 3x, < 20 ms)`);
 });

@@ -4,8 +4,9 @@
 // it read from the backend. Click → painted, timed in the page (click given by the page, end at the next
 // animation frame after the content shows; a tab the strip has no room for is first opened once from "全部頁籤",
 // so the strip keeps it). Then in the robot tab the team's robots, the robot purchase view (its packages and
-// the points balance) and the robot configuration (knowledge and role settings read) each opened → painted, and
-// in the broadcast tab the new broadcast form. Prints figures; asserts nothing.
+// the points balance) and the robot configuration (knowledge and role settings read) each opened → painted, in
+// the broadcast tab the new broadcast form, and on the quota page the retention add-on purchase dialog (its
+// plans). Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/team_admin_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { readFileSync } from 'node:fs';
 import { after, before, it } from 'node:test';
@@ -138,4 +139,15 @@ it('prints the administration panel\'s figures', async () => {
     await waitFor(() => has('[data-testid="robot-choose"]'), 'the robot settings again');
   }
   for (const [view, values] of Object.entries(robotViews)) console.log(`robot tab, ${view} opened → painted with its data: ${against(values)}`);
+
+  await openAdminTab(signedIn.shell, 'quota', TAB_LABELS.quota);
+  const addonBuy = '[data-code="MESSAGE_RETENTION"] [data-testid="quota-retention-buy"]';
+  await waitFor(() => has(addonBuy), 'the quota page read');
+  const addonDialog = [];
+  for (let i = 0; i < ROUNDS; i += 1) {
+    addonDialog.push(await clickToPaint(addonBuy, '[data-testid="quota-purchase-dialog"] [data-testid="quota-plan"]'));
+    await signedIn.shell.session.sendKeys('[data-testid="quota-purchase-dialog"]', '\uE00C');
+    await waitFor(async () => !(await has('[data-testid="quota-purchase-dialog"]')), 'the purchase dialog closed');
+  }
+  console.log(`quota page, retention add-on purchase opened → plans painted: ${against(addonDialog)}`);
 });

@@ -63,7 +63,7 @@ export class NuboRuntimeRepository implements NuboCatalog {
   async listRuntimeItems(): Promise<NuboRuntimeItem[]> {
     try {
       const envelope = await callOperation(nuboOperations.nuboListOne, { supportDevice: 'Desktop' });
-      // The operation's schema types `data` as one item; a list is read as it comes, one item as a list of one.
+      // `data` is the list of apps; a backend answering one item alone is read as a list of one.
       const source = (Array.isArray(envelope.data) ? envelope.data : [envelope.data]).filter(isObj);
       const items = source.map(toRuntimeItem).filter((i): i is NuboRuntimeItem => i !== null);
       console.info('[NUBO]', 'NuboListOne response', {

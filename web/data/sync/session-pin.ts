@@ -90,10 +90,6 @@ export function pinDbClient(base: DbClient, scope: SessionScope = currentSession
       assertCurrent();
       return base.executeBatch(statements);
     },
-    async queryAll(statements: DbStatement[]) {
-      assertCurrent();
-      return base.queryAll(statements);
-    },
   };
 }
 

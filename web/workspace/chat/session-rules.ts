@@ -129,11 +129,13 @@ const roomKeys = (room: ChatRoom): string[] =>
     .map((v) => (typeof v === 'string' ? v.trim() : ''))
     .filter(Boolean);
 
+/** Every room the store holds: the listed ones, then the snapshots of rooms beyond the loaded pages (open windows among them). */
+export const heldRoomList = (held: HeldRooms): ChatRoom[] => [...held.rooms, ...held.robotRooms, ...held.lineGroupRooms, ...Object.values(held.roomSnapshotsById)];
+
 /** The room a message belongs to: an open window by id, else the first held room that answers to that id (task rooms by business id). */
 export function targetRoomIdOf(roomId: string, held: HeldRooms, openWindowIds: readonly string[]): string {
   if (openWindowIds.includes(roomId)) return roomId;
-  const all = [...held.rooms, ...held.robotRooms, ...held.lineGroupRooms, ...Object.values(held.roomSnapshotsById)];
-  return all.find((room) => roomKeys(room).includes(roomId))?.id ?? roomId;
+  return heldRoomList(held).find((room) => roomKeys(room).includes(roomId))?.id ?? roomId;
 }
 
 export function findHeldRoom(held: HeldRooms, roomId: string): ChatRoom | undefined {

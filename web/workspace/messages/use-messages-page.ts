@@ -8,7 +8,7 @@ import { DesktopWindowBridge } from '@/shell/window-bridge';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { isPersonalRoom, isTeamRoom } from '@/data/records/room-model';
-import { findHeldRoom } from '@/workspace/chat/session-rules';
+import { findHeldRoom, heldRoomList } from '@/workspace/chat/session-rules';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';
 import { searchHitKey, TEAM_HOME_PAGE, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
@@ -332,11 +332,12 @@ export function useMessagesPage(input: MessagesPageInput) {
         setPanelRoomId(expandPanel ? roomId : null);
         return chat().openWindow(roomId).catch(openFailed(roomId));
       };
-      // A room the store already holds shows at once; the rooms are read again behind it.
-      const known = pick(chat().rooms);
+      // A room the store already holds (listed, or held for a window beyond the loaded pages of a large
+      // list) shows at once; the rooms are read again once it is open, so a long list does not hold it up.
+      const known = pick(heldRoomList(chat()));
       if (known) {
-        void chat().loadRooms({ silent: true, source });
         await showRoom(known);
+        void chat().loadRooms({ silent: true, source });
         return;
       }
       const shownBefore = latest.current.visibleIds;
@@ -346,7 +347,7 @@ export function useMessagesPage(input: MessagesPageInput) {
         console.info(TAG, 'fixed room open superseded', { source });
         return;
       }
-      const roomId = pick(chat().rooms);
+      const roomId = pick(heldRoomList(chat()));
       if (!roomId) {
         console.warn(TAG, 'open tenant chat room skipped: room not found', { source });
         return;

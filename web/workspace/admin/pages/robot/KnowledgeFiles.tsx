@@ -1,4 +1,4 @@
-// The knowledge files tab: the upload area (a file chooser), the file being sent with its progress and a
+// The knowledge files tab: the upload area (a file chooser, or a file dropped on it), the file being sent with its progress and a
 // cancel button, the file being processed, and the stored files with download and delete.
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -32,7 +32,13 @@ export function KnowledgeFiles({ files, sending, pending, locked, processingLabe
   const busy = locked || !!sending || !!pending;
   return (
     <div className="grid gap-2">
-      <label className={`grid cursor-pointer place-items-center gap-1 rounded-md border border-dashed px-3 py-4 text-center text-sm text-slate-600 ${busy ? 'pointer-events-none opacity-50' : 'hover:bg-slate-50'}`} data-testid="knowledge-file-area">
+      <label className={`grid cursor-pointer place-items-center gap-1 rounded-md border border-dashed px-3 py-4 text-center text-sm text-slate-600 ${busy ? 'pointer-events-none opacity-50' : 'hover:bg-slate-50'}`} data-testid="knowledge-file-area"
+        onDragOver={(e) => e.preventDefault()}
+        onDrop={(e) => {
+          e.preventDefault();
+          const file = e.dataTransfer.files[0];
+          if (file && !busy) onChoose(file);
+        }}>
         <span>{p('files.uploadTitle')}</span>
         <span className="text-xs text-slate-500">{p('files.uploadHint')}</span>
         <span className="text-xs text-slate-500">{p('files.uploadLimit')}</span>
