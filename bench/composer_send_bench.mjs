@@ -49,7 +49,11 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const stored = [];
      const painted = [];
      const typed = [];
+     const unchanged = [];
      for (let i = 0; i < args[0]; i++) {
+       const still = performance.now();
+       await frame();
+       unchanged.push(performance.now() - still);
        const text = 'bench ' + i + ' ' + Math.random().toString(36).slice(2, 8);
        const typing = performance.now();
        setValue.call(input, text);
@@ -71,7 +75,7 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
      return { n: args[0], storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
               paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
-              typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95) };`,
+              typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95), unchangedP50: pick(unchanged, 0.5), unchangedP95: pick(unchanged, 0.95) };`,
     [SENDS, ROOM, INPUT],
   );
   const ms = (x) => `${x.toFixed(2)} ms`;
@@ -79,4 +83,6 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
   console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms)`);
   // The same page's frame after typing one text (no send): what a frame costs here at all.
   console.log(`reference, typing → next frame painted:  p50 ${ms(figures.typedP50)}, p95 ${ms(figures.typedP95)}; send / reference p50 ${(figures.paintedP50 / figures.typedP50).toFixed(2)}`);
+  // A frame with nothing changed: the floor of any of the figures above on this machine now.
+  console.log(`floor, an unchanged frame:               p50 ${ms(figures.unchangedP50)}, p95 ${ms(figures.unchangedP95)}; target: Enter → frame <= typing → frame + one unchanged frame = ${ms(figures.typedP50 + figures.unchangedP50)}`);
 });

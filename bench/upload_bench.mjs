@@ -1,13 +1,16 @@
 // A 20 MB picture from the disk to the development backend in the real shell: read through the shell's
 // media reader (what a pick does once the dialog answers), prepared (scaled, re-encoded) and uploaded with
 // progress. Prints the time of each step and the page's memory (USS, PSS, RSS of the program and every
-// process below it) before and after. Asserts nothing.
+// process below it) before and after, and beside them references taken in the same run: `cat` of the
+// file, the page fetching the same bytes over http from the development backend, and ImageMagick scaling
+// the picture to the prepared size. Asserts nothing.
 // Run: tests/e2e/run.sh bench/upload_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON, with
 // KOVA_DEV_BACKEND_PORT as for the build)
 import { after, before, it } from 'node:test';
-import { writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
 import { signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
 import { makeHome, startShell } from '../tests/e2e/lib/shell.mjs';
 import { encodePng } from '../tests/fake-backend/lib/png.mjs';
@@ -44,6 +47,7 @@ function heavyPng() {
 let backend;
 let shell;
 let picture;
+let home;
 const settle = () => new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
 const mib = (kib) => (kib / 1024).toFixed(1);
 const memory = (label) => {
@@ -55,7 +59,7 @@ const memory = (label) => {
 
 before(async () => {
   backend = await startDevBackend();
-  const home = makeHome();
+  home = makeHome();
   picture = join(home.root, 'photo.png');
   writeFileSync(picture, heavyPng());
   shell = await startShell({ home });
@@ -66,6 +70,41 @@ after(async () => {
   await shell?.stop();
   await backend?.stop();
 });
+
+const timed = (work) => {
+  const started = process.hrtime.bigint();
+  work();
+  return Number(process.hrtime.bigint() - started) / 1e6;
+};
+const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** The same bytes read by `cat`, fetched by the page over http, and scaled by ImageMagick, each median of RUNS. */
+async function printReferences(runs, first, median) {
+  const cat = middle(Array.from({ length: RUNS }, () => timed(() => execFileSync('cat', [picture], { stdio: ['ignore', 'ignore', 'inherit'] }))));
+  // The same bytes uploaded to the backend from here, as they are; it serves them at /files/<id>.
+  const token = 'bench-upload-reference';
+  await control('tokens', { token, accountId: 'acc-demo-1' });
+  const form = new FormData();
+  form.set('messageType', 'Image');
+  form.set('file', new Blob([readFileSync(picture)], { type: 'image/png' }), 'photo.png');
+  const stored = await (await fetch(`${BACKEND}/base/attachment/v2/message/upload`, { method: 'POST', headers: { satoken: token }, body: form })).json();
+  if (!stored.data?.fileId) throw new Error(`the reference upload failed: ${JSON.stringify(stored)}`);
+  const fetches = [];
+  for (let i = 0; i < RUNS; i++) {
+    const answer = await shell.evaluate(`const started = performance.now(); const bytes = await (await fetch(args[0])).arrayBuffer();
+      return { ms: performance.now() - started, size: bytes.byteLength };`, [`${BACKEND}/files/${stored.data.fileId}`]);
+    if (answer.rejected) throw new Error(answer.rejected);
+    if (answer.value.size !== first.originalBytes) throw new Error(`the page fetched ${answer.value.size} bytes, not ${first.originalBytes}`);
+    fetches.push(answer.value.ms);
+  }
+  const fetched = middle(fetches);
+  const scaled = join(home.root, 'scaled.jpg');
+  const magick = middle(Array.from({ length: RUNS }, () => timed(() => execFileSync('convert', [picture, '-scale', `${first.width}x${first.height}!`, scaled]))));
+  const read = Number(median('readMs'));
+  const preparedAndUploaded = middle(runs.map((r) => r.prepareMs + r.uploadMs));
+  console.log(`reference, same run: cat ${cat.toFixed(0)} ms; the page fetching the same bytes over http ${fetched.toFixed(0)} ms; ImageMagick -scale to ${first.width} × ${first.height} ${magick.toFixed(0)} ms`);
+  console.log(`ratios: read / page fetch ${(read / fetched).toFixed(2)}x (target <= 1.2x), read / cat ${(read / cat).toFixed(1)}x; prepare + upload / ImageMagick ${(preparedAndUploaded / magick).toFixed(2)}x (target <= 1.5x)`);
+}
 
 it('prints a 20 MB picture\'s way from pick to uploaded', { timeout: 900_000 }, async () => {
   await settle();
@@ -81,6 +120,7 @@ it('prints a 20 MB picture\'s way from pick to uploaded', { timeout: 900_000 }, 
   const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(runs.length / 2)].toFixed(0);
   console.log(`median of ${RUNS}: read ${median('readMs')} ms, prepare ${median('prepareMs')} ms, upload ${median('uploadMs')} ms, total ${median('totalMs')} ms`);
   const busy = memory('right after the uploads');
+  await printReferences(runs, first, median);
   await settle();
   const later = memory(`${SETTLE_MS / 1000} s later`);
   console.log(`against idle: PSS +${mib(busy.pss - idle.pss)} MiB right after, +${mib(later.pss - idle.pss)} MiB settled`);

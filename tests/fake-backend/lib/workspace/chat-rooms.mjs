@@ -43,7 +43,7 @@ export function unreadSummary(viewer, serviceNumberId) {
   const sum = (list) => list.reduce((n, r) => n + Math.max(0, r.unreadCount ?? 0), 0);
   const service = sum(rooms.filter((r) => r.type === 'Services' && (!serviceNumberId || r.serviceNumberId === serviceNumberId)));
   const lineGroup = sum(lineGroups(viewer).filter(live));
-  const business = sum(rooms.filter((r) => r.type === 'Business'));
+  const business = sum(rooms.filter((r) => r.type === 'BUSINESS'));
   const common = sum(rooms.filter((r) => ['person', 'Group', 'Friend', 'Discuss', 'ServiceMember'].includes(r.type)));
   const system = sum(rooms.filter((r) => r.type === 'SYSTEM'));
   return {

@@ -160,7 +160,7 @@ export function demoWorkspace(now = Date.now()) {
     status: 'Progress', createTime: now - 60 * 60_000, updateTime: tick(),
   };
   const taskRoomMessages = [message(first.id, 'room-task-1', 1, { sourceType: 'Agent', senderId: owner.accountId, senderName: owner.name, text: '已建立退貨單', sendTime: now - 30 * 60_000, channel: 'Kova' })];
-  addRoom(first, { id: 'room-task-1', name: '訂單 A1024 退貨', type: 'Business', status: 'my_chat_room', businessId: 'BIZ-0042', updateTime: tick() }, taskRoomMessages);
+  addRoom(first, { id: 'room-task-1', name: '訂單 A1024 退貨', type: 'BUSINESS', status: 'my_chat_room', businessId: 'BIZ-0042', updateTime: tick() }, taskRoomMessages);
   addMembers(first, 'room-task-1', [{ memberId: owner.employeeId, accountId: owner.accountId, name: owner.name, privilege: 'Owner' }], tick);
   first.tasks['room-task-1'] = {
     id: 'room-task-1', businessId: 'BIZ-0042', businessName: '訂單 A1024 退貨', businessDescription: '客戶要求退貨', businessStatus: 'Progress',

@@ -62,7 +62,7 @@ export const workHandlers = {
     const mark = nextMark(viewer.ws);
     const id = newId(viewer.ws, 'room-task');
     viewer.tenant.rooms[id] = {
-      id, tenantId: viewer.tenantId, name, type: 'Business', status: 'my_chat_room', businessId: '', unreadCount: 0, isTop: false, isMute: false, memberCount: 1,
+      id, tenantId: viewer.tenantId, name, type: 'BUSINESS', status: 'my_chat_room', businessId: '', unreadCount: 0, isTop: false, isMute: false, memberCount: 1,
       lastSequence: 0, lastMessage: null, updateTime: mark, avatarId: '', homePagePicId: '',
     };
     viewer.tenant.messages[id] = [];
