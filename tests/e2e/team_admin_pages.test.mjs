@@ -245,7 +245,7 @@ describe('team administration pages', () => {
     assert.equal((await stored())[0].status, 'Delete');
   });
 
-  it('broadcasts: a picture and a template card to a label found by the search, previewed, then edited, shown and deleted', async () => {
+  it('broadcasts: a picture and a template card (a link and a new entry reason) to a label found by the search, previewed, then edited, shown and deleted', async () => {
     let labelId = '';
     const prepare = async () => {
       const token = `colleague-${Date.now()}`;
@@ -309,8 +309,22 @@ describe('team administration pages', () => {
     await waitFor(async () => (await q.text('[data-testid="broadcast-error"]')) === '請完成所有消息內容', 'the script link refused');
     await shell.session.sendKeys(`${second} [data-testid="broadcast-template-button-url"]`, '\uE009a\uE009https://shop.example/new');
     await waitFor(async () => (await q.text(`${second} [data-testid="broadcast-template-button-summary"]`)) === '鏈接: https://shop.example/new', 'the link summarised');
+    // A second button triggers an entry reason made on the spot.
+    await click(`${second} [data-testid="broadcast-template-button-add"]`);
+    const reasonButton = `${second} [data-testid="broadcast-template-button"]:last-of-type`;
+    await shell.session.sendKeys(`${reasonButton} [data-testid="broadcast-template-button-text"]`, '詢問');
+    await click(`${reasonButton} [data-testid="broadcast-template-button-type"] option[value="leadReason"]`);
+    await click(`${reasonButton} [data-testid="broadcast-reason-create-open"]`);
+    await click(`${reasonButton} [data-testid="broadcast-reason-create-save"]`);
+    await waitFor(async () => (await q.text(`${reasonButton} [data-testid="broadcast-reason-create-error"]`)) === '請輸入來源名稱', 'a nameless entry reason refused');
+    await shell.session.sendKeys(`${reasonButton} [data-testid="broadcast-reason-create-name"]`, '官網詢問');
+    await click(`${reasonButton} [data-testid="broadcast-reason-create-type"] option[value="activity"]`);
+    await click(`${reasonButton} [data-testid="broadcast-reason-create-save"]`);
+    await waitFor(async () => (await q.text(`${reasonButton} [data-testid="broadcast-template-button-summary"]`)) === '進線原因: 官網詢問', 'the new entry reason chosen');
+    const reason = await storedReason('官網詢問');
+    assert.equal(reason.status, 'Enable');
     assert.equal(await q.text('[data-testid="broadcast-preview-template-title"]'), '新品上市');
-    assert.deepEqual(await texts('[data-testid="broadcast-preview-template-button"]'), ['看看']);
+    assert.deepEqual(await texts('[data-testid="broadcast-preview-template-button"]'), ['看看', '詢問']);
     assert.equal(await uploads(), 0, 'nothing uploaded before saving');
 
     await click('[data-testid="broadcast-form-save"]');
@@ -320,7 +334,10 @@ describe('team administration pages', () => {
     const [sent] = await stored();
     const [picture, card] = sent.content.map((c) => ({ ...JSON.parse(c.content), entryType: c.type }));
     assert.deepEqual([sent.labelIds, sent.totalCount, picture.entryType, picture.name, card.entryType, card.title, card.actions], [
-      [labelId], 2, 'Image', 'sale.png', 'Template', '新品上市', [{ type: 'Url', label: '看看', url: 'https://shop.example/new' }],
+      [labelId], 2, 'Image', 'sale.png', 'Template', '新品上市', [
+        { type: 'Url', label: '看看', url: 'https://shop.example/new' },
+        { type: 'Postback', label: '詢問', displayText: '詢問', data: JSON.stringify({ event: 'InboundReason', sourceId: reason.id }) },
+      ],
     ]);
     assert.match(picture.url, /\/files\//);
     assert.match(card.imageUrl, /\/files\//);

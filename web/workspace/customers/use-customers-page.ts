@@ -94,7 +94,9 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
         else await customersApi().removeFavoriteClient(clientId, favoriteId);
         toast.success(chatText(wanted ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
       } catch (error) {
-        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'), { description: messageOf(error) });
+        // The repository's own error text is not in the chosen language: it goes to the log only.
+        console.warn(TAG, 'favourite toggle failed', { clientId, wanted }, error);
+        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'));
         throw toastShown(error);
       }
       return { handledToast: true };
@@ -112,7 +114,8 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
         else await customersApi().unbindVipClient(clientId);
         toast.success(chatText(wanted ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
       } catch (error) {
-        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'), { description: messageOf(error) });
+        console.warn(TAG, 'VIP toggle failed', { clientId, wanted }, error);
+        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'));
         throw toastShown(error);
       }
       return { handledToast: true };
@@ -126,8 +129,4 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
 /** The failure passed on to the caller, marked as already reported to the user. */
 function toastShown(error: unknown): Error & { handledToast: true } {
   return Object.assign(error instanceof Error ? error : new Error(String(error)), { handledToast: true as const });
-}
-
-function messageOf(error: unknown): string | undefined {
-  return error instanceof Error && error.message ? error.message : undefined;
 }

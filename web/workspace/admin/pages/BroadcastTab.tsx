@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
+import type { InboundReasonInput } from '@/data/backend-api/tenant';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
 import { PageHeader } from './PageHeader';
@@ -47,6 +48,18 @@ export function BroadcastTab({ team }: AdminPageProps) {
       setError(failureText(failure, t('broadcastTab.error.loadInboundReasonsFailed')));
     });
   }, [formOpen, entryReasons, t]);
+
+  /** A new entry reason goes first in the list the buttons choose from. */
+  const createReason = async (input: InboundReasonInput): Promise<EntryReasonChoice | null> => {
+    try {
+      const made = await broadcastData.createEntryReason(input);
+      setEntryReasons((list) => [made, ...(list ?? []).filter((r) => r.id !== made.id)]);
+      return made;
+    } catch (failure) {
+      setError(failureText(failure, t('broadcastTab.error.saveInboundReasonFailed')));
+      return null;
+    }
+  };
 
   const checkTemplateImage = async (file: File) => {
     const problem = templateImageProblem(file.size, file.size > MAX_TEMPLATE_IMAGE_BYTES ? null : await broadcastData.measure(file));
@@ -197,7 +210,7 @@ export function BroadcastTab({ team }: AdminPageProps) {
         ) : view.kind === 'detail' ? (
           shown ? <BroadcastDetail broadcast={shown} estimate={estimateOf(shown)} labelNames={namesOf(shown.labelIds)} /> : <p className="text-sm text-slate-500">{t('broadcastTab.empty.notFound')}</p>
         ) : (
-          <BroadcastForm draft={view.draft} labels={labels} busy={busy} uploading={uploading} entryReasons={entryReasons ?? []} checkTemplateImage={checkTemplateImage} onProblem={setError}
+          <BroadcastForm draft={view.draft} labels={labels} busy={busy} uploading={uploading} entryReasons={entryReasons ?? []} onCreateReason={createReason} checkTemplateImage={checkTemplateImage} onProblem={setError}
             onChange={(d) => setView({ kind: 'form', draft: d })} onSave={() => void save()} onCancel={() => setView({ kind: 'list' })} />
         )}
       </section>

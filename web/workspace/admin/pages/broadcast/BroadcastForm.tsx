@@ -3,6 +3,7 @@
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { useState } from 'react';
+import type { InboundReasonInput } from '@/data/backend-api/tenant';
 import { MAX_MESSAGES, estimateAudience, localInputOf, type BroadcastDraft, type MatchLogic, type TargetLabel } from './broadcast-rules';
 import { MessageCards } from './MessageCards';
 import { MessageEditor, type EntryReasonChoice } from './MessageEditor';
@@ -12,8 +13,9 @@ const CHANNEL_OPTIONS = [['Preset', 'preset'], ['Line', 'line'], ['Facebook', 'f
 const MINUTE = 60_000;
 const field = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
-export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, checkTemplateImage, onProblem, onChange, onSave, onCancel }: {
+export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, onCreateReason, checkTemplateImage, onProblem, onChange, onSave, onCancel }: {
   draft: BroadcastDraft; labels: TargetLabel[]; busy: boolean; uploading: ReadonlySet<string>; entryReasons: EntryReasonChoice[];
+  onCreateReason(input: InboundReasonInput): Promise<EntryReasonChoice | null>;
   checkTemplateImage(file: File): Promise<string | null>; onProblem(text: string): void;
   onChange: (draft: BroadcastDraft) => void; onSave: () => void; onCancel: () => void;
 }) {
@@ -79,7 +81,7 @@ export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, ch
           <MessageEditor key={message.id} message={message} index={index + 1} only={draft.messages.length === 1} uploading={uploading.has(message.id)} entryReasons={entryReasons}
             onChange={(changed) => set({ messages: draft.messages.map((m) => (m.id === changed.id ? changed : m)) })}
             onDelete={() => set({ messages: draft.messages.filter((m) => m.id !== message.id) })}
-            checkTemplateImage={checkTemplateImage} onProblem={onProblem} />
+            onCreateReason={onCreateReason} checkTemplateImage={checkTemplateImage} onProblem={onProblem} />
         ))}
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={draft.messages.length >= MAX_MESSAGES}
           onClick={() => set({ messages: [...draft.messages, newMessage()] })} data-testid="broadcast-message-add">{t('broadcastTab.message.types.message')}</button>

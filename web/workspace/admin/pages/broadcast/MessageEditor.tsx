@@ -4,7 +4,9 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react';
+import type { InboundReasonInput } from '@/data/backend-api/tenant';
 import { buttonVariants } from '@/ui/button';
+import { LeadReasonCreate } from './LeadReasonCreate';
 import { MAX_BUTTONS, MAX_TEXT, MESSAGE_KINDS, appendVariable, emptyAttachment, fileSizeText, isSafeLink, newButton, type Attachment, type MessageDraft, type MessageKind, type TemplateButton } from './message-rules';
 
 const VARIABLES = [['{customer}', 'customer'], ['{nickname}', 'nickname']] as const;
@@ -24,6 +26,8 @@ interface Props {
   entryReasons: EntryReasonChoice[];
   onChange(message: MessageDraft): void;
   onDelete(): void;
+  /** Creates an entry reason and answers it as a choice (null when the backend refused; the page says why). */
+  onCreateReason(input: InboundReasonInput): Promise<EntryReasonChoice | null>;
   /** A chosen template picture, checked before it is kept; answers the problem's text or null. */
   checkTemplateImage(file: File): Promise<string | null>;
   onProblem(text: string): void;
@@ -48,7 +52,7 @@ function Chooser({ label, aria, accept, testId, onFile }: { label: string; aria:
   );
 }
 
-export function MessageEditor({ message, index, only, uploading, entryReasons, onChange, onDelete, checkTemplateImage, onProblem }: Props) {
+export function MessageEditor({ message, index, only, uploading, entryReasons, onChange, onDelete, onCreateReason, checkTemplateImage, onProblem }: Props) {
   const { t } = useTranslation('tenant');
   const b = (key: string, values?: Record<string, unknown>) => t(`broadcastTab.${key}`, values);
   const set = (patch: Partial<MessageDraft>) => onChange({ ...message, ...patch });
@@ -142,6 +146,13 @@ export function MessageEditor({ message, index, only, uploading, entryReasons, o
                 {entryReasons.map((r) => <option key={r.id} value={r.id}>{b('dialog.action.inboundReasonOption', { name: r.name, count: r.count })}</option>)}
               </select>
             )}
+            {button.action.type === 'leadReason' ? (
+              <LeadReasonCreate onCreate={async (input) => {
+                const made = await onCreateReason(input);
+                if (made) setButton(button.id, (x) => ({ ...x, action: { ...x.action, leadReasonId: made.id, leadReasonName: made.name } }));
+                return !!made;
+              }} />
+            ) : null}
             <span className="text-slate-500" data-testid="broadcast-template-button-summary">
               {button.action.type === 'link'
                 ? button.action.url.trim() ? b('template.summary.linkFilled', { url: button.action.url.trim() }) : b('template.summary.linkEmpty')

@@ -2,7 +2,7 @@
 // team administration functions, the labels to target (with the VIP audience as a label of its own) through
 // the customer records, and the messages' pictures and files through the broadcast attachment upload.
 import { mapBroadcast } from '@/data/backend-api/tenant/broadcasts';
-import type { InboundReason } from '@/data/backend-api/tenant';
+import type { InboundReason, InboundReasonInput } from '@/data/backend-api/tenant';
 import { dataClient } from '@/data/data-client';
 import { measureImageForUpload, uploadBroadcastAttachment, type UploadedFile } from '@/data/upload';
 import { adminCall } from '../../admin-calls';
@@ -22,6 +22,10 @@ export const broadcastData = {
   remove: (id: string) => adminCall<boolean>('deleteBroadcast', id),
   entryReasons: async (): Promise<EntryReasonChoice[]> =>
     ((await adminCall<{ items?: InboundReason[] }>('listInboundReasons', { key: '', pageIndex: 0, pageSize: 50 })).items ?? []).map((r) => ({ id: r.id, name: r.name, count: r.inboundCount })),
+  createEntryReason: async (input: InboundReasonInput): Promise<EntryReasonChoice> => {
+    const made = await adminCall<InboundReason>('saveInboundReason', input);
+    return { id: made.id, name: made.name, count: made.inboundCount };
+  },
   /** A picture's dimensions (logged as it is measured), or null when it cannot be read. */
   measure: (file: File) => measureImageForUpload(file).catch(() => null),
   upload: (file: Blob, messageType: 'Image' | 'File'): Promise<UploadedFile> => uploadBroadcastAttachment(file, messageType),
