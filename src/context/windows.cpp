@@ -13,6 +13,7 @@ std::vector<framework::WindowDefinition> window_definitions() {
     main.min_height = 800;
     main.devtools = true;
     main.autoplay = true;
+    main.child_webviews = true;
     main.microphone = true;
 
     framework::WindowDefinition widget;

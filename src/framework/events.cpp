@@ -86,5 +86,9 @@ void emit_all(std::string_view event, const Json& payload) {
     send(std::nullopt, std::string(event), payload.dump());
 }
 
+void deliver_to_view(WebKitWebView* view, std::string_view event, const Json& payload) {
+    deliver(view, std::string(event), payload.dump());
+}
+
 }  // namespace events
 }  // namespace kova::framework

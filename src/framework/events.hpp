@@ -4,6 +4,8 @@
 // that name.
 #include "framework/result.hpp"
 
+#include <webkit2/webkit2.h>
+
 #include <string_view>
 
 namespace kova::framework::events {
@@ -13,5 +15,8 @@ void emit_to(std::string_view label, std::string_view event, const Json& payload
 
 // To every window.
 void emit_all(std::string_view event, const Json& payload);
+
+// To the page of one web view that is no window (a child webview), now. Main loop only.
+void deliver_to_view(WebKitWebView* view, std::string_view event, const Json& payload);
 
 }  // namespace kova::framework::events

@@ -1,5 +1,6 @@
 #include "framework/external_links.hpp"
 
+#include "framework/rate_budget.hpp"
 #include "platform/open_targets.hpp"
 
 #include <glib.h>
@@ -21,6 +22,13 @@ Status open(std::string_view url) {
         return error("cannot open " + target + ": " + text);
     }
     return ok_status();
+}
+
+void hand_over(std::string_view url, bool user_gesture) {
+    static RateBudget budget{3, std::chrono::seconds(1)};  // main loop only
+    if (!user_gesture || !allowed(url)) return;
+    if (!budget.take(RateBudget::Clock::now())) return;
+    (void)open(url);
 }
 
 }  // namespace kova::framework::external_links

@@ -6,6 +6,47 @@
 namespace kova::framework::init_script {
 namespace {
 
+// The event handlers and the frozen page global, the same in both page interfaces.
+constexpr std::string_view kHandlersPart = R"JS(  const deliverEvent = (event, payload) => {
+    const byId = handlers.get(event);
+    if (!byId) return;
+    for (const [id, handler] of [...byId]) {
+      try {
+        handler({ event, id, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+  let nextHandler = 1;
+  const addHandler = (event, handler) => {
+    const id = nextHandler++;
+    if (!handlers.has(event)) handlers.set(event, new Map());
+    handlers.get(event).set(id, handler);
+    return id;
+  };
+  const removeHandler = (event, id) => {
+    const byId = handlers.get(event);
+    if (byId) byId.delete(id);
+  };
+  Object.defineProperty(window, '__KOVA_INTERNALS__', {
+    value: Object.freeze({ invoke, label, deliverEvent, addHandler, removeHandler }),
+    configurable: false,
+    enumerable: false,
+    writable: false,
+  });)JS";
+
+// The answers of relayed calls, matched to their calls by id.
+constexpr std::string_view kRelayedPart = R"JS(  document.addEventListener(__REPLY_EVENT__, (event) => {
+    const { id, reply } = JSON.parse(event.detail);
+    const call = relayed.get(id);
+    if (!call) return;
+    relayed.delete(id);
+    const answer = JSON.parse(reply);
+    if (answer.ok) call.resolve(answer.value);
+    else call.reject(answer.error);
+  });)JS";
+
 // `__KEY__` and `__LABEL__` are replaced by JSON string literals. The key lives only in this
 // closure; page code reaches the channel through window.__KOVA_INTERNALS__. The message fallback
 // goes through the relay in the bridge world (below) by events on this document, which no
@@ -17,15 +58,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
   const handlers = new Map();
   const relayed = new Map();
   let nextRelayed = 1;
-  document.addEventListener(__REPLY_EVENT__, (event) => {
-    const { id, reply } = JSON.parse(event.detail);
-    const call = relayed.get(id);
-    if (!call) return;
-    relayed.delete(id);
-    const answer = JSON.parse(reply);
-    if (answer.ok) call.resolve(answer.value);
-    else call.reject(answer.error);
-  });
+__RELAYED__
   const viaMessage = (command, args) =>
     new Promise((resolve, reject) => {
       const id = nextRelayed++;
@@ -74,34 +107,27 @@ constexpr std::string_view kTemplate = R"JS((() => {
   };
   const invoke = (command, args = {}, options = {}) =>
     options.channel === 'message' ? viaMessage(command, args) : viaScheme(command, args);
-  const deliverEvent = (event, payload) => {
-    const byId = handlers.get(event);
-    if (!byId) return;
-    for (const [id, handler] of [...byId]) {
-      try {
-        handler({ event, id, payload });
-      } catch (error) {
-        console.error(error);
-      }
-    }
-  };
-  let nextHandler = 1;
-  const addHandler = (event, handler) => {
-    const id = nextHandler++;
-    if (!handlers.has(event)) handlers.set(event, new Map());
-    handlers.get(event).set(id, handler);
-    return id;
-  };
-  const removeHandler = (event, id) => {
-    const byId = handlers.get(event);
-    if (byId) byId.delete(id);
-  };
-  Object.defineProperty(window, '__KOVA_INTERNALS__', {
-    value: Object.freeze({ invoke, label, deliverEvent, addHandler, removeHandler }),
-    configurable: false,
-    enumerable: false,
-    writable: false,
-  });
+__HANDLERS__
+})();
+)JS";
+
+// A child webview's page has no command channel of the application: its calls travel through the relay
+// alone, and the shell answers only the few a child page may make.
+constexpr std::string_view kChildTemplate = R"JS((() => {
+  if (window.__KOVA_INTERNALS__) return;
+  const label = __LABEL__;
+  const handlers = new Map();
+  const relayed = new Map();
+  let nextRelayed = 1;
+__RELAYED__
+  const invoke = (command, args = {}) =>
+    new Promise((resolve, reject) => {
+      const id = nextRelayed++;
+      relayed.set(id, { resolve, reject });
+      const detail = JSON.stringify({ id, command, args: JSON.stringify(args) });
+      document.dispatchEvent(new CustomEvent(__REQUEST_EVENT__, { detail }));
+    });
+__HANDLERS__
 })();
 )JS";
 
@@ -126,6 +152,16 @@ void replace(std::string& text, std::string_view placeholder, std::string_view v
         text.replace(at, placeholder.size(), literal);
 }
 
+void insert(std::string& text, std::string_view placeholder, std::string_view part) {
+    text.replace(text.find(placeholder), placeholder.size(), part);
+}
+
+// The shared parts go in first: they hold placeholders of their own.
+void insert_parts(std::string& script) {
+    insert(script, "__HANDLERS__", kHandlersPart);
+    insert(script, "__RELAYED__", kRelayedPart);
+}
+
 void replace_events(std::string& script) {
     replace(script, "__REQUEST_EVENT__", kRequestEvent);
     replace(script, "__REPLY_EVENT__", kReplyEvent);
@@ -135,11 +171,20 @@ void replace_events(std::string& script) {
 
 std::string build(std::string_view invoke_key, std::string_view window_label) {
     std::string script(kTemplate);
+    insert_parts(script);
     replace(script, "__KEY__", invoke_key);
     replace(script, "__ACCEPT_PACKED__", answer_packing::kAcceptHeader);
     replace(script, "__BODY_LENGTH__", kBodyLengthHeader);
     replace(script, "__PACKED__", answer_packing::kPackedHeader);
     replace(script, "__PACKED_FORMAT__", answer_packing::kFormat);
+    replace(script, "__LABEL__", window_label);
+    replace_events(script);
+    return script;
+}
+
+std::string build_child(std::string_view window_label) {
+    std::string script(kChildTemplate);
+    insert_parts(script);
     replace(script, "__LABEL__", window_label);
     replace_events(script);
     return script;

@@ -22,6 +22,10 @@ inline constexpr std::string_view kReplyEvent = "kova-ipc-reply";
 
 std::string build(std::string_view invoke_key, std::string_view window_label);
 
+// The page interface of a child webview: the same shape, but its calls go only through the message
+// relay, carry no invoke key and reach only what child pages may do.
+std::string build_child(std::string_view window_label);
+
 // The relay between the page's fallback calls and the message handler, run in the bridge world.
 std::string build_relay(std::string_view invoke_key);
 

@@ -1,5 +1,6 @@
 #include "framework/page_commands.hpp"
 
+#include "framework/child_webviews.hpp"
 #include "framework/events.hpp"
 #include "framework/menus.hpp"
 #include "framework/page_events.hpp"
@@ -46,6 +47,13 @@ Result<std::string> event_arg(const Json& args) {
         return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
     });
     if (!valid) return error("invalid event name");
+    return name;
+}
+
+// An event a page sends: any name but the bridge event, which carries the label only the shell may stamp.
+Result<std::string> sent_event_arg(const Json& args) {
+    auto name = event_arg(args);
+    if (name && child_webviews::is_bridge_event(*name)) return error("event " + *name + " is sent by the shell only");
     return name;
 }
 
@@ -190,6 +198,72 @@ Result<Json> set_shape(const Json& args, const std::string& window) {
 
 using Command = std::function<Result<Json>(const Json& args, const std::string& window)>;
 
+Result<Json> as_null(const Status& status) {
+    if (!status) return error(status.error());
+    return Json();
+}
+
+// Child webviews of the calling window, named by `label`.
+template <class F>
+Result<Json> on_child(const Json& args, F fn) {
+    auto label = child_webview_args::label(args);
+    if (!label) return error(label.error());
+    return fn(*label);
+}
+
+// A command on a child webview of the caller.
+Command child_command(Status (*act)(const std::string& window, const std::string& label)) {
+    return [act](const Json& args, const std::string& w) {
+        return on_child(args, [&](const std::string& label) { return as_null(act(w, label)); });
+    };
+}
+
+// A command that sets something of a child webview of the caller from the arguments.
+template <class T>
+Command child_setter(Result<T> (*parse)(const Json&), Status (*set)(const std::string&, const std::string&, T)) {
+    return [parse, set](const Json& args, const std::string& w) {
+        return on_child(args, [&](const std::string& label) -> Result<Json> {
+            auto value = parse(args);
+            if (!value) return error(value.error());
+            return as_null(set(w, label, *value));
+        });
+    };
+}
+
+Result<Json> create_webview(const Json& args, const std::string& window) {
+    auto label = child_webview_args::label(args);
+    if (!label) return error(label.error());
+    auto url = child_webview_args::url(args);
+    if (!url) return error(url.error());
+    auto bounds = child_webview_args::bounds(args);
+    if (!bounds) return error(bounds.error());
+    const bool focus = !args.contains("focus") || args["focus"] != false;
+    return as_null(child_webviews::create(window, *label, *url, *bounds, focus));
+}
+
+Result<Json> child_placement(const Json& args, const std::string& window, bool position) {
+    return on_child(args, [&](const std::string& label) -> Result<Json> {
+        auto placed = child_webviews::placement(window, label);
+        if (!placed) return error(placed.error());
+        const auto& b = placed->bounds;
+        Json out = position ? Json{{"x", b.x}, {"y", b.y}} : Json{{"width", b.width}, {"height", b.height}};
+        out["visible"] = placed->visible;
+        return out;
+    });
+}
+
+// Sent to a child webview of the caller when it names one, else to the window of that label.
+Result<Json> emit_to(const Json& args, const std::string& window) {
+    auto event = sent_event_arg(args);
+    if (!event) return error(event.error());
+    auto target = text_arg(args, "target");
+    if (!target) return error(target.error());
+    if (child_webviews::owns(window, *target)) return as_null(child_webviews::deliver(window, *target, *event, payload_arg(args)));
+    events::emit_to(*target, *event, payload_arg(args));
+    return Json();
+}
+
+
 const std::map<std::string, Command, std::less<>>& commands() {
     static const std::map<std::string, Command, std::less<>> table{
         {"plugin:event|listen",
@@ -212,20 +286,12 @@ const std::map<std::string, Command, std::less<>>& commands() {
          }},
         {"plugin:event|emit",
          [](const Json& args, const std::string&) -> Result<Json> {
-             auto event = event_arg(args);
+             auto event = sent_event_arg(args);
              if (!event) return error(event.error());
              events::emit_all(*event, payload_arg(args));
              return Json();
          }},
-        {"plugin:event|emit_to",
-         [](const Json& args, const std::string&) -> Result<Json> {
-             auto event = event_arg(args);
-             if (!event) return error(event.error());
-             auto target = text_arg(args, "target");
-             if (!target) return error(target.error());
-             events::emit_to(*target, *event, payload_arg(args));
-             return Json();
-         }},
+        {"plugin:event|emit_to", emit_to},
         {"plugin:app|name",
          [](const Json&, const std::string&) -> Result<Json> {
              std::lock_guard lock(info().mutex);
@@ -269,6 +335,26 @@ const std::map<std::string, Command, std::less<>>& commands() {
              const bool open = args.is_object() && args.contains("open") && args.at("open") == true;
              return devtools(w, !open);
          }},
+        // Child webviews exist only in a window made to hold them; the other windows are refused.
+        {"plugin:webview|create_webview", create_webview},
+        {"plugin:webview|get_all_webviews", [](const Json&, const std::string& w) -> Result<Json> { return Json(child_webviews::labels(w)); }},
+        {"plugin:webview|set_webview_position", child_setter(child_webview_args::position, child_webviews::set_position)},
+        {"plugin:webview|set_webview_size", child_setter(child_webview_args::size, child_webviews::set_size)},
+        {"plugin:webview|webview_show", child_command(child_webviews::show)},
+        {"plugin:webview|webview_hide", child_command(child_webviews::hide)},
+        {"plugin:webview|set_webview_focus", child_command(child_webviews::focus)},
+        {"plugin:webview|webview_close", child_command(child_webviews::close)},
+        // A child webview keeps the box it is given; it never follows the window's size by itself.
+        {"plugin:webview|set_webview_auto_resize",
+         [](const Json& args, const std::string& w) {
+             return on_child(args, [&](const std::string& label) -> Result<Json> {
+                 if (!child_webviews::owns(w, label)) return error("child webview " + label + " not found");
+                 if (args.contains("value") && args["value"] == true) return error("child webviews do not resize by themselves");
+                 return Json();
+             });
+         }},
+        {"plugin:webview|webview_position", [](const Json& args, const std::string& w) { return child_placement(args, w, true); }},
+        {"plugin:webview|webview_size", [](const Json& args, const std::string& w) { return child_placement(args, w, false); }},
         {"plugin:menu|new", [](const Json& args, const std::string& w) { return new_menu(args, w); }},
         {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };

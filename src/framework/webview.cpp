@@ -10,7 +10,8 @@
 #include "framework/page_events.hpp"
 #include "framework/plugins.hpp"
 #include "framework/rate_budget.hpp"
-#include "framework/render_policy.hpp"
+#include "framework/script_message.hpp"
+#include "framework/view_wiring.hpp"
 #include "framework/scheme.hpp"
 #include "framework/web_context.hpp"
 #include "framework/window_host.hpp"
@@ -27,43 +28,25 @@ namespace {
 
 constexpr std::string_view kLogTarget = "app_lib::framework::webview";
 
-std::string envelope(const Result<Json>& result) {
-    Json out = result ? Json{{"ok", true}, {"value", *result}} : Json{{"ok", false}, {"error", result.error()}};
-    return out.dump();
-}
-
-std::optional<std::string> text_property(JSCValue* message, const char* name) {
-    if (!jsc_value_is_object(message)) return std::nullopt;
-    JSCValue* value = jsc_value_object_get_property(message, name);
-    std::optional<std::string> out;
-    if (jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        out = text;
-        g_free(text);
-    }
-    g_object_unref(value);
-    return out;
-}
-
 // The script-message fallback: the message is {command, key, args} with the arguments as JSON
 // text. The handler lives in the bridge world, so only the relay in this view's app-origin top
 // frame can send it; the key is still checked first, and a refused call is answered at once
 // with nothing but a refusal, so nothing of it is kept.
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     auto* view = WEBKIT_WEB_VIEW(data);
-    std::string command = text_property(message, "command").value_or("");
-    if (!ipc::key_matches(text_property(message, "key").value_or(""))) {
+    std::string command = script_message::text_property(message, "command").value_or("");
+    if (!ipc::key_matches(script_message::text_property(message, "key").value_or(""))) {
         ipc::report_wrong_key(command);
         webkit_script_message_reply_return_error_message(reply, "refused");
         return TRUE;
     }
-    ipc::Call call{std::move(command), text_property(message, "args").value_or(""), invoke_key::current()};
+    ipc::Call call{std::move(command), script_message::text_property(message, "args").value_or(""), invoke_key::current()};
     ipc::Caller caller{window_host::label_of(view), scheme::is_app_uri(webkit_web_view_get_uri(view))};
     webkit_script_message_reply_ref(reply);
     JSCContext* context = jsc_value_get_context(message);
     g_object_ref(context);
     ipc::handle(std::move(call), caller, [reply, context](Result<Json> result) {
-        on_main_loop([reply, context, text = envelope(result)] {
+        on_main_loop([reply, context, text = script_message::envelope(result)] {
             JSCValue* value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
@@ -74,28 +57,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
 }
 
-const char* uri_of(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        auto* d = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        return webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(d));
-    }
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-}
-
 bool has_scheme(const char* uri, const char* scheme) {
     return g_str_has_prefix(uri, scheme) && uri[std::strlen(scheme)] == ':';
-}
-
-// A link goes to the system only when the user asked for it (a click or a key press in the
-// page or one of its frames), and a few a second at most: a frame cannot make the system open
-// things on its own, nor a flood of them.
-void hand_to_system(const char* uri, bool user_gesture) {
-    static RateBudget budget{3, std::chrono::seconds(1)};  // main loop only
-    if (!user_gesture || !external_links::allowed(uri)) return;
-    if (!budget.take(RateBudget::Clock::now())) return;
-    (void)external_links::open(uri);
 }
 
 // Pages of the application origin that a view left for elsewhere, remembered from the navigation
@@ -137,7 +100,7 @@ bool take_departure(WebKitWebView* view, const char* uri) {
 // when the user asked for it, handed to the system browser; frames inside a page may load what
 // they like, but a mail link in them goes to the system only for a user's click.
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    const char* uri = uri_of(decision, type);
+    const char* uri = view_wiring::decision_uri(decision, type);
     if (uri == nullptr) return FALSE;
     bool gesture = false;
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
@@ -146,12 +109,12 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
             webkit_policy_decision_ignore(decision);
-            hand_to_system(uri, gesture);
+            external_links::hand_over(uri, gesture);
             return TRUE;
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             if (has_scheme(uri, "mailto")) {
                 webkit_policy_decision_ignore(decision);
-                hand_to_system(uri, gesture);
+                external_links::hand_over(uri, gesture);
                 return TRUE;
             }
             if (!scheme::is_app_uri(uri)) remember_departure(view, uri, gesture);
@@ -160,7 +123,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
             if (webkit_response_policy_decision_is_main_frame_main_resource(WEBKIT_RESPONSE_POLICY_DECISION(decision)) &&
                 !scheme::is_app_uri(uri)) {
                 webkit_policy_decision_ignore(decision);
-                hand_to_system(uri, take_departure(view, uri));
+                external_links::hand_over(uri, take_departure(view, uri));
                 return TRUE;
             }
             return FALSE;
@@ -184,7 +147,7 @@ void keep_on_app_origin(WebKitWebView* view, WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         const std::string left(uri);
         webkit_web_view_stop_loading(view);
-        hand_to_system(left.c_str(), take_departure(view, left.c_str()));
+        external_links::hand_over(left.c_str(), take_departure(view, left.c_str()));
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         if (const char* page = page_of(view)) webkit_web_view_load_uri(view, page);
     }
@@ -207,7 +170,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 // A page that opens a window (window.open) gets none; the address goes to the system browser.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri) hand_to_system(uri, webkit_navigation_action_is_user_gesture(action));
+    if (uri) external_links::hand_over(uri, webkit_navigation_action_is_user_gesture(action));
     return nullptr;
 }
 
@@ -301,10 +264,8 @@ WebKitWebView* create(const WindowDefinition& definition) {
     std::string handler(init_script::kMessageHandler);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), world.c_str());
 
-    WebKitSettings* settings = webkit_settings_new();
+    WebKitSettings* settings = view_wiring::new_settings();
     webkit_settings_set_enable_developer_extras(settings, definition.devtools);
-    static const bool gpu = render_policy::gpu_available();
-    if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Capture exists only where a window may record; what it may capture is media_permissions' decision.
     webkit_settings_set_enable_media_stream(settings, definition.microphone);
 #ifdef KOVA_TEST_BUILD
@@ -331,12 +292,9 @@ WebKitWebView* create(const WindowDefinition& definition) {
     g_object_unref(policies);
     g_object_unref(settings);
     g_object_unref(content);
-    std::string signal = "script-message-with-reply-received::" + handler;
-    g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_message), view, GConnectFlags(0));
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    view_wiring::connect(view, content, handler,
+                         {G_CALLBACK(on_message), G_CALLBACK(on_decide_policy), G_CALLBACK(on_load_changed), G_CALLBACK(on_create),
+                          G_CALLBACK(on_web_process_terminated)});
     media_permissions::attach(view, definition.microphone);
     if (definition.transparent) {
         GdkRGBA clear{0, 0, 0, 0};

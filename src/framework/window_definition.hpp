@@ -29,6 +29,8 @@ struct WindowDefinition {
     bool autoplay = false;
     // The page may record from the microphone (sound only, on the application origin).
     bool microphone = false;
+    // Web views of other sites may be laid over its page (child webviews).
+    bool child_webviews = false;
 };
 
 }  // namespace kova::framework

@@ -24,6 +24,8 @@ Status create_window(const WindowDefinition& definition);
 
 GtkWindow* window_of(std::string_view label);
 WebKitWebView* view_of(std::string_view label);
+// The layer above the page that holds its child webviews; null for a window without one.
+GtkOverlay* overlay_of(std::string_view label);
 std::optional<std::string> label_of(WebKitWebView* view);
 std::vector<std::pair<std::string, WebKitWebView*>> all_views();
 

@@ -20,6 +20,7 @@ using windows::Rect;
 struct Entry {
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
+    GtkOverlay* overlay = nullptr;
     Rect last{};  // last configure: inner origin and size
     int last_scale = 1;
     bool closable = true;
@@ -303,12 +304,20 @@ Status create_window(const WindowDefinition& def) {
 
     WebKitWebView* view = webview::create(def);
     if (!def.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), def.width, def.height);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    GtkWidget* overlay = def.child_webviews ? gtk_overlay_new() : nullptr;
+    if (overlay) {
+        gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+        gtk_container_add(GTK_CONTAINER(window), overlay);
+        gtk_widget_show(overlay);
+    } else {
+        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    }
     gtk_widget_show(GTK_WIDGET(view));
 
     Entry entry;
     entry.window = window;
     entry.view = view;
+    entry.overlay = overlay ? GTK_OVERLAY(overlay) : nullptr;
     entry.last_scale = gtk_widget_get_scale_factor(widget);
     entry.closable = def.closable;
     reg.entries[def.label] = entry;
@@ -332,6 +341,11 @@ GtkWindow* window_of(std::string_view label) {
 WebKitWebView* view_of(std::string_view label) {
     auto it = registry().entries.find(label);
     return it == registry().entries.end() ? nullptr : it->second.view;
+}
+
+GtkOverlay* overlay_of(std::string_view label) {
+    auto it = registry().entries.find(label);
+    return it == registry().entries.end() ? nullptr : it->second.overlay;
 }
 
 std::optional<std::string> label_of(WebKitWebView* view) {

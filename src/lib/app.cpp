@@ -6,6 +6,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/setup.hpp"
 #include "nubo_bridge/nubo_bridge.hpp"
+#include "framework/child_webviews.hpp"
 
 #include <pthread.h>
 
@@ -75,6 +76,7 @@ int run(int argc, char** argv) {
     // file dialog, shortcut, launch at login, notifications) are modules that start on first use;
     // the single instance is the application itself.
     if (auto added = framework::plugins::add(nubo_bridge::init()); !added) fail(added.error());
+    framework::child_webviews::set_bridge_event(std::string(nubo_bridge::kRequestEvent));
     framework::app::Hooks hooks;
     hooks.setup = setup;
     hooks.window_event = on_window_event;

@@ -8,6 +8,8 @@
 namespace kova::nubo_bridge {
 
 inline constexpr std::string_view kPluginName = "kova-nubo-bridge";
+// The event by which a mini-app in a child webview sends its requests to the main window.
+inline constexpr std::string_view kRequestEvent = "nubo-bridge-request";
 
 std::string_view bridge_script();
 

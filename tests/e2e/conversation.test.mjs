@@ -104,15 +104,17 @@ describe('the conversation as an agent meets it', () => {
   });
 
   it('credits the agent\'s own last message to the agent after the room is opened again', async () => {
+    // The interface is in English here: the user's own last message is shown after "Me".
+    const own = 'Me: Anything else?';
     await agentSends('room-svc-2', 'Anything else?');
-    await waitFor(async () => (await previewOf('room-svc-2')) === '我: Anything else?', 'the preview of the agent\'s message');
+    await waitFor(async () => (await previewOf('room-svc-2')) === own, 'the preview of the agent\'s message');
     await closeRoom('room-svc-2');
     const since = (await control('requests')).at(-1)?.seq ?? 0;
     await openRoom('room-svc-2');
     // The room as the backend describes it again: the preview follows that description.
     await waitFor(async () => (await control(`requests?since=${since}`)).some((e) => e.operationName === 'RoomItem' && e.variables?.request?.roomId === 'room-svc-2'), 'the room read again');
     await page('await s().refreshRoom(args[0]);', ['room-svc-2']);
-    assert.equal(await previewOf('room-svc-2'), '我: Anything else?');
+    assert.equal(await previewOf('room-svc-2'), own);
   });
 
   it('keeps the reply bar after a reply while the team keeps it (an owner\'s default), and closes it after a reply once the team says so', async () => {

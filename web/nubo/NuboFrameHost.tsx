@@ -4,11 +4,10 @@
 // token); a page of another origin talks through the bridge script only.
 import { useEffect, useRef, useState, type MutableRefObject } from 'react';
 import { useTranslation } from 'react-i18next';
-import { createNuboHost, type NuboHost, type NuboHostCallbacks, type NuboHostItem } from './host/nubo-host';
-import type { NuboOpener } from './host/nubo-opener';
-import { sessionNuboProfile } from './host/nubo-profile';
+import type { NuboHost, NuboHostItem } from './host/nubo-host';
 import { startNuboFrameBridge } from './host/nubo-frame-bridge';
 import { nuboFrameSource } from './nubo-frame-source';
+import { createScreenHost, type NuboScreenInputs } from './nubo-screen-host';
 
 const NUBO_FRAME_SANDBOX = 'allow-same-origin allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-pointer-lock allow-downloads';
 const TAG = '[NUBO]';
@@ -16,15 +15,8 @@ const TAG = '[NUBO]';
 /** Asks the shown page to close itself; false when the page cannot be asked (it never started). */
 export type NuboAskClose = () => boolean;
 
-interface Props {
+interface Props extends NuboScreenInputs {
   item: NuboHostItem;
-  opener: NuboOpener;
-  /** The room the app belongs to. */
-  activeRoomId?: string;
-  /** Mini-apps the page may name. */
-  allNubos?: readonly NuboHostItem[];
-  callbacks?: NuboHostCallbacks;
-  tenantCode?: string;
   /** Holds, while the page is shown, the function that asks it to close. */
   askCloseRef?: MutableRefObject<NuboAskClose | null>;
 }
@@ -35,36 +27,15 @@ export function NuboFrameHost({ item, opener, activeRoomId, allNubos, callbacks,
   const host = useRef<NuboHost | null>(null);
   const [loaded, setLoaded] = useState(false);
   const [attached, setAttached] = useState(false);
-  // The host reads the latest of these on every call, so a refreshed room is seen without a new host.
-  const latest = useRef({ opener, callbacks, allNubos });
-  latest.current = { opener, callbacks, allNubos };
+  const latest = useRef<NuboScreenInputs>({ opener, activeRoomId, allNubos, callbacks, tenantCode });
+  latest.current = { opener, activeRoomId, allNubos, callbacks, tenantCode };
   const source = nuboFrameSource(item.url, window.location.origin);
   const sameOrigin = source?.origin === window.location.origin;
 
   useEffect(() => {
     const frameWindow = frame.current?.contentWindow;
     if (!source || !frameWindow) return;
-    const relay = <K extends keyof NuboHostCallbacks>(key: K) =>
-      ((...args: unknown[]) => (latest.current.callbacks?.[key] as ((...a: unknown[]) => unknown) | undefined)?.(...args)) as NonNullable<NuboHostCallbacks[K]>;
-    const created = createNuboHost({
-      nuboItem: item,
-      get allNubos() {
-        return latest.current.allNubos;
-      },
-      getOpener: () => latest.current.opener,
-      activeRoomId,
-      profile: sessionNuboProfile(sameOrigin, undefined, tenantCode),
-      callbacks: {
-        onClose: relay('onClose'),
-        onTitleChange: relay('onTitleChange'),
-        onUnreadChange: relay('onUnreadChange'),
-        onBadgeStateChange: relay('onBadgeStateChange'),
-        onOpenRoom: relay('onOpenRoom'),
-        onSelectMessage: relay('onSelectMessage'),
-        // Left out when the screen has none, so the host sends through the chat store itself.
-        ...(latest.current.callbacks?.onSendMessage ? { onSendMessage: relay('onSendMessage') } : {}),
-      },
-    });
+    const created = createScreenHost(item, latest, sameOrigin);
     host.current = created;
     // Started before the page loads: the bridge script's early requests (an `init` while the page loads) are answered.
     const stop = startNuboFrameBridge(window, frameWindow, source.origin, created);

@@ -4,7 +4,7 @@
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAuthStore } from '@/auth/auth-store';
-import { NuboFrameHost } from '@/nubo/NuboFrameHost';
+import { NuboAppHost } from '@/nubo/NuboAppHost';
 import { buildNuboOpener } from '@/nubo/host/nubo-opener';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import { hostItemList, toNuboFrameItem } from '@/nubo/nubo-items';
@@ -43,7 +43,7 @@ export function NuboAppView({ nuboId, onOpenRoom, onClose }: Props) {
   }
   return (
     <div className="h-full" data-testid="nubo-view" data-app-id={item.id}>
-      <NuboFrameHost key={item.id} item={item} opener={APP_LIST_OPENER} allNubos={allNubos} tenantCode={tenantCode} callbacks={{ onOpenRoom, onClose }} />
+      <NuboAppHost key={item.id} item={item} opener={APP_LIST_OPENER} allNubos={allNubos} tenantCode={tenantCode} callbacks={{ onOpenRoom, onClose }} />
     </div>
   );
 }

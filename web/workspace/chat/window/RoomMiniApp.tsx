@@ -1,9 +1,10 @@
-// A mini-app opened from a chat window, shown in its right-panel tab or its embed panel: opened from this
+// A mini-app opened from a chat window, shown in its right-panel tab or its embed panel (in a frame or a child webview): opened from this
 // room (or one of its messages), it may send into this room (through the window's own sending pipeline),
 // rename its tab, report its unread state and close it.
 import { useMemo, type MutableRefObject } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import { NuboFrameHost, type NuboAskClose } from '@/nubo/NuboFrameHost';
+import { NuboAppHost } from '@/nubo/NuboAppHost';
+import type { NuboAskClose } from '@/nubo/NuboFrameHost';
 import type { NuboHostCallbacks } from '@/nubo/host/nubo-host';
 import { buildMessageOpener, buildNuboOpener } from '@/nubo/host/nubo-opener';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
@@ -29,5 +30,5 @@ export function RoomMiniApp({ roomId, tab, callbacks, askCloseRef }: Props) {
   const allNubos = useMemo(() => (item ? hostItemList(catalogue, item) : []), [catalogue, item]);
   if (!item) return null;
   const opener = room && message ? buildMessageOpener(room, userId, message) : buildNuboOpener(room, userId);
-  return <NuboFrameHost item={item} opener={opener} activeRoomId={roomId} allNubos={allNubos} callbacks={callbacks} askCloseRef={askCloseRef} />;
+  return <NuboAppHost item={item} opener={opener} activeRoomId={roomId} allNubos={allNubos} callbacks={callbacks} askCloseRef={askCloseRef} />;
 }

@@ -1,0 +1,40 @@
+// One mini-app in a child webview laid over this element's place in the page, with its own host.
+import { useEffect, useMemo, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { NuboHostItem } from '../host/nubo-host';
+import { createScreenHost, type NuboScreenInputs } from '../nubo-screen-host';
+import { useChildWebviewCover } from './child-webview-cover';
+import { nuboChildWebviewLabel } from './child-webview-label';
+import { useChildWebviewGlue } from './use-child-webview-glue';
+
+interface Props extends NuboScreenInputs {
+  item: NuboHostItem;
+  /** Kept hidden while set, besides whatever covers the page. */
+  suspended?: boolean;
+}
+
+export function NuboChildWebviewHost({ item, suspended = false, ...inputs }: Props) {
+  const { t } = useTranslation('nubo');
+  const element = useRef<HTMLDivElement>(null);
+  const latest = useRef<NuboScreenInputs>(inputs);
+  latest.current = inputs;
+  const covered = useChildWebviewCover((s) => s.covers.length > 0);
+  // A page of another site: never given the session token.
+  const router = useMemo(() => createScreenHost(item, latest, false), [item]);
+  useEffect(() => () => router.dispose(), [router]);
+  const label = nuboChildWebviewLabel(item.id);
+  const status = useChildWebviewGlue({ element, label, url: item.url, router, suspended: suspended || covered });
+
+  return (
+    <div ref={element} className="nubo-child-webview-host relative h-full w-full" data-testid="nubo-child-webview-host" data-app-id={item.id}
+      data-label={label} data-state={status.state}>
+      {status.state === 'loading' && <p className="p-4 text-sm text-slate-500">{t('host.childWebviewLoading')}</p>}
+      {status.state === 'error' && (
+        <div className="p-4 text-sm text-red-600" role="alert">
+          <p>{t('host.childWebviewError')}</p>
+          <p className="mt-1 text-xs text-slate-500">{status.message}</p>
+        </div>
+      )}
+    </div>
+  );
+}

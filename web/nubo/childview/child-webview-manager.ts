@@ -1,0 +1,115 @@
+// The child webviews of this page (one per shown item), laid over the page by the shell, and the bridge that
+// answers their mini-apps. The shell stamps each bridge request with the label of the child webview that sent
+// it, so a request counts only for the host of that label; its answer goes to that child webview alone.
+// Every operation does nothing outside the desktop shell. Operations go to the shell one after the other, in
+// the order the page makes them, so a quick mount and unmount never leave a child webview behind.
+import { emitTo, hasNativeBridge, invoke, listen, type UnlistenFn } from '@/framework';
+import { answerBridgeRequest, MAX_IN_FLIGHT, readBridgeRequest, type NuboRouter } from '../host/nubo-frame-bridge';
+import type { NuboResult } from '../host/nubo-result';
+import type { ChildWebviewBounds } from './child-webview-label';
+
+const TAG = '[NUBO]';
+export const BRIDGE_REQUEST_EVENT = 'nubo-bridge-request';
+export const BRIDGE_RESPONSE_EVENT = 'nubo-bridge-response';
+
+interface StampedRequest {
+  label: string;
+  request: unknown;
+}
+
+let queue: Promise<unknown> = Promise.resolve();
+const inOrder = <T>(operation: () => Promise<T>): Promise<T> => {
+  const next = queue.then(operation, operation);
+  queue = next.catch(() => undefined);
+  return next;
+};
+
+const bridges = new Map<string, Promise<UnlistenFn>>();
+
+const setBounds = (label: string, b: ChildWebviewBounds) =>
+  invoke<void>('plugin:webview|set_webview_position', { label, x: b.x, y: b.y }).then(() =>
+    invoke<void>('plugin:webview|set_webview_size', { label, width: b.width, height: b.height }));
+
+const respond = (label: string, callbackId: string, response: unknown) =>
+  emitTo(label, BRIDGE_RESPONSE_EVENT, { __kovaNuboBridge: true, type: 'response', callbackId, response }).catch((error: unknown) =>
+    console.warn(TAG, 'error answer child webview', error));
+
+/** Answers the bridge requests of the child webview `label` with `router`; the returned function stops it. */
+function startChildBridge(label: string, router: NuboRouter): Promise<UnlistenFn> {
+  let inFlight = 0;
+  return listen<StampedRequest>(BRIDGE_REQUEST_EVENT, ({ payload }) => {
+    if (!payload || payload.label !== label) return;
+    const message = payload.request as Record<string, unknown> | null;
+    if (!message || typeof message !== 'object' || message.__kovaNuboBridge !== true || message.type !== 'request') return;
+    const request = readBridgeRequest(message);
+    if (!request || !request.callbackId || !request.method) {
+      const method = typeof message.method === 'string' ? message.method : '';
+      const callbackId = typeof message.callbackId === 'string' ? message.callbackId : '';
+      void respond(label, callbackId, { code: 'Nubo.NotSupport', msg: method ? `Unsupported method: ${method}` : 'Invalid request' } satisfies NuboResult);
+      return;
+    }
+    if (inFlight >= MAX_IN_FLIGHT) return void respond(label, request.callbackId, { code: 'Nubo.RequestFailed', msg: 'too many requests' } satisfies NuboResult);
+    inFlight += 1;
+    void answerBridgeRequest(router, request).then((response) => {
+      inFlight -= 1;
+      void respond(label, request.callbackId, response);
+    });
+  });
+}
+
+export interface ChildWebviewMount {
+  label: string;
+  url: string;
+  bounds: ChildWebviewBounds;
+  router: NuboRouter;
+}
+
+export const nuboChildWebviewManager = {
+  /** Shows the child webview `label` at `bounds`: the one that exists, or a new one showing `url`. */
+  mount({ label, url, bounds, router }: ChildWebviewMount): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    return inOrder(async (): Promise<void> => {
+      // The bridge listens before the page loads: a mini-app asks for its init as soon as it starts.
+      if (!bridges.has(label)) bridges.set(label, startChildBridge(label, router));
+      await bridges.get(label);
+      const existing = await invoke<string[]>('plugin:webview|get_all_webviews');
+      try {
+        if (!existing.includes(label)) {
+          await invoke('plugin:webview|create_webview', { label, url, ...bounds, focus: true });
+          await invoke('plugin:webview|set_webview_auto_resize', { label, value: false });
+        } else {
+          await setBounds(label, bounds);
+        }
+        await invoke('plugin:webview|webview_show', { label });
+        await invoke('plugin:webview|set_webview_focus', { label });
+      } catch (error) {
+        const bridge = bridges.get(label);
+        bridges.delete(label);
+        await bridge?.then((stop) => stop()).catch(() => undefined);
+        throw error;
+      }
+    });
+  },
+  updateBounds(label: string, bounds: ChildWebviewBounds): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    return inOrder(() => setBounds(label, bounds)).catch((error: unknown) => console.warn(TAG, 'error update child webview bounds', error));
+  },
+  hide(label: string): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    return inOrder(() => invoke<void>('plugin:webview|webview_hide', { label })).catch((error: unknown) => console.warn(TAG, 'error hide child webview', error));
+  },
+  show(label: string): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    return inOrder(() => invoke<void>('plugin:webview|webview_show', { label })).catch((error: unknown) => console.warn(TAG, 'error show child webview', error));
+  },
+  /** Stops answering it and closes it (its web process ends). */
+  unmount(label: string): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    const bridge = bridges.get(label);
+    bridges.delete(label);
+    return inOrder(async () => {
+      if (bridge) await bridge.then((stop) => stop()).catch(() => undefined);
+      await invoke('plugin:webview|webview_close', { label });
+    }).catch((error: unknown) => console.warn(TAG, 'error close child webview', error));
+  },
+};
