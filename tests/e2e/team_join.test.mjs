@@ -44,7 +44,7 @@ describe('joining a team with an invitation code', () => {
     const { accounts } = await control('workspace');
     assert.ok(accounts[COLLEAGUE].tenantIds.includes(SECOND_TEAM), 'the colleague is a member of the second team');
     // The sidebar's team button names the team now shown.
-    const shownTeam = () => page('return document.querySelector(\'[data-testid="sidebar-team"]\')?.title ?? "";');
+    const shownTeam = () => page('return document.querySelector(\'[data-testid="sidebar-team"]\')?.getAttribute("aria-label") ?? "";');
     await waitFor(async () => (await shownTeam()).startsWith('第二'), 'the joined team shown').catch(async (error) => {
       throw new Error(`${error.message}; the sidebar names: ${await shownTeam()}`);
     });

@@ -5,6 +5,7 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { frameSizes, sidebarPalette } from '@/ui/tokens';
 import { HeadAvatar } from '@/ui/HeadAvatar';
+import { Tip } from '@/ui/Tip';
 import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
@@ -99,19 +100,16 @@ export function Sidebar({ view, nuboId = null, onNavigate, onOpenTeamPanel }: Si
     );
 
   const myName = user?.name?.trim();
+  const teamTip = otherTenantUnread ? `${team.name}\n${t('sidebar.otherTenantUnread')}` : team.name;
   return column(
     <>
-      <button
-        type="button"
-        className="relative"
-        title={otherTenantUnread ? `${team.name}\n${t('sidebar.otherTenantUnread')}` : team.name}
-        onClick={onOpenTeamPanel}
-        data-testid="sidebar-team"
-      >
-        <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} fallbackBackground={TEAM_FALLBACK_BACKGROUND} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
-        <RoleBadge role={team.role} testId="sidebar-team-role" />
-        {otherTenantUnread ? <span className="absolute -right-0.5 -top-0.5 size-2.5 rounded-full bg-red-500" data-testid="sidebar-other-unread" /> : null}
-      </button>
+      <Tip text={teamTip} testId="sidebar-team-tip">
+        <button type="button" className="relative" aria-label={teamTip} onClick={onOpenTeamPanel} data-testid="sidebar-team">
+          <HeadAvatar avatarId={team.avatarId} fallbackText={team.shortName} fallbackBackground={TEAM_FALLBACK_BACKGROUND} sizeClass="size-11" testIdPrefix="sidebar-team-avatar" />
+          <RoleBadge role={team.role} testId="sidebar-team-role" />
+          {otherTenantUnread ? <span className="absolute -right-0.5 -top-0.5 size-2.5 rounded-full bg-red-500" data-testid="sidebar-other-unread" /> : null}
+        </button>
+      </Tip>
       <button type="button" title={t('sidebar.me')} onClick={() => onNavigate('messages', { self: '1' })} data-testid="sidebar-me">
         <HeadAvatar avatarId={user?.avatarId} fallbackText={myName ? myName.charAt(0) : '我'} sizeClass="size-9" testIdPrefix="sidebar-me-avatar" />
       </button>

@@ -15,6 +15,7 @@ vi.mock('@/data/data-client', () => ({
 }));
 
 const { resetSidebarStore, useSidebarStore } = await import('./sidebar-store');
+const { accountBadgeUnread } = await import('@/desktop');
 
 function signIn(currentTenantId: string) {
   const session: AuthSession = {
@@ -91,6 +92,26 @@ describe('the sidebar data', () => {
     summaries.pending.forEach((resolve) => resolve({ tenantUnreadCount: 0, messageTabUnread: 77, taskTabUnread: 0, lineGroupUnread: 0, serviceUnreadCount: 0, commonUnreadCount: 0, systemUnreadCount: 0 }));
     await loading;
     expect(sidebar().byNav.messages).toBe(0);
+  });
+
+  const summaryOf = (messageTabUnread: number) => ({ tenantUnreadCount: 0, messageTabUnread, taskTabUnread: 0, lineGroupUnread: 0, serviceUnreadCount: 0, commonUnreadCount: 0, systemUnreadCount: 0 });
+  let notices = 0;
+  it.each([
+    ['a pushed count', () => sidebar().applyUnreadUpdate({ navId: 'messages', unreadCount: 5 })],
+    ['a new-message notice', () => void (notices += 1)],
+  ])('a summary overtaken by %s while it was read is dropped and read again', async (_name, change) => {
+    vi.spyOn(accountBadgeUnread, 'noticeCount').mockImplementation(() => notices);
+    summaries.hold = true;
+    const loading = sidebar().load(null);
+    await vi.waitFor(() => expect(summaries.pending).toHaveLength(1));
+    change();
+    summaries.pending[0]!(summaryOf(1));
+    await vi.waitFor(() => expect(summaries.pending).toHaveLength(2));
+    expect(sidebar().byNav.messages).not.toBe(1);
+    summaries.pending[1]!(summaryOf(5));
+    await loading;
+    expect(sidebar().byNav.messages).toBe(5);
+    expect(summaries.pending).toHaveLength(2);
   });
 
   it('a reload for the panel keeps an error the sidebar shows; a retry clears it', async () => {

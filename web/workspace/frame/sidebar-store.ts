@@ -1,12 +1,15 @@
 // The sidebar's data: who is signed in, the teams, the selected team and the badges of its navigation.
 // Unread counts come from the backend's summary of the selected team, from the unread updates the chat
 // workspace announces, and from the counts last seen for each team. A summary that answers after the
-// selection moved on is dropped (each load, switch and refresh starts a new subscription).
+// selection moved on is dropped (each load, switch and refresh starts a new subscription); one that a
+// pushed count or a new-message notice overtook while it ran is dropped and read again.
 import { create } from 'zustand';
 import { useAuthStore } from '@/auth/auth-store';
 import { onSessionReset } from '@/auth/session-reset';
 import { dataClient } from '@/data/data-client';
 import type { TenantUnreadSummary } from '@/auth/tenant-unread-summary';
+import { accountBadgeUnread } from '@/desktop';
+import { readNotOvertaken } from './overtaken';
 import {
   hasOtherTenantUnread,
   NO_UNREAD,
@@ -64,6 +67,10 @@ const initial: SidebarState = {
 const lastCounts = new Map<string, Partial<UnreadByNav>>();
 const navLoaded = new Set<string>();
 let subscription = 0;
+/** Counts pushed into the sidebar so far. */
+let pushes = 0;
+/** Every change a summary read before it would be older than. */
+const summaryChanges = () => pushes + accountBadgeUnread.noticeCount();
 
 /** The boss service number that the team's summary is asked for. */
 function summaryServiceNumberId(teamId: string): string | null {
@@ -112,8 +119,9 @@ export const useSidebarStore = create<SidebarStore>()((set, get) => ({
     const teamId = get().selectedTeamId;
     const mine = ++subscription;
     if (!teamId) return;
-    const summary = await readSummary(teamId);
-    if (mine !== subscription || get().selectedTeamId !== teamId) return;
+    const current = () => mine === subscription && get().selectedTeamId === teamId;
+    const summary = await readNotOvertaken(summaryChanges, async () => (current() ? readSummary(teamId) : null));
+    if (!current()) return;
     navLoaded.add(teamId);
     const byNav = unreadByNavOf(summary, lastCounts.get(teamId) ?? {});
     lastCounts.set(teamId, { messages: byNav.messages, task: byNav.task });
@@ -128,6 +136,7 @@ export const useSidebarStore = create<SidebarStore>()((set, get) => ({
     // Before the team's navigation was read once, a 0 for messages says nothing about its real count.
     if (navId === 'messages' && count === 0 && !navLoaded.has(selectedTeamId)) return;
     const id = navId as NavId;
+    pushes++;
     lastCounts.set(selectedTeamId, { ...lastCounts.get(selectedTeamId), [id]: count });
     const nextTeams = id === 'messages' ? teams.map((team) => (team.id === selectedTeamId ? { ...team, unreadCount: count } : team)) : teams;
     set({ byNav: { ...byNav, [id]: count }, teams: nextTeams, otherTenantUnread: hasOtherTenantUnread(nextTeams, selectedTeamId) });

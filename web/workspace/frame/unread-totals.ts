@@ -5,6 +5,7 @@
 // notice carries newer totals than a reading sent before it: a reading it overtakes is dropped and
 // made again.
 import { accountBadgeUnread } from '@/desktop';
+import { readNotOvertaken } from './overtaken';
 import { refreshTeamPanel } from './team-panel';
 
 let running: Promise<void> | null = null;
@@ -18,10 +19,7 @@ export function readUnreadTotalsAgain(): Promise<void> {
   running = (async () => {
     do {
       again = false;
-      const notices = accountBadgeUnread.noticeCount();
-      const overtaken = () => accountBadgeUnread.noticeCount() !== notices;
-      await refreshTeamPanel(overtaken);
-      if (overtaken()) again = true;
+      await readNotOvertaken(() => accountBadgeUnread.noticeCount(), refreshTeamPanel);
     } while (again);
   })().finally(() => {
     running = null;
