@@ -114,7 +114,9 @@ function basicRooms(tenant, { personRoomId, systemRoomId, memberRoomId, serviceN
   const say = (roomId, text, minutesAgo, sourceType = 'User') =>
     message(tenant.id, roomId, 1, { sourceType, senderId: owner.accountId, senderName: owner.name, text, sendTime: now - minutesAgo * 60_000, channel: 'Kova' });
   if (personRoomId) addRoom(tenant, { id: personRoomId, name: owner.name, type: 'person', status: 'my_chat_room', updateTime: tick() }, [say(personRoomId, '備忘：明天檢查退貨單', 300)]);
-  addRoom(tenant, { id: systemRoomId, name: '系統', type: 'SYSTEM', status: 'my_chat_room', updateTime: tick() }, [say(systemRoomId, '歡迎使用 Kova', 900, 'System')]);
+  // The system room's notices come from the system, not from the owner.
+  const notice = { ...say(systemRoomId, '歡迎使用 Kova', 900, 'System'), senderId: 'system', accountId: 'system', senderName: '系統' };
+  addRoom(tenant, { id: systemRoomId, name: '系統', type: 'SYSTEM', status: 'my_chat_room', updateTime: tick() }, [notice]);
   addRoom(tenant, { id: memberRoomId, name: '團隊', type: 'ServiceMember', status: 'my_chat_room', serviceNumberId, updateTime: tick() }, [say(memberRoomId, '今天的值班表已更新', 120)]);
 }
 
