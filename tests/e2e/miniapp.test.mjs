@@ -27,20 +27,7 @@ describe('a mini-app hosted in a chat window', () => {
   });
   after(() => chat?.stop());
 
-  // Runs the callback with the mini-app's frame as the browsing context, then returns to the page.
-  const inFrame = async (work) => {
-    const index = await page(`
-      const frame = document.querySelector('[data-testid="nubo-frame"]').contentWindow;
-      return Array.from({ length: window.frames.length }, (_, i) => window.frames[i]).indexOf(frame);
-    `);
-    assert.ok(index >= 0, 'the mini-app frame is a frame of the page');
-    await shell.session.switchToFrame(index);
-    try {
-      return await work();
-    } finally {
-      await shell.session.switchToFrame(null);
-    }
-  };
+  const inFrame = (work) => shell.session.inFrame('[data-testid="nubo-frame"]', work);
   const frameText = (id) => shell.session.execute('return document.getElementById(arguments[0])?.textContent ?? null;', [id]);
 
   it('opens from the header, shows the room\'s customer and sends its greeting into the room once', async () => {

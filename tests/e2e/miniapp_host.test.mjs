@@ -39,20 +39,7 @@ describe('mini-apps of the catalogue', () => {
   });
   after(() => chat?.stop());
 
-  // Runs the callback with the frame shown under `selector` as the browsing context, then returns to the page.
-  const inFrame = async (selector, work) => {
-    const index = await page(`
-      const frame = document.querySelector(args[0]).contentWindow;
-      return Array.from({ length: window.frames.length }, (_, i) => window.frames[i]).indexOf(frame);
-    `, [selector]);
-    assert.ok(index >= 0, 'the mini-app frame is a frame of the page');
-    await shell.session.switchToFrame(index);
-    try {
-      return await work();
-    } finally {
-      await shell.session.switchToFrame(null);
-    }
-  };
+  const inFrame = (selector, work) => shell.session.inFrame(selector, work);
   const frameText = (id) => shell.session.execute('return document.getElementById(arguments[0])?.textContent ?? null;', [id]);
   const frameClass = (id) => shell.session.execute('return document.getElementById(arguments[0])?.className ?? null;', [id]);
   const ready = () => waitFor(async () => (await frameText('pill')) === 'Nubo 就緒', 'the playground ready');

@@ -13,7 +13,6 @@ import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 const TEAM = 'tenant-demo-1';
 const DIALOG = '[data-testid="payment-dialog"]';
 const FRAME = '[data-testid="payment-frame"]';
-const WEB_ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 const teamPart = (kind) => control(`workspace?tenantId=${TEAM}&kind=${kind}`);
 const orders = async () => (await teamPart('admin')).orders ?? {};
@@ -24,14 +23,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Clicks a button of the payment page inside the frame, as the payer does. */
 async function clickInFrame(shell, selector) {
-  const frame = await shell.session.request('POST', '/element', { using: 'css selector', value: FRAME });
-  await shell.session.request('POST', '/frame', { id: { [WEB_ELEMENT]: frame[WEB_ELEMENT] } });
-  try {
+  await shell.session.inFrame(FRAME, async () => {
     await waitFor(async () => (await shell.session.execute('return document.querySelector(arguments[0]) !== null;', [selector])), `${selector} on the payment page`);
     await shell.session.click(selector);
-  } finally {
-    await shell.session.switchToFrame(null);
-  }
+  });
 }
 
 describe('purchases', () => {
@@ -42,15 +37,7 @@ describe('purchases', () => {
     const click = (selector) => clickWhenUncovered(shell, selector);
     const typeInto = (selector, value) => shell.session.sendKeys(selector, `\uE009a\uE009${value}`);
     const value = (selector) => page('return document.querySelector(args[0])?.value ?? null;', [selector]);
-    const inFrame = async (work) => {
-      const frame = await shell.session.request('POST', '/element', { using: 'css selector', value: FRAME });
-      await shell.session.request('POST', '/frame', { id: { [WEB_ELEMENT]: frame[WEB_ELEMENT] } });
-      try {
-        return await work();
-      } finally {
-        await shell.session.switchToFrame(null);
-      }
-    };
+    const inFrame = (work) => shell.session.inFrame(FRAME, work);
     await openTeamHome(shell);
     await openAdminTab(shell, 'robot', '分身設定');
     await click('[data-testid="robot-choose"]');

@@ -1,8 +1,8 @@
-// How the workspace looks and answers the pointer in the real shell: settings opened from the team
-// drawer lies over the drawer and stays open when clicked, the hand-over panel's send button keeps its
-// own colours, a right-click or a half-second press on a message opens the message menu and never the
-// engine's, emoji are drawn in colour, texts come in the interface language, and the screenshot
-// settings speak of this system.
+// How the workspace looks and answers the pointer in the real shell: the team avatar's tip leaves when
+// the avatar opens the drawer, settings opened from the team drawer lies over the drawer and stays open
+// when clicked, the hand-over panel's send button keeps its own colours, a right-click or a half-second
+// press on a message opens the message menu and never the engine's, emoji are drawn in colour, texts come
+// in the interface language, and the screenshot settings speak of this system.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -57,6 +57,20 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has(dialog)), 'the dialog closed');
     await shell.session.click('[data-testid="drawer-close"]');
     await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
+  });
+
+  it('the tip of the team avatar shows on hover and is gone once a click on the avatar opened the drawer', async () => {
+    const tip = '[data-testid="sidebar-team-tip"]';
+    await pointerAt('[data-testid="sidebar-team"]');
+    await waitFor(() => has(tip), 'the tip under the pointer');
+    xdotool('click', '1');
+    await waitFor(() => has('[data-testid="drawer"]'), 'the drawer');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(await has(tip), false, 'no tip over the drawer');
+    await shell.session.click('[data-testid="drawer-close"]');
+    await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(await has(tip), false, 'focus handed back to the avatar brings no tip');
   });
 
   it("the hand-over panel's send button is indigo with white text", async () => {

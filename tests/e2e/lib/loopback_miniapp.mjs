@@ -29,8 +29,8 @@ const page = (appId) => `<!doctype html>
   })();
 </script></body></html>`;
 
-/** Starts the server; `url` is the page's address on the loopback host name the child webview list allows. */
-export async function startLoopbackMiniApp(appId) {
+/** Starts the server; `url` is the page's address under `host` ("localhost" is on the child webview list, "127.0.0.1" is not). */
+export async function startLoopbackMiniApp(appId, host = 'localhost') {
   const tasks = [];
   const waiting = new Map();
   let parked = null;
@@ -66,10 +66,10 @@ export async function startLoopbackMiniApp(appId) {
     }
     return res.writeHead(404).end();
   });
-  await new Promise((resolve) => server.listen(0, 'localhost', resolve));
+  await new Promise((resolve) => server.listen(0, host, resolve));
   const { port } = server.address();
   return {
-    url: `http://localhost:${port}/app.html`,
+    url: `http://${host}:${port}/app.html`,
     painted,
     /** Runs `code` (an async function body) in the page; resolves to {value} or {error}. */
     run(code, limitMs = 15000) {

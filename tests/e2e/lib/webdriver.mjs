@@ -37,6 +37,18 @@ export class WebDriverSession {
     return this.request('POST', '/frame', { id: index });
   }
 
+  // Runs `work` with the frame element matched by a CSS selector as the browsing context, then goes back
+  // to the top frame whatever happened.
+  async inFrame(selector, work) {
+    const found = await this.request('POST', '/element', { using: 'css selector', value: selector });
+    await this.request('POST', '/frame', { id: found });
+    try {
+      return await work();
+    } finally {
+      await this.switchToFrame(null);
+    }
+  }
+
   // Clicks the element matched by a CSS selector with real input events (a user gesture).
   async click(selector) {
     const found = await this.request('POST', '/element', { using: 'css selector', value: selector });

@@ -183,16 +183,10 @@ export class BffCrmRepository {
 
   listCustomerLabels = async (): Promise<CrmLabel[]> => [];
 
-  async listTagCloudSnapshot(): Promise<{ tags: Array<CrmLabel & { customerIds: string[]; customers: CustomerCard[] }>; untaggedCustomers: CustomerCard[] }> {
-    const [labels, customers] = await Promise.all([this.listAvailableLabels(), this.listCustomers()]);
-    const cards = customers.map(
-      (c): CustomerCard => ({
-        id: c.id, name: c.name, avatar: c.avatar, channel: c.channels[0], roomId: c.roomId, remarkName: c.remarkName, roomStatus: c.status,
-        isVIP: c.tags.some((t) => t.toLowerCase().includes('vip')), tags: c.tags, lastContactAt: c.lastContact,
-      }),
-    );
-    // The backend lists no labels per customer here, so every customer is untagged.
-    return { tags: labels.map((l) => ({ ...l, customerIds: [], customers: [] })).filter((t) => t.customers.length > 0), untaggedCustomers: cards };
+  async listTagCloudSnapshot(): Promise<{ tags: Array<CrmLabel & { customerIds: string[]; customers: CustomerCard[] }> }> {
+    // The backend lists no labels per customer here, so no label has customers to show in the cloud.
+    const labels = await this.listAvailableLabels();
+    return { tags: labels.map((l) => ({ ...l, customerIds: [], customers: [] })).filter((t) => t.customers.length > 0) };
   }
 
   getLocalLabelCount = async (): Promise<number> => (await this.listAvailableLabels()).length;

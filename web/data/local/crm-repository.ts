@@ -491,7 +491,7 @@ export class SqliteCrmRepository {
     return true;
   }
 
-  async listTagCloudSnapshot(scope: LabelScopeInput = {}): Promise<{ tags: Array<CrmLabel & { customerIds: string[]; customers: CustomerCard[] }>; untaggedCustomers: CustomerCard[] }> {
+  async listTagCloudSnapshot(scope: LabelScopeInput = {}): Promise<{ tags: Array<CrmLabel & { customerIds: string[]; customers: CustomerCard[] }> }> {
     const s = await this.labelScope(scope);
     const tenant = s.tenantId || null;
     const sn = s.serviceNumberId || null;
@@ -508,30 +508,26 @@ export class SqliteCrmRepository {
         'ORDER BY cu.last_contact DESC, b.contact_id',
       [sn, sn, tenant, sn],
     );
+    // A large team binds thousands of customers: which pairs were already taken is kept in a set, not
+    // searched for in each label's growing list.
     const cards = new Map<string, CustomerCard>();
+    const bound = new Set<string>();
     for (const row of rows) {
       const tag = byId.get(String(row.label_id));
       if (!tag) continue;
       const id = String(row.bound_id);
       const card = cards.get(id) ?? cardOf(row);
       cards.set(id, card);
-      if (!tag.customerIds.includes(id)) {
+      const pair = `${tag.id}\u0000${id}`;
+      if (!bound.has(pair)) {
+        bound.add(pair);
         tag.customerIds.push(id);
         tag.customers.push(card);
       }
       if (!card.tags.includes(tag.name)) card.tags.push(tag.name);
     }
-    const untaggedRows = await this.db.query(
-      'SELECT cu.*, ct.room_id AS contact_room_id, ct.alias AS contact_alias, ct.name AS contact_name, ct.channel AS contact_channel, ' +
-        'cl.last_message AS client_last_message, cl.status_badge AS client_status_badge, cl.is_vip AS client_is_vip, cu.id AS bound_id ' +
-        'FROM customers cu LEFT JOIN contacts ct ON ct.id = cu.id LEFT JOIN clients cl ON cl.id = cu.id AND cl.service_number_id IS ? ' +
-        'WHERE cu.is_deleted = 0 AND (cu.entry_source_id IS ? OR cl.id IS NOT NULL) AND NOT EXISTS (SELECT 1 FROM contact_labels b JOIN labels l ON l.id = b.label_id ' +
-        "WHERE b.contact_id = cu.id AND b.tenant_id IS ? AND b.service_number_id IS ? AND COALESCE(b.status, 'Enable') = 'Enable' AND COALESCE(l.status, 'Enable') = 'Enable') " +
-        'ORDER BY cu.last_contact DESC, cu.id',
-      [sn, sn, tenant, sn],
-    );
     tags.sort((a, b) => b.customers.length - a.customers.length || a.name.localeCompare(b.name));
-    return { tags, untaggedCustomers: untaggedRows.map(cardOf) };
+    return { tags };
   }
 
   async listTagCloudSnapshotWithSync(scope: LabelScopeInput = {}): ReturnType<SqliteCrmRepository['listTagCloudSnapshot']> {

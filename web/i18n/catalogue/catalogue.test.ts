@@ -9,20 +9,6 @@ const catalogue = parseCatalogue(catalogueText);
 // Simplified Chinese has no texts of its own for these; they are shown in Traditional Chinese.
 const ABSENT_IN_ZH_CN = new Set(['nubo:host.childWebviewLoading', 'nubo:host.childWebviewError']);
 
-// Catalogue keys of screens that are still being built get their texts with their screens; every
-// other key has its texts now. Take an area off this list once its screen is in.
-const AWAITING_SCREENS = [
-  'tenant:robotSettingsPanel.purchase.', // buying and renewing a robot
-  'tenant:robotSettingsPanel.packages.',
-  'tenant:robotSettingsPanel.robotActions.',
-  'tenant:broadcastTab.', // broadcast templates, images, files and entry-reason buttons
-  'tenant:webchat.', // WebChat theme, service terms, about page and floating icon
-  'tenant:settingsTab.members.', // the members list's table head, count and empty line
-  'tenant:robotSettingsPanel.role.basicDescription', // the robot role groups' descriptions
-  'tenant:robotSettingsPanel.role.replyDescription',
-  'tenant:robotSettingsPanel.role.namingDescription',
-];
-
 function presentKeys(language: string): Set<string> {
   const perNamespace = resources[language] ?? {};
   return new Set(NAMESPACES.flatMap((ns) => flattenKeys(perNamespace[ns]).filter(Boolean).map((k) => `${ns}:${k}`)));
@@ -104,9 +90,9 @@ describe('key catalogue', () => {
     console.info(`[i18n] catalogue keys not yet present: ${total}\n${lines.join('\n')}`);
   });
 
-  it('has a text for every catalogue key outside the screens still being built', () => {
+  it('has a text for every catalogue key', () => {
     const present = presentKeys('zh-TW');
     const missing = [...catalogue].flatMap(([ns, keys]) => keys.map((k) => `${ns}:${k}`)).filter((key) => !present.has(key));
-    expect(missing.filter((key) => !AWAITING_SCREENS.some((prefix) => key.startsWith(prefix)))).toEqual([]);
+    expect(missing).toEqual([]);
   });
 });

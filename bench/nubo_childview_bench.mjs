@@ -1,0 +1,146 @@
+// Mini-apps of another site in the real shell, opened from a chat window's header: click → first paint of a
+// loopback page in a native child webview (localhost is on the child webview list), beside click → first
+// paint of the development backend's demonstration card in a cross-origin frame (the workspace page admits
+// frames of that origin only); the memory (USS) of the web process a child webview adds, and of the program's
+// whole process tree before it opened and after it closed; and 1,000 SDK calls round trip from the child
+// webview's page to its host and back (bench/miniapp_bench.mjs has the frame's). Prints figures; asserts nothing.
+// Run: tests/e2e/run.sh bench/nubo_childview_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
+import { after, before, it } from 'node:test';
+import { readFileSync, readdirSync } from 'node:fs';
+import { startChatShell } from '../tests/e2e/lib/chat_shell.mjs';
+import { BACKEND, control } from '../tests/e2e/lib/dev_backend.mjs';
+import { startLoopbackMiniApp } from '../tests/e2e/lib/loopback_miniapp.mjs';
+import { waitFor } from '../tests/e2e/lib/shell.mjs';
+
+const TENANT = 'tenant-demo-1';
+const ROOM = 'room-svc-1';
+const CALLS = Number(process.env.KOVA_BENCH_CALLS ?? 1000);
+const ROUNDS = Number(process.env.KOVA_BENCH_ROUNDS ?? 3);
+const FRAME_APP = 'nubo-customer-card';
+const CHILD_APP = 'bench-child';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
+
+/** The program's process and every process below it, with their USS in kB. */
+function processTree(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const tree = new Set([root]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, parent] of parents) if (!tree.has(pid) && tree.has(parent)) { tree.add(pid); grown = true; }
+  }
+  const uss = new Map();
+  for (const pid of tree) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const field = (name) => Number((rollup.match(new RegExp(`${name}:\\s+(\\d+)`)) ?? [])[1] ?? 0);
+      uss.set(pid, field('Private_Clean') + field('Private_Dirty'));
+    } catch { /* gone meanwhile */ }
+  }
+  return uss;
+}
+const total = (uss) => [...uss.values()].reduce((a, b) => a + b, 0);
+
+let childApp;
+let chat;
+before(async () => {
+  childApp = await startLoopbackMiniApp(CHILD_APP, 'localhost');
+  const item = (id, url) => ({
+    id, tenantId: TENANT, name: id, displayName: id, description: '', endPointUrl: url, supportDevice: 'Desktop', displayType: 'room',
+    displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
+    popupSize: null, createTime: 1, updateTime: 1,
+  });
+  const data = [item(FRAME_APP, `${BACKEND}/nubo/customer-card.html`), item(CHILD_APP, childApp.url)];
+  chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } }) });
+});
+after(async () => {
+  await chat?.stop();
+  await childApp?.stop();
+});
+
+it('click → first paint, child webview memory, SDK round trips', async () => {
+  const { shell, page, has, windowOf, openWindow } = chat;
+  await openWindow(ROOM);
+  const button = (id) => `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"], ${windowOf(ROOM)} [data-testid="chat-window-mini-app-item"][data-app-id="${id}"]`;
+  const close = (id) => `${windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${id}"]`;
+  await waitFor(() => has(button(FRAME_APP)), 'the mini-app buttons');
+
+  // Click (taken in the workspace page at the click event, epoch ms) → the mini-app page's second animation frame.
+  const armClick = () => page('window.__clickAt = null; document.addEventListener("click", () => { window.__clickAt ??= performance.timeOrigin + performance.now(); }, { capture: true, once: true });');
+  const openChild = async () => {
+    const painted = childApp.painted.length;
+    await armClick();
+    await shell.session.click(button(CHILD_APP));
+    await waitFor(() => childApp.painted.length > painted, 'the child webview painted');
+    return childApp.painted.at(-1) - (await page('return window.__clickAt;'));
+  };
+  // The frame's page is seen from the workspace page: its load, then two animation frames.
+  const openFrame = async () => {
+    await armClick();
+    const waiting = page(`
+      const frame = await new Promise((resolve) => {
+        const look = () => { const found = document.querySelector(args[0]); if (found) resolve(found); else requestAnimationFrame(look); };
+        look();
+      });
+      await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return performance.timeOrigin + performance.now() - window.__clickAt;`, [`${windowOf(ROOM)} [data-testid="nubo-frame"]`]);
+    await shell.session.click(button(FRAME_APP));
+    return waiting;
+  };
+  const shut = async (id) => {
+    await shell.session.click(close(id));
+    await waitFor(async () => !(await has(close(id))), `${id} closed`);
+  };
+  const roundTrips = async (app) => {
+    const out = await app.run(`
+      for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));
+      const times = [];
+      for (let i = 0; i < ${CALLS}; i++) {
+        const start = performance.now();
+        await window.KovaAPI.request('getProfile', {});
+        times.push(performance.now() - start);
+      }
+      return times;`, 300_000);
+    return out.value;
+  };
+
+  const frameTimes = [];
+  const childTimes = [];
+  for (let round = 0; round < ROUNDS; round += 1) {
+    frameTimes.push(await openFrame());
+    await shut(FRAME_APP);
+    childTimes.push(await openChild());
+    await shut(CHILD_APP);
+  }
+  console.log(`click → first paint, median of ${ROUNDS} (target < 500 ms): cross-origin frame (demonstration card) ${median(frameTimes).toFixed(0)} ms ` +
+    `[${frameTimes.map((t) => t.toFixed(0)).join(', ')}], child webview (loopback page) ${median(childTimes).toFixed(0)} ms [${childTimes.map((t) => t.toFixed(0)).join(', ')}]`);
+
+  await sleep(3000);
+  const before = processTree(shell.pid);
+  await openChild();
+  await sleep(3000);
+  const opened = processTree(shell.pid);
+  const added = [...opened.keys()].filter((pid) => !before.has(pid));
+  const addedUss = added.reduce((sum, pid) => sum + opened.get(pid), 0);
+  const calls = await roundTrips(childApp);
+  await shut(CHILD_APP);
+  await sleep(3000);
+  const closed = processTree(shell.pid);
+  const left = added.filter((pid) => closed.has(pid));
+  console.log(`child webview: ${added.length} process(es) added, USS ${mb(addedUss)}; whole tree ${mb(total(before))} before, ` +
+    `${mb(total(opened))} open, ${mb(total(closed))} after close (${((total(closed) / total(before) - 1) * 100).toFixed(1)}% vs before, target within 5%); ` +
+    `added processes still running after close: ${left.length}`);
+
+  console.log(`${CALLS} SDK calls (getProfile) from the child webview's page: p50 ${percentile(calls, 0.5).toFixed(2)} ms, p95 ${percentile(calls, 0.95).toFixed(2)} ms`);
+});
