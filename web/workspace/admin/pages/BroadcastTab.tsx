@@ -210,7 +210,7 @@ export function BroadcastTab({ team }: AdminPageProps) {
         ) : view.kind === 'detail' ? (
           shown ? <BroadcastDetail broadcast={shown} estimate={estimateOf(shown)} labelNames={namesOf(shown.labelIds)} /> : <p className="text-sm text-slate-500">{t('broadcastTab.empty.notFound')}</p>
         ) : (
-          <BroadcastForm draft={view.draft} labels={labels} busy={busy} uploading={uploading} entryReasons={entryReasons ?? []} onCreateReason={createReason} checkTemplateImage={checkTemplateImage} onProblem={setError}
+          <BroadcastForm draft={view.draft} labels={labels} labelsLoading={refreshing} busy={busy} uploading={uploading} entryReasons={entryReasons ?? []} onCreateReason={createReason} checkTemplateImage={checkTemplateImage} onProblem={setError}
             onChange={(d) => setView({ kind: 'form', draft: d })} onSave={() => void save()} onCancel={() => setView({ kind: 'list' })} />
         )}
       </section>

@@ -13,8 +13,8 @@ const CHANNEL_OPTIONS = [['Preset', 'preset'], ['Line', 'line'], ['Facebook', 'f
 const MINUTE = 60_000;
 const field = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
-export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, onCreateReason, checkTemplateImage, onProblem, onChange, onSave, onCancel }: {
-  draft: BroadcastDraft; labels: TargetLabel[]; busy: boolean; uploading: ReadonlySet<string>; entryReasons: EntryReasonChoice[];
+export function BroadcastForm({ draft, labels, labelsLoading, busy, uploading, entryReasons, onCreateReason, checkTemplateImage, onProblem, onChange, onSave, onCancel }: {
+  draft: BroadcastDraft; labels: TargetLabel[]; labelsLoading: boolean; busy: boolean; uploading: ReadonlySet<string>; entryReasons: EntryReasonChoice[];
   onCreateReason(input: InboundReasonInput): Promise<EntryReasonChoice | null>;
   checkTemplateImage(file: File): Promise<string | null>; onProblem(text: string): void;
   onChange: (draft: BroadcastDraft) => void; onSave: () => void; onCancel: () => void;
@@ -51,7 +51,9 @@ export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, on
         <p className="text-xs text-slate-600">{t('broadcastTab.target.customerTags')} · {t('broadcastTab.target.selectedCount', { count: draft.labelIds.length })}</p>
         <input className={field} type="search" value={search} placeholder={t('broadcastTab.target.searchPlaceholder')} aria-label={t('broadcastTab.target.searchAria')}
           onChange={(e) => setSearch(e.target.value)} data-testid="broadcast-label-search" />
-        <div className="flex flex-wrap gap-1" data-testid="broadcast-form-labels">
+        {/* The labels may arrive after the form opens: their box keeps one height, so their filling in never
+            moves the fields and buttons beneath it from under a pointer about to click them. */}
+        <div className="flex h-20 flex-wrap content-start gap-1 overflow-y-auto" data-testid="broadcast-form-labels">
           {labelsMatching(labels, search).map((label) => (
             <button key={label.id} type="button" aria-pressed={draft.labelIds.includes(label.id)} onClick={() => toggle(label.id)} data-testid={`broadcast-label-${label.id}`}
               className={`rounded-full border px-2 py-0.5 text-xs ${draft.labelIds.includes(label.id) ? 'border-sky-500 bg-sky-50 text-sky-700' : 'text-slate-600'}`}>
@@ -59,7 +61,7 @@ export function BroadcastForm({ draft, labels, busy, uploading, entryReasons, on
             </button>
           ))}
         </div>
-        <p className="text-xs text-slate-400">{t('broadcastTab.target.loadedAll')}</p>
+        <p className="text-xs text-slate-400">{t(labelsLoading ? 'broadcastTab.empty.loading' : 'broadcastTab.target.loadedAll')}</p>
         <div className="flex gap-4 text-xs" role="radiogroup" aria-label={t('broadcastTab.target.matchLogicTitle')}>
           {(['OR', 'AND'] as MatchLogic[]).map((logic) => {
             const key = logic === 'OR' ? 'or' : 'and';
