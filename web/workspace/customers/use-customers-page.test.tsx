@@ -58,4 +58,21 @@ describe('favourite and VIP failure toasts', () => {
     expect(error.mock.calls[0][0]).toBe(title);
     expect(JSON.stringify(warn.mock.calls.map((call) => call.map(String)))).toMatch(HAN);
   });
+
+  it('a refusal the backend explained shows the backend\'s words under the title', async () => {
+    const refused = Object.assign(new Error('VIP 名額已滿'), { msg: ' VIP 名額已滿 ', code: 'VIP_QUOTA' });
+    setCustomersFacade({ ...failingFacade, bindVipClient: async () => { throw refused; } });
+    const error = vi.spyOn(toast, 'error').mockImplementation(() => 0);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const i18n = createTranslationInstance('en');
+    const wrapper = ({ children }: { children: ReactNode }) => <I18nextProvider i18n={i18n}>{children}</I18nextProvider>;
+    const { result } = renderHook(() => useCustomersPage({}), { wrapper });
+    await waitFor(() => expect(result.current.index.has('c1')).toBe(true));
+
+    await act(async () => {
+      await expect(result.current.toggleVip('c1', true)).rejects.toMatchObject({ handledToast: true });
+    });
+
+    expect(error.mock.calls[0]).toEqual(['Could not mark as VIP', { description: 'VIP 名額已滿' }]);
+  });
 });

@@ -94,9 +94,10 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
         else await customersApi().removeFavoriteClient(clientId, favoriteId);
         toast.success(chatText(wanted ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
       } catch (error) {
-        // The repository's own error text is not in the chosen language: it goes to the log only.
+        // The repository's own error text is not in the chosen language: it goes to the log only; a
+        // refusal the backend explained is shown with the backend's words.
         console.warn(TAG, 'favourite toggle failed', { clientId, wanted }, error);
-        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'));
+        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'), { description: backendMessageOf(error) });
         throw toastShown(error);
       }
       return { handledToast: true };
@@ -115,7 +116,7 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
         toast.success(chatText(wanted ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
       } catch (error) {
         console.warn(TAG, 'VIP toggle failed', { clientId, wanted }, error);
-        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'));
+        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'), { description: backendMessageOf(error) });
         throw toastShown(error);
       }
       return { handledToast: true };
@@ -129,4 +130,10 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
 /** The failure passed on to the caller, marked as already reported to the user. */
 function toastShown(error: unknown): Error & { handledToast: true } {
   return Object.assign(error instanceof Error ? error : new Error(String(error)), { handledToast: true as const });
+}
+
+/** The backend's own explanation of a refusal (its envelope's `msg`), if it gave one. */
+function backendMessageOf(error: unknown): string | undefined {
+  const msg = error && typeof error === 'object' ? (error as { msg?: unknown }).msg : undefined;
+  return typeof msg === 'string' && msg.trim() ? msg.trim() : undefined;
 }
