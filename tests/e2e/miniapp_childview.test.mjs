@@ -8,6 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { startChatShell } from './lib/chat_shell.mjs';
+import { childWebviewScreen } from './lib/child_webview_screen.mjs';
 import { control } from './lib/dev_backend.mjs';
 import { startLoopbackMiniApp } from './lib/loopback_miniapp.mjs';
 import { waitFor } from './lib/shell.mjs';
@@ -24,20 +25,13 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const YELLOW = 'FDE68A';  // the loopback page's background
 
-/** The colours the X server shows at these screen points, as RRGGBB. */
-function screenColours(points) {
-  const file = '/tmp/kova-childview-screen.png';
-  x('import', ['-window', 'root', file]);
-  const format = points.map(([px, py]) => `%[hex:p{${px},${py}}]`).join(' ');
-  return x('convert', [file, '-format', format, 'info:']).trim().split(' ').map((hex) => hex.slice(0, 6).toUpperCase());
-}
-
 describe('a mini-app in a child webview', () => {
   let app;
   let chat;
   let shell;
   let page;
   let mainWindow;
+  let screen;
 
   before(async () => {
     app = await startLoopbackMiniApp(APP);
@@ -55,33 +49,16 @@ describe('a mini-app in a child webview', () => {
     await waitFor(() => chat.has(`${HOST}[data-state="ready"]`), 'the child webview ready');
     mainWindow = findWindow(shell.pid, 'KovaDesktop');
     assert.ok(mainWindow, 'the main window');
+    screen = childWebviewScreen({ shell, page, selector: HOST, label: LABEL, colour: YELLOW });
   });
   after(async () => {
     await chat?.stop();
     await app?.stop();
   });
 
-  const box = () => page(`const r = document.querySelector(args[0]).getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height };`, [HOST]);
-  // The child webview lies exactly on the placeholder's box: the shell's allocation of it says so, and the
-  // screen shows the mini-app's page inside the box and the workspace beside it.
-  const onBox = async () => {
-    const b = await box();
-    const want = { x: Math.round(b.x), y: Math.round(b.y), width: Math.round(b.width), height: Math.round(b.height) };
-    const at = (await shell.invoke('plugin:webview|webview_position', { label: LABEL })).value;
-    const size = (await shell.invoke('plugin:webview|webview_size', { label: LABEL })).value;
-    if (!at?.visible || at.x !== want.x || at.y !== want.y || size.width !== want.width || size.height !== want.height) return false;
-    const main = findWindow(shell.pid, 'KovaDesktop');
-    const [left, top, right, bottom] = [main.x + want.x, main.y + want.y, main.x + want.x + want.width - 1, main.y + want.y + want.height - 1];
-    const colours = screenColours([[right - 3, top + 3], [right - 3, bottom - 3], [left + 3, bottom - 3], [left - 4, (top + bottom) >> 1]]);
-    return colours.slice(0, 3).every((c) => c === YELLOW) && colours[3] !== YELLOW;
-  };
-  const hidden = async () => {
-    const at = (await shell.invoke('plugin:webview|webview_position', { label: LABEL })).value;
-    const b = await box();
-    const main = findWindow(shell.pid, 'KovaDesktop');
-    const [right, bottom] = [main.x + Math.round(b.x + b.width) - 4, main.y + Math.round(b.y + b.height) - 4];
-    return at?.visible === false && screenColours([[right, bottom]])[0] !== YELLOW;
-  };
+  const box = () => screen.box();
+  const onBox = () => screen.onBox();
+  const hidden = () => screen.hidden();
 
   it('starts through the SDK and sends a text into its opener room once', async () => {
     const opener = await app.run(`

@@ -11,12 +11,10 @@ import type { NuboScreenInputs } from './nubo-screen-host';
 interface Props extends NuboScreenInputs {
   item: NuboHostItem & { hostMode?: string };
   askCloseRef?: MutableRefObject<NuboAskClose | null>;
-  /** A child webview is kept hidden while set (it is drawn above the page). */
-  suspended?: boolean;
 }
 
-export function NuboAppHost({ item, askCloseRef, suspended, ...inputs }: Props) {
+export function NuboAppHost({ item, askCloseRef, ...inputs }: Props) {
   const hosting = resolveNuboHosting(item, { inShell: hasNativeBridge(), pageOrigin: window.location.origin });
-  if (hosting === 'child-webview') return <NuboChildWebviewHost item={item} suspended={suspended} {...inputs} />;
+  if (hosting === 'child-webview') return <NuboChildWebviewHost item={item} {...inputs} />;
   return <NuboFrameHost item={item} askCloseRef={askCloseRef} {...inputs} />;
 }
