@@ -112,6 +112,21 @@ describe('layers, menus and colours in the shell', () => {
     assert.equal(await has(tip), false, 'focus handed back to the avatar brings no tip');
   });
 
+  it("the sidebar's own avatar and its navigation show their names in page tips, which leave on a click", async () => {
+    // The name is the label, or the text the item shows (before its unread count).
+    const nameOf = 'const b = document.querySelector(args[0]); return [b.getAttribute("aria-label") ?? b.textContent.trim(), b.hasAttribute("title")];';
+    for (const [button, name] of [['sidebar-me', '我的'], ['sidebar-nav-customers', '客戶'], ['sidebar-nav-messages', '訊息']]) {
+      // Named for assistive technology, with no window-system tip that the page could not take down.
+      const [label, titled] = await page(nameOf, [`[data-testid="${button}"]`]);
+      assert.ok(label.startsWith(name), `${button} is named ${label}`);
+      assert.equal(titled, false, `${button} has a title`);
+      await pointerAt(`[data-testid="${button}"]`);
+      await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', [`[data-testid="${button}-tip"]`])) === name, `the tip of ${button}`);
+    }
+    xdotool('click', '1');
+    await waitFor(async () => !(await has('[data-testid="sidebar-nav-messages-tip"]')), 'the tip gone with the click');
+  });
+
   it("the hand-over panel's send button is indigo with white text", async () => {
     const roomId = 'room-svc-3';
     await openWindow(roomId);
