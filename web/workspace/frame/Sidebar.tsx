@@ -10,7 +10,7 @@ import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
 import { SidebarMiniApps } from './SidebarMiniApps';
-import { sidebarItemStyle } from './sidebar-item';
+import { SidebarItem } from './SidebarItem';
 import { cn } from '@/ui/cn';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
@@ -119,20 +119,19 @@ export function Sidebar({ view, nuboId = null, onNavigate, onOpenTeamPanel }: Si
       {NAV_ITEMS.map((item) => {
         const active = item.id === view;
         return (
-          <Tip key={item.id} text={t(item.labelKey)} testId={`sidebar-nav-${item.id}-tip`}>
-            <button
-              type="button"
-              aria-current={active ? 'page' : undefined}
-              className="relative flex flex-col items-center justify-center gap-0.5 text-[10px]"
-              style={sidebarItemStyle(active)}
-              onClick={() => onNavigate(item.id)}
-              data-testid={`sidebar-nav-${item.id}`}
-            >
-              {NAV_ICONS[item.kind]}
-              <span>{t(item.labelKey)}</span>
-              <CountBadge count={byNav[item.id]} className="absolute -right-1 -top-1" testId={`sidebar-nav-${item.id}-badge`} />
-            </button>
-          </Tip>
+          <SidebarItem
+            key={item.id}
+            tip={t(item.labelKey)}
+            tipTestId={`sidebar-nav-${item.id}-tip`}
+            active={active}
+            className="relative"
+            onClick={() => onNavigate(item.id)}
+            data-testid={`sidebar-nav-${item.id}`}
+          >
+            {NAV_ICONS[item.kind]}
+            <span>{t(item.labelKey)}</span>
+            <CountBadge count={byNav[item.id]} className="absolute -right-1 -top-1" testId={`sidebar-nav-${item.id}-badge`} />
+          </SidebarItem>
         );
       })}
       <SidebarMiniApps activeId={view === 'nubo' ? nuboId : null} onOpen={(id) => onNavigate('nubo', { nuboId: id })} />

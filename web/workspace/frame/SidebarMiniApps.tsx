@@ -2,8 +2,7 @@
 // for its id, and the one the view shows is marked active.
 import { useEffect } from 'react';
 import { sidebarPalette } from '@/ui/tokens';
-import { sidebarItemStyle } from './sidebar-item';
-import { Tip } from '@/ui/Tip';
+import { SidebarItem } from './SidebarItem';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import { filterNuboSidebarFrames } from '@/nubo/nubo-placement';
 
@@ -28,24 +27,23 @@ export function SidebarMiniApps({ activeId, onOpen }: Props) {
       {frames.map((item) => {
         const active = item.id === activeId;
         return (
-          <Tip key={item.id} text={item.title} testId="sidebar-mini-app-tip">
-            <button
-              type="button"
-              aria-current={active ? 'page' : undefined}
-              className="flex flex-col items-center justify-center gap-0.5 overflow-hidden text-[10px]"
-              style={sidebarItemStyle(active)}
-              onClick={() => onOpen(item.id)}
-              data-testid="sidebar-mini-app"
-              data-app-id={item.id}
-            >
-              {item.pictureUrl && /^https?:\/\//.test(item.pictureUrl) ? (
-                <img src={item.pictureUrl} alt="" className="size-5 rounded object-cover" />
-              ) : (
-                <span className="flex size-5 items-center justify-center rounded bg-white/20 text-[11px] font-semibold">{item.title.charAt(0)}</span>
-              )}
-              <span className="max-w-full truncate px-0.5">{item.title}</span>
-            </button>
-          </Tip>
+          <SidebarItem
+            key={item.id}
+            tip={item.title}
+            tipTestId="sidebar-mini-app-tip"
+            active={active}
+            className="overflow-hidden"
+            onClick={() => onOpen(item.id)}
+            data-testid="sidebar-mini-app"
+            data-app-id={item.id}
+          >
+            {item.pictureUrl && /^https?:\/\//.test(item.pictureUrl) ? (
+              <img src={item.pictureUrl} alt="" className="size-5 rounded object-cover" />
+            ) : (
+              <span className="flex size-5 items-center justify-center rounded bg-white/20 text-[11px] font-semibold">{item.title.charAt(0)}</span>
+            )}
+            <span className="max-w-full truncate px-0.5">{item.title}</span>
+          </SidebarItem>
         );
       })}
     </>
