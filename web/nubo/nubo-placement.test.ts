@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import { filterNuboItemsForPlacement, filterNuboSidebarFrames, readRecentUsage, selectNuboMainFrameItems } from './nubo-placement';
+import { filterNuboItemsForPlacement, filterNuboSidebarFrames, filterNuboSidebarPopups, readRecentUsage, selectNuboMainFrameItems } from './nubo-placement';
 
 const app = (id: string, fields: Partial<NuboRuntimeItem> = {}): NuboRuntimeItem => ({
   id, name: id, title: id, displayName: id, url: `https://apps.example/${id}`, supportDevice: 'Desktop', displayType: 'room',
@@ -50,6 +50,9 @@ describe('the sidebar and the mini-app view', () => {
   const catalogue = [app('room'), app('frame-1', { displayType: 'Frame' }), app('embed', { displayType: 'Embed', displayLocation: 'MainFrame' }), app('popup', { displayType: 'Popup' }), app('frame-m', { displayType: 'frame', supportDevice: 'Mobile' })];
   it('the sidebar lists the desktop frames in catalogue order', () => {
     expect(ids(filterNuboSidebarFrames(catalogue))).toEqual(['frame-1']);
+  });
+  it('the sidebar lists the desktop pop-up apps after them', () => {
+    expect(ids(filterNuboSidebarPopups([...catalogue, app('popup-2', { displayType: 'popup' }), app('popup-m', { displayType: 'Popup', supportDevice: 'Mobile' })]))).toEqual(['popup', 'popup-2']);
   });
   it('the view offers the main frame apps, the latest used first', () => {
     expect(ids(selectNuboMainFrameItems(catalogue, { popup: 5 }))).toEqual(['popup', 'room', 'embed']);

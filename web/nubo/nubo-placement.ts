@@ -61,6 +61,10 @@ const isFrame = (item: NuboRuntimeItem) => item.displayType?.toLowerCase() === '
 /** The sidebar's mini-apps: desktop frames, in catalogue order. */
 export const filterNuboSidebarFrames = (items: readonly NuboRuntimeItem[]): NuboRuntimeItem[] => items.filter((item) => isDesktop(item) && isFrame(item));
 
+/** The pop-up mini-apps the sidebar lists after its frames: desktop apps of display type "Popup", in catalogue order. */
+export const filterNuboSidebarPopups = (items: readonly NuboRuntimeItem[]): NuboRuntimeItem[] =>
+  items.filter((item) => isDesktop(item) && item.displayType?.toLowerCase() === 'popup');
+
 /** The mini-app view's apps: those offered for the main frame; when none is, every desktop app that is no frame. */
 export function selectNuboMainFrameItems(items: readonly NuboRuntimeItem[], recentUsage: RecentUsage = {}): NuboRuntimeItem[] {
   const offered = filterNuboItemsForPlacement(items, { placement: 'MainFrame' }, recentUsage);

@@ -19,6 +19,7 @@ import { DbInspectorView } from '@/workspace/devtools/DbInspectorView';
 import { MyProfileView } from '@/workspace/profile/MyProfileView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { NuboAppView } from '@/workspace/nubo/NuboAppView';
+import { NuboPopupLayer } from '@/workspace/nubo/NuboPopupLayer';
 import {
   hasMessagesQuery, isAddressNow, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey,
 } from './routes';
@@ -311,6 +312,7 @@ export function AppShell() {
       </main>
       {/* The one preview of pictures, video, audio and PDF for every chat window, task room and attachment tray. */}
       <MediaPreviewDialog />
+      <NuboPopupLayer onOpenRoom={(roomId) => navigateTo('messages', { chatRoomId: roomId })} />
       <TeamSwitcherDrawer
         open={teamPanelOpen}
         onOpenChange={setTeamPanelOpen}

@@ -1,10 +1,12 @@
-// The sidebar's mini-apps: the team's desktop frames under the navigation; one opens the mini-app view
-// for its id, and the one the view shows is marked active.
+// The sidebar's mini-apps: the team's desktop frames under the navigation, then its pop-up apps. A frame
+// opens the mini-app view for its id, a pop-up app opens over whatever is shown; the one the view shows and
+// the open pop-up are marked active.
 import { useEffect } from 'react';
 import { sidebarPalette } from '@/ui/tokens';
 import { SidebarItem } from './SidebarItem';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
-import { filterNuboSidebarFrames } from '@/nubo/nubo-placement';
+import { filterNuboSidebarFrames, filterNuboSidebarPopups } from '@/nubo/nubo-placement';
+import { useNuboPopup } from '@/nubo/popup/nubo-popup-store';
 
 const TAG = '[Sidebar]';
 
@@ -19,21 +21,23 @@ export function SidebarMiniApps({ activeId, onOpen }: Props) {
   useEffect(() => {
     useNuboCatalog.getState().loadItems().catch((error: unknown) => console.warn(TAG, 'mini-app catalogue not loaded', error));
   }, []);
+  const popupId = useNuboPopup((s) => s.openId);
+  const openPopup = useNuboPopup((s) => s.open);
   const frames = filterNuboSidebarFrames(items);
-  if (!frames.length) return null;
+  const popups = filterNuboSidebarPopups(items);
+  if (!frames.length && !popups.length) return null;
+  const entries = [...frames.map((item) => ({ item, active: item.id === activeId, open: onOpen })), ...popups.map((item) => ({ item, active: item.id === popupId, open: openPopup }))];
   return (
     <>
       <div className="my-1 h-px w-8" style={{ background: sidebarPalette.border }} />
-      {frames.map((item) => {
-        const active = item.id === activeId;
-        return (
+      {entries.map(({ item, active, open }) => (
           <SidebarItem
             key={item.id}
             tip={item.title}
             tipTestId="sidebar-mini-app-tip"
             active={active}
             className="overflow-hidden"
-            onClick={() => onOpen(item.id)}
+            onClick={() => open(item.id)}
             data-testid="sidebar-mini-app"
             data-app-id={item.id}
           >
@@ -44,8 +48,7 @@ export function SidebarMiniApps({ activeId, onOpen }: Props) {
             )}
             <span className="max-w-full truncate px-0.5">{item.title}</span>
           </SidebarItem>
-        );
-      })}
+      ))}
     </>
   );
 }
