@@ -112,6 +112,11 @@ describe('the interface language on the workspace\'s screens', () => {
         await look('new broadcast');
         await adminTab('webchat', '[data-testid="tenant-webchat-panel-feature"]');
         await look('WebChat features');
+        // Each panel tab's name stays on one line (a Chinese name would otherwise break between any two characters).
+        const broken = await chat.page(`return [...document.querySelectorAll('[data-testid^="tenant-webchat-panel-"]')].filter((el) => {
+          const range = document.createRange(); range.selectNodeContents(el);
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1; }).map((el) => el.textContent);`);
+        assert.deepEqual(broken, [], 'WebChat panel tabs broken over lines');
         for (const panel of ['floating', 'theme', 'rules']) {
           await click(`[data-testid="tenant-webchat-panel-${panel}"]`);
           await look(`WebChat ${panel}`);
