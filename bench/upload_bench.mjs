@@ -63,7 +63,7 @@ before(async () => {
   home = withoutRecentFiles(makeHome());
   picture = join(home.root, 'photo.png');
   writeFileSync(picture, heavyPng());
-  shell = await startShell({ home });
+  shell = await startShell({ home, keyring: true });
   await signInByPhone(shell);
   await shell.session.setTimeouts({ script: 600_000 });
 });

@@ -123,6 +123,8 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
     finish(request, 200, type.c_str(), std::move(*bytes), headers);
 }
 
+constexpr gsize kPickedReadBytes = 1 << 20;
+
 // A picked file's bytes, streamed from the file as the page reads them: only to the page that picked
 // it, once (see file_grants).
 void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
@@ -135,7 +137,11 @@ void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
         return finish(request, 403, "text/plain; charset=utf-8", "a picked file is read only by the page that picked it");
     auto opened = file_grants::open(token, *window);
     if (!opened) return finish(request, 404, "text/plain; charset=utf-8", opened.error());
-    GInputStream* stream = g_unix_input_stream_new(opened->fd, TRUE);
+    // WebKit asks for the body a few kilobytes at a time; a file's read goes to a worker thread, so
+    // reads are gathered into large ones and the small asks are answered from memory.
+    GInputStream* file = g_unix_input_stream_new(opened->fd, TRUE);
+    GInputStream* stream = g_buffered_input_stream_new_sized(file, kPickedReadBytes);
+    g_object_unref(file);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(opened->size));
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_response_set_content_type(response, opened->content_type.c_str());
