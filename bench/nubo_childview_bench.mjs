@@ -6,11 +6,11 @@
 // webview's page to its host and back (bench/miniapp_bench.mjs has the frame's). Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/nubo_childview_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
-import { readFileSync, readdirSync } from 'node:fs';
 import { startChatShell } from '../tests/e2e/lib/chat_shell.mjs';
 import { BACKEND, control } from '../tests/e2e/lib/dev_backend.mjs';
 import { startLoopbackMiniApp } from '../tests/e2e/lib/loopback_miniapp.mjs';
 import { waitFor } from '../tests/e2e/lib/shell.mjs';
+import { processTree, treeTotals } from './lib/process_memory.mjs';
 
 const TENANT = 'tenant-demo-1';
 const ROOM = 'room-svc-1';
@@ -24,32 +24,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
 
-/** The program's process and every process below it, with their USS in kB. */
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const tree = new Set([root]);
-  for (let grown = true; grown;) {
-    grown = false;
-    for (const [pid, parent] of parents) if (!tree.has(pid) && tree.has(parent)) { tree.add(pid); grown = true; }
-  }
-  const uss = new Map();
-  for (const pid of tree) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      const field = (name) => Number((rollup.match(new RegExp(`${name}:\\s+(\\d+)`)) ?? [])[1] ?? 0);
-      uss.set(pid, field('Private_Clean') + field('Private_Dirty'));
-    } catch { /* gone meanwhile */ }
-  }
-  return uss;
-}
-const total = (uss) => [...uss.values()].reduce((a, b) => a + b, 0);
+const total = (rows) => treeTotals(rows).uss;
 
 let childApp;
 let chat;
@@ -131,14 +106,16 @@ it('click → first paint, child webview memory, SDK round trips', async () => {
   await openChild();
   await sleep(3000);
   const opened = processTree(shell.pid);
-  const added = [...opened.keys()].filter((pid) => !before.has(pid));
-  const addedUss = added.reduce((sum, pid) => sum + opened.get(pid), 0);
+  const pids = (rows) => new Set(rows.map((row) => row.pid));
+  const added = opened.filter((row) => !pids(before).has(row.pid));
+  const addedUss = total(added);
   const calls = await roundTrips(childApp);
   await shut(CHILD_APP);
   await sleep(3000);
   const closed = processTree(shell.pid);
-  const left = added.filter((pid) => closed.has(pid));
-  console.log(`child webview: ${added.length} process(es) added, USS ${mb(addedUss)}; whole tree ${mb(total(before))} before, ` +
+  const left = added.filter((row) => pids(closed).has(row.pid));
+  const addedAll = treeTotals(added);
+  console.log(`child webview: ${added.length} process(es) added (${added.map((row) => row.name).join(', ')}), USS ${mb(addedUss)}, PSS ${mb(addedAll.pss)}, RSS ${mb(addedAll.rss)}; whole tree ${mb(total(before))} before, ` +
     `${mb(total(opened))} open, ${mb(total(closed))} after close (${((total(closed) / total(before) - 1) * 100).toFixed(1)}% vs before, target within 5%); ` +
     `added processes still running after close: ${left.length}`);
 

@@ -3,85 +3,105 @@
 // the SDK, sends a text into the room it was opened from (stored once), and its X window stays on the
 // placeholder's box (as the shell places it and as the X server shows it) through a panel drag and a window resize, steps aside while the team panel is open, and
 // comes back. It cannot leave the web for local files or the program's own pages, and nothing but the shell
-// can speak for it.
+// can speak for it. Closed with its tab, it goes with its web process; one that keeps its close is asked first
+// and may stay, while a page that never started the SDK (and so cannot answer) closes at once.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { startChatShell } from './lib/chat_shell.mjs';
+import { childWebviewScreen } from './lib/child_webview_screen.mjs';
 import { control } from './lib/dev_backend.mjs';
 import { startLoopbackMiniApp } from './lib/loopback_miniapp.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
+import { processTree } from '../../bench/lib/process_memory.mjs';
 
 const TENANT = 'tenant-demo-1';
 const ROOM = 'room-svc-1';
 const APP = 'loopback-card';
+const KEEPER = 'loopback-keeper';  // keeps its close for itself
+const QUIET = 'loopback-quiet';  // keeps its close too, but its page never starts the SDK
 const LABEL = `nubo-child-${APP}`;
-const HOST = `[data-testid="nubo-child-webview-host"][data-app-id="${APP}"]`;
+const hostOf = (id) => `[data-testid="nubo-child-webview-host"][data-app-id="${id}"]`;
+const HOST = hostOf(APP);
 
 const x = (tool, args) => execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const YELLOW = 'FDE68A';  // the loopback page's background
 
-/** The colours the X server shows at these screen points, as RRGGBB. */
-function screenColours(points) {
-  const file = '/tmp/kova-childview-screen.png';
-  x('import', ['-window', 'root', file]);
-  const format = points.map(([px, py]) => `%[hex:p{${px},${py}}]`).join(' ');
-  return x('convert', [file, '-format', format, 'info:']).trim().split(' ').map((hex) => hex.slice(0, 6).toUpperCase());
-}
+/** The web processes of the program. */
+const webProcesses = (pid) => new Set(processTree(pid).filter((row) => row.name.startsWith('WebKitWebProces')).map((row) => row.pid));
 
 describe('a mini-app in a child webview', () => {
   let app;
+  let keeper;
   let chat;
   let shell;
   let page;
   let mainWindow;
+  let screen;
+  let appProcesses;
+
+  const button = (id) => `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"]`;
+  const tabClose = (id) => `${chat.windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${id}"]`;
+  const children = async () => (await shell.invoke('plugin:webview|get_all_webviews', {})).value;
+  /** Opens the app with the mouse from the header (or its overflow menu); the web processes its child webview added. */
+  const open = async (id, server) => {
+    const before = webProcesses(shell.pid);
+    const painted = server.painted.length;
+    if (!(await chat.has(button(id)))) {
+      await shell.session.click(`${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app-more"]`);
+      await waitFor(() => chat.has(`[data-testid="chat-window-mini-app-item"][data-app-id="${id}"]`), `${id} in the overflow menu`);
+      await shell.session.click(`[data-testid="chat-window-mini-app-item"][data-app-id="${id}"]`);
+    } else {
+      await shell.session.click(button(id));
+    }
+    await waitFor(() => chat.has(`${hostOf(id)}[data-state="ready"]`), `${id}'s child webview ready`);
+    await waitFor(() => server.painted.length > painted, `${id}'s page painted`);
+    const added = [...webProcesses(shell.pid)].filter((pid) => !before.has(pid));
+    assert.ok(added.length > 0, `${id}'s child webview runs in a web process of its own`);
+    return added;
+  };
+  /** The tab, its placeholder, the child webview (as the shell reports it) and its web processes are gone. */
+  const gone = async (id, processes) => {
+    await waitFor(async () => !(await chat.has(tabClose(id))) && !(await chat.has(hostOf(id))), `${id}'s tab closed`);
+    await waitFor(async () => !(await children()).includes(`nubo-child-${id}`), `${id}'s child webview closed`);
+    await waitFor(() => processes.every((pid) => !webProcesses(shell.pid).has(pid)), `${id}'s web process ended`);
+  };
 
   before(async () => {
     app = await startLoopbackMiniApp(APP);
-    const item = {
-      id: APP, tenantId: TENANT, name: 'loopback-card', displayName: 'Loopback card', description: '', endPointUrl: app.url,
+    keeper = await startLoopbackMiniApp(KEEPER);
+    const item = (id, displayName, url, extra = {}) => ({
+      id, tenantId: TENANT, name: id, displayName, description: '', endPointUrl: url,
       supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '',
-      pictureId: '', pictureUrl: '', popupSize: null, createTime: 1, updateTime: 1,
-    };
-    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: [item] } }) });
+      pictureId: '', pictureUrl: '', popupSize: null, createTime: 1, updateTime: 1, ...extra,
+    });
+    // Through the catalogue query itself, so the flag that keeps the close must be asked for and answered.
+    const data = [
+      item(APP, 'Loopback card', app.url),
+      item(KEEPER, 'Keeper', keeper.url, { preventDefaultClose: true }),
+      item(QUIET, 'Quiet', `${keeper.url}?quiet`, { preventDefaultClose: true }),
+    ];
+    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } }) });
     ({ shell, page } = chat);
     await chat.openWindow(ROOM);
-    const button = `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
-    await waitFor(() => chat.has(button), 'the mini-app button');
-    await shell.session.click(button);
-    await waitFor(() => chat.has(`${HOST}[data-state="ready"]`), 'the child webview ready');
+    await waitFor(() => chat.has(button(APP)), 'the mini-app button');
+    appProcesses = await open(APP, app);
     mainWindow = findWindow(shell.pid, 'KovaDesktop');
     assert.ok(mainWindow, 'the main window');
+    screen = childWebviewScreen({ shell, page, selector: HOST, label: LABEL, colour: YELLOW });
   });
   after(async () => {
     await chat?.stop();
     await app?.stop();
+    await keeper?.stop();
   });
 
-  const box = () => page(`const r = document.querySelector(args[0]).getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height };`, [HOST]);
-  // The child webview lies exactly on the placeholder's box: the shell's allocation of it says so, and the
-  // screen shows the mini-app's page inside the box and the workspace beside it.
-  const onBox = async () => {
-    const b = await box();
-    const want = { x: Math.round(b.x), y: Math.round(b.y), width: Math.round(b.width), height: Math.round(b.height) };
-    const at = (await shell.invoke('plugin:webview|webview_position', { label: LABEL })).value;
-    const size = (await shell.invoke('plugin:webview|webview_size', { label: LABEL })).value;
-    if (!at?.visible || at.x !== want.x || at.y !== want.y || size.width !== want.width || size.height !== want.height) return false;
-    const main = findWindow(shell.pid, 'KovaDesktop');
-    const [left, top, right, bottom] = [main.x + want.x, main.y + want.y, main.x + want.x + want.width - 1, main.y + want.y + want.height - 1];
-    const colours = screenColours([[right - 3, top + 3], [right - 3, bottom - 3], [left + 3, bottom - 3], [left - 4, (top + bottom) >> 1]]);
-    return colours.slice(0, 3).every((c) => c === YELLOW) && colours[3] !== YELLOW;
-  };
-  const hidden = async () => {
-    const at = (await shell.invoke('plugin:webview|webview_position', { label: LABEL })).value;
-    const b = await box();
-    const main = findWindow(shell.pid, 'KovaDesktop');
-    const [right, bottom] = [main.x + Math.round(b.x + b.width) - 4, main.y + Math.round(b.y + b.height) - 4];
-    return at?.visible === false && screenColours([[right, bottom]])[0] !== YELLOW;
-  };
+  const box = () => screen.box();
+  const onBox = () => screen.onBox();
+  const hidden = () => screen.hidden();
 
   it('starts through the SDK and sends a text into its opener room once', async () => {
     const opener = await app.run(`
@@ -157,5 +177,42 @@ describe('a mini-app in a child webview', () => {
     await sleep(500);
     const stored = (await control(`workspace?tenantId=${TENANT}&roomId=${ROOM}`)).messages.filter((m) => JSON.stringify(m.content).includes('forged text'));
     assert.equal(stored.length, 0);
+  });
+
+  it('closes with its tab: the child webview and its web process go with it', async () => {
+    assert.ok((await children()).includes(LABEL));
+    await shell.session.click(tabClose(APP));
+    await gone(APP, appProcesses);
+  });
+
+  it('keeping its close, it is asked first: it may stay, and goes once it agrees', async () => {
+    const processes = await open(KEEPER, keeper);
+    const setUp = await keeper.run(`
+      for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));
+      window.__asked = 0;
+      window.__stay = true;
+      NuboJS.onCloseWindow = (cancel) => { window.__asked += 1; cancel(window.__stay); };
+      return NuboJS._initSuccessed;`);
+    assert.equal(setUp.value, true, JSON.stringify(setUp));
+    const asked = async () => (await keeper.run('return window.__asked;')).value;
+
+    await shell.session.click(tabClose(KEEPER));
+    await waitFor(async () => (await asked()) === 1, 'the page asked');
+    // A request the page sends after refusing is answered after anything it sent before: a close would have landed.
+    assert.equal((await keeper.run('return (await KovaAPI.request("getNuboConfig")).id;')).value, KEEPER);
+    assert.ok(await chat.has(tabClose(KEEPER)), 'the tab stays when the page says stay');
+    assert.ok((await children()).includes(`nubo-child-${KEEPER}`), 'and so does its child webview');
+    assert.ok(processes.every((pid) => webProcesses(shell.pid).has(pid)), 'and its web process');
+
+    await keeper.run('window.__stay = false; return true;');
+    await shell.session.click(tabClose(KEEPER));
+    await waitFor(async () => (await asked()) === 2, 'the page asked again');
+    await gone(KEEPER, processes);
+  });
+
+  it('keeping its close but never started, it cannot answer and closes at once', async () => {
+    const processes = await open(QUIET, keeper);
+    await shell.session.click(tabClose(QUIET));
+    await gone(QUIET, processes);
   });
 });

@@ -17,7 +17,7 @@ const app = (id, displayType, displayLocation, path, extra = {}) => ({
   id, name: id, displayName: id === PLAYGROUND ? 'SDK 示範' : '工作台', endPointUrl: `${BACKEND}${path}`, supportDevice: 'Desktop', displayType, displayLocation,
   roomType: displayType === 'room' ? ['Services'] : [], serviceNumberIds: [], ...extra,
 });
-// The catalogue as a backend that also sends the keep-the-close flag answers it.
+// The catalogue, answered through the catalogue query itself: the keep-the-close flag must be asked for.
 const CATALOGUE = [
   app(PLAYGROUND, 'room', 'ChatRoomHeader', '/nubo/playground.html', { preventDefaultClose: true }),
   app(WORKBENCH, 'frame', null, '/nubo/playground.html?panel=workbench'),
@@ -33,7 +33,7 @@ describe('mini-apps of the catalogue', () => {
 
   before(async () => {
     chat = await startChatShell({
-      prepare: () => control('fault', { match: { operationName: 'NuboListOne' }, envelope: { success: true, msg: '', code: '0', data: CATALOGUE } }),
+      prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', code: '0', data: CATALOGUE } }),
     });
     ({ shell, page, has, windowOf, openWindow } = chat);
   });
@@ -124,5 +124,6 @@ describe('mini-apps of the catalogue', () => {
       await shell.session.click('#ask-close');
     });
     await waitFor(async () => !(await has(tab)), 'the tab gone once the app agreed');
+    assert.equal(await has(frame), false, 'and its frame with it');
   });
 });

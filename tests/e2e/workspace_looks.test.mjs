@@ -59,6 +59,45 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
   });
 
+  it('a click in the team drawer while it still slides in is a click: the drawer stays and so does the dialog it opened', async () => {
+    const drawer = '[data-testid="drawer"]';
+    const dialog = '[data-testid="desktop-settings-modal"]';
+    // A busy machine draws the drawer's first frames late, so the first click can come while the panel
+    // is still mostly off screen. Hold its slide a third of the way in, where a press used to be taken
+    // for a swipe back out.
+    await page(`window.__kovaHeld = [];
+      new MutationObserver((changes, observer) => {
+        const drawer = document.querySelector(args[0]);
+        if (!drawer) return;
+        observer.disconnect();
+        for (const slide of drawer.getAnimations()) {
+          slide.pause();
+          slide.currentTime = 60;
+          window.__kovaHeld.push(slide);
+        }
+      }).observe(document.body, { childList: true, subtree: true });
+      return true;`, [drawer]);
+    await shell.session.click('[data-testid="sidebar-team"]');
+    await waitFor(async () => (await page('return window.__kovaHeld.length;')) > 0, 'the drawer held in its slide');
+    const point = await page(`const r = document.querySelector(args[0]).getBoundingClientRect();
+      const left = Math.max(r.left, 0);
+      return left < r.right - 8 && r.left < -20 ? [Math.round((left + r.right) / 2), Math.round(r.top + r.height / 2)] : null;`, ['[data-testid="desktop-settings-entry"]']);
+    assert.ok(point, 'the settings entry partly on screen, the drawer still sliding in');
+    xdotool('mousemove', '--window', findWindow(shell.pid, 'KovaDesktop').id, ...point);
+    xdotool('click', '1');
+    await waitFor(() => has(dialog), 'the settings dialog');
+    await page('for (const slide of window.__kovaHeld) slide.play(); return true;');
+    // Wait for the panel to come to rest, on screen or gone.
+    await waitFor(() => page('const d = document.querySelector(args[0]); return !d || d.getAnimations().length === 0;', [drawer]), 'the drawer at rest');
+    assert.equal(await page('return document.querySelector(args[0])?.dataset.state ?? "gone";', [drawer]), 'open');
+    assert.equal(await has(dialog), true, 'the dialog stays open');
+
+    await shell.session.click('[data-testid="desktop-settings-close"]');
+    await waitFor(async () => !(await has(dialog)), 'the dialog closed');
+    await shell.session.click('[data-testid="drawer-close"]');
+    await waitFor(async () => !(await has(drawer)), 'the drawer closed');
+  });
+
   it('the tip of the team avatar shows on hover and is gone once a click on the avatar opened the drawer', async () => {
     const tip = '[data-testid="sidebar-team-tip"]';
     await pointerAt('[data-testid="sidebar-team"]');
@@ -71,6 +110,21 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has('[data-testid="drawer"]')), 'the drawer closed');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await has(tip), false, 'focus handed back to the avatar brings no tip');
+  });
+
+  it("the sidebar's own avatar and its navigation show their names in page tips, which leave on a click", async () => {
+    // The name is the label, or the text the item shows (before its unread count).
+    const nameOf = 'const b = document.querySelector(args[0]); return [b.getAttribute("aria-label") ?? b.textContent.trim(), b.hasAttribute("title")];';
+    for (const [button, name] of [['sidebar-me', '我的'], ['sidebar-nav-customers', '客戶'], ['sidebar-nav-messages', '訊息']]) {
+      // Named for assistive technology, with no window-system tip that the page could not take down.
+      const [label, titled] = await page(nameOf, [`[data-testid="${button}"]`]);
+      assert.ok(label.startsWith(name), `${button} is named ${label}`);
+      assert.equal(titled, false, `${button} has a title`);
+      await pointerAt(`[data-testid="${button}"]`);
+      await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', [`[data-testid="${button}-tip"]`])) === name, `the tip of ${button}`);
+    }
+    xdotool('click', '1');
+    await waitFor(async () => !(await has('[data-testid="sidebar-nav-messages-tip"]')), 'the tip gone with the click');
   });
 
   it("the hand-over panel's send button is indigo with white text", async () => {

@@ -4,19 +4,17 @@ import type { MutableRefObject } from 'react';
 import { hasNativeBridge } from '@/framework';
 import { NuboChildWebviewHost } from './childview/NuboChildWebviewHost';
 import type { NuboHostItem } from './host/nubo-host';
-import { NuboFrameHost, type NuboAskClose } from './NuboFrameHost';
+import { NuboFrameHost } from './NuboFrameHost';
 import { resolveNuboHosting } from './nubo-host-mode';
-import type { NuboScreenInputs } from './nubo-screen-host';
+import type { NuboAskClose, NuboScreenInputs } from './nubo-screen-host';
 
 interface Props extends NuboScreenInputs {
   item: NuboHostItem & { hostMode?: string };
   askCloseRef?: MutableRefObject<NuboAskClose | null>;
-  /** A child webview is kept hidden while set (it is drawn above the page). */
-  suspended?: boolean;
 }
 
-export function NuboAppHost({ item, askCloseRef, suspended, ...inputs }: Props) {
+export function NuboAppHost({ item, askCloseRef, ...inputs }: Props) {
   const hosting = resolveNuboHosting(item, { inShell: hasNativeBridge(), pageOrigin: window.location.origin });
-  if (hosting === 'child-webview') return <NuboChildWebviewHost item={item} suspended={suspended} {...inputs} />;
+  if (hosting === 'child-webview') return <NuboChildWebviewHost item={item} askCloseRef={askCloseRef} {...inputs} />;
   return <NuboFrameHost item={item} askCloseRef={askCloseRef} {...inputs} />;
 }

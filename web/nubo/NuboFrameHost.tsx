@@ -7,13 +7,10 @@ import { useTranslation } from 'react-i18next';
 import type { NuboHost, NuboHostItem } from './host/nubo-host';
 import { startNuboFrameBridge } from './host/nubo-frame-bridge';
 import { nuboFrameSource } from './nubo-frame-source';
-import { createScreenHost, type NuboScreenInputs } from './nubo-screen-host';
+import { closeAsker, createScreenHost, type NuboAskClose, type NuboScreenInputs } from './nubo-screen-host';
 
 const NUBO_FRAME_SANDBOX = 'allow-same-origin allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-pointer-lock allow-downloads';
 const TAG = '[NUBO]';
-
-/** Asks the shown page to close itself; false when the page cannot be asked (it never started). */
-export type NuboAskClose = () => boolean;
 
 interface Props extends NuboScreenInputs {
   item: NuboHostItem;
@@ -40,12 +37,8 @@ export function NuboFrameHost({ item, opener, activeRoomId, allNubos, callbacks,
     // Started before the page loads: the bridge script's early requests (an `init` while the page loads) are answered.
     const stop = startNuboFrameBridge(window, frameWindow, source.origin, created);
     if (askCloseRef) {
-      askCloseRef.current = () => {
-        if (!created.initialised()) return false;
-        created.emit('closeNubo', null);
-        frameWindow.postMessage({ __kovaNuboBridge: true, type: 'event', eventName: 'closeNubo', payload: null }, source.origin);
-        return true;
-      };
+      askCloseRef.current = closeAsker(created, (eventName, payload) =>
+        frameWindow.postMessage({ __kovaNuboBridge: true, type: 'event', eventName, payload }, source.origin));
     }
     return () => {
       stop();

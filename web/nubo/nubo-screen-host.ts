@@ -4,6 +4,9 @@ import { createNuboHost, type NuboHost, type NuboHostCallbacks, type NuboHostIte
 import type { NuboOpener } from './host/nubo-opener';
 import { sessionNuboProfile } from './host/nubo-profile';
 
+/** Asks the shown page to close itself; false when the page cannot be asked (it never started). */
+export type NuboAskClose = () => boolean;
+
 export interface NuboScreenInputs {
   opener: NuboOpener;
   /** The room the app belongs to. */
@@ -38,4 +41,18 @@ export function createScreenHost(item: NuboHostItem, latest: { readonly current:
       ...(latest.current.callbacks?.onSendMessage ? { onSendMessage: relay('onSendMessage') } : {}),
     },
   });
+}
+
+/**
+ * The close asker of a shown page: only a page that started (called `init`) listens for the question, so one
+ * that never did is not asked and closes at once. `tell` carries the event to the page, whatever shows it; the
+ * page answers by closing itself, or by staying.
+ */
+export function closeAsker(host: NuboHost, tell: (eventName: string, payload: null) => void): NuboAskClose {
+  return () => {
+    if (!host.initialised()) return false;
+    host.emit('closeNubo', null);
+    tell('closeNubo', null);
+    return true;
+  };
 }

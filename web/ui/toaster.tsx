@@ -1,4 +1,5 @@
 import { useEffect, useRef, type RefObject } from 'react';
+import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Toaster } from 'sonner';
 
@@ -13,6 +14,7 @@ const classNames = {
   cancelButton: '!bg-slate-100 !text-slate-900',
 };
 
+// Toasts float over the page like every other layer, so they live beside them in the document's body.
 // Toasts come in below a chat window's header and service bar, so they never cover the window's own
 // buttons while they show.
 const BELOW_WINDOW_HEADER = 112;
@@ -40,7 +42,7 @@ export function AppToaster() {
   const closeLabel = t('about.close');
   const host = useRef<HTMLDivElement>(null);
   useCloseButtonTooltips(host, closeLabel);
-  return (
+  return createPortal(
     <div ref={host} className="contents">
       <Toaster
         position="top-center"
@@ -50,6 +52,7 @@ export function AppToaster() {
         duration={5000}
         toastOptions={{ classNames, closeButtonAriaLabel: closeLabel }}
       />
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -15,9 +15,11 @@ const page = (appId) => `<!doctype html>
 <script>
   const post = (path, body) => fetch(path, { method: 'POST', body: JSON.stringify(body) });
   requestAnimationFrame(() => requestAnimationFrame(() => post('/painted', { at: Date.now() })));
-  NuboJS.init(${JSON.stringify(appId)});
+  // "?quiet": a page that never starts the SDK (nor takes tasks), as a page without it would.
+  const quiet = new URLSearchParams(location.search).has('quiet');
+  if (!quiet) NuboJS.init(${JSON.stringify(appId)});
   const AsyncFunction = (async () => {}).constructor;
-  (async function poll() {
+  if (!quiet) (async function poll() {
     for (;;) {
       let task = null;
       try { task = await (await fetch('/task', { cache: 'no-store' })).json(); } catch (_) { await new Promise((r) => setTimeout(r, 200)); continue; }
@@ -29,7 +31,8 @@ const page = (appId) => `<!doctype html>
   })();
 </script></body></html>`;
 
-/** Starts the server; `url` is the page's address under `host` ("localhost" is on the child webview list, "127.0.0.1" is not). */
+/** Starts the server; `url` is the page's address under `host` ("localhost" is on the child webview list, "127.0.0.1" is not);
+ * `url` + "?quiet" is a page that never starts the SDK. */
 export async function startLoopbackMiniApp(appId, host = 'localhost') {
   const tasks = [];
   const waiting = new Map();
@@ -80,11 +83,23 @@ export async function startLoopbackMiniApp(appId, host = 'localhost') {
         parked = null;
         hand();
       }
+      // The time limit goes with the answer: a timer left waiting would keep the test's process alive after it ended.
       return new Promise((resolve, reject) => {
-        waiting.set(id, resolve);
-        setTimeout(() => { if (waiting.delete(id)) reject(new Error(`the page did not run: ${code}`)); }, limitMs);
+        const fail = (why) => {
+          clearTimeout(limit);
+          if (waiting.delete(id)) reject(new Error(`${why}: ${code}`));
+        };
+        const limit = setTimeout(() => fail('the page did not run'), limitMs);
+        waiting.set(id, Object.assign((outcome) => {
+          clearTimeout(limit);
+          resolve(outcome);
+        }, { fail }));
       });
     },
-    stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+    stop: () => new Promise((resolve) => {
+      for (const settle of [...waiting.values()]) settle.fail('the server stopped before the page ran');
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
   };
 }

@@ -40,7 +40,7 @@ const DOCS = {
   RelationCounts: 'query TenantRelations { tenantRelations { success msg data { id unreadCount } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
-  NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl } } }',
+  NuboListOne: 'query NuboListOne($supportDevice: NuboSupportDevice) { nuboListOne(supportDevice: $supportDevice) { success data { id supportDevice displayType displayLocation roomType endPointUrl preventDefaultClose } } }',
   MemberList: 'query MemberList($request: MemberListRequest!) { memberList(request: $request) { success msg data { hasNextPage items { memberId roomId } } } }',
   CreateTodo: 'mutation CreateTodo($request: CreateTodoRequest!) { createTodo(request: $request) { success data { id title status } } }',
 };
@@ -415,11 +415,14 @@ test('a merged room refuses new messages with ROOM_MERGED and names its target; 
   }
 });
 
-test('the mini-app catalogue answers the team\'s desktop apps, those it serves at its own address, and no phone app', async () => {
+test('the mini-app catalogue answers the team\'s desktop apps, those it serves at its own address, which keep their close, and no phone app', async () => {
   const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
   assert.deepEqual(desktop.data[0], {
     id: 'nubo-customer-card', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: `${backend.url}/nubo/customer-card.html`,
+    preventDefaultClose: false,
   });
+  // The SDK playground keeps its close for itself, so closing it asks the page first.
+  assert.deepEqual(desktop.data.filter((app) => app.preventDefaultClose).map((app) => app.id), ['nubo-sdk-playground']);
   assert.deepEqual([...new Set(desktop.data.map((app) => app.displayType))].sort(), ['Embed', 'Popup', 'frame', 'room']);
   assert.ok(desktop.data.every((app) => app.supportDevice === 'Desktop'));
   assert.deepEqual((await op('NuboListOne', { supportDevice: 'Mobile' })).data.map((app) => app.id), ['nubo-mobile-only']);

@@ -301,13 +301,14 @@ describe('tenant, search history and mini-apps', () => {
   });
 
   test.each([
-    ['a desktop app', { id: 'app-1', name: ' 訂單 ', supportDevice: 'Desktop', endPointUrl: 'https://apps.example/1' }, [{ id: 'app-1', name: '訂單', title: '訂單', url: 'https://apps.example/1' }]],
+    ['a desktop app', { id: 'app-1', name: ' 訂單 ', supportDevice: 'Desktop', endPointUrl: 'https://apps.example/1' }, [{ id: 'app-1', name: '訂單', title: '訂單', url: 'https://apps.example/1', preventDefaultClose: false }]],
+    ['a desktop app that keeps its close', { id: 'app-3', name: '表單', supportDevice: 'Desktop', preventDefaultClose: true }, [{ id: 'app-3', name: '表單', title: '表單', url: '', preventDefaultClose: true }]],
     ['an app for the web', { id: 'app-2', name: '網頁', supportDevice: 'Web' }, []],
     ['an entry without id', { name: '沒有 id', supportDevice: 'Desktop' }, []],
   ])('the mini-app catalogue holds %s only when it is a desktop app with an id', async (_name, data, expected) => {
     await kit.api.backend.control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: [data] } });
     const items = await new NuboRuntimeRepository().listRuntimeItems();
-    expect(items.map((i) => ({ id: i.id, name: i.name, title: i.title, url: i.url }))).toEqual(expected);
+    expect(items.map((i) => ({ id: i.id, name: i.name, title: i.title, url: i.url, preventDefaultClose: i.preventDefaultClose }))).toEqual(expected);
     expect((await kit.api.operations('NuboListOne')).map((e) => e.variables)).toEqual([{ supportDevice: 'Desktop' }]);
   });
 });

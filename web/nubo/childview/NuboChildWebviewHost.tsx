@@ -1,29 +1,36 @@
 // One mini-app in a child webview laid over this element's place in the page, with its own host.
-import { useEffect, useMemo, useRef } from 'react';
+import { useEffect, useMemo, useRef, type MutableRefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { NuboHostItem } from '../host/nubo-host';
-import { createScreenHost, type NuboScreenInputs } from '../nubo-screen-host';
-import { useChildWebviewCover } from './child-webview-cover';
+import { closeAsker, createScreenHost, type NuboAskClose, type NuboScreenInputs } from '../nubo-screen-host';
 import { nuboChildWebviewLabel } from './child-webview-label';
+import { nuboChildWebviewManager } from './child-webview-manager';
 import { useChildWebviewGlue } from './use-child-webview-glue';
 
 interface Props extends NuboScreenInputs {
   item: NuboHostItem;
-  /** Kept hidden while set, besides whatever covers the page. */
-  suspended?: boolean;
+  /** Holds, while the page is shown, the function that asks it to close. */
+  askCloseRef?: MutableRefObject<NuboAskClose | null>;
 }
 
-export function NuboChildWebviewHost({ item, suspended = false, ...inputs }: Props) {
+export function NuboChildWebviewHost({ item, askCloseRef, ...inputs }: Props) {
   const { t } = useTranslation('nubo');
   const element = useRef<HTMLDivElement>(null);
   const latest = useRef<NuboScreenInputs>(inputs);
   latest.current = inputs;
-  const covered = useChildWebviewCover((s) => s.covers.length > 0);
   // A page of another site: never given the session token.
   const router = useMemo(() => createScreenHost(item, latest, false), [item]);
   useEffect(() => () => router.dispose(), [router]);
   const label = nuboChildWebviewLabel(item.id);
-  const status = useChildWebviewGlue({ element, label, url: item.url, router, suspended: suspended || covered });
+  useEffect(() => {
+    if (!askCloseRef) return undefined;
+    const ask = closeAsker(router, (eventName, payload) => void nuboChildWebviewManager.emit(label, eventName, payload));
+    askCloseRef.current = ask;
+    return () => {
+      if (askCloseRef.current === ask) askCloseRef.current = null;
+    };
+  }, [router, label, askCloseRef]);
+  const status = useChildWebviewGlue({ element, label, url: item.url, router });
 
   return (
     <div ref={element} className="nubo-child-webview-host relative h-full w-full" data-testid="nubo-child-webview-host" data-app-id={item.id}

@@ -30,9 +30,12 @@ const setBounds = (label: string, b: ChildWebviewBounds) =>
   invoke<void>('plugin:webview|set_webview_position', { label, x: b.x, y: b.y }).then(() =>
     invoke<void>('plugin:webview|set_webview_size', { label, width: b.width, height: b.height }));
 
-const respond = (label: string, callbackId: string, response: unknown) =>
-  emitTo(label, BRIDGE_RESPONSE_EVENT, { __kovaNuboBridge: true, type: 'response', callbackId, response }).catch((error: unknown) =>
+// Answers and host events reach the child webview by the same event, which the shell delivers to the child of
+// that label only, and only when this page holds it.
+const toChild = (label: string, message: Record<string, unknown>) =>
+  emitTo(label, BRIDGE_RESPONSE_EVENT, { __kovaNuboBridge: true, ...message }).catch((error: unknown) =>
     console.warn(TAG, 'error answer child webview', error));
+const respond = (label: string, callbackId: string, response: unknown) => toChild(label, { type: 'response', callbackId, response });
 
 /** Answers the bridge requests of the child webview `label` with `router`; the returned function stops it. */
 function startChildBridge(label: string, router: NuboRouter): Promise<UnlistenFn> {
@@ -101,6 +104,11 @@ export const nuboChildWebviewManager = {
   show(label: string): Promise<void> {
     if (!hasNativeBridge()) return Promise.resolve();
     return inOrder(() => invoke<void>('plugin:webview|webview_show', { label })).catch((error: unknown) => console.warn(TAG, 'error show child webview', error));
+  },
+  /** Emits a host event (`closeNubo`) to the mini-app in the child webview `label`. */
+  emit(label: string, eventName: string, payload: unknown): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    return toChild(label, { type: 'event', eventName, payload });
   },
   /** Stops answering it and closes it (its web process ends). */
   unmount(label: string): Promise<void> {

@@ -1,11 +1,13 @@
 // Keeps a child webview on its placeholder element from the moment the element exists until it goes: mounted
 // at the element's box, then moved with it whenever the page may have moved it (the element resized, the
-// window resized or changed its scale, anything scrolled, a panel dragged), suspended while something covers
-// the page, hidden while the element has no box (its tab or route not shown), and unmounted when it goes.
+// window resized or changed its scale, anything scrolled, a panel dragged), suspended while something floats over
+// the page, hidden while the element has no box (its tab or route not shown), and
+// unmounted when it goes.
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import type { NuboRouter } from '../host/nubo-frame-bridge';
 import { measureChildWebviewBox } from './child-webview-label';
 import { nuboChildWebviewManager as manager } from './child-webview-manager';
+import { overlayOver, usePageOverlays, watchPageOverlays } from './page-overlays';
 
 export type ChildWebviewStatus = { state: 'loading' } | { state: 'ready' } | { state: 'error'; message: string };
 
@@ -20,14 +22,15 @@ interface Glue {
   label: string;
   url: string;
   router: NuboRouter;
-  suspended: boolean;
 }
 
-export function useChildWebviewGlue({ element, label, url, router, suspended }: Glue): ChildWebviewStatus {
+export function useChildWebviewGlue({ element, label, url, router }: Glue): ChildWebviewStatus {
   const [status, setStatus] = useState<ChildWebviewStatus>({ state: 'loading' });
   const mounted = useRef(false);
-  const held = useRef(suspended);
-  held.current = suspended;
+  // Held back: something the page draws lies over the element.
+  const held = useRef(false);
+  const overlays = usePageOverlays((s) => s.version);
+  useEffect(() => watchPageOverlays(), []);
   // The last placement told to the shell: shown or not, and where.
   const shown = useRef(true);
 
@@ -114,17 +117,21 @@ export function useChildWebviewGlue({ element, label, url, router, suspended }: 
   }, [element, label, url, router]);
 
   useEffect(() => {
+    const target = element.current;
+    const box = target && measureChildWebviewBox(target);
+    const hold = Boolean(target && box && overlayOver(target, box));
+    if (hold === held.current) return;
+    held.current = hold;
     if (!mounted.current) return;
-    if (suspended) {
+    if (hold) {
       suspend(label);
       shown.current = false;
       return;
     }
-    const box = element.current && measureChildWebviewBox(element.current);
     if (!box) return;
     void manager.updateBounds(label, box).then(() => manager.show(label));
     shown.current = true;
-  }, [suspended, element, label]);
+  }, [overlays, element, label]);
 
   return status;
 }

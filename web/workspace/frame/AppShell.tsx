@@ -39,7 +39,6 @@ import { useStorageNotices } from './use-storage-notices';
 import { useOnline } from './use-online';
 import { accountKeyOf, emptyTaskViewState, readTaskViewState, taskStateWithMode, writeTaskViewState, type LayoutMode, type TaskViewState } from './view-state';
 import { layer } from '@/ui/layers';
-import { useChildWebviewCover } from '@/nubo/childview/child-webview-cover';
 import { cn } from '@/ui/cn';
 
 const DIAGNOSTICS_TAG = '[AppShellDiagnostics]';
@@ -144,9 +143,6 @@ export function AppShell() {
   const teamId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const switching = useSidebarStore((s) => s.switching);
   const [teamPanelOpen, setTeamPanelOpen] = useState(false);
-  // Child webviews are drawn above the page: they step aside while the team panel is open over it.
-  const setCovered = useChildWebviewCover((s) => s.setCovered);
-  useEffect(() => setCovered('team-panel', teamPanelOpen), [teamPanelOpen, setCovered]);
   const [taskState, setTaskState] = useState<TaskViewState>(() => readTaskViewState(readSharedLayoutMode()));
   // One layout mode for the messages and the task views: a change in the messages view moves the task view along.
   const followLayoutMode = useCallback((mode: LayoutMode) => {

@@ -10,7 +10,7 @@ import type { ViewKey } from './routes';
 import { badgeText, NAV_ITEMS, TEAM_FALLBACK_BACKGROUND, type NavKind, type TeamRole } from './sidebar-rules';
 import { useSidebarStore } from './sidebar-store';
 import { SidebarMiniApps } from './SidebarMiniApps';
-import { sidebarItemStyle } from './sidebar-item';
+import { SidebarItem } from './SidebarItem';
 import { cn } from '@/ui/cn';
 
 const NAV_ICONS: Record<NavKind, ReactNode> = {
@@ -110,27 +110,28 @@ export function Sidebar({ view, nuboId = null, onNavigate, onOpenTeamPanel }: Si
           {otherTenantUnread ? <span className="absolute -right-0.5 -top-0.5 size-2.5 rounded-full bg-red-500" data-testid="sidebar-other-unread" /> : null}
         </button>
       </Tip>
-      <button type="button" title={t('sidebar.me')} onClick={() => onNavigate('messages', { self: '1' })} data-testid="sidebar-me">
-        <HeadAvatar avatarId={user?.avatarId} fallbackText={myName ? myName.charAt(0) : '我'} sizeClass="size-9" testIdPrefix="sidebar-me-avatar" />
-      </button>
+      <Tip text={t('sidebar.me')} testId="sidebar-me-tip">
+        <button type="button" aria-label={t('sidebar.me')} onClick={() => onNavigate('messages', { self: '1' })} data-testid="sidebar-me">
+          <HeadAvatar avatarId={user?.avatarId} fallbackText={myName ? myName.charAt(0) : '我'} sizeClass="size-9" testIdPrefix="sidebar-me-avatar" />
+        </button>
+      </Tip>
       <div className="my-1 h-px w-8" style={{ background: sidebarPalette.border }} />
       {NAV_ITEMS.map((item) => {
         const active = item.id === view;
         return (
-          <button
+          <SidebarItem
             key={item.id}
-            type="button"
-            title={t(item.labelKey)}
-            aria-current={active ? 'page' : undefined}
-            className="relative flex flex-col items-center justify-center gap-0.5 text-[10px]"
-            style={sidebarItemStyle(active)}
+            tip={t(item.labelKey)}
+            tipTestId={`sidebar-nav-${item.id}-tip`}
+            active={active}
+            className="relative"
             onClick={() => onNavigate(item.id)}
             data-testid={`sidebar-nav-${item.id}`}
           >
             {NAV_ICONS[item.kind]}
             <span>{t(item.labelKey)}</span>
             <CountBadge count={byNav[item.id]} className="absolute -right-1 -top-1" testId={`sidebar-nav-${item.id}-badge`} />
-          </button>
+          </SidebarItem>
         );
       })}
       <SidebarMiniApps activeId={view === 'nubo' ? nuboId : null} onOpen={(id) => onNavigate('nubo', { nuboId: id })} />

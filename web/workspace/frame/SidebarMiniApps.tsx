@@ -2,7 +2,7 @@
 // for its id, and the one the view shows is marked active.
 import { useEffect } from 'react';
 import { sidebarPalette } from '@/ui/tokens';
-import { sidebarItemStyle } from './sidebar-item';
+import { SidebarItem } from './SidebarItem';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import { filterNuboSidebarFrames } from '@/nubo/nubo-placement';
 
@@ -27,13 +27,12 @@ export function SidebarMiniApps({ activeId, onOpen }: Props) {
       {frames.map((item) => {
         const active = item.id === activeId;
         return (
-          <button
+          <SidebarItem
             key={item.id}
-            type="button"
-            title={item.title}
-            aria-current={active ? 'page' : undefined}
-            className="flex flex-col items-center justify-center gap-0.5 overflow-hidden text-[10px]"
-            style={sidebarItemStyle(active)}
+            tip={item.title}
+            tipTestId="sidebar-mini-app-tip"
+            active={active}
+            className="overflow-hidden"
             onClick={() => onOpen(item.id)}
             data-testid="sidebar-mini-app"
             data-app-id={item.id}
@@ -44,7 +43,7 @@ export function SidebarMiniApps({ activeId, onOpen }: Props) {
               <span className="flex size-5 items-center justify-center rounded bg-white/20 text-[11px] font-semibold">{item.title.charAt(0)}</span>
             )}
             <span className="max-w-full truncate px-0.5">{item.title}</span>
-          </button>
+          </SidebarItem>
         );
       })}
     </>

@@ -35,8 +35,12 @@ export interface TeamSwitcherDrawerProps {
 const menuItem = 'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm text-slate-700 hover:bg-slate-100';
 
 export function TeamSwitcherDrawer(props: TeamSwitcherDrawerProps) {
+  // No swipe to close (handle-only, and the panel has no handle): the drawer library reads a release
+  // while the panel still slides in as a swipe back out, so a click that came during the slide (a
+  // quick user, a busy machine drawing late) closed the panel and the dialog it had just opened.
+  // The panel closes by its button, the backdrop and Escape.
   return (
-    <Drawer.Root open={props.open} onOpenChange={props.onOpenChange} direction="left">
+    <Drawer.Root open={props.open} onOpenChange={props.onOpenChange} direction="left" handleOnly>
       <Drawer.Portal>
         <Drawer.Overlay className={cn('fixed inset-0 bg-black/40', layer.drawer)} data-testid="drawer-backdrop" />
         <Drawer.Content

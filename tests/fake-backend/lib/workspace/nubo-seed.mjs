@@ -15,6 +15,8 @@ const APPS = [
   ['nubo-main-dashboard', 'main-dashboard', '數據看板', '小程式頁面的預設應用', '/nubo/playground.html?panel=dashboard', 'Embed', 'MainFrame'],
   ['nubo-quick-popup', 'quick-popup', '快捷彈窗', '彈出式小程式', '/nubo/playground.html?panel=popup', 'Popup', null],
 ];
+// Apps that keep their close for themselves: closing their tab asks the page first (the playground asks the agent).
+const KEEP_CLOSE = new Set(['nubo-sdk-playground']);
 
 export function seedNuboApps(tenant, now) {
   const at = now - 86_400_000;
@@ -22,7 +24,7 @@ export function seedNuboApps(tenant, now) {
     tenant.nuboApps[id] = {
       id, tenantId: tenant.id, name, displayName, description, endPointUrl, supportDevice: 'Desktop', displayType, displayLocation,
       roomType: displayType === 'room' ? ['Services'] : [], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
-      popupSize: displayType === 'Popup' ? { width: 480, height: 640 } : null, createTime: at, updateTime: at,
+      popupSize: displayType === 'Popup' ? { width: 480, height: 640 } : null, preventDefaultClose: KEEP_CLOSE.has(id), createTime: at, updateTime: at,
     };
   }
   // An app for phones only: never in the desktop's catalogue.

@@ -4,7 +4,7 @@
 import { useMemo, type MutableRefObject } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
 import { NuboAppHost } from '@/nubo/NuboAppHost';
-import type { NuboAskClose } from '@/nubo/NuboFrameHost';
+import type { NuboAskClose } from '@/nubo/nubo-screen-host';
 import type { NuboHostCallbacks } from '@/nubo/host/nubo-host';
 import { buildMessageOpener, buildNuboOpener } from '@/nubo/host/nubo-opener';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';

@@ -3,7 +3,7 @@
 // that keeps the close for itself (preventDefaultClose) is asked first and may stay.
 import { useCallback, useRef, useState, type MutableRefObject } from 'react';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import type { NuboAskClose } from '@/nubo/NuboFrameHost';
+import type { NuboAskClose } from '@/nubo/nubo-screen-host';
 import type { NuboSendRequest } from '@/nubo/host/nubo-send';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import type { MiniAppTab } from '../panel/panel-tabs';

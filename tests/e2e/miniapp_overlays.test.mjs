@@ -1,0 +1,101 @@
+// What the page opens over a mini-app in a child webview stays visible: the child webview is a native view
+// drawn above the whole page, so while a menu or a dialog of the page lies over its place it steps aside, and
+// it comes back when that closes. Read from the screen: where the menu and the mini-app overlap, the menu shows.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { startChatShell } from './lib/chat_shell.mjs';
+import { childWebviewScreen, screenColours } from './lib/child_webview_screen.mjs';
+import { control } from './lib/dev_backend.mjs';
+import { startLoopbackMiniApp } from './lib/loopback_miniapp.mjs';
+import { waitFor } from './lib/shell.mjs';
+
+const TENANT = 'tenant-demo-1';
+const ROOM = 'room-svc-1';
+const APP = 'loopback-card';
+const LABEL = `nubo-child-${APP}`;
+const HOST = `[data-testid="nubo-child-webview-host"][data-app-id="${APP}"]`;
+const YELLOW = 'FDE68A';  // the loopback page's background
+const WHITE = 'FFFFFF';   // a menu's background
+
+const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: 'ignore' });
+
+const catalogueItem = (id, url, displayLocation) => ({
+  id, tenantId: TENANT, name: id, displayName: id, description: '', endPointUrl: url, supportDevice: 'Desktop', displayType: 'room',
+  displayLocation, roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '', popupSize: null,
+  createTime: 1, updateTime: 1,
+});
+
+describe('page overlays over a mini-app in a child webview', () => {
+  let app;
+  let chat;
+  let screen;
+
+  before(async () => {
+    app = await startLoopbackMiniApp(APP);
+    // Apps in the header's overflow menu, so the header has a menu to open, long enough to reach over the panel.
+    const items = [catalogueItem(APP, app.url, 'Toolbar'), ...[1, 2, 3, 4, 5, 6].map((n) => catalogueItem(`overflow-${n}`, `${app.url}?n=${n}`, 'ExtMenu'))];
+    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: items } }) });
+    await chat.openWindow(ROOM);
+    const button = `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
+    await waitFor(() => chat.has(button), 'the mini-app button');
+    await chat.shell.session.click(button);
+    await waitFor(() => chat.has(`${HOST}[data-state="ready"]`), 'the child webview ready');
+    screen = childWebviewScreen({ shell: chat.shell, page: chat.page, selector: HOST, label: LABEL, colour: YELLOW });
+    // One message of the agent's own, beside the panel, for the message menu.
+    for (let i = 0; i < 100 && !(await app.run('return NuboJS._initSuccessed;')).value; i++) await new Promise((r) => setTimeout(r, 100));
+    const sent = await app.run(`return await NuboJS.sendMessage('for the message menu');`);
+    assert.equal(sent.value?.code, 'Nubo.OK', JSON.stringify(sent));
+    await waitFor(screen.onBox, 'the child webview on its placeholder');
+  });
+  after(async () => {
+    await chat?.stop();
+    await app?.stop();
+  });
+
+  /** The part of the element `selector` that lies over the placeholder, in page pixels; null when none does. */
+  const overlapWith = (selector) => chat.page(`
+    const a = document.querySelector(args[0])?.getBoundingClientRect();
+    const b = document.querySelector(args[1]).getBoundingClientRect();
+    if (!a) return null;
+    const left = Math.max(a.left, b.left), top = Math.max(a.top, b.top), right = Math.min(a.right, b.right), bottom = Math.min(a.bottom, b.bottom);
+    return right - left > 8 && bottom - top > 8 ? { x: (left + right) / 2, y: (top + bottom) / 2 } : null;`, [selector, HOST]);
+
+  /**
+   * Opens an overlay with `open` and checks the screen where the element `over` (the overlay itself, or the
+   * placeholder when a veil dims the whole page) lies over the mini-app's place: `colour` shows there, or at
+   * least not the mini-app. Then closes it with Escape, and the mini-app comes back.
+   */
+  async function overlayShows(open, selector, { over = selector, colour } = {}) {
+    await open();
+    await waitFor(() => chat.has(selector), selector);
+    await waitFor(async () => (await overlapWith(over)) !== null, `${over} over the mini-app's place`);
+    await waitFor(screen.hidden, 'the child webview out of the way');
+    const at = await overlapWith(over);
+    const [shown] = screenColours([screen.toScreen(at.x, at.y)]);
+    assert.ok(colour ? shown === colour : shown !== YELLOW, `the screen shows ${shown} where ${over} lies over the mini-app`);
+    await chat.shell.session.sendKeys(selector, '\uE00C');
+    await waitFor(async () => !(await chat.has(selector)), `${selector} closed`);
+    await waitFor(screen.onBox, 'the child webview back on its placeholder');
+  }
+
+  it('steps aside for the header\'s overflow menu', async () => {
+    await overlayShows(() => chat.shell.session.click(`${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app-more"]`), '[data-testid="chat-window-mini-app-menu"]', { colour: WHITE });
+  });
+
+  it('steps aside for a message\'s menu opened beside it', async () => {
+    // A right click near the right edge of the agent's last bubble: the menu opens to its right, over the panel.
+    const point = await chat.page(`
+      const rows = [...document.querySelectorAll(args[0] + ' [data-testid="message-list-bubble"].flex-row-reverse')];
+      const bubble = rows.at(-1).querySelector(':scope > div > div.flex.flex-col').getBoundingClientRect();
+      return { x: bubble.right - 4, y: bubble.top + bubble.height / 2 };`, [chat.windowOf(ROOM)]);
+    await overlayShows(() => {
+      const [sx, sy] = screen.toScreen(point.x, point.y);
+      xdotool('mousemove', '--sync', sx, sy, 'click', 3);
+    }, '[data-testid="message-menu"]', { colour: WHITE });
+  });
+
+  it('steps aside for a dialog and its veil', async () => {
+    await overlayShows(() => chat.shell.session.click(`${chat.windowOf(ROOM)} [data-testid="service-bar-end"]`), '[data-testid="end-service-dialog"]', { over: HOST });
+  });
+});
