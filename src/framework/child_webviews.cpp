@@ -8,6 +8,7 @@
 #include "framework/script_message.hpp"
 #include "framework/view_wiring.hpp"
 #include "framework/window_host.hpp"
+#include "framework/zoom_steps.hpp"
 #include "logging/logging.hpp"
 
 #include <algorithm>
@@ -174,6 +175,34 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     logging::warn(kLogTarget, "[child-webview] phase=web_process_terminated label=" + label_of(view).value_or("unknown"));
 }
 
+// The zoom keys act on the mini-app's page that has the keyboard, before the page hears them; the
+// workspace around it keeps its size.
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    GdkModifierType modifiers = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+    if ((modifiers & ~GDK_SHIFT_MASK) != GDK_CONTROL_MASK) return FALSE;
+    zoom_steps::Key key;
+    switch (event->keyval) {
+        case GDK_KEY_plus:
+        case GDK_KEY_equal:
+        case GDK_KEY_KP_Add:
+            key = zoom_steps::Key::in;
+            break;
+        case GDK_KEY_minus:
+        case GDK_KEY_KP_Subtract:
+            key = zoom_steps::Key::out;
+            break;
+        case GDK_KEY_0:
+        case GDK_KEY_KP_0:
+            key = zoom_steps::Key::reset;
+            break;
+        default:
+            return FALSE;
+    }
+    WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
+    webkit_web_view_set_zoom_level(view, zoom_steps::next(webkit_web_view_get_zoom_level(view), key));
+    return TRUE;
+}
+
 void on_destroy(GtkWidget* widget, gpointer) {
     if (auto label = label_of(WEBKIT_WEB_VIEW(widget))) state().children.erase(*label);
 }
@@ -214,6 +243,7 @@ WebKitWebView* new_view(const std::string& label) {
                          {G_CALLBACK(on_message), G_CALLBACK(on_decide_policy), G_CALLBACK(on_load_changed), G_CALLBACK(on_create),
                           G_CALLBACK(on_web_process_terminated)});
     g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), nullptr);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
     return view;
 }
 

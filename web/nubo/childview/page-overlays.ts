@@ -60,6 +60,9 @@ export function overlayOver(element: Element, box: ChildWebviewBounds): boolean 
   return false;
 }
 
+/** The element of the page's own document that holds the workspace. */
+const APP_ROOT_ID = 'root';
+
 let watchers = 0;
 let stopWatching: (() => void) | null = null;
 
@@ -73,12 +76,12 @@ function startWatching(): () => void {
     });
   };
   // Inside the floating roots anything may move or change (a pop-over placed, a toast added); the page's own
-  // root, where the child webviews' places are, is left alone: its changes do not float over anything.
+  // root and the roots that hold child webviews are left alone: their changes float over nothing.
   const inner = new MutationObserver(announce);
   const watchRoots = () => {
     inner.disconnect();
     for (const root of document.body.children)
-      if (!root.querySelector('.nubo-child-webview-host') && !(root instanceof HTMLScriptElement))
+      if (root.id !== APP_ROOT_ID && !root.querySelector('.nubo-child-webview-host') && !(root instanceof HTMLScriptElement))
         inner.observe(root, { subtree: true, childList: true, attributes: true });
   };
   const outer = new MutationObserver(() => {

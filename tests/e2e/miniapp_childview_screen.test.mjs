@@ -1,6 +1,7 @@
-// What the page opens over a mini-app in a child webview stays visible: the child webview is a native view
-// drawn above the whole page, so while a menu or a dialog of the page lies over its place it steps aside, and
-// it comes back when that closes. Read from the screen: where the menu and the mini-app overlap, the menu shows.
+// What the user sees of a mini-app in a child webview, read from the screen. What the page opens over it stays
+// visible: the child webview is a native view drawn above the whole page, so while a menu or a dialog of the
+// page lies over its place it steps aside, and it comes back when that closes (where the menu and the mini-app
+// overlap, the menu shows). The zoom keys pressed in the mini-app zoom its page and leave the workspace alone.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -26,7 +27,7 @@ const catalogueItem = (id, url, displayLocation) => ({
   createTime: 1, updateTime: 1,
 });
 
-describe('page overlays over a mini-app in a child webview', () => {
+describe('a mini-app in a child webview on the screen', () => {
   let app;
   let chat;
   let screen;
@@ -97,5 +98,24 @@ describe('page overlays over a mini-app in a child webview', () => {
 
   it('steps aside for a dialog and its veil', async () => {
     await overlayShows(() => chat.shell.session.click(`${chat.windowOf(ROOM)} [data-testid="service-bar-end"]`), '[data-testid="end-service-dialog"]', { over: HOST });
+  });
+
+  it('zooms its own page with the zoom keys, and only its page', async () => {
+    const widths = () => app.run('return window.innerWidth;');
+    const workspace = () => chat.page('return window.innerWidth;');
+    const [own, around] = [(await widths()).value, await workspace()];
+    // The keyboard goes where the user clicks: into the mini-app.
+    const b = await screen.box();
+    const [sx, sy] = screen.toScreen(b.x + b.width / 2, b.y + b.height / 2);
+    xdotool('mousemove', '--sync', sx, sy, 'click', 1);
+    const zoomed = async (keys, check, what) => {
+      xdotool('key', '--clearmodifiers', ...keys);
+      await waitFor(async () => check((await widths()).value), what);
+    };
+    await zoomed(['ctrl+equal', 'ctrl+plus'], (width) => width < own / 1.2, 'the page zoomed in two steps');
+    await zoomed(['ctrl+minus', 'ctrl+minus', 'ctrl+minus', 'ctrl+minus'], (width) => width > own * 1.15, 'the page zoomed out below its size');
+    await zoomed(['ctrl+0'], (width) => width === own, 'the page back at its size');
+    assert.equal(await workspace(), around, 'the workspace keeps its size');
+    await waitFor(screen.onBox, 'the child webview still on its placeholder');
   });
 });
