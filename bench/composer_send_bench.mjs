@@ -12,6 +12,7 @@ import { startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 const ROOM = 'room-team-1';
 const ROW = `[data-testid="room-list-row"][data-room-id="${ROOM}"]`;
 const INPUT = `[data-testid="chat-window-${ROOM}"] [data-testid="composer-input"]`;
+const LIST = `[data-testid="chat-window-${ROOM}"] [data-testid="message-list-rows"]`;
 const SENDS = Number(process.env.KOVA_BENCH_SENDS ?? 200);
 
 let backend;
@@ -46,6 +47,9 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
      const held = (text) => (store.getState().messages[args[1]] ?? []).some((m) => m.text === text && m.status === 'sending');
+     const bubbles = document.querySelector(args[3]);
+     const bubbleShown = (text) => [...bubbles.querySelectorAll('[data-testid="message-list-bubble"]')].some((el) => el.textContent.includes(text));
+     let withBubble = 0;
      const stored = [];
      const painted = [];
      const typed = [];
@@ -60,27 +64,37 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
        input.dispatchEvent(new Event('input', { bubbles: true }));
        await frame();
        typed.push(performance.now() - typing);
+       // The frame is asked for the moment the store holds the message, as the typing frame is asked for
+       // right after the input: a timer polling for it would run only after the browser had already drawn
+       // the frame with the bubble, and would time the frame after that one.
        let storedAt = 0;
-       const stop = store.subscribe(() => { if (!storedAt && held(text)) storedAt = performance.now(); });
+       let paintedAt = 0;
+       const stop = store.subscribe(() => {
+         if (storedAt || !held(text)) return;
+         storedAt = performance.now();
+         requestAnimationFrame(() => {
+           if (bubbleShown(text)) withBubble += 1;
+           setTimeout(() => { paintedAt = performance.now(); }, 0);
+         });
+       });
        const start = performance.now();
        input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
-       while (!storedAt) await new Promise((resolve) => setTimeout(resolve, 0));
+       while (!paintedAt) await new Promise((resolve) => setTimeout(resolve, 0));
        stop();
-       await frame();
        stored.push(storedAt - start);
-       painted.push(performance.now() - start);
+       painted.push(paintedAt - start);
      }
      const sorted = (xs) => [...xs].sort((a, b) => a - b);
      const pick = (xs, q) => sorted(xs)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
      const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-     return { n: args[0], storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
+     return { n: args[0], withBubble, storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
               paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
               typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95), unchangedP50: pick(unchanged, 0.5), unchangedP95: pick(unchanged, 0.95) };`,
-    [SENDS, ROOM, INPUT],
+    [SENDS, ROOM, INPUT, LIST],
   );
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`Enter → held as sending in the chat store: mean ${ms(figures.storedMean)}, p50 ${ms(figures.storedP50)}, p95 ${ms(figures.storedP95)} (${figures.n} sends)`);
-  console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms)`);
+  console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms); the bubble in the DOM at that frame in ${figures.withBubble} of ${figures.n}`);
   // The same page's frame after typing one text (no send): what a frame costs here at all.
   console.log(`reference, typing → next frame painted:  p50 ${ms(figures.typedP50)}, p95 ${ms(figures.typedP95)}; send / reference p50 ${(figures.paintedP50 / figures.typedP50).toFixed(2)}`);
   // A frame with nothing changed: the floor of any of the figures above on this machine now.

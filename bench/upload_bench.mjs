@@ -1,9 +1,9 @@
-// A 20 MB picture from the disk to the development backend in the real shell: read through the shell's
-// media reader (what a pick does once the dialog answers), prepared (scaled, re-encoded) and uploaded with
-// progress. Prints the time of each step and the page's memory (USS, PSS, RSS of the program and every
-// process below it) before and after, and beside them references taken in the same run: `cat` of the
-// file, the page fetching the same bytes over http from the development backend, and ImageMagick scaling
-// the picture to the prepared size. Asserts nothing.
+// A 20 MB picture from the disk to the development backend in the real shell: picked in the desktop's file
+// dialog (driven as a user does), read by the page from the one-time address the shell lends it, prepared
+// (scaled, re-encoded) and uploaded with progress. Prints the time of each step after the pick and the
+// page's memory (USS, PSS, RSS of the program and every process below it) before and after, and beside them
+// references taken in the same run: `cat` of the file, the page fetching the same bytes over http from the
+// development backend, and ImageMagick scaling the picture to the prepared size. Asserts nothing.
 // Run: tests/e2e/run.sh bench/upload_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON, with
 // KOVA_DEV_BACKEND_PORT as for the build)
 import { after, before, it } from 'node:test';
@@ -11,8 +11,9 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
+import { chooseInFileDialog, windowsOf, withoutRecentFiles } from '../tests/e2e/lib/file_dialog.mjs';
 import { signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
-import { makeHome, startShell } from '../tests/e2e/lib/shell.mjs';
+import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 import { encodePng } from '../tests/fake-backend/lib/png.mjs';
 import { processTree, treeTotals } from './lib/process_memory.mjs';
 
@@ -59,10 +60,10 @@ const memory = (label) => {
 
 before(async () => {
   backend = await startDevBackend();
-  home = makeHome();
+  home = withoutRecentFiles(makeHome());
   picture = join(home.root, 'photo.png');
   writeFileSync(picture, heavyPng());
-  shell = await startShell({ home });
+  shell = await startShell({ home, keyring: true });
   await signInByPhone(shell);
   await shell.session.setTimeouts({ script: 600_000 });
 });
@@ -77,6 +78,24 @@ const timed = (work) => {
   return Number(process.hrtime.bigint() - started) / 1e6;
 };
 const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** One pick of the picture in the dialog; the figures of its read, preparation and upload. */
+async function pickAndUpload() {
+  const windows = windowsOf(shell.pid).length;
+  await chooseInFileDialog(
+    shell.pid,
+    () => shell.evaluate(`window.__upload = 'pending';
+      window.__kovaAutomation.uploadPickedPicture().then((v) => (window.__upload = v), (e) => (window.__upload = { rejected: String(e) }));`),
+    picture,
+    async () => windowsOf(shell.pid).length <= windows,
+  );
+  const answer = await waitFor(async () => {
+    const value = (await shell.evaluate('return window.__upload;')).value;
+    return value === 'pending' ? null : value;
+  }, 'the upload', 600_000);
+  if (answer.rejected || answer.status === 'cancelled') throw new Error(JSON.stringify(answer));
+  return answer;
+}
 
 /** The same bytes read by `cat`, fetched by the page over http, and scaled by ImageMagick, each median of RUNS. */
 async function printReferences(runs, first, median) {
@@ -110,11 +129,7 @@ it('prints a 20 MB picture\'s way from pick to uploaded', { timeout: 900_000 }, 
   await settle();
   const idle = memory('signed in, idle');
   const runs = [];
-  for (let i = 0; i < RUNS; i++) {
-    const answer = await shell.evaluate('return window.__kovaAutomation.uploadPictureFromDisk(args[0]);', [picture]);
-    if (answer.rejected) throw new Error(answer.rejected);
-    runs.push(answer.value);
-  }
+  for (let i = 0; i < RUNS; i++) runs.push(await pickAndUpload());
   const first = runs[0];
   console.log(`picture: ${WIDTH} × ${HEIGHT}, ${(first.originalBytes / 1048576).toFixed(1)} MiB PNG → ${first.width} × ${first.height} JPEG of ${(first.uploadedBytes / 1048576).toFixed(1)} MiB (resized: ${first.resized})`);
   const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(runs.length / 2)].toFixed(0);

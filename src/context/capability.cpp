@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kGranted[] = {
     "app|bundle_type", "app|identifier", "app|name", "app|register_listener", "app|remove_listener", "app|version",
     "app|framework_version",
-    "dialog|open",
+    "dialog|open", "dialog|revoke_grants",
     "event|emit", "event|emit_to", "event|listen", "event|unlisten",
     "image|from_bytes", "image|from_path", "image|new", "image|rgba", "image|size",
     "menu|append", "menu|create_default", "menu|get", "menu|insert", "menu|is_checked", "menu|is_enabled",

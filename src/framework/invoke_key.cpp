@@ -7,14 +7,13 @@
 #include <stdexcept>
 
 namespace kova::framework::invoke_key {
-namespace {
 
-std::string generate() {
+std::string random_hex() {
     std::array<std::uint8_t, 16> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n < 0) throw std::runtime_error("no randomness for the invoke key");
+        if (n < 0) throw std::runtime_error("no randomness for a key");
         filled += std::size_t(n);
     }
     static constexpr char kHex[] = "0123456789abcdef";
@@ -26,10 +25,8 @@ std::string generate() {
     return key;
 }
 
-}  // namespace
-
 const std::string& current() {
-    static const std::string key = generate();
+    static const std::string key = random_hex();
     return key;
 }
 

@@ -5,7 +5,10 @@
 
 namespace kova::framework::invoke_key {
 
-// 16 random bytes as 32 hexadecimal digits; the same value for the whole run.
+// 16 random bytes as 32 lower-case hexadecimal digits, fresh at every call.
+std::string random_hex();
+
+// A `random_hex` value that stays the same for the whole run.
 const std::string& current();
 
 // Compares in time that depends only on the length of `expected`, never on where they differ.

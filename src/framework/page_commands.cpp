@@ -2,10 +2,12 @@
 
 #include "framework/child_webviews.hpp"
 #include "framework/events.hpp"
+#include "framework/file_grants.hpp"
 #include "framework/menus.hpp"
 #include "framework/page_events.hpp"
 #include "framework/window_host.hpp"
 #include "framework/windows.hpp"
+#include "logging/logging.hpp"
 #include "platform/file_dialog.hpp"
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 
 namespace kova::framework::page_commands {
 namespace {
+
+constexpr std::string_view kLogTarget = "app_lib::framework::page_commands";
 
 struct Info {
     std::mutex mutex;
@@ -142,15 +146,35 @@ Result<platform::file_dialog::Options> dialog_options(const Json& args) {
     return options;
 }
 
+// With {"grant": true} the page may read what the user chose: each choice is lent to it as it is
+// chosen (file_grants), and answered with the address of its bytes instead of its path.
+Result<Json> chosen(const std::vector<std::string>& paths, const std::string& window, bool grant) {
+    Json out = Json::array();
+    for (const auto& path : paths) {
+        if (!grant) {
+            out.push_back(path);
+            continue;
+        }
+        auto lent = file_grants::lend(window, path);
+        if (!lent) return error(lent.error());
+        out.push_back(std::move(*lent));
+    }
+    return out;
+}
+
 // The chosen path, the list of them when several may be chosen, or null when cancelled.
 void open_dialog(const Json& args, const std::string& window, std::function<void(Result<Json>)> answer) {
     auto options = dialog_options(args);
     if (!options) return answer(error(options.error()));
     const bool multiple = options->multiple;
+    const Json& given = args.is_object() && args.contains("options") ? args["options"] : Json::object();
+    const bool grant = given.is_object() && given.contains("grant") && given["grant"] == true;
     platform::file_dialog::open(window_host::window_of(window), *options,
-                                [multiple, answer = std::move(answer)](std::vector<std::string> paths) {
+                                [multiple, grant, window, answer = std::move(answer)](std::vector<std::string> paths) {
                                     if (paths.empty()) return answer(Json(nullptr));
-                                    answer(multiple ? Json(paths) : Json(paths.front()));
+                                    auto out = chosen(paths, window, grant);
+                                    if (!out) return answer(error(out.error()));
+                                    answer(multiple ? std::move(*out) : std::move(out->front()));
                                 });
 }
 
@@ -355,6 +379,13 @@ const std::map<std::string, Command, std::less<>>& commands() {
          }},
         {"plugin:webview|webview_position", [](const Json& args, const std::string& w) { return child_placement(args, w, true); }},
         {"plugin:webview|webview_size", [](const Json& args, const std::string& w) { return child_placement(args, w, false); }},
+        // What the user picked and the page has not read yet is read no more (the page ends its session).
+        {"plugin:dialog|revoke_grants",
+         [](const Json&, const std::string&) -> Result<Json> {
+             const std::size_t unread = file_grants::revoke_all();
+             logging::info(kLogTarget, "[file-grants] phase=revoked unread=" + std::to_string(unread));
+             return Json();
+         }},
         {"plugin:menu|new", [](const Json& args, const std::string& w) { return new_menu(args, w); }},
         {"plugin:menu|popup", [](const Json& args, const std::string& w) { return popup_menu(args, w); }},
     };

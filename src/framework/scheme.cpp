@@ -2,10 +2,13 @@
 
 #include "framework/answer_packing.hpp"
 #include "framework/executors.hpp"
+#include "framework/file_grants.hpp"
 #include "framework/init_script.hpp"
 #include "framework/ipc.hpp"
 #include "framework/json_bounds.hpp"
 #include "framework/window_host.hpp"
+
+#include <gio/gunixinputstream.h>
 
 #include <algorithm>
 #include <charconv>
@@ -120,6 +123,36 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
     finish(request, 200, type.c_str(), std::move(*bytes), headers);
 }
 
+constexpr gsize kPickedReadBytes = 1 << 20;
+
+// A picked file's bytes, streamed from the file as the page reads them: only to the page that picked
+// it, once (see file_grants).
+void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (!method || std::strcmp(method, "GET") != 0) return finish(request, 405, "text/plain", "method not allowed");
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto window = view ? window_host::label_of(view) : std::nullopt;
+    std::string origin = header(request, "Origin");
+    if (!window || !is_app_uri(webkit_web_view_get_uri(view)) || !(origin.empty() || origin == kOrigin))
+        return finish(request, 403, "text/plain; charset=utf-8", "a picked file is read only by the page that picked it");
+    auto opened = file_grants::open(token, *window);
+    if (!opened) return finish(request, 404, "text/plain; charset=utf-8", opened.error());
+    // WebKit asks for the body a few kilobytes at a time; a file's read goes to a worker thread, so
+    // reads are gathered into large ones and the small asks are answered from memory.
+    GInputStream* file = g_unix_input_stream_new(opened->fd, TRUE);
+    GInputStream* stream = g_buffered_input_stream_new_sized(file, kPickedReadBytes);
+    g_object_unref(file);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(opened->size));
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, opened->content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
 void serve_call(WebKitURISchemeRequest* request, const std::string& command) {
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (method && std::strcmp(method, "OPTIONS") == 0) return finish(request, 200, nullptr, "");
@@ -183,6 +216,7 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
     std::string path = unescape(webkit_uri_scheme_request_get_path(request));
     const std::string_view prefix = init_script::kIpcPath;
     if (path.compare(0, prefix.size(), prefix) == 0) return serve_call(request, path.substr(prefix.size()));
+    if (file_grants::is_address(path)) return serve_picked(request, file_grants::token_of(path));
     serve_asset(request, path);
 }
 

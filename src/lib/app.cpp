@@ -2,9 +2,11 @@
 
 #include "context/context.hpp"
 #include "framework/app.hpp"
+#include "framework/file_grants.hpp"
 #include "framework/plugins.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/setup.hpp"
+#include "media_file/media_file.hpp"
 #include "nubo_bridge/nubo_bridge.hpp"
 #include "framework/child_webviews.hpp"
 
@@ -59,6 +61,13 @@ context::Context context_from_thread() {
     return std::move(*job.context);
 }
 
+// The workspace page reads the media files the user picks for upload, once each, checked as an upload is.
+Result<framework::file_grants::Readable> readable_upload(const std::string& picked) {
+    auto checked = media_file::check_media_file_for_upload(picked);
+    if (!checked) return error(checked.error());
+    return framework::file_grants::Readable{checked->real_path, checked->mime_type, media_file::details_json(*checked)};
+}
+
 bool wants_automation(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--automation") == 0) return true;
@@ -77,6 +86,7 @@ int run(int argc, char** argv) {
     // the single instance is the application itself.
     if (auto added = framework::plugins::add(nubo_bridge::init()); !added) fail(added.error());
     framework::child_webviews::set_bridge_event(std::string(nubo_bridge::kRequestEvent));
+    framework::file_grants::set_policy("main", readable_upload);
     framework::app::Hooks hooks;
     hooks.setup = setup;
     hooks.window_event = on_window_event;

@@ -86,7 +86,7 @@ bool is_supported_media_extension(std::string_view extension) {
     return std::any_of(kTypes.begin(), kTypes.end(), [&](const auto& entry) { return entry.first == lower; });
 }
 
-Result<MediaFileForUpload> read_media_file_for_upload(const std::string& path) {
+Result<CheckedMediaFile> check_media_file_for_upload(const std::string& path) {
     auto real = real_regular_file(path);
     if (!real) return error(std::string(kNotAFile));
     auto extension = resolve_extension(*real);
@@ -98,12 +98,22 @@ Result<MediaFileForUpload> read_media_file_for_upload(const std::string& path) {
     if (std::uint64_t(info.st_size) > kMaxUploadBytes) return error(std::string(kTooLarge));
     std::string_view name = final_component(*real);
     if (name.empty() || !db::is_valid_utf8(name)) return error("讀取媒體文件名稱失敗");
+    return CheckedMediaFile{*real, std::string(name), resolve_mime_type(*extension), std::uint64_t(info.st_size), *extension};
+}
 
-    std::ifstream in(*real, std::ios::binary);
+Json details_json(const CheckedMediaFile& file) {
+    return Json{{"name", file.name}, {"mimeType", file.mime_type}, {"size", file.size}, {"extension", file.extension}};
+}
+
+Result<MediaFileForUpload> read_media_file_for_upload(const std::string& path) {
+    auto checked = check_media_file_for_upload(path);
+    if (!checked) return error(checked.error());
+
+    std::ifstream in(checked->real_path, std::ios::binary);
     if (!in) return error(std::string("讀取媒體文件失敗: ") + std::strerror(errno));
     // Read to the end, but never past the cap: a file that grew after the check is refused too.
     std::string bytes;
-    bytes.reserve(std::size_t(info.st_size));
+    bytes.reserve(std::size_t(checked->size));
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, std::size_t(in.gcount()));
@@ -112,10 +122,10 @@ Result<MediaFileForUpload> read_media_file_for_upload(const std::string& path) {
     if (in.bad()) return error(std::string("讀取媒體文件失敗: ") + std::strerror(errno));
 
     MediaFileForUpload file;
-    file.name = std::string(name);
-    file.mime_type = resolve_mime_type(*extension);
+    file.name = checked->name;
+    file.mime_type = checked->mime_type;
     file.size = bytes.size();
-    file.extension = *extension;
+    file.extension = checked->extension;
     file.base64 = db::encode_base64(bytes);
     return file;
 }

@@ -27,7 +27,22 @@ Result<std::string> resolve_extension(std::string_view path);
 std::string resolve_mime_type(std::string_view extension);
 bool is_supported_media_extension(std::string_view extension);
 
-// Symbolic links are resolved first, so the checks and the name apply to the file itself.
+// A media file that may be uploaded, before it is read.
+struct CheckedMediaFile {
+    std::string real_path;  // every link resolved
+    std::string name;
+    std::string mime_type;
+    std::uint64_t size = 0;  // from its metadata
+    std::string extension;
+};
+
+// The checks of an upload: symbolic links are resolved first, so they and the name apply to the
+// file itself.
+Result<CheckedMediaFile> check_media_file_for_upload(const std::string& path);
+
+// What the page is told of a file lent to it, beside the address of its bytes: name, type, size, extension.
+Json details_json(const CheckedMediaFile& file);
+
 Result<MediaFileForUpload> read_media_file_for_upload(const std::string& path);
 
 }  // namespace kova::media_file

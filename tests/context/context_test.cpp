@@ -65,7 +65,7 @@ TEST(Context, DefinesTheWidgetWindow) {
 TEST(Context, GrantsThePageInterfaceToBothWindowsOnly) {
     auto capability = kova::context::build().capability;
     EXPECT_EQ(capability.identifier, "default");
-    EXPECT_EQ(capability.commands.size(), 99u);
+    EXPECT_EQ(capability.commands.size(), 100u);
     const std::tuple<const char*, const char*, bool> cases[] = {
         {"main", "plugin:event|listen", true},       {"widget", "plugin:event|emit_to", true},
         {"main", "plugin:window|inner_size", true},  {"main", "plugin:app|version", true},

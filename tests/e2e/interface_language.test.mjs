@@ -1,25 +1,34 @@
-// The workspace speaks the chosen interface language on its main screens: in English no Chinese is
-// left on screen, in Simplified Chinese no Traditional-only character, apart from what people wrote
-// (names, messages, team and task titles from the development backend's seed).
+// The workspace speaks the chosen interface language on its screens: in English no Chinese is left on
+// screen and a count of one is written in the singular, in Simplified Chinese no Traditional-only
+// character, in Traditional Chinese (the default) no Simplified-only one, apart from what people wrote
+// (names, messages, team and task titles from the development backend's seed, what fields hold) and what
+// the backend itself names (robots, packages, mini-apps).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
-import { openTeamHome } from './lib/team_home.mjs';
+import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
 
 // Elements that show what people wrote or named (mini-apps are named by the team that adds them): their
 // texts stay as written in any language.
-const PEOPLES_WORDS = /avatar|initials|^message-|room-list-row|chat-window-title|mini-app|service-bar-end|crm-profile-(name|remark)|task-card|task-summary-name|client-dashboard-item|memo-card-content|sidebar-team|drawer-(current-team-name|team-)|tenant-member-|tenant-service-number/;
+// The robots' names and the packages' descriptions are the backend's, and so are the WebChat texts a team
+// has not written yet (the stored defaults visitors see). The layout lock's tooltip is given in Simplified
+// Chinese for both Chinese interfaces and stays as given.
+const PEOPLES_WORDS = /avatar|initials|^message-|room-list-row|chat-window-title|mini-app|service-bar-end|crm-profile-(name|remark)|task-card-(title|customer-name|owner-name|last-message)|task-summary-name|client-dashboard-item|memo-card-content|sidebar-team|drawer-(current-team-name|team-)|tenant-member-|tenant-service-number|robot-settings-service-number|robot-card-name|robot-card-attach|robot-package-description|tenant-webchat-(about|terms)-preview|tenant-webchat-chat-preview-header|nubo-frame|search-result-row|right-panel-tab-app:|chat-window-layout-lock/;
 
-// Traditional forms whose Simplified form differs (a sample of the interface's common words).
+
+// Traditional forms whose Simplified form differs, and the reverse (a sample of the interface's common words).
+const SIMPLIFIED_ONLY = '发们这说时对设图开关页项钮户务会个为与来员态载网络录码请输选择删确认机号线账专业话讯视频显应级续统计过还进间问题无实现点击条标签长数据库单备错误败转让编辑传语订购买费价钱动启队报处览结东门见观听声书广离难样节产历归当从头种类权体导总闭亲画绑积额细档连邮达触营销场组领区筛预试测验证简读写复乐帮纪扫团执优质';
 const TRADITIONAL_ONLY = '發們這說時對設圖開關頁項鈕戶務會個為與來員態載網絡錄碼請輸選擇刪確認機號線帳專業話訊視頻顯應級續統計過還進間問題無實現點擊條標簽長數據庫單備錯誤敗轉讓編輯傳語訂購買費價錢動啟隊報處覽結東門見觀聽聲書廣離難樣節產歷歸當從頭種類權體導總閉親畫綁積額細檔連郵達觸營銷場組領區篩預試測驗證簡讀寫複樂幫紀掃團執優質';
 
 // Visible texts, tooltips, accessible names and placeholders in the wrong language, each with the test
 // id of the element that holds it.
 const WRONG_LANGUAGE = `
   const english = args[0] === 'en';
-  const traditional = new Set(args[1]);
-  const wrong = (text) => english ? /[\\u3000-\\u303f\\u3400-\\u9fff\\uff00-\\uffef]/.test(text) : [...text].some((ch) => traditional.has(ch));
+  const otherScript = new Set(args[1]);
+  // In English also a plural after the number one ("1 months").
+  const wrong = (text) => english ? /[\\u3000-\\u303f\\u3400-\\u9fff\\uff00-\\uffef]/.test(text) || /(^|[^\\d.,])1 [a-z]+s\\b/.test(text) : [...text].some((ch) => otherScript.has(ch));
   const people = new RegExp(args[2]);
   const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden' && !el.closest('[aria-hidden="true"]');
   const owner = (el) => el.closest('[data-testid]')?.dataset.testid ?? el.tagName;
@@ -29,7 +38,7 @@ const WRONG_LANGUAGE = `
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const el = node.parentElement;
     const text = node.textContent.trim();
-    if (el && text && shown(el) && wrong(text) && !written(el)) found.add(owner(el) + ': ' + text);
+    if (el && el.tagName !== 'TEXTAREA' && text && shown(el) && wrong(text) && !written(el)) found.add(owner(el) + ': ' + text);
   }
   for (const el of document.querySelectorAll('[title], [aria-label], [placeholder]')) {
     if (!shown(el) || written(el)) continue;
@@ -40,34 +49,92 @@ const WRONG_LANGUAGE = `
   }
   return [...found];`;
 
-describe('the interface language on the main screens', () => {
-  for (const language of ['en', 'zh-CN']) {
-    it(`${language}: messages, a customer's window and profile, tasks, customers, memos and the team home`, async () => {
-      const chat = await startChatShell({ language, keyring: true });
+// The team administration's tab labels in each language, to find a tab the strip put in its overflow menu.
+const adminTabs = (language) => JSON.parse(readFileSync(new URL(`../../web/i18n/locales/${language}/tenant.json`, import.meta.url), 'utf8')).tenantManagement.tabs;
+
+describe('the interface language on the workspace\'s screens', () => {
+  for (const language of ['en', 'zh-CN', 'zh-TW']) {
+    it(`${language}: messages, a customer's window, tasks, customers, memos, the team's administration, the mini-app view and search`, async () => {
+      const chat = await startChatShell({ language: language === 'zh-TW' ? undefined : language, keyring: true });
+      const otherScript = language === 'zh-CN' ? TRADITIONAL_ONLY : language === 'zh-TW' ? SIMPLIFIED_ONLY : '';
       const seen = {};
       const look = async (screen) => {
-        const wrong = await chat.page(WRONG_LANGUAGE, [language, TRADITIONAL_ONLY, PEOPLES_WORDS.source]);
+        const wrong = await chat.page(WRONG_LANGUAGE, [language, otherScript, PEOPLES_WORDS.source]);
         if (wrong.length) seen[screen] = wrong;
       };
       const go = async (path, ready) => {
         await chat.page('location.hash = args[0]; return true;', [path]);
         await waitFor(() => chat.has(ready), `the ${path} page`);
       };
+      const click = (selector) => clickWhenUncovered(chat.shell, selector);
+      const adminTab = async (id, ready) => {
+        await openAdminTab(chat.shell, id, adminTabs(language)[id]);
+        await waitFor(() => chat.has(ready), `the ${id} tab`);
+      };
       try {
         await look('messages');
         await chat.openWindow('room-svc-1');
-        await clickWhenUncovered(chat.shell, `${chat.windowOf('room-svc-1')} [data-testid="chat-window-panel-toggle"]`);
+        await click(`${chat.windowOf('room-svc-1')} [data-testid="chat-window-panel-toggle"]`);
         await waitFor(() => chat.has('[data-testid="right-panel"]'), 'the customer profile');
         await look('customer window');
+        await click(`${chat.windowOf('room-svc-1')} [data-testid="chat-window-mini-app"]`);
+        await waitFor(() => chat.has('[data-testid^="right-panel-tab-app:"]'), 'a mini-app tab');
+        await look('mini-app tab');
+
         await go('#/tasks', '[data-testid="task-card"]');
         await look('tasks');
+        // The card's labels stay whole beside the names, whichever language is longer.
+        const labels = await chat.page(`return [...document.querySelectorAll('[data-testid="task-card-customer-label"], [data-testid="task-card-owner-label"]')].map((el) => {
+          const r = el.getBoundingClientRect(); const card = el.closest('[data-testid="task-card"]').getBoundingClientRect();
+          return { text: el.textContent, whole: el.scrollWidth <= el.clientWidth && r.right <= card.right }; });`);
+        assert.equal(labels.length, 2, 'the customer and owner labels of the task card');
+        assert.deepEqual(labels.filter((l) => !l.whole), [], 'labels cut off');
         await go('#/customers', '[data-testid^="client-dashboard-item"]');
         await look('customers');
         await go('#/todos', '[data-testid="memo-card-content"]');
         await look('memos');
+
         await go('#/messages', '[data-testid="messages-view"]');
         await openTeamHome(chat.shell);
         await look('team home');
+        await adminTab('robot', '[data-testid="robot-choose"]');
+        await look('robot settings');
+        await click('[data-testid="robot-choose"]');
+        await waitFor(() => chat.has('[data-testid="robot-card"]'), 'the team\'s robots');
+        await look('robots');
+        await click('[data-testid="robot-buy"]');
+        await waitFor(() => chat.has('[data-testid="robot-package"]'), 'the robot packages');
+        await look('robot purchase');
+        await adminTab('broadcast', '[data-testid="broadcast-create"]');
+        await look('broadcasts');
+        await click('[data-testid="broadcast-create"]');
+        await waitFor(() => chat.has('[data-testid="broadcast-match-or"]'), 'the broadcast form');
+        await look('new broadcast');
+        await adminTab('webchat', '[data-testid="tenant-webchat-panel-feature"]');
+        await look('WebChat features');
+        // Each panel tab's name stays on one line (a Chinese name would otherwise break between any two characters).
+        const broken = await chat.page(`return [...document.querySelectorAll('[data-testid^="tenant-webchat-panel-"]')].filter((el) => {
+          const range = document.createRange(); range.selectNodeContents(el);
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1; }).map((el) => el.textContent);`);
+        assert.deepEqual(broken, [], 'WebChat panel tabs broken over lines');
+        for (const panel of ['floating', 'theme', 'rules']) {
+          await click(`[data-testid="tenant-webchat-panel-${panel}"]`);
+          await look(`WebChat ${panel}`);
+        }
+
+        await go('#/messages', '[data-testid="messages-view"]');
+        await click('[data-testid="sidebar-mini-app"]');
+        await waitFor(() => chat.has('[data-testid="nubo-frame"]'), 'the mini-app view');
+        await look('mini-app view');
+
+        await go('#/messages', '[data-testid="messages-view"]');
+        await chat.page('document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "k", ctrlKey: true, bubbles: true })); return true;');
+        await waitFor(() => chat.has('[data-testid="search-input"]'), 'the search panel');
+        await chat.page(`const field = document.querySelector('[data-testid="search-input"]'); field.focus();
+          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, args[0]);
+          field.dispatchEvent(new Event('input', { bubbles: true })); return true;`, ['A1024']);
+        await waitFor(() => chat.has('[data-testid^="search-result-row"]'), 'the search results');
+        await look('search');
         assert.deepEqual(seen, {});
       } finally {
         await chat.stop();

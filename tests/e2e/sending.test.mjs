@@ -4,11 +4,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDevBackend } from './lib/dev_backend.mjs';
-import { chooseInFileDialog } from './lib/file_dialog.mjs';
-import { pageCall } from './lib/signed_in.mjs';
+import { chooseInFileDialog, withoutRecentFiles } from './lib/file_dialog.mjs';
+import { pageCall, signInByPhone } from './lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from './lib/shell.mjs';
 
 const PNG_1X1 = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
@@ -23,8 +23,8 @@ describe('sending from the desktop', () => {
   let call;
   before(async () => {
     backend = await startDevBackend();
-    home = makeHome();
-    shell = await startShell({ home });
+    home = withoutRecentFiles(makeHome());
+    shell = await startShell({ home, keyring: true });
     await shell.useWindow('main');
     call = pageCall(shell);
     await waitFor(async () => (await shell.evaluate('return typeof window.__kovaAutomation?.shareMessage === "function";')).value, 'the desktop hooks');
@@ -42,23 +42,63 @@ describe('sending from the desktop', () => {
     assert.equal(clipboard().toString(), '分享消息\n[位置] 台北市信義路五段7號');
   });
 
-  it('a file picked in the desktop dialog comes back with its bytes', async () => {
+  const pickInDialog = (path, start) => chooseInFileDialog(
+    shell.pid,
+    () => call(`window.__picked = 'pending'; ${start}.then((v) => (window.__picked = v), (e) => (window.__picked = 'rejected: ' + e));`),
+    path,
+    async () => (await shell.evaluate('return window.__picked;')).value !== 'pending',
+  ).then(async () => (await shell.evaluate('return window.__picked;')).value);
+  /** What the page of the current window gets for `url`: status and text, or the failure of the fetch. */
+  const fetchInPage = (url) => call('try { const r = await fetch(args[0]); return { status: r.status, text: r.status === 200 ? null : await r.text() }; } catch (e) { return { failed: String(e) }; }', [url]);
+
+  it('a file picked in the desktop dialog comes back with its bytes, once, to the page that picked it', async () => {
     const picture = join(home.root, 'pick', 'Shop Photo.png');
     mkdirSync(join(home.root, 'pick'), { recursive: true });
     writeFileSync(picture, PNG_1X1);
-    await chooseInFileDialog(
-      shell.pid,
-      () => call(`window.__picked = 'pending';
-        window.__kovaAutomation.pickMedia().then((v) => (window.__picked = v), (e) => (window.__picked = 'rejected: ' + e));`),
-      picture,
-      async () => (await shell.evaluate('return window.__picked;')).value !== 'pending',
-    );
-    const picked = (await shell.evaluate('return window.__picked;')).value;
+    const picked = await pickInDialog(picture, 'window.__kovaAutomation.pickMedia()');
     assert.deepEqual(
       { status: picked.status, name: picked.name, type: picked.type, meta: picked.meta },
       { status: 'selected', name: 'Shop Photo.png', type: 'image/png', meta: { name: 'Shop Photo.png', mimeType: 'image/png', size: PNG_1X1.length, extension: 'png' } },
     );
     assert.deepEqual(Buffer.from(picked.bytes), PNG_1X1);
+    // The address names no file: read once, it answers no more; a guessed or altered one never did.
+    assert.match(picked.url, /^kova:\/\/localhost\/__kova_file\/[0-9a-f]{32}$/);
+    assert.deepEqual(await fetchInPage(picked.url), { status: 404, text: 'this file was not picked here, or was read already: pick it again' });
+    for (const url of [`kova://localhost/__kova_file/${'0'.repeat(32)}`, 'kova://localhost/__kova_file/..%2F..%2Fetc%2Fhostname', `kova://localhost/__kova_file/${picture}`]) {
+      assert.equal((await fetchInPage(url)).status, 404, url);
+    }
+
+    // A pick the page has not read yet: no other window's page gets it, and it ends when the session does.
+    const lend = `window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: { grant: true, filters: [{ name: 'Images', extensions: ['png'] }] } })`;
+    const unread = await pickInDialog(picture, lend);
+    assert.equal(unread.name, 'Shop Photo.png');
+    await shell.useWindow('widget');
+    assert.deepEqual(await fetchInPage(unread.url), { status: 404, text: 'this file was picked in another window' });
+    await shell.useWindow('main');
+  });
+
+  it('a pick the page has not read ends when the user signs out', async () => {
+    const picture = join(home.root, 'pick', 'Shop Photo.png');
+    await signInByPhone(shell);
+    const unread = await pickInDialog(picture, `window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: { grant: true } })`);
+    assert.match(unread.url, /^kova:\/\/localhost\/__kova_file\//);
+    const shows = async (selector) => (await shell.evaluate('return document.querySelector(args[0]) !== null;', [selector])).value;
+    await shell.session.click('[data-testid="sidebar-team"]');
+    await waitFor(() => shows('[data-testid="drawer-logout"]'), 'the team panel');
+    await shell.session.click('[data-testid="drawer-logout"]');
+    await waitFor(() => shows('[data-testid="drawer-logout-confirm"]'), 'the confirmation');
+    await shell.session.click('[data-testid="drawer-logout-confirm"]');
+    await waitFor(() => shows('[data-testid="login-page"]'), 'the login page');
+    const log = join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'app.log');
+    await waitFor(() => readFileSync(log, 'utf8').includes('[file-grants] phase=revoked unread=1'), 'the unread pick revoked');
+    assert.deepEqual(await fetchInPage(unread.url), { status: 404, text: 'this file was not picked here, or was read already: pick it again' });
+  });
+
+  it('a chosen file that is no picture or video is refused as an upload is, and nothing is lent', async () => {
+    const notes = join(home.root, 'pick', 'notes.txt');
+    writeFileSync(notes, 'not a picture');
+    const lend = `window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: { grant: true } })`;
+    assert.equal(await pickInDialog(notes, lend), 'rejected: 不支持的媒體文件：只允許圖片或影片');
   });
 
   it('a screenshot from the tool lands on the clipboard and among the attachments to send', async () => {

@@ -2,7 +2,7 @@
 // file with the desktop dialog, take a screenshot, and time a picked picture's way to the backend.
 import { registerAutomationHooks } from '@/shell/automation-hooks';
 import { prepareImageForUpload, uploadMessageAttachment } from '@/data/upload';
-import { pickMediaFiles, readMediaFileForUpload } from './media-picker';
+import { chooseMediaFile, MEDIA_FILTERS, readLentFile } from './media-picker';
 import { createScreenshotService } from './screenshot/screenshot-service';
 import type { PendingScreenshot } from './screenshot/screenshot-rules';
 import { shareChatMessage, type ShareableMessage } from './share';
@@ -18,10 +18,13 @@ async function shareMessage(message: ShareableMessage): Promise<string[]> {
   return notes;
 }
 
+/** A pick in the desktop dialog, read as the picker reads it; the address it was read from comes back too. */
 async function pickMedia(): Promise<unknown> {
-  const result = await pickMediaFiles();
-  if (result.status !== 'selected') return result;
-  return { status: result.status, meta: result.meta, name: result.file.name, type: result.file.type, bytes: Array.from(new Uint8Array(await result.file.arrayBuffer())) };
+  const lent = await chooseMediaFile(MEDIA_FILTERS);
+  if (!lent) return { status: 'cancelled' };
+  const { url, ...meta } = lent;
+  const file = await readLentFile(lent);
+  return { status: 'selected', meta, url, name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) };
 }
 
 async function captureScreenshot(settings: { flameshotPath: string; flameshotConsent: boolean }): Promise<unknown> {
@@ -39,12 +42,14 @@ async function captureScreenshot(settings: { flameshotPath: string; flameshotCon
   };
 }
 
-/** A picture of the disk read, prepared and uploaded, with the time of each step and the page's heap. */
-async function uploadPictureFromDisk(path: string): Promise<unknown> {
+/** A picture picked in the desktop dialog, then read, prepared and uploaded, with the time of each step after the pick and the page's heap. */
+async function uploadPickedPicture(): Promise<unknown> {
   const heap = () => (performance as Performance & { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? null;
   const heapBefore = heap();
+  const lent = await chooseMediaFile(MEDIA_FILTERS);
+  if (!lent) return { status: 'cancelled' };
   const start = performance.now();
-  const { file } = await readMediaFileForUpload(path);
+  const file = await readLentFile(lent);
   const read = performance.now();
   const prepared = await prepareImageForUpload(file);
   const ready = performance.now();
@@ -62,6 +67,6 @@ export function installDesktopAutomationHooks(): void {
     shareMessage: shareMessage as Hook,
     pickMedia,
     captureScreenshot: captureScreenshot as Hook,
-    uploadPictureFromDisk: uploadPictureFromDisk as Hook,
+    uploadPickedPicture,
   });
 }

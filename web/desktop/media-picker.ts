@@ -1,8 +1,9 @@
-// Picking a picture or video with the desktop's own file dialog; the file's bytes come back through the
-// shell's reader (which checks the file) as a page File. Outside the shell the caller falls back to the
-// page's file input.
+// Picking a picture or video with the desktop's own file dialog. The shell checks the chosen file (as it
+// checks an upload) and lends it to this page alone, once: the page reads its bytes as a stream from the
+// one-time address it is given. Outside the shell the caller falls back to the page's file input.
 import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
+import { onSessionReset } from '@/auth/session-reset';
 
 export const IMAGE_EXTENSIONS = ['avif', 'bmp', 'gif', 'heic', 'heif', 'jpeg', 'jpg', 'png', 'svg', 'webp'];
 export const VIDEO_EXTENSIONS = ['3g2', '3gp', 'avi', 'm4v', 'mkv', 'mov', 'mp4', 'mpeg', 'mpg', 'ogv', 'webm'];
@@ -31,8 +32,9 @@ export interface PickedMediaMeta {
 
 export type PickResult = { status: 'unsupported' } | { status: 'cancelled' } | { status: 'selected'; file: File; meta: PickedMediaMeta };
 
-interface MediaFileAnswer extends PickedMediaMeta {
-  base64: string;
+/** A chosen file as the shell lends it: what it is, and the one-time address of its bytes. */
+export interface LentMediaFile extends PickedMediaMeta {
+  url: string;
 }
 
 /** The bytes of base64 text, or of a base64 data URL (whose type is then the content's type). */
@@ -44,22 +46,32 @@ export function decodeBase64Content(content: string): { bytes: Uint8Array<ArrayB
   return { bytes, type: dataUrl?.[1] || undefined };
 }
 
+/** The desktop dialog; the chosen file lent to the page, or null when the user cancelled. */
+export function chooseMediaFile(filters: DialogFilter[], title?: string): Promise<LentMediaFile | null> {
+  return invoke<LentMediaFile | null>('plugin:dialog|open', { options: { multiple: false, directory: false, grant: true, filters, ...(title ? { title } : {}) } });
+}
+
+/** A lent file's bytes as a page File; the shell's refusal (already read, expired, changed) as the error. */
+export async function readLentFile(lent: LentMediaFile): Promise<File> {
+  const response = await fetch(lent.url);
+  if (!response.ok) throw new Error(await response.text());
+  const blob = await response.blob();
+  return new File([blob], lent.name, { type: lent.mimeType || blob.type || 'application/octet-stream' });
+}
+
 /** `title` names the dialog after what the user asked for (the window manager shows it). */
 export async function pickMediaFile(filters: DialogFilter[], title?: string): Promise<PickResult> {
   if (!isDesktopShell()) return { status: 'unsupported' };
-  const picked = await invoke<string | string[] | null>('plugin:dialog|open', { options: { multiple: false, directory: false, filters, ...(title ? { title } : {}) } });
-  const path = Array.isArray(picked) ? picked[0] : picked;
-  if (!path) return { status: 'cancelled' };
-  return { status: 'selected', ...(await readMediaFileForUpload(path)) };
+  const lent = await chooseMediaFile(filters, title);
+  if (!lent) return { status: 'cancelled' };
+  const { name, mimeType, size, extension } = lent;
+  return { status: 'selected', file: await readLentFile(lent), meta: { name, mimeType, size, extension } };
 }
 
-/** A media file of the disk as a page File, read (and checked) by the shell. */
-export async function readMediaFileForUpload(path: string): Promise<{ file: File; meta: PickedMediaMeta }> {
-  const answer = await invoke<MediaFileAnswer>('read_media_file_for_upload', { path });
-  const { bytes, type } = decodeBase64Content(answer.base64);
-  const file = new File([bytes], answer.name, { type: answer.mimeType || type || 'application/octet-stream' });
-  return { file, meta: { name: answer.name, mimeType: answer.mimeType, size: answer.size, extension: answer.extension } };
-}
+// A pick the page never read is not left for whoever signs in next.
+onSessionReset(() => {
+  if (isDesktopShell()) invoke('plugin:dialog|revoke_grants').catch((error: unknown) => console.warn('[MediaFilePicker] revoke picks failed', error));
+});
 
 export const pickMediaFiles = (title?: string): Promise<PickResult> => pickMediaFile(MEDIA_FILTERS, title);
 export const pickImageFile = (title?: string): Promise<PickResult> => pickMediaFile(IMAGE_FILTERS, title);

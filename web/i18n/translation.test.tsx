@@ -26,6 +26,16 @@ describe('translation instance', () => {
     expect(i18n.t('nubo:host.loading')).toBe('加载 Nubo 应用...');
   });
 
+  it.each([
+    ['en', 1, '1 month'],
+    ['en', 12, '12 months'],
+    ['en', 0, '0 months'],
+    ['zh-TW', 1, '1個月'],
+    ['zh-CN', 1, '1个月'],
+  ] as const)('writes a count of one in the singular only in English (%s, %i)', (lng, count, text) => {
+    expect(createTranslationInstance(lng).t('tenant:robotSettingsPanel.purchase.durationMonths', { count })).toBe(text);
+  });
+
   it('interpolates without escaping', () => {
     const i18n = createTranslationInstance('zh-TW');
     expect(i18n.t('common:desktopUpdate.currentVersion', { version: '1.0.4 <b>' })).toBe('目前版本 Ver 1.0.4 <b>');

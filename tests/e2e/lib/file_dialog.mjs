@@ -1,9 +1,22 @@
 // The desktop's own file dialog, driven the way a user would: the program's new window found with
 // xdotool, its location entry opened with Ctrl+L and the path typed into it.
 import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { waitFor } from './shell.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+
+/**
+ * A desktop without a list of recent files for `home`: once a file was picked, the dialog would open on
+ * that list, where a typed path is not taken. Tests that pick more than once start the program on it.
+ */
+export function withoutRecentFiles(home) {
+  const gtk = join(home.env.XDG_CONFIG_HOME, 'gtk-3.0');
+  mkdirSync(gtk, { recursive: true });
+  writeFileSync(join(gtk, 'settings.ini'), '[Settings]\ngtk-recent-files-enabled=false\n');
+  return home;
+}
 
 /** The program's visible windows (X ids). */
 export function windowsOf(pid) {

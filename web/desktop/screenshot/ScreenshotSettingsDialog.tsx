@@ -3,6 +3,7 @@
 // screenshot service says so.
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { platformOf } from './screenshot-rules';
 import type { ScreenshotService } from './screenshot-service';
@@ -14,7 +15,8 @@ import { cn } from '@/ui/cn';
 const MAX_CANDIDATES = 4;
 const PATH_EXAMPLES = { macos: '/Applications/flameshot.app/Contents/MacOS/flameshot', windows: 'C:\\Program Files\\Flameshot\\bin\\flameshot.exe', other: '/usr/bin/flameshot' };
 
-export function ScreenshotSettingsDialog({ service }: { service: ScreenshotService }) {
+// Drawn inside the composer, which draws again on every keystroke: the dialog follows only its own state.
+export const ScreenshotSettingsDialog = memo(function ScreenshotSettingsDialog({ service }: { service: ScreenshotService }) {
   const { t } = useTranslation('chat');
   const state = useScreenshotState(service, (s) => s);
   const { settings, detection } = state;
@@ -99,4 +101,4 @@ export function ScreenshotSettingsDialog({ service }: { service: ScreenshotServi
       </Dialog.Portal>
     </Dialog.Root>
   );
-}
+});

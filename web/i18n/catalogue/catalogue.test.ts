@@ -9,9 +9,17 @@ const catalogue = parseCatalogue(catalogueText);
 // Simplified Chinese has no texts of its own for these; they are shown in Traditional Chinese.
 const ABSENT_IN_ZH_CN = new Set(['nubo:host.childWebviewLoading', 'nubo:host.childWebviewError']);
 
-function presentKeys(language: string): Set<string> {
+// English writes a count of one in the singular: i18next reads `key_one` for a count of 1 and the
+// catalogue key itself for any other count. These forms are English only and stand beside their key.
+const SINGULAR = /_one$/;
+
+function everyKey(language: string): string[] {
   const perNamespace = resources[language] ?? {};
-  return new Set(NAMESPACES.flatMap((ns) => flattenKeys(perNamespace[ns]).filter(Boolean).map((k) => `${ns}:${k}`)));
+  return NAMESPACES.flatMap((ns) => flattenKeys(perNamespace[ns]).filter(Boolean).map((k) => `${ns}:${k}`));
+}
+
+function presentKeys(language: string): Set<string> {
+  return new Set(everyKey(language).filter((key) => !SINGULAR.test(key)));
 }
 
 describe('catalogue notation', () => {
@@ -33,8 +41,8 @@ describe('key catalogue', () => {
   it('lists the twelve namespaces with their key counts', () => {
     const counts = Object.fromEntries([...catalogue].map(([ns, keys]) => [ns, keys.length]));
     expect(counts).toEqual({
-      common: 15, layout: 111, auth: 87, chat: 586, widget: 1, tasks: 137,
-      search: 72, todos: 46, nubo: 11, crm: 169, tenant: 1246, devtools: 46,
+      common: 15, layout: 109, auth: 87, chat: 584, widget: 1, tasks: 137,
+      search: 72, todos: 46, nubo: 10, crm: 169, tenant: 1246, devtools: 46,
     });
     expect([...catalogue.keys()]).toEqual([...NAMESPACES]);
   });
@@ -58,6 +66,23 @@ describe('key catalogue', () => {
         const text = path.split('.').reduce<unknown>((node, part) => (node as Record<string, unknown>)[part], resources[language]![ns]);
         expect(typeof text === 'string' && text.length > 0, `${language} ${key}`).toBe(true);
       }
+    }
+  });
+
+  it('has singular forms only in English, each beside its key with the same placeholders', () => {
+    for (const language of ['zh-TW', 'zh-CN']) expect(everyKey(language).filter((key) => SINGULAR.test(key)), language).toEqual([]);
+    const text = (key: string) => {
+      const [ns, path] = key.split(':') as [string, string];
+      return path.split('.').reduce<unknown>((node, part) => (node as Record<string, unknown> | undefined)?.[part], resources.en![ns]);
+    };
+    const placeholders = (value: unknown) => [...String(value).matchAll(/\{\{\s*(\w+)\s*\}\}/g)].map((m) => m[1]).sort();
+    const singulars = everyKey('en').filter((key) => SINGULAR.test(key));
+    expect(singulars.length).toBeGreaterThan(0);
+    for (const key of singulars) {
+      const base = key.replace(SINGULAR, '');
+      expect(presentKeys('en').has(base), `${key} stands beside ${base}`).toBe(true);
+      expect(placeholders(text(key)), key).toEqual(placeholders(text(base)));
+      expect(placeholders(text(key)), key).toContain('count');
     }
   });
 

@@ -79,16 +79,22 @@ export const TaskCard = memo(function TaskCard({ task, onClick, onTogglePin, onT
       <CardAvatar source={task.customerAvatar} name={customerName} color={customerAvatarColor(task)} testId="task-card-customer-avatar" />
       <div className="min-w-0 flex-1 space-y-1">
         <div className="flex items-center gap-2">
-          <span className="truncate text-sm font-medium">{task.taskName}</span>
+          <span className="truncate text-sm font-medium" data-testid="task-card-title">{task.taskName}</span>
           {showPinIcon && task.isPinned && <Pin className="size-3.5 shrink-0 text-indigo-500" data-testid="task-card-pin" />}
           {badge && <span className="ml-auto rounded-full bg-red-500 px-1.5 text-xs text-white" data-testid="task-card-unread">{badge}</span>}
         </div>
         <p className="truncate text-xs text-slate-500" data-testid="task-card-last-message">{lastLine ?? t('card.emptyMessage')}</p>
         <div className="flex items-center gap-3 text-xs text-slate-500">
-          <span className="truncate">{`${t('card.customerLabel')} ${customerName}`}</span>
+          {/* The labels keep their width and only the names give way: a longer label (English) never hides
+              both names behind an ellipsis. */}
+          <span className="flex min-w-0 items-center gap-1">
+            <span className="shrink-0" data-testid="task-card-customer-label">{t('card.customerLabel')}</span>{' '}
+            <span className="truncate" data-testid="task-card-customer-name">{customerName}</span>
+          </span>
           <span className="flex min-w-0 items-center gap-1">
             <CardAvatar source={task.ownerAvatar} name={ownerName === '-' ? '' : ownerName} color={OWNER_FALLBACK_COLOR} testId="task-card-owner-avatar" />
-            <span className="truncate">{`${t('card.ownerLabel')} ${ownerName}`}</span>
+            <span className="shrink-0" data-testid="task-card-owner-label">{t('card.ownerLabel')}</span>{' '}
+            <span className="truncate" data-testid="task-card-owner-name">{ownerName}</span>
           </span>
           <span className={cn('ml-auto shrink-0', isTaskOverdue(task, now) && 'font-medium text-red-500')} data-testid="task-card-due">{dueDateText(task.dueDate)}</span>
         </div>

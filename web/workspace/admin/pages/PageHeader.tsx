@@ -2,7 +2,7 @@
 // beside them on the right (the page's main button or a badge).
 import type { ReactNode } from 'react';
 
-export function PageHeader({ eyebrow, title, description, children }: { eyebrow?: string; title: string; description: string; children?: ReactNode }) {
+export function PageHeader({ eyebrow, title, description, children }: { eyebrow?: string; title: string; description: ReactNode; children?: ReactNode }) {
   return (
     <header className="flex items-start justify-between gap-2">
       <div>

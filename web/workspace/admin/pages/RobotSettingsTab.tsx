@@ -169,7 +169,7 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
   const listed = robots?.find((r) => r.robotId && r.robotId === settings.robotId);
   return (
     <div className="robot-settings-panel space-y-4 p-4" data-testid="robot-settings-tab">
-      <PageHeader title={p('hero.title')} description={`${team.serviceNumberName || p('hero.serviceNumberFallback')} ${p('hero.description')}`}>
+      <PageHeader title={p('hero.title')} description={<><span data-testid="robot-settings-service-number">{team.serviceNumberName || p('hero.serviceNumberFallback')}</span> {p('hero.description')}</>}>
         {view === 'settings' ? (
           <button type="button" className={buttonVariants({ size: 'sm' })} disabled={loading || saving} onClick={() => void save()} data-testid="robot-save">
             {saving ? p('actions.saving') : p('actions.save')}

@@ -28,6 +28,8 @@ export interface ForwardDialogProps {
   forward: ForwardOne;
   /** Every target worked; the dialog has closed. */
   onForwarded(targets: ForwardTarget[]): void;
+  /** What is being forwarded, shown above the targets (several attachments chosen in the filter panel). */
+  preview?: string;
 }
 
 const keyOf = (t: Pick<ForwardTarget, 'type' | 'id'>) => `${t.type}:${t.id}`;
@@ -82,7 +84,7 @@ function TargetList({ targets, picked, onToggle }: { targets: ForwardTarget[]; p
   );
 }
 
-export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, loadSources, forward, onForwarded }: ForwardDialogProps) {
+export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, loadSources, forward, onForwarded, preview }: ForwardDialogProps) {
   const { t } = useTranslation('chat');
   const [sources, setSources] = useState<ForwardSources | null>(null);
   const [tab, setTab] = useState<ForwardTab>('chatrooms');
@@ -172,6 +174,7 @@ export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, load
         </>
       }
     >
+      {preview ? <p className="rounded-md bg-slate-50 px-3 py-2 text-sm text-slate-600" data-testid="forward-dialog-preview">{preview}</p> : null}
       <input
         className="h-9 rounded-md border border-slate-200 px-3 text-sm outline-none focus:border-indigo-400"
         placeholder={t('forwardDialog.searchPlaceholder')}

@@ -12,7 +12,7 @@ import { ReadDots, useReadStateTexts } from './bubbles/ReadDots';
 import { ReplyQuote } from './bubbles/ReplyQuote';
 import { SenderAvatar } from './bubbles/SenderAvatar';
 import { clockText } from './file-card';
-import { isPill, type ListRow } from './list-items';
+import { isPill, sameRow, type ListRow } from './list-items';
 import { readStateOf, showsReadState, type ReadCounts } from './read-state';
 import { cn } from '@/ui/cn';
 
@@ -171,4 +171,4 @@ export const MessageRow = memo(function MessageRow({ row, ctx, highlighted }: { 
     case 'bubble':
       return <BubbleRow row={row} ctx={ctx} highlighted={highlighted} />;
   }
-});
+}, (before, after) => before.ctx === after.ctx && before.highlighted === after.highlighted && sameRow(before.row, after.row));

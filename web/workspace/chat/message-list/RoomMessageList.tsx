@@ -3,6 +3,7 @@
 // unread divider and the tip that leads back to new messages.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useShallow } from 'zustand/react/shallow';
 import type { ChatMessage, ChatRoom } from '@/data/records';
 import { getCurrentActor, getCurrentServiceNumberId, getOwnIds } from '@/data/records/currentContext';
 import { useChatStore } from '../chat-store';
@@ -11,7 +12,7 @@ import type { MessageBubble } from '../previews/message-bubble';
 import { resendFailedMessage } from '../resend';
 import { canonicalRoomType } from '@/data/records/room-model';
 import type { BubbleActions } from './bubble-actions';
-import { bubbleContextOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
+import { bubbleContextOf, bubbleRoomOf, buildListItems, createBubbleCache, buildRows, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { NewMessageTip, newSinceLeaving } from './NewMessageTip';
 import { listPlaceholderOf, type ListPlaceholder } from './load-state';
@@ -72,9 +73,11 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
   const list = useRef<MessageListHandle>(null);
 
   const identity = useMemo<Identity>(() => ({ ids: getOwnIds(), name: getCurrentActor().name }), []);
+  // Sending or reading changes the room's preview and counts, not its bubbles: those are kept.
+  const bubbleRoom = useChatStore(useShallow((s) => bubbleRoomOf(findRoom(s, roomId))));
   const context = useMemo(
-    () => bubbleContextOf(room, { id: getCurrentActor().id || undefined, name: identity.name, identity, bossServiceNumberId: getCurrentServiceNumberId() || undefined }),
-    [room, identity],
+    () => bubbleContextOf(bubbleRoom, { id: getCurrentActor().id || undefined, name: identity.name, identity, bossServiceNumberId: getCurrentServiceNumberId() || undefined }),
+    [bubbleRoom, identity],
   );
   const bubbleOf = useMemo(() => createBubbleCache(), []);
   const items = useMemo(() => buildListItems(messages, context, identity, uploads, texts, bubbleOf), [messages, context, identity, uploads, texts, bubbleOf]);

@@ -52,8 +52,17 @@ const PILL_TYPES = new Set(['system', 'event', 'recall']);
 
 export const isPill = (bubble: MessageBubble) => PILL_TYPES.has(bubble.type);
 
+/** What of a room its bubbles show: a room changing only its preview or unread count keeps its bubbles. */
+export type BubbleRoom = Pick<ChatRoom, 'roomType' | 'name' | 'avatar' | 'avatarBg' | 'avatarText' | 'ownerId' | 'members'>;
+
+export function bubbleRoomOf(room: ChatRoom | undefined): Partial<BubbleRoom> {
+  if (!room) return {};
+  const { roomType, name, avatar, avatarBg, avatarText, ownerId, members } = room;
+  return { roomType, name, avatar, avatarBg, avatarText, ownerId, members };
+}
+
 /** The context `toMessageBubble` needs, from the room and the signed-in user. */
-export function bubbleContextOf(room: ChatRoom | undefined, user: { id?: string; name?: string; identity: Identity; bossServiceNumberId?: string }): BubbleContext {
+export function bubbleContextOf(room: Partial<BubbleRoom> | undefined, user: { id?: string; name?: string; identity: Identity; bossServiceNumberId?: string }): BubbleContext {
   const memberInfoMap: NonNullable<BubbleContext['memberInfoMap']> = {};
   for (const m of room?.members ?? []) {
     if (!m.memberId) continue;
@@ -252,6 +261,29 @@ export function buildRows(items: readonly ListItem[], firstUnreadId: string | nu
     });
   });
   return rows;
+}
+
+const sameReply = (a: ReplyPreview | undefined, b: ReplyPreview | undefined) =>
+  a === b || (!!a && !!b && (Object.keys(a) as (keyof ReplyPreview)[]).every((k) => a[k] === b[k]) && Object.keys(a).length === Object.keys(b).length);
+
+/**
+ * Whether a row draws the same as before: the rows are built anew whenever the room's messages
+ * change, and only a row whose content changed needs drawing again.
+ */
+export function sameRow(a: ListRow, b: ListRow): boolean {
+  if (a === b) return true;
+  if (a.key !== b.key) return false;
+  switch (a.type) {
+    case 'date':
+      return b.type === 'date' && a.label === b.label;
+    case 'divider':
+      return b.type === 'divider';
+    case 'upload':
+      return b.type === 'upload' && a.item.upload === b.item.upload;
+    case 'bubble':
+      return b.type === 'bubble' && a.item.bubble === b.item.bubble && a.showAvatar === b.showAvatar && a.tight === b.tight && a.spaced === b.spaced &&
+        sameReply(a.item.reply, b.item.reply);
+  }
 }
 
 /** Row heights to start from until a row is measured. */

@@ -2,7 +2,9 @@ import { describe, expect, it } from 'vitest';
 import type { ChatMessage, RoomMember } from '@/data/records';
 import { imageBubbleSize, voiceBubbleWidth, voiceSecondsText } from './bubble-sizes';
 import { durationText, fileSizeText, fileTypeLabel, shortFileName } from './file-card';
-import { buildListItems, buildRows, dateLabel, firstUnreadMessageId, type Identity, type ListTexts } from './list-items';
+import { shallow } from 'zustand/shallow';
+import type { ChatRoom } from '@/data/records';
+import { bubbleContextOf, bubbleRoomOf, buildListItems, buildRows, createBubbleCache, dateLabel, firstUnreadMessageId, sameRow, type Identity, type ListRow, type ListTexts } from './list-items';
 import { newSinceLeaving } from './NewMessageTip';
 import { readStateOf, type ReadStateTexts } from './read-state';
 import { cutQuote } from './bubbles/ReplyQuote';
@@ -187,6 +189,37 @@ describe('rows: days, divider and runs of one sender', () => {
   it('a system line breaks the run', () => {
     const rows = buildRows(items([msg({ createdAt: T0 }), msg({ createdAt: T0 + 1, type: 'system', sender: 'system', text: 'x' }), msg({ createdAt: T0 + 2 })]), null, now, TEXTS);
     expect(rows.filter((r) => r.type === 'bubble').map((r) => r.type === 'bubble' && r.showAvatar)).toEqual([true, false, true]);
+  });
+});
+
+describe('rows drawn again when the messages change', () => {
+  const now = new Date(T0 + 3600000);
+  // One window's pipeline: a bubble cache kept across renders and the room's context unchanged.
+  const windowRows = () => {
+    const bubbleOf = createBubbleCache();
+    const context = bubbleContextOf(bubbleRoomOf({ id: 'r1', roomType: 'SERVICES', ownerId: 'c1' } as ChatRoom), { identity: ME, name: ME.name });
+    return (messages: ChatMessage[]) => buildRows(buildListItems(messages, context, ME, [], TEXTS, bubbleOf), null, now, TEXTS);
+  };
+  const redrawn = (before: ListRow[], after: ListRow[]) => after.filter((row) => !before.some((old) => old.key === row.key && sameRow(old, row))).map((row) => row.key);
+
+  it.each([
+    ['an own message sent after an own one: the new row and the one it now continues', (m: ChatMessage[]) => [...m, msg({ id: 'new', senderId: 'me-1', createdAt: T0 + 90000 })], ['message:new', 'message:b']],
+    ['the send answered (a new copy of the message): its row only', (m: ChatMessage[]) => m.map((x) => (x.id === 'b' ? { ...x, status: 'sent' as const } : x)), ['message:b']],
+    ['a reply whose preview is rebuilt the same: nothing', (m: ChatMessage[]) => [...m], []],
+    ['the quoted message edited: the reply row too', (m: ChatMessage[]) => m.map((x) => (x.id === 'a' ? { ...x, text: 'edited' } : x)), ['message:a', 'message:c']],
+  ])('%s', (_name, change, expected) => {
+    const rowsOf = windowRows();
+    const messages = [msg({ id: 'a', createdAt: T0 }), msg({ id: 'b', senderId: 'me-1', createdAt: T0 + 60000, status: 'sending' }), msg({ id: 'c', createdAt: T0 + 1200000, replyToId: 'a' })];
+    expect(redrawn(rowsOf(messages), rowsOf(change(messages))).sort()).toEqual([...expected].sort());
+  });
+
+  it.each([
+    ['its preview, time and unread count', { lastMessage: 'bye', updateTime: '2026-12-16T10:00:00Z', unreadCount: 0, isRead: true }, true],
+    ['its name', { name: 'Bob' }, false],
+    ['its members', { members: [{ memberId: 'x' } as RoomMember] }, false],
+  ])('a room changing %s keeps its bubbles: %s', (_name, patch, kept) => {
+    const room = { id: 'r1', roomType: 'SERVICES', name: 'Amy', members: [], lastMessage: 'hi', unreadCount: 2 } as unknown as ChatRoom;
+    expect(shallow(bubbleRoomOf(room), bubbleRoomOf({ ...room, ...patch }))).toBe(kept);
   });
 });
 

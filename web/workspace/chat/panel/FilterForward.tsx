@@ -54,6 +54,7 @@ export function FilterForward({ items, onDone }: Props) {
       loadSources={loadForwardSources}
       forward={({ roomId }) => Promise.all(items.map((item, i) => forwardAttachment(item, attachmentMessage(item, roomId, addresses[i]!))))}
       onForwarded={onForwarded}
+      preview={items.length > 1 ? t('filter.messages.forwardPreviewSelected', { count: items.length }) : undefined}
     />
   );
 }

@@ -1,6 +1,6 @@
 // One robot of "我的機器人": its badge and primary action, the payment countdown and "立即支付" while one is
 // pending, its order history, renewal, renaming (inline) and deleting (only once its payment window ran out).
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
@@ -43,6 +43,11 @@ export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAtt
   const { t } = useTranslation('tenant');
   const p = (key: string, values?: Record<string, unknown>) => t(`robotSettingsPanel.${key}`, values);
   const [renaming, setRenaming] = useState<string | null>(null);
+  // The delete button says it is deleting while its own request runs; any end of the work clears that.
+  const [deleting, setDeleting] = useState(false);
+  useEffect(() => {
+    if (!busy) setDeleting(false);
+  }, [busy]);
   const card = robotCard(robot, settings, serviceNumberId, now);
   const payment = paymentOf(robot, now);
   const type = robotTypeLabel(robot.type);
@@ -108,8 +113,8 @@ export function MyRobotCard({ robot, settings, serviceNumberId, now, busy, onAtt
         <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy || renaming !== null} onClick={() => setRenaming(robot.name)} data-testid="robot-card-rename">
           {p('robotActions.rename')}
         </button>
-        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy || !deletable} onClick={onDelete} data-testid="robot-card-delete">
-          {p('robotActions.delete')}
+        <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={busy || !deletable} onClick={() => { setDeleting(true); onDelete(); }} data-testid="robot-card-delete">
+          {p(deleting && busy ? 'robotActions.deleteLoading' : 'robotActions.delete')}
         </button>
       </div>
     </li>

@@ -16,8 +16,9 @@ export function RobotPackageCard({ pkg, chosen, onChoose }: { pkg: RobotPackage;
       data-testid="robot-package"
       data-package-id={pkg.id}
     >
-      <span className="flex items-center gap-2 font-semibold text-slate-900">
-        {label(packageLabel(pkg))}
+      {/* The badges wrap below a title that does not leave them room, so the title itself never breaks. */}
+      <span className="flex flex-wrap items-center gap-x-2 gap-y-1 font-semibold text-slate-900">
+        <span className="whitespace-nowrap" data-testid="robot-package-title">{label(packageLabel(pkg))}</span>
         {pkg.trialEnabled ? (
           <>
             <span className="rounded bg-amber-50 px-1.5 text-xs text-amber-700">{t('robotSettingsPanel.purchase.newUserOnly')}</span>
@@ -25,7 +26,7 @@ export function RobotPackageCard({ pkg, chosen, onChoose }: { pkg: RobotPackage;
           </>
         ) : null}
       </span>
-      <span className="text-xs text-slate-500">{label(packageDescription(pkg))}</span>
+      <span className="text-xs text-slate-500" data-testid="robot-package-description">{label(packageDescription(pkg))}</span>
       <span className="text-base font-semibold text-slate-900" data-testid="robot-package-price">
         {yuanText(packagePrice(pkg))}
         {isDiscounted(pkg) ? <s className="ml-1 text-xs font-normal text-slate-400">{yuanText(pkg.priceCny ?? 0)}</s> : null}

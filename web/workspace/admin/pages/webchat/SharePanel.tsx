@@ -60,6 +60,7 @@ export function ShareLink({ link, mode, onMode }: { link: string | null; mode: L
           </button>
         </div>
       </div>
+      {link ? null : <p className="text-xs text-slate-500" data-testid="tenant-webchat-share-empty">{t('webchat.share.emptyUrl')}</p>}
       {open && link ? (
         <div className="grid gap-2">
           <label className="flex items-center gap-2 text-xs text-slate-600">

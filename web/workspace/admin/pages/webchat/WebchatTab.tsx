@@ -147,9 +147,10 @@ export function WebchatTab({ team }: AdminPageProps) {
       {failure ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-webchat-failure">{failure}</p> : null}
       {showEmbed && !changed ? <EmbedCode code={code} /> : null}
       <ShareLink link={link} mode={mode} onMode={setMode} />
-      <div className="flex gap-1 border-b" role="tablist">
+      {/* A tab that does not fit moves to a second row whole; its name never breaks inside (Chinese breaks anywhere). */}
+      <div className="flex flex-wrap gap-1 border-b" role="tablist">
         {PANELS.map((p) => (
-          <button key={p} type="button" role="tab" aria-selected={panel === p} className={cn('px-3 py-1.5 text-sm', panel === p ? 'border-b-2 border-blue-600 font-medium text-blue-700' : 'text-slate-500')} onClick={() => setPanel(p)} data-testid={`tenant-webchat-panel-${p}`}>
+          <button key={p} type="button" role="tab" aria-selected={panel === p} className={cn('whitespace-nowrap px-3 py-1.5 text-sm', panel === p ? 'border-b-2 border-blue-600 font-medium text-blue-700' : 'text-slate-500')} onClick={() => setPanel(p)} data-testid={`tenant-webchat-panel-${p}`}>
             {t(`webchat.tabs.${p}`)}
           </button>
         ))}
