@@ -2,10 +2,11 @@
 // fit (the first tab, the active one, the recently used) with the rest in an overflow menu. Used by panels
 // whose tabs come and go (the customer profile, the administration page).
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
 import { ChevronDown, X } from 'lucide-react';
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
+import { cn } from './cn';
+import { layer } from './layers';
 
 export interface AdaptiveTabStripProps<T extends StripTab> {
   nativeTabs: readonly T[];
@@ -47,7 +48,7 @@ function sameWidths(a: { container: number; overflowButton: number; tabs: Map<st
 }
 
 const defaultTabClass = (_tab: unknown, active: boolean) =>
-  clsx('whitespace-nowrap px-3 py-2 text-sm', active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900');
+  cn('whitespace-nowrap px-3 py-2 text-sm', active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900');
 
 export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProps<T>) {
   const {
@@ -91,7 +92,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
     const active = tab.id === activeTabId;
     const closable = !!onClose && !!canClose?.(tab);
     return (
-      <span key={tab.id} className={clsx('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
+      <span key={tab.id} className={cn('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
         <button
           type="button"
           role={measuring ? undefined : 'tab'}
@@ -111,7 +112,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
             type="button"
             tabIndex={measuring ? -1 : undefined}
             aria-label={closeLabel}
-            className={clsx('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
+            className={cn('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
             onClick={measuring ? undefined : () => onClose?.(tab)}
             data-testid={measuring ? undefined : `${getTestId?.(tab) ?? tab.id}-close`}
           >
@@ -123,24 +124,24 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
   };
 
   return (
-    <div ref={containerRef} className={clsx('relative flex min-w-0 items-center', className)} style={{ gap: gapWidth }} data-testid={stripTestId}>
+    <div ref={containerRef} className={cn('relative flex min-w-0 items-center', className)} style={{ gap: gapWidth }} data-testid={stripTestId}>
       <div role="tablist" className="flex min-w-0 items-center" style={{ gap: gapWidth }}>
         {layout.visible.map((tab) => renderTab(tab, false))}
       </div>
       {layout.overflow.length ? (
         <DropdownMenu.Root>
           <DropdownMenu.Trigger asChild>
-            <button type="button" className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800', overflowButtonClassName)} data-testid={stripTestId ? `${stripTestId}-overflow` : undefined}>
+            <button type="button" className={cn('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800', overflowButtonClassName)} data-testid={stripTestId ? `${stripTestId}-overflow` : undefined}>
               {overflowLabel}
               <ChevronDown className="size-3.5" />
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className={clsx('z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
+            <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
               {layout.overflow.map((tab) => (
                 <DropdownMenu.Item
                   key={tab.id}
-                  className={clsx('cursor-pointer select-none rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
+                  className={cn('cursor-pointer select-none rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
                   onSelect={() => onSelect(tab)}
                 >
                   {getLabel(tab)}
@@ -150,9 +151,9 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
           </DropdownMenu.Portal>
         </DropdownMenu.Root>
       ) : null}
-      <div ref={measureRef} aria-hidden className={clsx('pointer-events-none invisible absolute left-0 top-0 flex h-0 overflow-hidden', measureClassName)} style={{ gap: gapWidth }}>
+      <div ref={measureRef} aria-hidden className={cn('pointer-events-none invisible absolute left-0 top-0 flex h-0 overflow-hidden', measureClassName)} style={{ gap: gapWidth }}>
         {every.map((tab) => renderTab(tab, true))}
-        <span data-measure-overflow className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs', overflowButtonClassName)} data-testid={measureOverflowTestId}>
+        <span data-measure-overflow className={cn('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs', overflowButtonClassName)} data-testid={measureOverflowTestId}>
           {overflowLabel}
           <ChevronDown className="size-3.5" />
         </span>
