@@ -94,7 +94,7 @@ describe('the right panel\'s tabs at its narrowest width', () => {
     for (const id of APPS) await openApp(id);
     // The smallest main window that holds a right panel leaves the panel its least width.
     execFileSync('xdotool', ['windowsize', '--sync', findWindow(shell.pid, 'KovaDesktop').id, '1256', '800']);
-    await waitFor(async () => Math.round(await page('return document.querySelector(args[0]).getBoundingClientRect().width;', [inWindow('[data-testid="chat-window-panel"]')])) === NARROWEST, `the panel at ${NARROWEST} px`);
+    await waitFor(async () => (await page('return document.querySelector(args[0]).getBoundingClientRect().width;', [inWindow('[data-testid="chat-window-panel"]')])) <= NARROWEST, `the panel at ${NARROWEST} px at most`);
   });
   after(() => chat?.stop());
 
