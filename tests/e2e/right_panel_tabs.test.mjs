@@ -35,7 +35,7 @@ describe('the right panel\'s tabs at its narrowest width', () => {
   let page;
   let has;
 
-  const inWindow = (selector) => `${chat.windowOf(ROOM)} ${selector}`;
+  const inWindow = (selector) => `[data-testid="chat-window-${ROOM}"] ${selector}`;
   const strip = inWindow('[data-testid="right-panel-tabs"]');
   const overflowButton = inWindow('[data-testid="right-panel-tabs-overflow"]');
   const overflowItem = (id) => `[data-testid="right-panel-tabs-overflow-item"][data-tab-id="${id}"]`;
@@ -46,7 +46,7 @@ describe('the right panel\'s tabs at its narrowest width', () => {
     await waitFor(menuOpen, 'the "all tabs" menu');
   };
   const closeMenu = async () => {
-    execFileSync('xdotool', ['key', 'Escape']);
+    await shell.session.sendKeys('[data-testid="right-panel-tabs-overflow-item"]', '\uE00C');
     await waitFor(async () => !(await menuOpen()), 'the "all tabs" menu closed');
   };
   /** The tabs shown whole, those shown cut, and those listed in "all tabs". */
@@ -103,11 +103,13 @@ describe('the right panel\'s tabs at its narrowest width', () => {
       await setLanguage(language);
       const every = [...OWN_AND_FILTERS, ...APPS.map((id) => `app:${id}`)];
       // The strip lays itself out again for the new labels: wait until it holds nothing cut.
-      let tabs;
+      let tabs = null;
       await waitFor(async () => {
         tabs = await lookAtTabs();
         return tabs.cut.length === 0 && tabs.whole.length + tabs.listed.length === every.length;
-      }, 'the strip laid out', 20000).catch(() => {});
+      }, 'the strip laid out', 20000).catch((error) => {
+        if (!tabs) throw error;
+      });
       assert.deepEqual(tabs.cut, [], 'tabs cut off');
       assert.deepEqual([...tabs.whole, ...tabs.listed].sort(), [...every].sort(), 'each tab once, in the strip or the list');
       assert.ok(tabs.listed.length > 0, 'at this width some tabs are in the list');

@@ -6,7 +6,7 @@ import { clsx } from 'clsx';
 import { ChevronDown, X } from 'lucide-react';
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { layer } from './layers';
-import { allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
+import { activeAloneWhenCramped, allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
 
 export interface AdaptiveTabStripProps<T extends StripTab> {
   nativeTabs: readonly T[];
@@ -87,10 +87,12 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
     // The tabs' ids and labels decide what is measured, not the identity of the lists that carry them.
   }, [measureKey]);
 
-  const capacity =
-    fittingCapacity(tabs, activeTabId, recentTabIds, { ...widths, gap: gapWidth }) ??
-    Math.min(every.length, fallbackCapacity({ fallbackVisibleCapacity, containerWidth: widths.container, overflowButtonWidth: widths.overflowButton, tabMinWidth }));
-  const layout = stripLayout(tabs, activeTabId, recentTabIds, capacity);
+  const measured = { ...widths, gap: gapWidth };
+  const fitted = fittingCapacity(tabs, activeTabId, recentTabIds, measured);
+  const layout =
+    fitted === undefined
+      ? stripLayout(tabs, activeTabId, recentTabIds, Math.min(every.length, fallbackCapacity({ fallbackVisibleCapacity, containerWidth: widths.container, overflowButtonWidth: widths.overflowButton, tabMinWidth })))
+      : activeAloneWhenCramped(stripLayout(tabs, activeTabId, recentTabIds, fitted), activeTabId, measured);
 
   const closable = (tab: T) => !!onClose && !!canClose?.(tab);
   const renderTab = (tab: T, measuring: boolean) => {
