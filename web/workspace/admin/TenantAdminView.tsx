@@ -2,7 +2,7 @@
 // chosen tab's page. A tab the user may not see (asked for by address) gives the team's home tab, and its
 // page is never mounted, so nothing is asked of the backend for it.
 import { X } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { memo, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
@@ -25,7 +25,9 @@ interface AdminTab {
   id: AdminTabId;
 }
 
-export function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'settings', onTabChange, onClose, hideCloseButton = false, rightPanelEmbedded }: TenantAdminViewProps) {
+// Drawn again only when its own inputs or what it reads change: the chat window around it redraws on every
+// change of the room and its messages, which says nothing new to the panel.
+export const TenantAdminView = memo(function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'settings', onTabChange, onClose, hideCloseButton = false, rightPanelEmbedded }: TenantAdminViewProps) {
   const { t } = useTranslation('tenant');
   const team = useAdminTeam(tenantId);
   const privilege = usePrivilege(team);
@@ -79,4 +81,4 @@ export function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'setti
       <div className="min-h-0 flex-1 overflow-y-auto">{Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}</div>
     </div>
   );
-}
+});
