@@ -65,9 +65,17 @@ export interface SavedIncoming {
   roomKnown: boolean;
 }
 
+/** What the store reads before it writes incoming messages: their stored copies and their rooms' rows. */
+export interface IncomingLookup {
+  stored: Map<string, Row>;
+  rooms: Map<string, Row>;
+}
+
 export interface SaveOptions {
   /** Statements that commit in the same transaction (a room preview that depends on which messages were new). */
   alsoRun?(saved: Map<string, SavedIncoming>): DbStatement[];
+  /** The look-up of these messages, when the caller already made it for its own use. */
+  lookup?: IncomingLookup;
 }
 
 export class SqliteMessageStore {
@@ -129,18 +137,22 @@ export class SqliteMessageStore {
     return (await this.saveIncomingMessages([message], options)).get(message.id) ?? { isNew: false, roomKnown: false };
   }
 
-  /** Several incoming messages with two look-ups and one transaction. */
-  async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
-    const out = new Map<string, SavedIncoming>();
-    if (messages.length === 0) return out;
+  /** The stored copies of these messages and their rooms' rows (`room_type`, `room_tenant_id`), read side by side. */
+  async lookUpIncoming(messages: readonly ChatMessage[]): Promise<IncomingLookup> {
     const [storedRows, roomRows] = await Promise.all([
       this.db.query('SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(messages.map((m) => m.id))]),
       this.db.query('SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [
         JSON.stringify([...new Set(messages.map((m) => m.roomId))]),
       ]),
     ]);
-    const stored = new Map(storedRows.map((r) => [String(r.id), r]));
-    const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
+    return { stored: new Map(storedRows.map((r) => [String(r.id), r])), rooms: new Map(roomRows.map((r) => [String(r.id), r])) };
+  }
+
+  /** Several incoming messages with one look-up (two reads side by side) and one transaction. */
+  async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
+    const out = new Map<string, SavedIncoming>();
+    if (messages.length === 0) return out;
+    const { stored, rooms } = options.lookup ?? (await this.lookUpIncoming(messages));
     const statements: DbStatement[] = [];
     const now = Date.now();
     for (const message of messages) {
