@@ -40,7 +40,7 @@ import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
 import { useMiniAppTabs } from './use-mini-app-tabs';
-import { RoomEmbedPanel } from './RoomEmbedPanel';
+import { RoomEmbedPanel, useEmbedPanel } from './RoomEmbedPanel';
 import { readOnlyTexts } from './window-texts';
 import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
@@ -192,7 +192,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   };
   // Mini-apps opened from the header or a message's menu, as tabs of the right panel.
   const appTabs = useMiniAppTabs(roomId, send);
-  const [embedOpen, setEmbedOpen] = useState(false);
+  const embed = useEmbedPanel(miniApps.embed);
   const openMiniApp = (app: NuboRuntimeItem, placement = 'Toolbar', message?: MiniAppTab['message']) => {
     appTabs.open(app, placement, message);
     setSeed({ activeTab: miniAppTabId(app.id) });
@@ -224,8 +224,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
         layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
-        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embedOpen} onToggleEmbed={() => setEmbedOpen((open) => !open)} />
-      {embedOpen && panelKind && miniApps.embed.length > 0 && <RoomEmbedPanel roomId={roomId} items={miniApps.embed} onClose={() => setEmbedOpen(false)} />}
+        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embed.open} onToggleEmbed={embed.toggle} />
+      {embed.open && panelKind && <RoomEmbedPanel roomId={roomId} panel={embed} />}
       <ServiceBar roomId={roomId} />
       {topSlot}
       {readOnly && (
