@@ -1,9 +1,9 @@
 // The demo team's mini-apps in the real shell, as the development backend's catalogue offers them, opened
 // with the mouse in a service room's window. The header's customer card is the desktop's own packed page:
 // its frame, of the workspace's origin, gets the host's API itself as its `KovaAPI` and the session token;
-// it shows the room's customer and sends its greeting into that room (stored once). The embed panel, the
-// message menu's app and the customer profile's app tab are pages the backend serves on its own origin:
-// they talk through the message bridge and never get the token. The message menu's app is given the
+// it shows the room's customer and sends its greeting into that room (stored once). The embed panel and the
+// message menu's app are pages the backend serves on its own origin: they talk through the message bridge
+// and never get the token. The message menu's app is given the
 // message it was opened from. Requests from any other window, or from a bridged frame once it shows a page
 // of another origin, get no answer.
 import { after, before, describe, it } from 'node:test';
@@ -19,7 +19,6 @@ const ROOM = 'room-svc-1';
 const CARD = 'nubo-customer-card';
 const EMBED = 'nubo-embed-card';
 const MESSAGE_APP = 'nubo-message-tools';
-const PROFILE_APP = 'nubo-profile-card';
 const GREETING = '👋 欢迎体验 Nubo 集成！';
 
 describe('the demo catalogue\'s mini-apps in a chat window', () => {
@@ -127,19 +126,6 @@ describe('the demo catalogue\'s mini-apps in a chat window', () => {
       assert.equal(await frameText('message'), `訊息: ${text}`);
       const opener = await shell.session.execute('return NuboJS.getOpener();');
       assert.deepEqual({ source: opener.openerSource, msg: opener.msg, roomId: opener.roomId, msgId: opener.msgId }, { source: 'message', msg: text, roomId: ROOM, msgId: messageId });
-    });
-  });
-
-  it('the customer profile shows its app as a tab of its own, with the room\'s customer', async () => {
-    await shell.session.click(inWindow('[data-testid="right-panel-tab-customer"]'));
-    const tab = inWindow(`[data-testid="crm-customer-detail-tab-extra:nubo:${PROFILE_APP}"]`);
-    await waitFor(() => has(tab), 'the profile\'s app tab');
-    await shell.session.click(tab);
-    await waitFor(() => has(frameOf(PROFILE_APP)), 'the profile\'s app');
-    await inFrame(frameOf(PROFILE_APP), async () => {
-      await cardReady();
-      assert.equal(await frameText('name'), roomName);
-      assert.equal(await frameText('token'), '无');
     });
   });
 

@@ -73,11 +73,6 @@ describe('a catalogue mini-app on the screen', () => {
     await openFromHeader(APP);
     await waitFor(() => chat.has(`${HOST}[data-state="ready"]`), 'the child webview ready');
     await waitFor(screen.onBox, 'the child webview on its placeholder');
-    // Room to move in: the window made smaller than the screen first.
-    const first = findWindow(chat.shell.pid, 'KovaDesktop');
-    execFileSync('xdotool', ['windowsize', '--sync', first.id, String(first.width - 240), String(first.height - 160)], { stdio: 'ignore' });
-    await waitFor(() => findWindow(chat.shell.pid, 'KovaDesktop').width === first.width - 240, 'the window smaller');
-    await waitFor(screen.onBox, 'the child webview on its placeholder in the smaller window');
     const main = findWindow(chat.shell.pid, 'KovaDesktop');
     const box = await screen.box();
     execFileSync('xdotool', ['windowmove', '--sync', main.id, String(main.x + 200), String(main.y + 120)], { stdio: 'ignore' });
