@@ -66,7 +66,7 @@ describe('a catalogue mini-app on the screen', () => {
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await chat.page('return window.__scriptRan ?? null;'), null);
     assert.deepEqual((await control(`requests?since=${since}`)).filter((e) => e.path === RAN_PATH), []);
-    await chat.shell.session.click(inWindow(`[data-testid="right-panel-tab-close-app:${SCRIPTED}"]`));
+    await chat.shell.session.click(inWindow(`[data-testid="right-panel-tab-app:${SCRIPTED}-close"]`));
   });
 
   it('follows the window when it moves, by the X server\'s geometry', async () => {
