@@ -19,7 +19,7 @@ import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
 import { currentRole } from '../session-view';
-import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
+import { clampShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
 import { ComposerSideBar } from './ComposerSideBar';
 import { filterEntryShown } from './header-menu';
@@ -30,6 +30,7 @@ import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
 import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
+import { PanelWidthContext, usePanelWidth } from './panel-width';
 import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
 import { RightPanelDivider } from './RightPanelArea';
@@ -105,6 +106,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);
   const [share, setShare] = useState<number | null>(null);
+  const panelWidth = usePanelWidth(room, share, setShare);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   // A merged room's panel cannot be opened.
   // A host that gives the own tab knows what the window is (a task conversation), whatever the held room says yet.
@@ -211,7 +213,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     onActivate();
   };
 
-  const split = splitWidths(clampShare(share ?? defaultRightPanelShare(room)), width);
+  const split = splitWidths(clampShare(share ?? panelWidth.openingShare), width);
   return (
     <section
       ref={windowRef}
@@ -264,8 +266,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
-                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              <PanelWidthContext.Provider value={panelWidth.control}>
+                <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
+                  rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              </PanelWidthContext.Provider>
             </aside>
           </>
         )}
