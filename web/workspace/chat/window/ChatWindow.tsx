@@ -19,7 +19,7 @@ import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
 import { currentRole } from '../session-view';
-import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
+import { clampShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
 import { ComposerSideBar } from './ComposerSideBar';
 import { filterEntryShown } from './header-menu';
@@ -30,6 +30,8 @@ import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
 import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
+import { prefetchAdminPanel } from '@/workspace/admin/service-members';
+import { PanelWidthContext, usePanelWidth } from './panel-width';
 import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
 import { RightPanelDivider } from './RightPanelArea';
@@ -105,6 +107,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);
   const [share, setShare] = useState<number | null>(null);
+  const panelWidth = usePanelWidth(room, share, setShare);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   // A merged room's panel cannot be opened.
   // A host that gives the own tab knows what the window is (a task conversation), whatever the held room says yet.
@@ -181,7 +184,13 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     }
   };
 
+  // The team room's panel is the team's administration: what it opens with is read from the first sign of
+  // the user reaching for it, not only once it is drawn.
+  const panelIntent = () => {
+    if (!panelOpen && panelKind === 'teamHome') prefetchAdminPanel();
+  };
   const togglePanel = () => {
+    panelIntent();
     // The toggle asks for no tab: the panel opens where it was left.
     if (!panelOpen) setSeed(undefined);
     setPanel(!panelOpen);
@@ -211,7 +220,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     onActivate();
   };
 
-  const split = splitWidths(clampShare(share ?? defaultRightPanelShare(room)), width);
+  const split = splitWidths(clampShare(share ?? panelWidth.openingShare), width);
   return (
     <section
       ref={windowRef}
@@ -223,7 +232,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-panel-open={panelOpen}
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
-        layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
+        layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onPanelIntent={panelIntent} onOpenFilter={openFilter} onClose={onClose}
         miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embed.open} onToggleEmbed={embed.toggle} />
       {embed.open && panelKind && <RoomEmbedPanel roomId={roomId} panel={embed} />}
       <ServiceBar roomId={roomId} />
@@ -264,8 +273,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
-                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              <PanelWidthContext.Provider value={panelWidth.control}>
+                <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
+                  rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              </PanelWidthContext.Provider>
             </aside>
           </>
         )}
