@@ -9,6 +9,7 @@ import type { ChatRoom, CrmClient, CrmCustomer, TaskItem } from '@/data/records'
 import { DATA_SYNC_COMPLETE_EVENT } from '@/data/sync/events';
 import { isFavoriteOf } from './customer-rules';
 import { CustomerProfile, type ExtraTab } from './profile/CustomerProfile';
+import type { TabSeed } from './profile/profile-rules';
 
 interface Loaded {
   record: CrmCustomer | null;
@@ -39,9 +40,10 @@ interface Props {
   onNavigateToCustomerChatRoom?(roomId: string, expandPanel: boolean): void;
   /** Tabs the container adds (the room's profile mini-app). */
   extraTabs?: ExtraTab[];
+  tabOrderSeed?: TabSeed;
 }
 
-export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom, extraTabs }: Props) {
+export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom, extraTabs, tabOrderSeed }: Props) {
   const { t } = useTranslation('crm');
   const id = roomCustomerId(room);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
@@ -100,6 +102,7 @@ export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoo
       hideCloseButton
       showMessageAction={false}
       extraTabs={extraTabs}
+      tabOrderSeed={tabOrderSeed}
       onNavigateToCustomerChatRoom={onNavigateToCustomerChatRoom}
       onToggleFavorite={async (next, favoriteId) => {
         if (next) await dataClient.crm.addFavoriteClient({ clientId: id });

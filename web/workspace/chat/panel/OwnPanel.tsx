@@ -2,6 +2,7 @@
 // list their members; a system room shows its settings page; a personal room shows the user's own home;
 // the team's room shows the team's administration; the task details come with their own page and until
 // then name themselves.
+import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import { getRoomDisplayName } from '@/data/records/room-model';
@@ -27,7 +28,9 @@ export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   const { t } = useTranslation('chat');
   // The customer profile shows the first of the room's profile mini-apps as a tab of its own.
   const profileApp = useRoomMiniApps(kind === 'customer' ? room : undefined).profile[0];
-  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
+  // The app's tab is listed beside the details from the start; the details stay in front.
+  const profileSeed = useMemo(() => (profileApp ? { activeTabId: 'details', tabIds: ['details', `extra:nubo:${profileApp.id}`] } : undefined), [profileApp]);
+  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} tabOrderSeed={profileSeed} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
   if (kind === 'teamHome') return <TeamHomePanel roomId={roomId} room={room} page={page} />;

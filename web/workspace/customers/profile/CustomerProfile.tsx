@@ -3,7 +3,7 @@
 // the remark, notes and labels itself; favourite and VIP go through the container's callbacks. The customers
 // page and the chat window's right panel both show it.
 import { Crown, MessageSquare, Star, X } from 'lucide-react';
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import type { CrmCustomer, TaskItem } from '@/data/records';
@@ -16,7 +16,7 @@ import { customerDisplayName } from '../customer-rules';
 import { customersApi } from '../customers-store';
 import { LimitAlert } from './LimitAlert';
 import { profileApi } from './profile-data';
-import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab } from './profile-rules';
+import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab, type TabSeed } from './profile-rules';
 import { ProfileLabelsBlock } from './ProfileLabels';
 import { ProfileNotes } from './ProfileNotes';
 import { RemarkDialog } from './RemarkDialog';
@@ -58,6 +58,8 @@ export interface CustomerProfileProps {
   extraTabs?: ExtraTab[];
   activeExtraTabId?: string | null;
   onExtraTabActivate?(id: string | null): void;
+  /** The container's tab order: its active tab and the tabs listed first (extra tabs listed only when named here, active or chosen). */
+  tabOrderSeed?: TabSeed;
 }
 
 const EMPTY_TASKS: TaskItem[] = [];
@@ -74,7 +76,7 @@ export function CustomerProfile(props: CustomerProfileProps) {
   const {
     onClose, hideCloseButton = false, roomId, clientIsFavorite = false, clientIsVip = false, tasks = EMPTY_TASKS, onTaskClick,
     onNavigateToCustomerChatRoom, onToggleFavorite, onToggleVip, showMessageAction = true, initialTab = 'details', extraTabs = EMPTY_TABS,
-    activeExtraTabId, onExtraTabActivate,
+    activeExtraTabId, onExtraTabActivate, tabOrderSeed,
   } = props;
   const facade = profileApi();
   const values = profileValues(props, null);
@@ -115,8 +117,21 @@ export function CustomerProfile(props: CustomerProfileProps) {
   );
   const nativeTabs = useMemo(() => tabs.filter((tab) => tab.kind === 'native'), [tabs]);
   const dynamicTabs = useMemo(() => tabs.filter((tab) => tab.kind !== 'native'), [tabs]);
-  const [active, setActive] = useState(() => initialProfileTab({ activeExtraTabId, initialTab, restricted }));
-  const [recent, setRecent] = useState<string[]>(() => (activeExtraTabId ? [`extra:${activeExtraTabId}`] : []));
+  const [active, setActive] = useState(() => initialProfileTab({ seed: tabOrderSeed, activeExtraTabId, initialTab, restricted }));
+  const [recent, setRecent] = useState<string[]>(() => (tabOrderSeed?.tabIds?.length ? [...tabOrderSeed.tabIds] : activeExtraTabId ? [`extra:${activeExtraTabId}`] : []));
+  // A new seed (the container's tabs arrived later) makes its tab active and puts its ids in front.
+  const seedKey = tabOrderSeed ? JSON.stringify(tabOrderSeed) : '';
+  const seedSeen = useRef(seedKey);
+  useEffect(() => {
+    if (seedKey === seedSeen.current) return;
+    seedSeen.current = seedKey;
+    if (!tabOrderSeed) return;
+    const ids = tabOrderSeed.tabIds ?? [];
+    const first = tabOrderSeed.activeTabId ?? ids[0];
+    if (first) setActive(first);
+    setRecent((r) => [...ids, ...r.filter((id) => !ids.includes(id))]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the seed is compared by its content, not by identity.
+  }, [seedKey]);
   const shownTab = keptProfileTab(active, tabs, restricted);
   const select = (tab: ProfileTab) => {
     setActive(tab.id);
