@@ -14,6 +14,7 @@ import { RobotPackageCard } from './RobotPackageCard';
 import { ROBOT_PRICING_CODE } from './robots-data';
 import { packageLabel, packagePrice, isDiscounted, shownPackages, yuanCents, type Label, type RobotPackage } from './purchase-rules';
 import type { MyRobot } from './robot-card-rules';
+import { FIELD_COLUMNS } from '../columns';
 
 interface Props {
   renewing: MyRobot | null;
@@ -130,7 +131,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
       {step === 'select' ? (
         <>
           {packages === null ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.status.loading')}</p> : packages.length === 0 ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.purchase.emptyPackages')}</p> : null}
-          <div className="grid gap-2 sm:grid-cols-2">
+          <div className={cn(FIELD_COLUMNS, 'gap-2')}>
             {(packages ?? []).map((p) => (
               <RobotPackageCard key={p.id} pkg={p} chosen={p.id === chosenId} onChoose={() => choose(p)} />
             ))}
@@ -138,7 +139,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
           <ul className="list-disc pl-5 text-xs text-slate-500">
             {['deduction', 'attachment', 'renew'].map((key) => <li key={key}>{t(`robotSettingsPanel.purchase.notes.${key}`)}</li>)}
           </ul>
-          <div className="grid gap-2 sm:grid-cols-2">
+          <div className={cn(FIELD_COLUMNS, 'gap-2')}>
             <div className="rounded-md border p-3 text-sm">
               <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.tarneloPoints')}</p>
               {balance === null ? <p className="text-slate-400">{t('robotSettingsPanel.status.loading')}</p> : <p className="font-semibold" data-testid="robot-purchase-balance">{balance}</p>}
