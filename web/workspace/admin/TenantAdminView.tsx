@@ -76,7 +76,7 @@ export function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'setti
           </button>
         ) : null}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto" data-testid="tenant-management-page">{Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}</div>
+      <div className="min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable]" data-testid="tenant-management-page">{Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}</div>
     </div>
   );
 }

@@ -106,17 +106,17 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
   };
 
   return (
-    <section className="grid gap-3" data-testid="robot-purchase" data-step={step}>
+    <section className="grid grid-cols-1 gap-3" data-testid="robot-purchase" data-step={step}>
       <div>
         <h4 className="text-sm font-semibold text-slate-700">{t(renewing ? 'robotSettingsPanel.purchase.renewTitle' : 'robotSettingsPanel.purchase.buyTitle')}</h4>
         <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.description')}</p>
       </div>
-      <label className="grid gap-1 text-sm">
+      <label className="grid grid-cols-1 gap-1 text-sm">
         <span className="text-slate-700">
           {t('robotSettingsPanel.purchase.nameLabel')} <span className="text-xs text-red-600">{t('robotSettingsPanel.purchase.required')}</span>
         </span>
         <input
-          className={cn('rounded-md border px-2 py-1.5', nameError && 'border-red-500')}
+          className={cn('w-full min-w-0 rounded-md border px-2 py-1.5', nameError && 'border-red-500')}
           value={name}
           placeholder={t('robotSettingsPanel.purchase.namePlaceholder')}
           aria-invalid={nameError}

@@ -46,7 +46,7 @@ export function FeaturePanel({ feature, editable, onChange }: { feature: Feature
     <Switch key={flag} id={flag} title={t(`webchat.feature.items.${flag}.title`)} description={t(`webchat.feature.items.${flag}.description`)} on={feature.flags[flag]} disabled={!editable} onChange={(on) => setFlag(flag, on)} />
   );
   return (
-    <div className="grid gap-3" data-testid="tenant-webchat-feature">
+    <div className="grid grid-cols-1 gap-3" data-testid="tenant-webchat-feature">
       <PageHeader title={t('webchat.feature.managementTitle')} description={t('webchat.feature.managementDescription')}>
         <div className="flex flex-wrap justify-end gap-1 text-xs">
           <span className="rounded-full bg-slate-100 px-2 py-0.5 text-slate-600" data-testid="tenant-webchat-feature-count">{t('webchat.feature.enabledCount', { count })}</span>
