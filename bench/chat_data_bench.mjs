@@ -17,9 +17,11 @@ const { io } = createRequire(new URL('../tests/fake-backend/package.json', impor
 const MESSAGES = 1000;
 const ROOMS = 50;
 const PAGE_CALLS = 40;
+const ROUNDS = Number(process.env.KOVA_BENCH_RUNS ?? 5);
 const TENANT = 'tenant-demo-1';
 
 const percentile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const median = (values) => percentile([...values].sort((a, b) => a - b), 0.5);
 const figures = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p95 ${percentile(sorted, 0.95).toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms (n=${sorted.length})`;
@@ -38,13 +40,16 @@ before(async () => {
   await control('reset', {});
   shell = await startShell({ home, keyring: true });
   await signInByPhone(shell);
+  // A round of pages on a loaded machine outlasts WebDriver's usual 20 s for a script.
+  await shell.session.setTimeouts({ script: 600_000 });
 });
 after(async () => {
   await shell?.stop();
   backend?.stop();
 });
 
-it('prints pushed message -> acknowledged and stored', async () => {
+// KOVA_BENCH_ONLY=page runs the page figures alone.
+it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_BENCH_ONLY === 'page' }, async () => {
   const rooms = Array.from({ length: ROOMS }, (_, i) => `bench-room-${i}`);
   sql(`INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ${rooms.map((id) => `('${id}', '${id}', 'new_case', 'SERVICES', '${TENANT}')`).join(', ')};`);
   await page(`${repo} window.__storedAt = {};
@@ -108,18 +113,26 @@ it('prints pushed message -> acknowledged and stored', async () => {
   console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${MESSAGES / ROOMS})`);
 });
 
-/** Milliseconds sqlite3 takes for one run of `statements` (each with its parameters bound), averaged over many. */
+// The same statements read natively: the system's SQLite library (the one the shell links) through Python's
+// sqlite3 module, each run one read transaction with every statement prepared anew and every row read, as the
+// shell's read does; many runs in one process, after one to warm the file's pages.
+const NATIVE_READ = `
+import json, sqlite3, sys, time
+statements, runs, path = json.load(sys.stdin), int(sys.argv[1]), sys.argv[2]
+db = sqlite3.connect(path, isolation_level=None, cached_statements=0)
+def once():
+    db.execute('BEGIN')
+    for s in statements: db.execute(s['sql'], s['params']).fetchall()
+    db.execute('COMMIT')
+once()
+started = time.perf_counter()
+for _ in range(runs): once()
+print((time.perf_counter() - started) * 1000 / runs)
+`;
+
+/** Milliseconds the SQLite library takes for one run of `statements` (each with its parameters bound), averaged over many. */
 function nativeReadTime(statements) {
-  // A text goes as a quoted SQL literal inside double quotes, so the shell keeps it text ("123" stays text).
-  const literal = (v) => (v === null || v === undefined ? 'NULL' : typeof v === 'number' ? String(v) : `"'${String(v).replaceAll("'", "''")}'"`);
-  const once = statements.map((s) => ['.parameter clear', ...s.params.map((v, i) => `.parameter set ?${i + 1} ${literal(v)}`), `${s.sql};`].join('\n')).join('\n');
-  const run = (times) => {
-    const started = process.hrtime.bigint();
-    execFileSync('sqlite3', [db], { input: `.output /dev/null\n${Array.from({ length: times }, () => once).join('\n')}\n` });
-    return Number(process.hrtime.bigint() - started) / 1e6;
-  };
-  const RUNS = 200;
-  return (run(RUNS + 1) - run(1)) / RUNS;
+  return Number(execFileSync('python3', ['-c', NATIVE_READ, '200', db], { input: JSON.stringify(statements) }).toString().trim());
 }
 
 /** The shell's round trip for envelopes it acknowledges and ignores: the page's socket path alone. */
@@ -156,7 +169,7 @@ async function barePushTime(envelopes) {
   }
 }
 
-it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping', async () => {
+it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping, against the same read natively', async () => {
   sql(`WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
     INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source)
     SELECT 'bm-' || i, 'bench-page-' || (i % 10), '${TENANT}', 'cust-' || (i % 10), '客戶',
@@ -168,23 +181,39 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
     INSERT INTO message_attachments (message_id, media_type, file_url, width, height)
       SELECT id, 'image/png', 'https://example.com/' || id || '.png', 10, 10 FROM messages WHERE content_type = 'image' AND id LIKE 'bm-%';`);
   console.log(`database: ${sql('SELECT count(*) FROM messages')} messages, ${sql('SELECT count(*) FROM message_attachments')} attachments`);
-  const timing = await page(`${repo}
-    const time = async (work) => { const out = []; for (let i = 0; i < ${PAGE_CALLS}; i++) { const t = performance.now(); await work(i); out.push(performance.now() - t); } return out; };
-    await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
-    const newest = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
-    const deep = await time((i) => repo.listLocalRoomMessages('bench-page-' + (i % 10), { pageSize: 100, sequence: 5000 }));
-    const raw = await time(() => repo.deps.db.query("SELECT * FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = 'bench-page-3' AND is_deleted = 0 AND sequence IS NOT NULL ORDER BY sequence DESC LIMIT 100"));
-    const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
-    return { newest, deep, raw, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };`);
-  // The same read natively: the statements the page sent for its newest page, run by sqlite3 many times in one
-  // process (the time of one run taken off), with their parameters bound the same way.
-  const statements = await page(`${repo} const db = repo.deps.db; const query = db.query; const sent = [];
-    db.query = (sql, params = []) => (sent.push({ sql, params }), query.call(db, sql, params));
-    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.query = query; }
+  // The statements the page sends for its newest page, caught on their way to the bridge.
+  const statements = await page(`${repo} const db = repo.deps.db; const queryAll = db.queryAll; let sent = null;
+    db.queryAll = (list) => ((sent = list), queryAll.call(db, list));
+    try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.queryAll = queryAll; }
     return sent;`);
-  const native = nativeReadTime(statements);
-  console.log(`newest page of a 10,000-message room (${timing.count} messages: ${timing.images} images, ${timing.events} event lines): ${figures(timing.newest)}`);
-  console.log(`page below sequence 5000, rooms in turn: ${figures(timing.deep)}`);
-  console.log(`the page's rows alone (db_query, no mapping): ${figures(timing.raw)}`);
-  console.log(`reference: the page's ${statements.length} statements run natively by sqlite3: ${native.toFixed(2)} ms; newest page p50 / native: ${(percentile([...timing.newest].sort((a, b) => a - b), 0.5) / native).toFixed(1)}x (target <= 3x, < 20 ms)`);
+  // Rounds of the page through the bridge, each followed by the same statements run natively (many runs in one
+  // process, parameters bound the same way): the ratio is taken per round,
+  // so both sides of it share the machine's load of that moment.
+  const rounds = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const timing = await page(`${repo}
+      const db = repo.deps.db; const queryAll = db.queryAll; let reads = [];
+      db.queryAll = async (list) => { const t = performance.now(); try { return await queryAll.call(db, list); } finally { reads.push(performance.now() - t); } };
+      const time = async (work) => { const out = []; for (let i = 0; i < ${PAGE_CALLS}; i++) { const t = performance.now(); await work(i); out.push(performance.now() - t); } return out; };
+      try {
+        await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
+        reads = [];
+        const newest = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
+        const read = reads.sort((a, b) => a - b)[Math.floor(reads.length / 2)];
+        const deep = await time((i) => repo.listLocalRoomMessages('bench-page-' + (i % 10), { pageSize: 100, sequence: 5000 }));
+        const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
+        return { newest, read, deep, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
+      } finally { db.queryAll = queryAll; }`);
+    const native = nativeReadTime(statements);
+    const newest = median(timing.newest);
+    rounds.push({ ...timing, newest, deep: median(timing.deep), native, ratio: newest / native });
+    console.log(`round ${round + 1}: newest page p50 ${newest.toFixed(2)} ms (its read over the bridge p50 ${timing.read.toFixed(2)} ms), ` +
+      `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms; native ${native.toFixed(2)} ms; ratio ${(newest / native).toFixed(2)}x`);
+  }
+  const of = (key) => median(rounds.map((r) => r[key]));
+  const last = rounds.at(-1);
+  console.log(`newest page of a 10,000-message room (${last.count} messages: ${last.images} images, ${last.events} event lines), ${ROUNDS} rounds of ${PAGE_CALLS} pages, medians:`);
+  console.log(`  through the bridge, mapped: ${of('newest').toFixed(2)} ms (its read ${of('read').toFixed(2)} ms, the mapping the rest); below sequence 5000, rooms in turn: ${of('deep').toFixed(2)} ms`);
+  console.log(`  reference: the page's ${statements.length} statement(s) (one read) run natively (SQLite library, one read transaction): ${of('native').toFixed(2)} ms`);
+  console.log(`  ratio ${of('ratio').toFixed(2)}x (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}); target <= 3x and < 20 ms`);
 });

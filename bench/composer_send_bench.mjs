@@ -50,6 +50,19 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
      const bubbles = document.querySelector(args[3]);
      const bubbleShown = (text) => [...bubbles.querySelectorAll('[data-testid="message-list-bubble"]')].some((el) => el.textContent.includes(text));
      let withBubble = 0;
+     // What runs between Enter and the frame: the moment the bubble reached the DOM, and the bridge calls issued
+     // (the page's calls to the shell are fetches of the app scheme; the command is the last part of the address).
+     const committed = [];
+     const calls = new Map();
+     let counting = false;
+     const fetchOf = window.fetch;
+     window.fetch = (url, ...rest) => {
+       if (counting && String(url).includes('__kova_ipc__/')) {
+         const command = decodeURIComponent(String(url).split('__kova_ipc__/')[1]);
+         calls.set(command, (calls.get(command) ?? 0) + 1);
+       }
+       return fetchOf(url, ...rest);
+     };
      const stored = [];
      const painted = [];
      const typed = [];
@@ -69,32 +82,44 @@ it(`prints Enter → shown as sending over ${SENDS} sends`, { timeout: 600_000 }
        // the frame with the bubble, and would time the frame after that one.
        let storedAt = 0;
        let paintedAt = 0;
+       let committedAt = 0;
+       const watch = new MutationObserver(() => {
+         if (!committedAt && bubbleShown(text)) committedAt = performance.now();
+       });
+       watch.observe(bubbles, { childList: true, subtree: true, characterData: true });
        const stop = store.subscribe(() => {
          if (storedAt || !held(text)) return;
          storedAt = performance.now();
          requestAnimationFrame(() => {
            if (bubbleShown(text)) withBubble += 1;
-           setTimeout(() => { paintedAt = performance.now(); }, 0);
+           setTimeout(() => { paintedAt = performance.now(); counting = false; }, 0);
          });
        });
+       counting = true;
        const start = performance.now();
        input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
        while (!paintedAt) await new Promise((resolve) => setTimeout(resolve, 0));
        stop();
+       watch.disconnect();
+       committed.push((committedAt || paintedAt) - start);
        stored.push(storedAt - start);
        painted.push(paintedAt - start);
      }
+     window.fetch = fetchOf;
      const sorted = (xs) => [...xs].sort((a, b) => a - b);
      const pick = (xs, q) => sorted(xs)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
      const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
      return { n: args[0], withBubble, storedMean: mean(stored), storedP50: pick(stored, 0.5), storedP95: pick(stored, 0.95),
               paintedMean: mean(painted), paintedP50: pick(painted, 0.5), paintedP95: pick(painted, 0.95), paintedMax: pick(painted, 1),
+              committedP50: pick(committed, 0.5), committedP95: pick(committed, 0.95), calls: [...calls].map(([c, n]) => c + ' ' + (n / args[0]).toFixed(1)).join(', '),
               typedP50: pick(typed, 0.5), typedP95: pick(typed, 0.95), unchangedP50: pick(unchanged, 0.5), unchangedP95: pick(unchanged, 0.95) };`,
     [SENDS, ROOM, INPUT, LIST],
   );
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`Enter → held as sending in the chat store: mean ${ms(figures.storedMean)}, p50 ${ms(figures.storedP50)}, p95 ${ms(figures.storedP95)} (${figures.n} sends)`);
   console.log(`Enter → next frame painted with it:       mean ${ms(figures.paintedMean)}, p50 ${ms(figures.paintedP50)}, p95 ${ms(figures.paintedP95)}, max ${ms(figures.paintedMax)} (target < 50 ms); the bubble in the DOM at that frame in ${figures.withBubble} of ${figures.n}`);
+  console.log(`Enter → the bubble in the DOM:             p50 ${ms(figures.committedP50)}, p95 ${ms(figures.committedP95)}`);
+  console.log(`bridge calls issued between Enter and that frame, per send: ${figures.calls || 'none'}`);
   // The same page's frame after typing one text (no send): what a frame costs here at all.
   console.log(`reference, typing → next frame painted:  p50 ${ms(figures.typedP50)}, p95 ${ms(figures.typedP95)}; send / reference p50 ${(figures.paintedP50 / figures.typedP50).toFixed(2)}`);
   // A frame with nothing changed: the floor of any of the figures above on this machine now.

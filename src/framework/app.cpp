@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <utility>
 #include <optional>
 #include <string>
 #include <csignal>
@@ -25,6 +26,7 @@ struct State {
     Config config;
     Hooks hooks;
     bool ready = false;
+    bool first_page_done = false;
     std::atomic<int> exit_code{0};
 };
 
@@ -37,6 +39,33 @@ State& state() {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(nullptr);
     _exit(101);
+}
+
+// A first page that never finishes loading does not keep the tray and the widget away for good.
+constexpr guint kFirstPageMostWaitSeconds = 10;
+
+gboolean run_after_first_page(gpointer) {
+    auto& s = state();
+    if (!std::exchange(s.first_page_done, true) && s.hooks.after_first_page) s.hooks.after_first_page();
+    return G_SOURCE_REMOVE;
+}
+
+// Idle priority: the page's first frames and the calls it makes while starting go first.
+void on_first_page_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_page_load), nullptr);
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_after_first_page, nullptr, nullptr);
+}
+
+void wait_for_first_page() {
+    auto& s = state();
+    WebKitWebView* view = s.config.windows.empty() ? nullptr : window_host::view_of(s.config.windows.front().label);
+    if (view == nullptr) {
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_after_first_page, nullptr, nullptr);
+        return;
+    }
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_first_page_load), nullptr);
+    g_timeout_add_seconds(kFirstPageMostWaitSeconds, run_after_first_page, nullptr);
 }
 
 void become_ready() {
@@ -58,6 +87,7 @@ void become_ready() {
         auto status = s.hooks.setup();
         if (!status) fail_setup(status.error());
     }
+    wait_for_first_page();
 }
 
 // The first activation starts the application; every later one is a second launch handed over

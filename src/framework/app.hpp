@@ -29,6 +29,10 @@ struct Hooks {
     // Runs once on the main loop after the windows are created. An error ends the process with
     // exit code 101 and the text on standard error.
     std::function<Status()> setup;
+    // Runs once on the main loop after the first window's first page has loaded (or failed to),
+    // when nothing more urgent waits there: the start-up work that page does not need, so it never
+    // holds the loop while the page loads. A step of it that fails calls fail_setup.
+    std::function<void()> after_first_page;
     // Every event of every window, on the main loop.
     windows::Listener window_event;
     // The user started the application again; runs in the running instance.

@@ -89,6 +89,7 @@ int run(int argc, char** argv) {
     framework::file_grants::set_policy("main", readable_upload);
     framework::app::Hooks hooks;
     hooks.setup = setup;
+    hooks.after_first_page = after_first_page;
     hooks.window_event = on_window_event;
     hooks.commands = dispatch_command;
     hooks.second_launch = on_second_launch;

@@ -60,7 +60,7 @@ void quit_soon() {
 
 // Arguments are read into locals one key at a time, in the order of the table, so the first
 // failing key is the one reported.
-const std::array<Command, 36> kCommands{{
+const std::array<Command, 37> kCommands{{
     {"db_init", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {
          auto account_id = a.optional_string("accountId");
@@ -80,6 +80,12 @@ const std::array<Command, 36> kCommands{{
          auto sql = a.string("sql");
          auto params = a.array("params");
          return db::db_query_one(sql, params);
+     }},
+    {"db_query_all", Lane::Read,
+     [](const CommandArgs& a, const Caller&) -> Result<Json> {
+         auto statements = db::read_batch_statements(a.take_array("statements"));
+         if (!statements) throw ArgumentError("invalid args `statements` for command `db_query_all`: " + statements.error());
+         return db::db_query_all(*statements);
      }},
     {"db_execute", Lane::Serial,
      [](const CommandArgs& a, const Caller&) -> Result<Json> {

@@ -7,8 +7,10 @@
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
 #include "native/tray/tray.hpp"
+#include "native/tray/tray_icon.hpp"
 #include "native/tray/tray_logo.hpp"
 #include "platform/desktop_entry.hpp"
+#include "native/window/unread.hpp"
 #include "native/window/window.hpp"
 
 #include <sys/stat.h>
@@ -73,19 +75,35 @@ Status setup() {
         }
     });
 
-    if (auto synced = window::sync_existing_main_window_min_size())
-        logging::info(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=ok");
-    else
-        logging::warn(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=failed error=" +
-                                   synced.error());
+    return ok_status();
+}
 
-    if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
+// The window's size rules, the tray, the desktop entry and the widget wait for the login page:
+// before, each held the main loop (window-system and session-bus round trips, the logo decoded)
+// while the page loaded.
+void after_first_page() {
+    // Off the main loop, so each of their window-system questions is a turn of its own there.
+    framework::spawn_task([] {
+        if (auto synced = window::sync_existing_main_window_min_size())
+            logging::info(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=ok");
+        else
+            logging::warn(kTarget, "[window-min-size] phase=setup_sync_existing_main_window result=failed error=" +
+                                       synced.error());
+        if (framework::windows::exists("main")) (void)window::fit_main_window_to_work_area();
+    });
 
-    if (auto tray = native::tray::setup_tray(); !tray) return tray;
+    // The logo is decoded and scaled off the main loop; an unread total that came before the tray
+    // is shown on it once it is there.
+    framework::spawn_task([] {
+        (void)native::tray::tray_icon_image(false);
+        framework::on_main_loop([] {
+            if (auto tray = native::tray::setup_tray(); !tray) framework::app::fail_setup(tray.error());
+            framework::spawn_task([] { (void)window::reapply_last_unread_projection("after_setup_tray"); });
+        });
+    });
     present_to_desktop();
 
     framework::spawn_task([] { (void)window::show_widget_window(); });
-    return ok_status();
 }
 
 void on_window_event(framework::windows::Event& event) {

@@ -1,4 +1,4 @@
-// The five database commands through the command table, as the page calls them.
+// The database commands through the command table, as the page calls them.
 #include "db/commands/batch_parts.hpp"
 #include "db_support.hpp"
 #include "framework/executors.hpp"
@@ -69,6 +69,11 @@ TEST_F(Commands, AnswerTheirValues) {
         {"db_execute_batch",
          R"j({"sqlTexts":["INSERT INTO t (v) VALUES (?)"],"statements":[[0,["i"]],{"sql":0,"params":["j"]},["DELETE FROM t WHERE v = ?",["i"]]]})j",
          "null"},
+        // Several reads in one call: each answer in the columns shape, in the order asked.
+        {"db_query_all",
+         R"j({"statements":[{"sql":"SELECT id FROM t WHERE v = ?","params":["x"]},["SELECT count(*) AS n FROM t",[]],["SELECT id FROM t WHERE id = 99",[]]]})j",
+         R"j([{"columns":["id"],"rows":[[2],[3]]},{"columns":["n"],"rows":[[5]]},{"columns":["id"],"rows":[]}])j"},
+        {"db_query_all", R"j({"statements":[]})j", "[]"},
         {"db_init", R"j({"accountId":"  "})j", "null"},
         {"db_init", R"j({})j", "null"},
     };
@@ -112,6 +117,8 @@ TEST_F(Commands, FailWithTheirPrefixes) {
          "invalid args `sqlTexts` for command `db_execute_batch`: invalid type: integer `5`, expected a string"},
         {"db_execute_batch", R"j({"sqlTexts":"INSERT INTO t (v) VALUES (1)","statements":[]})j",
          "invalid args `sqlTexts` for command `db_execute_batch`: "},
+        {"db_query_all", R"j({"statements":[["SELECT 1",[]],["SELECT * FROM missing",[]]]})j", "Statement 1: Prepare failed: no such table: missing"},
+        {"db_query_all", R"j({"statements":[["SELECT 1"]]})j", "invalid args `statements` for command `db_query_all`: invalid length 1"},
         {"db_init", R"j({"accountId":5})j", "invalid args `accountId` for command `db_init`: "},
         {"db_query", R"j({"sql":"SELECT 1","params":[],"shape":"rows"})j",
          "invalid args `shape` for command `db_query`: unknown variant `rows`, expected `objects` or `columns`"},

@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { roomsReady, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
 import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
+import { chooseRightPanelTab } from './lib/chat_shell.mjs';
 import { openTeamHome } from './lib/team_home.mjs';
 import { startWideDisplay } from './lib/wide_display.mjs';
 import { findWindow } from './lib/x11.mjs';
@@ -119,7 +120,7 @@ describe('chat windows in the shell', () => {
     await waitFor(() => has(`[data-testid="chat-window-${room}"][data-compact="true"]`), `the compact window of ${room}`);
     await openPanel();
     await waitFor(async () => (await activeTab()) === 'customer', 'the panel on its own tab');
-    await shell.session.click('[data-testid="right-panel-tab-filter:link"]');
+    await chooseRightPanelTab(shell, room, 'filter:link');
     await waitFor(async () => (await activeTab()) === 'filter:link', 'the links tab');
     await shell.session.click('[data-testid="chat-window-panel-close"]');
     await waitFor(async () => (await shownWindows()).length === 4, 'the four windows back');

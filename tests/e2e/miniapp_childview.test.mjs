@@ -44,7 +44,7 @@ describe('a mini-app in a child webview', () => {
   let appProcesses;
 
   const button = (id) => `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"]`;
-  const tabClose = (id) => `${chat.windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${id}"]`;
+  const tabClose = (id) => `${chat.windowOf(ROOM)} [data-testid="right-panel-tab-app:${id}-close"]`;
   const children = async () => (await shell.invoke('plugin:webview|get_all_webviews', {})).value;
   /** Opens the app with the mouse from the header (or its overflow menu); the web processes its child webview added. */
   const open = async (id, server) => {

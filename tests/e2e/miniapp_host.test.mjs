@@ -1,7 +1,8 @@
 // Mini-apps of the team's catalogue in the real shell, driven through the SDK playground the development
 // backend serves on its own origin: the sidebar's mini-app opens the mini-app view; in a chat window the
 // playground is refused when it names another room, reports its unread count on its tab, ignores an answer
-// forged by a sibling frame, and, keeping the close for itself, is asked before its tab goes.
+// forged by a sibling frame, and, keeping the close for itself, is asked before its tab goes, and before the
+// embed panel showing it is toggled closed (a page there that never started cannot be asked and closes at once).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startChatShell } from './lib/chat_shell.mjs';
@@ -12,6 +13,8 @@ const ROOM = 'room-svc-1';
 const OTHER_ROOM = 'room-svc-2';
 const PLAYGROUND = 'nubo-sdk-playground';
 const WORKBENCH = 'nubo-workbench';
+const EMBED_KEEPER = 'nubo-embed-keeper';
+const EMBED_QUIET = 'nubo-embed-quiet';
 
 const app = (id, displayType, displayLocation, path, extra = {}) => ({
   id, name: id, displayName: id === PLAYGROUND ? 'SDK 示範' : '工作台', endPointUrl: `${BACKEND}${path}`, supportDevice: 'Desktop', displayType, displayLocation,
@@ -21,6 +24,9 @@ const app = (id, displayType, displayLocation, path, extra = {}) => ({
 const CATALOGUE = [
   app(PLAYGROUND, 'room', 'ChatRoomHeader', '/nubo/playground.html', { preventDefaultClose: true }),
   app(WORKBENCH, 'frame', null, '/nubo/playground.html?panel=workbench'),
+  app(EMBED_KEEPER, 'room', 'ObjectTitle', '/nubo/playground.html?panel=embed', { displayName: 'SDK 嵌入', preventDefaultClose: true }),
+  // Keeps its close too, but what it shows never starts the SDK.
+  app(EMBED_QUIET, 'room', 'ObjectTitle', '/nubo/never-started.html', { displayName: '未啟動', preventDefaultClose: true }),
 ];
 
 describe('mini-apps of the catalogue', () => {
@@ -110,7 +116,7 @@ describe('mini-apps of the catalogue', () => {
     assert.deepEqual(await answer(), { code: 'Nubo.NotExistUser', data: false });
 
     // The app keeps the close for itself: it is asked, and the tab stays until it agrees.
-    const close = `${windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${PLAYGROUND}"]`;
+    const close = `${windowOf(ROOM)} [data-testid="right-panel-tab-app:${PLAYGROUND}-close"]`;
     await shell.session.click(close);
     await inFrame(frame, async () => {
       await waitFor(async () => (await frameClass('ask')) === 'shown', 'the app asking');
@@ -125,5 +131,38 @@ describe('mini-apps of the catalogue', () => {
     });
     await waitFor(async () => !(await has(tab)), 'the tab gone once the app agreed');
     assert.equal(await has(frame), false, 'and its frame with it');
+  });
+
+  it('the embed panel of an app that keeps its close asks it before toggling closed; one that never started closes at once', async () => {
+    await openWindow(ROOM);
+    const toggle = `${windowOf(ROOM)} [data-testid="chat-window-embed-toggle"]`;
+    const panel = `${windowOf(ROOM)} [data-testid="chat-window-embed-panel"]`;
+    const frame = `${panel} [data-testid="nubo-frame"]`;
+    await waitFor(() => has(toggle), 'the embed toggle');
+    await shell.session.click(toggle);
+    await waitFor(() => has(`${panel} [data-testid="nubo-frame-host"][data-app-id="${EMBED_KEEPER}"]`), 'the first embedded app shown');
+    await inFrame(frame, ready);
+
+    await shell.session.click(toggle);
+    await inFrame(frame, async () => {
+      await waitFor(async () => (await frameClass('ask')) === 'shown', 'the app asking');
+      await shell.session.click('#ask-stay');
+      await waitFor(async () => (await frameClass('ask')) === '', 'the answer given');
+    });
+    assert.ok(await has(panel), 'the panel stays when the app says stay');
+    // Asked again, the page is still there to answer: it was not closed behind the first answer.
+    await shell.session.click(toggle);
+    await inFrame(frame, async () => {
+      await waitFor(async () => (await frameClass('ask')) === 'shown', 'the app asking again');
+      await shell.session.click('#ask-close');
+    });
+    await waitFor(async () => !(await has(panel)), 'the panel closed once the app agreed');
+
+    await shell.session.click(toggle);
+    await waitFor(() => has(panel), 'the panel open again');
+    await shell.session.click(`${panel} [data-testid="chat-window-embed-tab"][data-app-id="${EMBED_QUIET}"]`);
+    await waitFor(() => has(`${panel} [data-testid="nubo-frame-host"][data-app-id="${EMBED_QUIET}"]`), 'the app that never starts shown');
+    await shell.session.click(toggle);
+    await waitFor(async () => !(await has(panel)), 'the panel closed at once');
   });
 });

@@ -4,6 +4,7 @@
 // a memo completed from the memo tab, and a LINE group's members with an assistant bound and removed.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { chooseRightPanelTab } from './lib/chat_shell.mjs';
 import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { roomsReady, signInByPhone } from './lib/signed_in.mjs';
 import { startShell, waitFor } from './lib/shell.mjs';
@@ -122,7 +123,7 @@ describe('the AI helpers and the right panel in the shell', () => {
     await waitFor(async () => (await page('return (s().messages[args[0]] ?? []).filter((m) => m.type === "image").length;', [SERVED])) >= 10, 'the ten photos in the window');
     await click(inWindow(SERVED, '[data-testid="chat-window-panel-toggle"]'));
     await waitFor(() => has(inWindow(SERVED, '[data-testid="right-panel"]')), 'the right panel');
-    await click(inWindow(SERVED, '[data-testid="right-panel-tab-filter:photo"]'));
+    await chooseRightPanelTab(shell, SERVED, 'filter:photo');
     await waitFor(async () => (await count(inWindow(SERVED, '[data-testid="filter-item"]'))) === 10, 'ten photos listed');
     const markers = inWindow(SERVED, '[data-testid="filter-select"]');
     await page('const all = [...document.querySelectorAll(args[0])]; for (const m of all.slice(0, 9)) m.click(); return all.length;', [markers]);
@@ -137,8 +138,7 @@ describe('the AI helpers and the right panel in the shell', () => {
     const ROOM = 'room-svc-1';
     await openRoom(ROOM);
     await click(inWindow(ROOM, '[data-testid="chat-window-panel-toggle"]'));
-    await waitFor(() => has(inWindow(ROOM, '[data-testid="right-panel-tab-filter:todo"]')), 'the memo tab');
-    await click(inWindow(ROOM, '[data-testid="right-panel-tab-filter:todo"]'));
+    await chooseRightPanelTab(shell, ROOM, 'filter:todo');
     await waitFor(async () => (await texts(inWindow(ROOM, '[data-testid="filter-memo-open"]'))).includes('回覆王小明的訂單問題'), 'the seeded memo');
     const since = await lastSeq();
     await click(inWindow(ROOM, '[data-testid="filter-memo"] button:nth-of-type(2)'));

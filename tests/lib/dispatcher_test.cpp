@@ -91,7 +91,7 @@ TEST(CommandArguments, BatchFromThePageAnswersLikeADirectRun) {
 TEST(CommandTable, EveryCommandHasItsLane) {
     const char* serial[] = {"db_init", "db_execute", "db_execute_batch", "get_desktop_device_info"};
     for (const char* name : serial) EXPECT_EQ(command_lane(name), Lane::Serial) << name;
-    for (const char* name : {"db_query", "db_query_one"}) EXPECT_EQ(command_lane(name), Lane::Read) << name;
+    for (const char* name : {"db_query", "db_query_one", "db_query_all"}) EXPECT_EQ(command_lane(name), Lane::Read) << name;
     for (const char* name : {"log_frontend", "read_log_tail"}) EXPECT_EQ(command_lane(name), Lane::Log) << name;
     EXPECT_EQ(command_lane("show_main_window"), Lane::Task);
     EXPECT_EQ(command_lane("http_request"), Lane::Network);

@@ -41,6 +41,13 @@ describe('NativeDbClient', () => {
     expect(calls[0][1]).toEqual({ sql: 'X', params: [wire] });
   });
 
+  it('queryAll sends its reads as one command and answers each one\'s rows as objects', async () => {
+    const { invoke, calls } = recordingInvoke([{ columns: ['id'], rows: [[1], [2]] }, { columns: ['n', 'v'], rows: [[3, 'x']] }]);
+    const answers = await new NativeDbClient(invoke).queryAll([{ sql: 'SELECT id FROM t', params: [] }, { sql: 'SELECT ?', params: ['é', undefined] }]);
+    expect(calls).toEqual([['db_query_all', { statements: [{ sql: 'SELECT id FROM t', params: [] }, { sql: 'SELECT ?', params: ['é', null] }] }]]);
+    expect(answers).toEqual([[{ id: 1 }, { id: 2 }], [{ n: 3, v: 'x' }]]);
+  });
+
   it('passes non-text parameters unchanged and sends undefined as null', async () => {
     const { invoke, calls } = recordingInvoke(1);
     await new NativeDbClient(invoke).execute('X', [1, 2.5, true, false, null, undefined]);

@@ -105,6 +105,11 @@ export class NativeDbClient implements DbClient {
     return this.read<T | null>('db_query_one', { sql, params: toWireParams(params) });
   }
 
+  async queryAll(statements: DbStatement[]): Promise<DbRow[][]> {
+    const answers = await this.read<ColumnRows[]>('db_query_all', { statements: statements.map((s) => ({ sql: s.sql, params: toWireParams(s.params) })) });
+    return answers.map((answer) => rowsFromColumns(answer));
+  }
+
   async executeBatch(statements: DbStatement[]): Promise<void> {
     const count = Math.ceil(statements.length / BATCH_PART_SIZE);
     if (count <= 1) await this.write<null>('db_execute_batch', toWireBatch(statements));

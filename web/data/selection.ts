@@ -69,6 +69,10 @@ export class ActiveDbClient implements DbClient {
     return this.routes.read((c) => c.queryOne<T>(sql, params));
   }
 
+  queryAll(statements: DbStatement[]): Promise<DbRow[][]> {
+    return this.routes.read((c) => c.queryAll(statements));
+  }
+
   executeBatch(statements: DbStatement[]): Promise<void> {
     return this.routes.write({ operation: 'executeBatch', statements }, (c) => c.executeBatch(statements));
   }

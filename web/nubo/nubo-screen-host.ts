@@ -56,3 +56,11 @@ export function closeAsker(host: NuboHost, tell: (eventName: string, payload: nu
     return true;
   };
 }
+
+/**
+ * Whether a close now waits for the page: only an app that keeps its close for itself is asked, and only
+ * when its page can be asked; it then closes itself once it agrees. Any other closes at once.
+ */
+export function closeWaitsForPage(keepsClose: boolean | undefined, ask: NuboAskClose | null | undefined): boolean {
+  return !!keepsClose && !!ask?.();
+}

@@ -82,11 +82,15 @@ it('a reader who scrolls on while the older page is on its way keeps what they s
     window.messageList.scrollTo(0);
   });
   await page.waitForSelector('[data-testid="message-list-loading-older"]');
-  // Down again while the page is held: this is what must stay in place.
-  await ml(page, () => window.messageList.scrollTo(300));
-  await page.waitForFunction(() => window.messageList.metrics().scrollTop === 300 && window.messageList.firstVisible() !== null);
-  const seen = await ml(page, () => window.messageList.firstVisible());
-  await ml(page, () => window.messageList.releasePages());
+  // Down again while the page is held, and the page arrives before the browser has even told the
+  // list of that scroll (its scroll event waits for the next frame): this is what must stay in place.
+  const seen = await ml(page, () => {
+    window.messageList.scrollTo(300);
+    const now = window.messageList.firstVisible();
+    window.messageList.releasePages();
+    return now;
+  });
+  assert.ok(seen, 'the rows at the new position were drawn');
   await page.waitForFunction(() => window.messageList.held() === 100 && !document.querySelector('[data-testid="message-list-loading-older"]'));
   await page.waitForFunction((s) => {
     const now = window.messageList.firstVisible();

@@ -17,6 +17,8 @@ export interface DbClient {
   execute(sql: string, params?: DbParam[]): Promise<number>;
   query<T extends DbRow = DbRow>(sql: string, params?: DbParam[]): Promise<T[]>;
   queryOne<T extends DbRow = DbRow>(sql: string, params?: DbParam[]): Promise<T | null>;
+  /** Runs several reads in one trip and one read transaction (one view of the file): each statement's rows, in order. */
+  queryAll(statements: DbStatement[]): Promise<DbRow[][]>;
   /** Runs every statement in one transaction: all of them or none. */
   executeBatch(statements: DbStatement[]): Promise<void>;
   close?(): Promise<void>;

@@ -5,7 +5,8 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { clsx } from 'clsx';
 import { ChevronDown, X } from 'lucide-react';
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
+import { layer } from './layers';
+import { activeAloneWhenCramped, allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
 
 export interface AdaptiveTabStripProps<T extends StripTab> {
   nativeTabs: readonly T[];
@@ -19,6 +20,8 @@ export interface AdaptiveTabStripProps<T extends StripTab> {
   onIntent?(tab: T): void;
   getLabel(tab: T): ReactNode;
   getIcon?(tab: T): ReactNode;
+  /** Shown after the label, in the strip and in the overflow menu (an unread count). */
+  getBadge?(tab: T): ReactNode;
   getTestId?(tab: T): string | undefined;
   canClose?(tab: T): boolean;
   /** The label of a tab's close button. */
@@ -51,7 +54,7 @@ const defaultTabClass = (_tab: unknown, active: boolean) =>
 
 export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProps<T>) {
   const {
-    nativeTabs, dynamicTabs = [], trailingTabs = [], activeTabId, recentTabIds, onSelect, onClose, onIntent, getLabel, getIcon, getTestId, canClose,
+    nativeTabs, dynamicTabs = [], trailingTabs = [], activeTabId, recentTabIds, onSelect, onClose, onIntent, getLabel, getIcon, getBadge, getTestId, canClose,
     closeLabel, overflowLabel, fallbackVisibleCapacity, tabMinWidth = 78, gapWidth = 4, className, measureClassName,
     tabWrapperClassName, tabClassName = defaultTabClass, labelClassName, closeButtonClassName, overflowButtonClassName, overflowMenuClassName, stripTestId,
     measureOverflowTestId,
@@ -78,18 +81,22 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
     if (typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(measure);
     observer.observe(container);
+    // A tab also grows and shrinks by itself (a badge comes, a title changes, the fonts arrive).
+    row.querySelectorAll<HTMLElement>('[data-measure-tab]').forEach((el) => observer.observe(el));
     return () => observer.disconnect();
     // The tabs' ids and labels decide what is measured, not the identity of the lists that carry them.
   }, [measureKey]);
 
-  const capacity =
-    fittingCapacity(tabs, activeTabId, recentTabIds, { ...widths, gap: gapWidth }) ??
-    Math.min(every.length, fallbackCapacity({ fallbackVisibleCapacity, containerWidth: widths.container, overflowButtonWidth: widths.overflowButton, tabMinWidth }));
-  const layout = stripLayout(tabs, activeTabId, recentTabIds, capacity);
+  const measured = { ...widths, gap: gapWidth };
+  const fitted = fittingCapacity(tabs, activeTabId, recentTabIds, measured);
+  const layout =
+    fitted === undefined
+      ? stripLayout(tabs, activeTabId, recentTabIds, Math.min(every.length, fallbackCapacity({ fallbackVisibleCapacity, containerWidth: widths.container, overflowButtonWidth: widths.overflowButton, tabMinWidth })))
+      : activeAloneWhenCramped(stripLayout(tabs, activeTabId, recentTabIds, fitted), activeTabId, measured);
 
+  const closable = (tab: T) => !!onClose && !!canClose?.(tab);
   const renderTab = (tab: T, measuring: boolean) => {
     const active = tab.id === activeTabId;
-    const closable = !!onClose && !!canClose?.(tab);
     return (
       <span key={tab.id} className={clsx('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
         <button
@@ -105,8 +112,9 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
         >
           {getIcon?.(tab)}
           <span className={labelClassName}>{getLabel(tab)}</span>
+          {getBadge?.(tab)}
         </button>
-        {closable ? (
+        {closable(tab) ? (
           <button
             type="button"
             tabIndex={measuring ? -1 : undefined}
@@ -136,16 +144,37 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className={clsx('z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
-              {layout.overflow.map((tab) => (
-                <DropdownMenu.Item
-                  key={tab.id}
-                  className={clsx('cursor-pointer select-none rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
-                  onSelect={() => onSelect(tab)}
-                >
-                  {getLabel(tab)}
-                </DropdownMenu.Item>
-              ))}
+            <DropdownMenu.Content align="end" className={clsx(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
+              {layout.overflow.map((tab) => {
+                const item = (
+                  <DropdownMenu.Item
+                    key={tab.id}
+                    className={clsx('min-w-0 flex-1 cursor-pointer select-none whitespace-nowrap rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
+                    onSelect={() => onSelect(tab)}
+                    data-testid={stripTestId ? `${stripTestId}-overflow-item` : undefined}
+                    data-tab-id={tab.id}
+                  >
+                    {getLabel(tab)}
+                    {getBadge?.(tab)}
+                  </DropdownMenu.Item>
+                );
+                if (!closable(tab)) return item;
+                // A closable tab closes from its line too, without being brought into the strip first.
+                return (
+                  <div key={tab.id} className="flex items-center">
+                    {item}
+                    <DropdownMenu.Item
+                      aria-label={closeLabel}
+                      className={clsx('shrink-0 cursor-pointer rounded p-1 text-slate-400 outline-none hover:text-slate-700 data-[highlighted]:bg-slate-100', closeButtonClassName)}
+                      onSelect={() => onClose?.(tab)}
+                      data-testid={stripTestId ? `${stripTestId}-overflow-close` : undefined}
+                      data-tab-id={tab.id}
+                    >
+                      <X className="size-3" />
+                    </DropdownMenu.Item>
+                  </div>
+                );
+              })}
             </DropdownMenu.Content>
           </DropdownMenu.Portal>
         </DropdownMenu.Root>

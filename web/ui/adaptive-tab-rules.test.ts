@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fallbackCapacity, fittingCapacity, recentAfterActivate, recentAfterClose, recentWithSeed, stripLayout, type StripTabs } from './adaptive-tab-rules';
+import { activeAloneWhenCramped, fallbackCapacity, fittingCapacity, recentAfterActivate, recentAfterClose, recentWithSeed, stripLayout, type StripTabs } from './adaptive-tab-rules';
 
 const tab = (id: string) => ({ id });
 const tabs: StripTabs<{ id: string }> = { native: [tab('details'), tab('tasks')], dynamic: [tab('nubo:a'), tab('nubo:b'), tab('nubo:c')], trailing: [tab('extra:x')] };
@@ -22,6 +22,17 @@ describe('strip layout', () => {
     // Three tabs and the overflow button: 180 + 40 + 3 gaps = 232 ≤ 250; four tabs (240 + 12) do not fit.
     expect(fittingCapacity(tabs, null, ['nubo:b'], widths)).toBe(3);
     expect(fittingCapacity(tabs, null, [], { ...widths, tabs: new Map([['details', 60]]) })).toBeUndefined();
+  });
+
+  it.each([
+    ['the first and the active tab fit: both stay', 60, ['details', 'extra:x'], ['tasks']],
+    ['they do not fit beside the overflow button: the active one shows alone, the first tab joins the overflow', 61, ['extra:x'], ['details', 'tasks']],
+  ])('%s', (_name, activeWidth, visible, overflow) => {
+    // The first tab (60), the active one, the overflow button (40) and two gaps of 2 against 164.
+    const widths = { container: 164, overflowButton: 40, gap: 2, tabs: new Map([['details', 60], ['tasks', 60], ['extra:x', activeWidth]]) };
+    const layout = activeAloneWhenCramped(stripLayout(tabs, 'extra:x', [], 1), 'extra:x', widths);
+    expect(ids(layout.visible)).toEqual(visible);
+    expect(ids(layout.overflow)).toEqual(overflow);
   });
 
   it.each([

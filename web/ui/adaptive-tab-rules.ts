@@ -65,6 +65,16 @@ export interface StripWidths {
   tabs: ReadonlyMap<string, number>;
 }
 
+/** The width a layout takes: its shown tabs, the overflow button when anything overflows, and the gaps between them. */
+function usedWidth<T extends StripTab>(layout: StripLayout<T>, widths: StripWidths): number {
+  const shown = layout.visible.length + (layout.overflow.length ? 1 : 0);
+  return (
+    layout.visible.reduce((sum, t) => sum + (widths.tabs.get(t.id) ?? 0), 0) +
+    (layout.overflow.length ? widths.overflowButton : 0) +
+    widths.gap * Math.max(0, shown - 1)
+  );
+}
+
 /**
  * The largest capacity whose layout fits the container: the visible tabs, the overflow button when anything
  * overflows, and the gaps between the shown items. Undefined while some width is unknown (or 0).
@@ -73,15 +83,19 @@ export function fittingCapacity<T extends StripTab>(tabs: StripTabs<T>, activeId
   const every = allTabs(tabs);
   if (widths.container <= 0 || widths.overflowButton <= 0 || every.some((t) => !((widths.tabs.get(t.id) ?? 0) > 0))) return undefined;
   for (let capacity = every.length; capacity >= 1; capacity--) {
-    const layout = stripLayout(tabs, activeId, recentIds, capacity);
-    const shown = layout.visible.length + (layout.overflow.length ? 1 : 0);
-    const used =
-      layout.visible.reduce((sum, t) => sum + (widths.tabs.get(t.id) ?? 0), 0) +
-      (layout.overflow.length ? widths.overflowButton : 0) +
-      widths.gap * Math.max(0, shown - 1);
-    if (used <= widths.container) return capacity;
+    if (usedWidth(stripLayout(tabs, activeId, recentIds, capacity), widths) <= widths.container) return capacity;
   }
   return 1;
+}
+
+/**
+ * The shown tab is never cut: when even the first tab and the active one do not fit beside the overflow
+ * button, the active one shows alone and the first tab goes into the overflow with the rest.
+ */
+export function activeAloneWhenCramped<T extends StripTab>(layout: StripLayout<T>, activeId: string | null, widths: StripWidths): StripLayout<T> {
+  const [anchor, active] = layout.visible;
+  if (layout.visible.length !== 2 || !anchor || active?.id !== activeId || usedWidth(layout, widths) <= widths.container) return layout;
+  return { visible: [active], overflow: [anchor, ...layout.overflow] };
 }
 
 /** The capacity while widths are unknown: the given fallback, else 4 without a container width, else what the minimum tab width allows. */

@@ -56,6 +56,8 @@ Result<Json> db_query(const std::string& sql, const Json& params, RowShape shape
 
 Result<Json> db_query_one(const std::string& sql, const Json& params) { return query_one(sql, params); }
 
+Result<Json> db_query_all(const std::vector<BatchStatement>& statements) { return query_all(statements); }
+
 Result<Json> db_execute(const std::string& sql, const Json& params) {
     auto changed = execute(sql, params);
     if (!changed) return Error{changed.error()};

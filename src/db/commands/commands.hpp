@@ -1,5 +1,5 @@
 #pragma once
-// The five database commands of the workspace.
+// The database commands of the workspace.
 #include "db/connection/statements.hpp"
 #include "framework/result.hpp"
 
@@ -13,6 +13,8 @@ namespace kova::db {
 Result<Json> db_init(const std::optional<std::string>& account_id);
 Result<Json> db_query(const std::string& sql, const Json& params, RowShape shape = RowShape::Objects);
 Result<Json> db_query_one(const std::string& sql, const Json& params);
+// Several reads in one trip and one read transaction: an array of {"columns", "rows"}, one per statement.
+Result<Json> db_query_all(const std::vector<BatchStatement>& statements);
 Result<Json> db_execute(const std::string& sql, const Json& params);
 Result<Json> db_execute_batch(const std::vector<BatchStatement>& statements);
 

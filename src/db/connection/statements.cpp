@@ -20,11 +20,8 @@ Result<PooledConnection> configured_connection() {
     return connection;
 }
 
-// Reads every row; `first_only` keeps just the first of them.
-Result<Json> collect_rows(const std::string& sql, const Json& params, bool first_only, RowShape shape = RowShape::Objects) {
-    auto connection = configured_connection();
-    if (!connection) return Error{connection.error()};
-    sqlite3* db = connection->get();
+// Reads every row on `db`; `first_only` keeps just the first of them.
+Result<Json> read_rows(sqlite3* db, const std::string& sql, const Json& params, bool first_only, RowShape shape) {
     const auto values = json_to_sql_params(params);
 
     auto stmt = Statement::prepare(db, sql);
@@ -49,6 +46,12 @@ Result<Json> collect_rows(const std::string& sql, const Json& params, bool first
     }
     if (rc != SQLITE_DONE) return error("Row error: " + sqlite_error(db));
     return answer();
+}
+
+Result<Json> collect_rows(const std::string& sql, const Json& params, bool first_only, RowShape shape = RowShape::Objects) {
+    auto connection = configured_connection();
+    if (!connection) return Error{connection.error()};
+    return read_rows(connection->get(), sql, params, first_only, shape);
 }
 
 // Runs a prepared statement once with `values`; the failure text carries no prefix.
@@ -76,6 +79,28 @@ Result<std::int64_t> run_once(sqlite3* db, const std::string& sql, const std::ve
 Result<Json> query(const std::string& sql, const Json& params, RowShape shape) { return collect_rows(sql, params, false, shape); }
 
 Result<Json> query_one(const std::string& sql, const Json& params) { return collect_rows(sql, params, true); }
+
+Result<Json> query_all(const std::vector<BatchStatement>& statements) {
+    auto connection = configured_connection();
+    if (!connection) return Error{connection.error()};
+    sqlite3* db = connection->get();
+    // One read transaction: every statement sees the same state of the file, none sees a write half done.
+    if (auto begun = exec_script(db, "BEGIN DEFERRED"); !begun) return error("Transaction start failed: " + begun.error());
+    Json answers = Json::array();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        auto rows = read_rows(db, statements[i].sql, statements[i].params, false, RowShape::Columns);
+        if (!rows) {
+            (void)exec_script(db, "ROLLBACK");
+            return error("Statement " + std::to_string(i) + ": " + rows.error());
+        }
+        answers.push_back(std::move(*rows));
+    }
+    if (auto ended = exec_script(db, "COMMIT"); !ended) {
+        (void)exec_script(db, "ROLLBACK");
+        return error("Transaction end failed: " + ended.error());
+    }
+    return answers;
+}
 
 Result<std::int64_t> execute(const std::string& sql, const Json& params) {
     auto connection = configured_connection();

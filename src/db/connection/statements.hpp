@@ -25,6 +25,10 @@ Result<Json> query(const std::string& sql, const Json& params, RowShape shape = 
 // The first row object, or null; every row is still read.
 Result<Json> query_one(const std::string& sql, const Json& params);
 
+// Every statement's rows in the columns shape, in order, all read in one transaction (one view of the
+// file). The first failing statement ends it: "Statement <index>: <reason>".
+Result<Json> query_all(const std::vector<BatchStatement>& statements);
+
 // SQLite's count of rows changed by the statement.
 Result<std::int64_t> execute(const std::string& sql, const Json& params);
 

@@ -2,8 +2,8 @@
 // chat-window tests share: run code beside the chat store, look for elements, open a room's window.
 import assert from 'node:assert/strict';
 import { control, startDevBackend } from './dev_backend.mjs';
-import { roomsReady, signInByPhone } from './signed_in.mjs';
-import { makeHome, startShell, waitFor } from './shell.mjs';
+import { pageCall, pageQueries, roomsReady, signInByPhone } from './signed_in.mjs';
+import { clickWhenUncovered, makeHome, startShell, waitFor } from './shell.mjs';
 
 /** Page code: whether the element drawn at the centre of the first match of `args[0]` belongs to it (null when
  * there is none), that is whether it lies on top of whatever else the page shows there. */
@@ -13,6 +13,23 @@ export const OWNS_ITS_CENTRE = `
   const r = box.getBoundingClientRect();
   const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
   return box.contains(top);`;
+
+/** Shows the right-panel tab `tabId` of the room's window as a person does: from the strip, or from "全部頁籤" when the strip has no room for it. */
+export async function chooseRightPanelTab(shell, roomId, tabId) {
+  const page = pageCall(shell);
+  const { has } = pageQueries(page);
+  const inWindow = (selector) => `[data-testid="chat-window-${roomId}"] ${selector}`;
+  const tab = inWindow(`[data-testid="right-panel-tab-${tabId}"]`);
+  const overflow = inWindow('[data-testid="right-panel-tabs-overflow"]');
+  await waitFor(async () => (await has(tab)) || (await has(overflow)), `the ${tabId} tab or the tab overflow`);
+  if (await has(tab)) {
+    await clickWhenUncovered(shell, tab);
+  } else {
+    await clickWhenUncovered(shell, overflow);
+    await clickWhenUncovered(shell, `[data-testid="right-panel-tabs-overflow-item"][data-tab-id="${tabId}"]`);
+  }
+  await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.activeTab;', [inWindow('[data-testid="right-panel"]')])) === tabId, `the ${tabId} tab shown`);
+}
 
 /**
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
@@ -44,10 +61,11 @@ export async function startChatShell({ prepare, home, keyring = false, language,
     await page('await s().openWindow(args[0]); s().setActiveWindow(args[0]);', [roomId]);
     await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
   };
+  const chooseTab = (roomId, tabId) => chooseRightPanelTab(shell, roomId, tabId);
   await signInByPhone(shell);
   await roomsReady(shell);
   return {
-    shell, page, has, textOf, windowOf, openWindow,
+    shell, page, has, textOf, windowOf, openWindow, chooseTab,
     async stop() {
       await shell.stop();
       await backend.stop();

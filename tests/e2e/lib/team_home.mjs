@@ -47,9 +47,9 @@ export async function openAdminTab(shell, id, label) {
     await clickWhenUncovered(shell, tab);
   } else {
     await clickWhenUncovered(shell, overflow);
-    const find = 'return [...document.querySelectorAll(\'[role="menuitem"]\')].findIndex((e) => e.textContent.trim() === args[0]);';
-    await waitFor(async () => (await page(find, [label])) >= 0, `"${label}" in the tab overflow`);
-    await clickWhenUncovered(shell, `[role="menu"] [role="menuitem"]:nth-child(${(await page(find, [label])) + 1})`);
+    const item = `[data-testid="tenant-management-tabs-overflow-item"][data-tab-id="${id}"]`;
+    await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent.trim();', [item])) === label, `"${label}" in the tab overflow`);
+    await clickWhenUncovered(shell, item);
   }
   await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.activeTab;', [ADMIN_PANEL])) === id, `the ${id} tab shown`);
 }

@@ -90,6 +90,10 @@ export function pinDbClient(base: DbClient, scope: SessionScope = currentSession
       assertCurrent();
       return base.executeBatch(statements);
     },
+    async queryAll(statements: DbStatement[]) {
+      assertCurrent();
+      return base.queryAll(statements);
+    },
   };
 }
 

@@ -68,6 +68,11 @@ export class FileDbClient implements DbClient {
     return this.rows<T>(sql, params)[0] ?? null;
   }
 
+  async queryAll(statements: DbStatement[]): Promise<DbRow[][]> {
+    this.log.push(`queryAll ${statements.length}`);
+    return statements.map((s) => this.rows<DbRow>(s.sql, s.params));
+  }
+
   async executeBatch(statements: DbStatement[]): Promise<void> {
     this.log.push(...statements.map((s) => s.sql));
     this.db.exec('BEGIN');

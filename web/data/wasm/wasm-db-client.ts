@@ -67,6 +67,12 @@ export class WasmDbClient implements DbClient {
     return rows[0] ?? null;
   }
 
+  /** The page holds the only connection and runs the statements back to back: they see one state of the file. */
+  async queryAll(statements: DbStatement[]): Promise<DbRow[][]> {
+    const { db } = await this.ready();
+    return statements.map((s) => queryRows(db, s.sql, toSqlValues(s.params)) as DbRow[]);
+  }
+
   async executeBatch(statements: DbStatement[]): Promise<void> {
     const { db } = await this.ready();
     inTransaction(db, () => {

@@ -108,6 +108,66 @@ describe('replay over pages', () => {
   });
 });
 
+describe('pipelined pages', () => {
+  /** Three pages of one item each; the handling of each envelope waits until the test lets it finish. */
+  function gated(options: { failHandling?: string; failListing?: number } = {}) {
+    const log: string[] = [];
+    const gates = new Map<string, () => void>();
+    const pages: OfflineQueuePage[] = [10, 20, 30].map((t, i) => ({ items: [item(`p${i + 1}`, t)], hasNextPage: i < 2, refreshTime: t }));
+    const replayer = createOfflineReplayer({
+      listOfflineMessages: async ({ refreshTime }) => {
+        log.push(`list ${refreshTime}`);
+        const index = [0, 10, 20].indexOf(refreshTime);
+        if (index === options.failListing) throw new Error('listing failed');
+        return pages[index];
+      },
+      cleanOfflineMessages: async ({ refreshTime }) => void log.push(`clean ${refreshTime}`),
+      dispatchEnvelope: (envelope) => {
+        const id = (envelope.content as { id: string }).id;
+        log.push(`got ${id}`);
+        return new Promise<void>((resolve, reject) =>
+          gates.set(id, () => (id === options.failHandling ? reject(new Error('handling failed')) : (log.push(`handled ${id}`), resolve()))));
+      },
+    });
+    const settle = async (id: string) => {
+      await expect.poll(() => gates.has(id)).toBe(true);
+      gates.get(id)!();
+    };
+    return { replayer, log, settle };
+  }
+
+  it('asks for the next page while a page is handled, and cleans each page after its handling, in order', async () => {
+    const q = gated();
+    const done = q.replayer.replay('online-1', 't1');
+    await expect.poll(() => q.log).toEqual(['list 0', 'list 10', 'got p1']);
+    for (const id of ['p1', 'p2', 'p3']) await q.settle(id);
+    expect(await done).toEqual({ handledCount: 3, lastRefreshTime: 30 });
+    const at = (entry: string) => q.log.indexOf(entry);
+    expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(['clean 10', 'clean 20', 'clean 30']);
+    // Each page is cleaned after its handling, while the next one is still being handled.
+    for (const [page, next, mark] of [['p1', 'p2', 10], ['p2', 'p3', 20]] as const) {
+      expect(at(`handled ${page}`)).toBeLessThan(at(`clean ${mark}`));
+      expect(at(`clean ${mark}`)).toBeLessThan(at(`handled ${next}`));
+      expect(at(`list ${mark}`)).toBeLessThan(at(`handled ${page}`));
+    }
+    expect(at('handled p3')).toBeLessThan(at('clean 30'));
+  });
+
+  test.each([
+    ['a page whose handling fails is not cleaned, nor any after it', { failHandling: 'p2' }, /handling failed/, ['clean 10']],
+    ['a next page that cannot be listed leaves the page before it cleaned', { failListing: 2 }, /listing failed/, ['clean 10', 'clean 20']],
+  ])('%s', async (_name, options, error, cleans) => {
+    const q = gated(options);
+    const done = q.replayer.replay('online-1', 't1');
+    done.catch(() => undefined);
+    await q.settle('p1');
+    await q.settle('p2');
+    await expect(done).rejects.toThrow(error);
+    expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(cleans);
+    expect(q.log).not.toContain('got p3');
+  });
+});
+
 describe('against the development backend', () => {
   const api = withBackendSession();
 

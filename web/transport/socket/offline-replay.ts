@@ -72,24 +72,46 @@ export function envelopeOfItem(item: OfflineQueueItem): SocketEnvelope | null {
 
 export function createOfflineReplayer(deps: OfflineReplayDeps) {
   /**
-   * Walks the queue from the start. `deliver` gets each page's items in order; the page is then cleaned up
-   * to its mark. The whole queue is drained while the server's mark advances, however many pages that
-   * takes; a page whose mark does not advance ends the walk (asking again would only repeat it).
+   * Walks the queue from the start. `deliver` gets each page's items in order and answers when they were
+   * handled; the page is then cleaned up to its mark. The whole queue is drained while the server's mark
+   * advances, however many pages that takes; a page whose mark does not advance ends the walk (asking again
+   * would only repeat it).
+   *
+   * The backend's round trips overlap the page's handling, or they would add up page after page: the next
+   * page is asked for as soon as a page's mark is known, and a page's clean runs while the next page is
+   * handled (cleans go in page order). A page whose handling failed is never cleaned, nor any after it.
    */
   async function walk(onlineId: string, deliver: (items: OfflineQueueItem[]) => Promise<void>): Promise<number> {
     let mark = 0;
     let lastMark = 0;
-    for (;;) {
-      const page = await deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
-      await deliver(sortOfflineItems(page.items ?? []));
-      const pageMark = finite(page.refreshTime) ?? mark;
-      if (pageMark > 0) {
-        await deps.cleanOfflineMessages({ key: onlineId, refreshTime: pageMark });
-        lastMark = pageMark;
+    let cleaned: Promise<void> = Promise.resolve();
+    let next = deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
+    try {
+      for (;;) {
+        const page = await next;
+        const pageMark = finite(page.refreshTime) ?? mark;
+        const more = page.hasNextPage === true && pageMark > mark;
+        if (more) {
+          next = deps.listOfflineMessages({ key: onlineId, refreshTime: pageMark });
+          // Read by the next turn; failing while this page is handled is not a failure nobody handles.
+          next.catch(() => undefined);
+        }
+        const handled = deliver(sortOfflineItems(page.items ?? []));
+        cleaned = cleaned.then(async () => {
+          await handled;
+          if (pageMark <= 0) return;
+          await deps.cleanOfflineMessages({ key: onlineId, refreshTime: pageMark });
+          lastMark = pageMark;
+        });
+        await handled;
+        if (!more) break;
+        mark = pageMark;
       }
-      if (!page.hasNextPage || pageMark <= mark) break;
-      mark = pageMark;
+    } finally {
+      // However the walk ends, the cleans of the pages handled so far are sent before it answers.
+      await cleaned.catch(() => undefined);
     }
+    await cleaned;
     return lastMark;
   }
 

@@ -1,14 +1,28 @@
-// The team's administration panel: the tabs the user may see in a strip that fits its width, over the
-// chosen tab's page. A tab the user may not see (asked for by address) gives the team's home tab, and its
-// page is never mounted, so nothing is asked of the backend for it.
-import { X } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+// The team's administration panel: the tabs the user may see, with the tabs its container hands in (its
+// own tabs and mini-app tabs), in a strip that fits its width, over the chosen tab's page. A tab the user
+// may not see (asked for by address) gives the team's home tab, and its page is never mounted, so nothing
+// is asked of the backend for it.
+import { Maximize2, Minimize2, X } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
+import { recentAfterActivate, recentAfterClose, recentWithSeed } from '@/ui/adaptive-tab-rules';
+import { extraTabId, LEGACY_NUBO_TAB, nuboTabId, reportOf, type TabSeed } from '@/workspace/home/home-tabs';
 import { ADMIN_PAGES } from './admin-pages';
 import { ADMIN_TAB_IDS, allowedTabs, shownTabOf, type AdminTabId } from './admin-tabs';
+import { prefetchServiceConfig } from './pages/service/service-prefetch';
 import { useAdminTeam, usePrivilege } from './use-admin-team';
+
+/** A tab the container hands in: its own tab, or a mini-app's. */
+export interface AdminHostTab {
+  id: string;
+  label: string;
+  icon?: ReactNode;
+  content: ReactNode;
+}
+
+export type PanelWidthPreference = 'large' | 'medium';
 
 export interface TenantAdminViewProps {
   tenantId?: string;
@@ -19,64 +33,178 @@ export interface TenantAdminViewProps {
   onClose?(): void;
   hideCloseButton?: boolean;
   rightPanelEmbedded?: boolean;
+  extraTabs?: readonly AdminHostTab[];
+  activeExtraTabId?: string | null;
+  onExtraTabActivate?(id: string | null): void;
+  /** A single mini-app tab of older containers, and its label. */
+  nuboTab?: ReactNode;
+  nuboTabLabel?: string;
+  nuboTabKey?: string;
+  onNuboTabClose?(): void;
+  nuboTabs?: readonly AdminHostTab[];
+  activeNuboTabId?: string | null;
+  onNuboTabActivate?(id: string | null): void;
+  onNuboTabCloseById?(id: string): void;
+  /** The width the chat window gives its right panel; the button shows only with its change callback. */
+  panelWidthPreference?: PanelWidthPreference;
+  onPanelWidthPreferenceChange?(preference: PanelWidthPreference): void;
+  tabOrderSeed?: TabSeed;
 }
 
-interface AdminTab {
-  id: AdminTabId;
+interface FrameTab {
+  id: string;
+  label: ReactNode;
+  icon?: ReactNode;
+  content?: ReactNode;
+  closable?: boolean;
 }
 
-export function TenantAdminView({ tenantId, activeTab, defaultActiveTab = 'settings', onTabChange, onClose, hideCloseButton = false, rightPanelEmbedded }: TenantAdminViewProps) {
+const NO_TABS: readonly AdminHostTab[] = [];
+const LEGACY_ID = nuboTabId(LEGACY_NUBO_TAB);
+const isHostTab = (id: string | undefined): id is string => !!id && (id.startsWith('extra:') || id.startsWith('nubo:'));
+
+export function TenantAdminView(props: TenantAdminViewProps) {
+  const {
+    tenantId, activeTab, defaultActiveTab = 'settings', onTabChange, onClose, hideCloseButton = false, rightPanelEmbedded, extraTabs = NO_TABS, activeExtraTabId,
+    onExtraTabActivate, nuboTab, nuboTabLabel = 'Nubo', nuboTabKey, onNuboTabClose, nuboTabs = NO_TABS, activeNuboTabId, onNuboTabActivate, onNuboTabCloseById,
+    panelWidthPreference, onPanelWidthPreferenceChange, tabOrderSeed,
+  } = props;
   const { t } = useTranslation('tenant');
   const team = useAdminTeam(tenantId);
   const privilege = usePrivilege(team);
-  const tabs = useMemo<AdminTab[]>(() => {
-    const allowed = new Set(allowedTabs(privilege, team.role));
-    return ADMIN_TAB_IDS.filter((id) => allowed.has(id) && ADMIN_PAGES[id]).map((id) => ({ id }));
-  }, [privilege, team.role]);
-  const [own, setOwn] = useState<string>(defaultActiveTab);
-  const requested = activeTab ?? own;
-  const shown = shownTabOf(requested, tabs.map((tab) => tab.id));
-  const [recent, setRecent] = useState<string[]>([shown]);
+  const allowed = useMemo(() => allowedTabs(privilege, team.role), [privilege, team.role]);
+  const tabs = useMemo<FrameTab[]>(() => ADMIN_TAB_IDS.filter((id) => allowed.includes(id) && ADMIN_PAGES[id]).map((id) => ({ id, label: t(`tenantManagement.tabs.${id}`) })), [allowed, t]);
+  const hostTabs = useMemo<FrameTab[]>(
+    () => [
+      ...extraTabs.map((tab) => ({ ...tab, id: extraTabId(tab.id) })),
+      ...(nuboTab !== undefined ? [{ id: LEGACY_ID, label: nuboTabLabel, content: nuboTab, closable: !!onNuboTabClose }] : []),
+      ...nuboTabs.map((tab) => ({ ...tab, id: nuboTabId(tab.id), closable: !!onNuboTabCloseById })),
+    ],
+    [extraTabs, nuboTab, nuboTabLabel, onNuboTabClose, nuboTabs, onNuboTabCloseById],
+  );
+
+  const seedTab = tabOrderSeed?.activeTabId || tabOrderSeed?.tabIds?.[0];
+  const [own, setOwn] = useState<string>(() => (seedTab && !isHostTab(seedTab) ? seedTab : defaultActiveTab));
+  const shown = shownTabOf(activeTab ?? own, tabs.map((tab) => tab.id));
+  // The container's tab shown instead of the native one (null: the native tab shows).
+  const [hosted, setHosted] = useState<string | null>(() =>
+    isHostTab(seedTab) ? seedTab : activeExtraTabId ? extraTabId(activeExtraTabId) : activeNuboTabId ? nuboTabId(activeNuboTabId) : nuboTabKey ? LEGACY_ID : null,
+  );
+  const hostedTab = hostTabs.find((tab) => tab.id === hosted);
+  const shownId = hostedTab?.id ?? shown;
+  const anchor = tabs[0]?.id;
+  const [recent, setRecent] = useState<string[]>(() => recentWithSeed([shownId, ...hostTabs.map((tab) => tab.id)], tabOrderSeed?.tabIds ?? [], 'settings'));
+  // The strip lists only the container's tabs among the recent ids: one handed in joins them at the end, one
+  // taken away leaves them.
+  useEffect(() => {
+    const ids = hostTabs.map((tab) => tab.id);
+    setRecent((current) => {
+      const kept = current.filter((id) => !isHostTab(id) || ids.includes(id));
+      const added = ids.filter((id) => !kept.includes(id));
+      return added.length || kept.length !== current.length ? [...kept, ...added] : current;
+    });
+  }, [hostTabs]);
 
   // A controlling container is told when the tab it asked for was replaced.
   useEffect(() => {
     if (activeTab !== undefined && activeTab !== shown && privilege !== undefined) onTabChange?.(shown);
   }, [activeTab, shown, privilege, onTabChange]);
+  // The container moved to one of its tabs: it shows and moves up in the recent order.
+  useEffect(() => {
+    const id = activeExtraTabId ? extraTabId(activeExtraTabId) : activeNuboTabId ? nuboTabId(activeNuboTabId) : null;
+    if (!id) return;
+    setHosted(id);
+    setRecent((current) => recentAfterActivate(current, id, anchor));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new activation moves the choice; the anchor is read as it is then.
+  }, [activeExtraTabId, activeNuboTabId]);
+  // The container asked for a native tab: it shows, unless it keeps one of its own tabs active.
+  useEffect(() => {
+    if (activeTab !== undefined && !activeExtraTabId && !activeNuboTabId) setHosted(null);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new native tab moves the choice.
+  }, [activeTab]);
 
-  const select = (tab: AdminTab) => {
-    setRecent((ids) => [tab.id, ...ids.filter((id) => id !== tab.id)]);
+  // The service tab's settings are read ahead for a user who may open it: when the panel opens or the team
+  // changes (unless the tab already shows), and whenever the pointer or the keyboard comes to the tab.
+  const allAllowed = allowed.length === ADMIN_TAB_IDS.length;
+  const shownNow = useRef(shownId);
+  shownNow.current = shownId;
+  useEffect(() => {
+    if (allAllowed && shownNow.current !== 'service') prefetchServiceConfig(team.serviceNumberId);
+  }, [allAllowed, team.serviceNumberId]);
+
+  const select = (tab: FrameTab) => {
+    setRecent((ids) => recentAfterActivate(ids, tab.id, anchor));
+    const report = reportOf(tab.id);
+    onExtraTabActivate?.(report.extra);
+    onNuboTabActivate?.(report.nubo);
+    if (isHostTab(tab.id)) return setHosted(tab.id);
+    setHosted(null);
     if (activeTab === undefined) setOwn(tab.id);
-    onTabChange?.(tab.id);
+    onTabChange?.(tab.id as AdminTabId);
   };
+  const close = (tab: FrameTab) => {
+    setRecent((ids) => recentAfterClose(ids, tab.id));
+    setHosted(null);
+    if (activeTab === undefined) setOwn('settings');
+    else onTabChange?.('settings');
+    onNuboTabActivate?.(null);
+    if (tab.id === LEGACY_ID) onNuboTabClose?.();
+    else onNuboTabCloseById?.(reportOf(tab.id).nubo ?? '');
+  };
+  const testIdOf = (tab: FrameTab) => (tab.id.startsWith('nubo:') ? `tenant-management-tab-nubo-${reportOf(tab.id).nubo}` : `tenant-management-tab-${tab.id.replace(':', '-')}`);
   const Page = ADMIN_PAGES[shown];
+  const large = panelWidthPreference === 'large';
+  const widthLabel = t(large ? 'tenantManagement.actions.narrowPanel' : 'tenantManagement.actions.widenPanel');
 
   return (
     <div
       className={cn('tenant-management flex h-full min-h-0 flex-col bg-white', rightPanelEmbedded && 'tenant-management--right-panel-embedded')}
       data-testid="tenant-management"
-      data-active-tab={shown}
+      data-active-tab={shownId}
       data-privilege={privilege ?? 'unknown'}
     >
       <div className="flex shrink-0 items-center border-b">
         <AdaptiveTabStrip
           className="min-w-0 flex-1"
           nativeTabs={tabs}
-          activeTabId={shown}
+          dynamicTabs={hostTabs}
+          activeTabId={shownId}
           recentTabIds={recent}
           onSelect={select}
-          getLabel={(tab) => t(`tenantManagement.tabs.${tab.id}`)}
-          getTestId={(tab) => `tenant-management-tab-${tab.id}`}
+          onClose={close}
+          canClose={(tab) => !!tab.closable}
+          onIntent={(tab) => tab.id === 'service' && prefetchServiceConfig(team.serviceNumberId)}
+          getLabel={(tab) => tab.label}
+          getIcon={(tab) => tab.icon}
+          getTestId={testIdOf}
           overflowLabel={t('tenantManagement.actions.allTabs')}
           closeLabel={t('tenantManagement.actions.close')}
           stripTestId="tenant-management-tabs"
         />
+        {panelWidthPreference && onPanelWidthPreferenceChange ? (
+          <div role="group" aria-label={t('tenantManagement.actions.panelWidth')} className="flex shrink-0">
+            <button
+              type="button"
+              aria-label={widthLabel}
+              title={widthLabel}
+              className="px-2 py-2 text-slate-500 hover:text-slate-800"
+              onClick={() => onPanelWidthPreferenceChange(large ? 'medium' : 'large')}
+              data-testid="tenant-management-panel-width"
+              data-preference={panelWidthPreference}
+            >
+              {large ? <Minimize2 className="size-4" /> : <Maximize2 className="size-4" />}
+            </button>
+          </div>
+        ) : null}
         {onClose && !hideCloseButton ? (
           <button type="button" aria-label={t('tenantManagement.actions.close')} title={t('tenantManagement.actions.close')} className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" onClick={onClose}>
             <X className="size-4" />
           </button>
         ) : null}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable]" data-testid="tenant-management-page">{Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}</div>
+      <div className="min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable]" data-testid="tenant-management-page">
+        {hostedTab ? <div className="h-full">{hostedTab.content}</div> : Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}
+      </div>
     </div>
   );
 }

@@ -330,6 +330,25 @@ describe('sending', () => {
     expect(room('r1')).toMatchObject({ lastMessage: 'hi', unreadCount: 0, isRead: true, lastReadMessageId: input.id });
   });
 
+  it('a send holds its bubble as sending before anything else; the preview and the request follow after the frame', async () => {
+    let answer!: (m: unknown) => void;
+    scripted.script.send = (input) => new Promise((done) => { answer = (m) => done({ ...(m as object), id: input.id } as never); });
+    const before = room('r1')?.lastMessage;
+    // What else had happened when the store first held the bubble.
+    let whenHeld: unknown[] | undefined;
+    const stop = useChatStore.subscribe((s) => {
+      const bubble = (s.messages.r1 ?? []).find((m) => m.text === 'first frame');
+      if (bubble && !whenHeld) whenHeld = [bubble.status, scripted.called('sendMessage').length, room('r1')?.lastMessage];
+    });
+    const sending = store().sendMessage({ roomId: 'r1', type: 'text', text: 'first frame' });
+    await vi.waitFor(() => expect(whenHeld).toEqual(['sending', 0, before]));
+    stop();
+    await vi.waitFor(() => expect(scripted.called('sendMessage')).toHaveLength(1));
+    expect(room('r1')).toMatchObject({ lastMessage: 'first frame', unreadCount: 0, isRead: true });
+    answer(messageOf('ignored', { sender: 'me', text: 'first frame', status: 'sent' }));
+    expect(await sending).toMatchObject({ status: 'sent' });
+  });
+
   it('a send past 15 s is failed; the answer that comes later turns it sent, never twice', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
     let answer!: (m: unknown) => void;
@@ -373,6 +392,8 @@ describe('sending', () => {
       const stop = useChatStore.subscribe((s) => held.push((s.messages.r1 ?? []).filter((m) => m.text === 'again').length));
       const resending = store().resendMessage('r1', id);
       await vi.waitFor(() => expect(store().messages.r1!.map((m) => m.status)).toEqual(['sending']));
+      // The request leaves once the frame with the bubble is drawn.
+      await vi.waitFor(() => expect(answer).toBeTypeOf('function'));
       answer();
       expect(await resending).toBe('sent');
       stop();

@@ -16,6 +16,7 @@ import { applyServiceCheck, HANDOVER_EVENTS, previewFromNewest, type ServiceChec
 import { currentEpoch, currentRole, currentScopeSession, currentUserId } from './session-view';
 import { sortRooms } from '../rooms/room-merge';
 import { noteLiveChange } from '../rooms/live-room-changes';
+import { afterNextPaint } from '@/utilities/after-paint';
 
 const TAG = '[ChatStore]';
 export const MESSAGE_PAGE_SIZE = 50;
@@ -291,12 +292,15 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
       const handover = !!input.event && HANDOVER_EVENTS.includes(input.event.eventName);
       const unknownRoom = !api.get().rooms.some((r) => r.id === roomId);
       noteLiveChange(roomId);
-      api.write(epoch, (s) => {
-        const rooms = s.rooms.some((r) => r.id === roomId) ? s.rooms : [...s.rooms, createPlaceholderRoom(roomId)];
-        return {
-          rooms: sortRooms(rooms.map((r) => (r.id === roomId ? afterOwnMessage(local, handover)(r) : r))),
-          messages: withEntry(s.messages, roomId, mergeMessages(s.messages[roomId] ?? [], [local])),
-        } as Partial<S>;
+      api.write(epoch, (s) => ({
+        ...(s.rooms.some((r) => r.id === roomId) ? {} : { rooms: [...s.rooms, createPlaceholderRoom(roomId)] }),
+        messages: withEntry(s.messages, roomId, mergeMessages(s.messages[roomId] ?? [], [local])),
+      }) as Partial<S>);
+      // The frame after Enter draws the bubble; the room's preview, and with it the room's place in the room
+      // list, follow right after that frame. A send that landed or failed meanwhile has set the preview itself.
+      afterNextPaint(() => {
+        if (!held(roomId).some((m) => m.id === local.id && m.status === 'sending')) return;
+        api.write(epoch, (s) => ({ rooms: sortRooms(s.rooms.map((r) => (r.id === roomId ? afterOwnMessage(local, handover)(r) : r))) }) as Partial<S>);
       });
       // A room the store did not hold shows as a placeholder until it is fetched.
       if (unknownRoom) void refreshRoom(roomId);
@@ -310,8 +314,10 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
         failSend(epoch, roomId, local);
         return undefined;
       }
-      // The local id goes with the request, so a send the backend already took is never taken twice.
-      const sending = chatData().chat.sendMessage(outgoing);
+      // The local id goes with the request, so a send the backend already took is never taken twice. Storing and
+      // sending start once the frame with the bubble is drawn: the bubble waits for neither.
+      const data = chatData();
+      const sending = new Promise<ChatMessage>((resolve, reject) => afterNextPaint(() => void data.chat.sendMessage(outgoing).then(resolve, reject)));
       let timer: ReturnType<typeof setTimeout> | undefined;
       const timeout = new Promise<never>((_, reject) => {
         timer = setTimeout(() => reject(new Error(SEND_TIMEOUT_ERROR)), SEND_TIMEOUT_MS);

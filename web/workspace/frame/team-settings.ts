@@ -41,3 +41,16 @@ export function parseTeamSettings(text: string | null, role: TeamRole): TeamLoca
 export function readTeamSettings(teamId: string, role: TeamRole, storage: Storage = localStorage): TeamLocalSettings {
   return parseTeamSettings(storage.getItem(teamSettingsKey(teamId)), role);
 }
+
+export type PanelWidthChoice = TeamLocalSettings['chatRightPanelWidth'];
+
+/** The right-panel width the user chose for the team's chat windows; undefined until one was chosen. */
+export function chosenPanelWidth(teamId: string, storage: Storage = localStorage): PanelWidthChoice | undefined {
+  const value = storedObject(storage.getItem(teamSettingsKey(teamId))).chatRightPanelWidth;
+  return value === 'medium' || value === 'large' ? value : undefined;
+}
+
+/** Keeps the chosen width beside the team's other settings on this device. */
+export function choosePanelWidth(teamId: string, width: PanelWidthChoice, storage: Storage = localStorage): void {
+  storage.setItem(teamSettingsKey(teamId), JSON.stringify({ ...storedObject(storage.getItem(teamSettingsKey(teamId))), chatRightPanelWidth: width }));
+}

@@ -28,6 +28,9 @@ export const colorOfLabel = (label: LabelOption, position: number): string => la
 /** Characters as the user sees them (code points), so a character outside the basic plane counts once. */
 export const codePointLength = (text: string): number => Array.from(text).length;
 
+/** Whether a label name (as it would be saved, trimmed) is longer than a label name may be. */
+export const tagNameTooLong = (name: string): boolean => codePointLength(name.trim()) > TAG_NAME_MAX_LENGTH;
+
 /** The text cut to `max` code points; never splits a character. */
 export const capCodePoints = (text: string, max: number): string => {
   const points = Array.from(text);

@@ -174,12 +174,16 @@ export const adminHandlers = {
     sn.updateTime = nextMark(viewer.ws);
     return ok(sn);
   }),
-  SetServiceNumberAvatar: withViewer((viewer, request) => {
+  SetServiceNumberAvatar: withViewer((viewer, request, _variables, ctx) => {
     onlyOwner(viewer);
     const sn = serviceNumberOf(viewer, request.serviceNumberId);
     const file = uploaded(request.file);
     if (!file) refuse('缺少頭圖檔案', 'FILE_REQUIRED');
-    Object.assign(sn, { avatarId: newId(viewer.ws, 'avatar'), updateTime: nextMark(viewer.ws) });
+    if (!String(file.mimeType).startsWith('image/')) refuse('頭圖必須是圖片', 'INVALID_FILE');
+    // The picture is kept under its avatar id, and the avatar look-up answers it.
+    const avatarId = newId(viewer.ws, 'avatar');
+    ctx.state.files.set(avatarId, { name: file.filename, mimeType: file.mimeType, data: file.data });
+    Object.assign(sn, { avatarId, updateTime: nextMark(viewer.ws) });
     return ok(sn.avatarId);
   }),
   ServiceNumberConfigItem: withViewer((viewer, request) => ok(part(viewer.tenant, 'config')[serviceNumberOf(viewer, request.serviceNumberId).id] ?? null)),
@@ -261,7 +265,9 @@ export const adminHandlers = {
     Object.assign(member, { privilege: request.privilege, updateTime: nextMark(viewer.ws) });
     return ok(true);
   }),
-  GetAvatarBase64: () => ok('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII='),
+  // A stored avatar's own picture; any other id gets a one-pixel picture.
+  GetAvatarBase64: (variables, ctx) =>
+    ok(ctx.state.files.get(String(variables?.request?.avatarId ?? ''))?.data?.toString('base64') ?? 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII='),
   RobotServiceAssets: withViewer((viewer, request) => {
     const { tasks: _tasks, ...assets } = robotAssets(viewer.tenant, request.serviceNumberId ?? viewer.tenant.bossServiceNumberId);
     return ok({ ...assets, totalBytes: 40 * 1024 * 1024 });

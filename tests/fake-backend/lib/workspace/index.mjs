@@ -144,6 +144,15 @@ export async function handleWorkspaceControl(state, action, url, body) {
       const envelope = envelopes.employee({ tenantId: tenant.id, event: 'Delete', accountId: account.id, employeeId: employee.id });
       return { json: { envelope, reports: await pushToAccounts(state, told, envelope, body) } };
     }
+    case 'POST nubo-app': {
+      // The team publishes another desktop mini-app: a copy of one of its apps under a new id, with the fields given.
+      const tenant = ws.tenants[body.tenantId];
+      const base = tenant?.nuboApps[body.from];
+      if (!base || typeof body.id !== 'string' || !body.id || tenant.nuboApps[body.id]) return bad('tenantId, an app of that team to copy (from) and a new id required');
+      const mark = nextMark(ws);
+      tenant.nuboApps[body.id] = { ...base, ...(body.fields ?? {}), id: body.id, tenantId: tenant.id, createTime: mark, updateTime: mark };
+      return { json: tenant.nuboApps[body.id] };
+    }
     case 'POST labels': {
       // The team's administrators made labels elsewhere: each name becomes a label of the service number.
       const tenant = ws.tenants[body.tenantId];

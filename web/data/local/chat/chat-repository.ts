@@ -14,7 +14,7 @@ import { asObject, pick, str } from '@/utilities/json-values';
 import type { SocketEnvelope } from '@/transport/socket/envelope';
 import type { SocketSessionApi } from '@/transport/socket/socket-session';
 import { localId } from '../local-ids';
-import { ChatRealtime, type AckCallback, type AckNotice, type MessageCallback } from './realtime/chat-realtime';
+import { ChatRealtime, type AckCallback, type AckNotice, type MessageCallback, type TenantUnread } from './realtime/chat-realtime';
 import type { RoomStatePatch } from './realtime/session-state';
 import { duplicatesAgentStop, reopensFinishedCard } from './agent-stop';
 import { isPlaceholderPreview, storedPreviewOf } from './message-preview';
@@ -66,7 +66,8 @@ export interface ChatRepositoryDeps {
   sendTimeoutMs?: number;
   /** The page's socket session, for the real-time half. */
   socket?(): SocketSessionApi | null;
-  applyTenantUnread?(tenantId: string, count: number): Promise<void>;
+  /** Where a new-message notice's tenant unread total goes. */
+  tenantUnread?: TenantUnread;
 }
 
 function defaultStorage(): KeyValueStorage | undefined {
@@ -96,7 +97,7 @@ export class SqliteChatRepository {
   private realtimeHalf: ChatRealtime | null = null;
 
   get realtime(): ChatRealtime {
-    this.realtimeHalf ??= new ChatRealtime(this, { socket: this.deps.socket ?? (() => null), applyTenantUnread: this.deps.applyTenantUnread });
+    this.realtimeHalf ??= new ChatRealtime(this, { socket: this.deps.socket ?? (() => null), tenantUnread: this.deps.tenantUnread });
     return this.realtimeHalf;
   }
 

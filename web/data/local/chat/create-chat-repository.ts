@@ -8,9 +8,10 @@ import { getSocketSession } from '@/transport/socket/connect-socket';
 import { BffChatRepository } from '../../bff/chat-repository';
 import { BffTenantRepository } from '../../bff/tenant-repository';
 import { getDbClient } from '../../database';
-import type { DbClient } from '@/transport/db-client';
+import type { DbStatement } from '@/transport/db-client';
 import { emitSidebarUnreadUpdated } from '../../sync/events';
 import { SqliteChatRepository, type ChatRepositoryDeps } from './chat-repository';
+import type { TenantUnread } from './realtime/chat-realtime';
 
 let instance: Promise<SqliteChatRepository> | null = null;
 
@@ -24,22 +25,37 @@ function withTenantUnread(context: TenantContext, tenantId: string, count: numbe
   return { ...context, tenants: context.tenants.map((t) => (t.id === tenantId ? { ...t, unreadCount: count } : t)), currentTenantInfo: current };
 }
 
-/** A tenant's unread total: in both session stores, the account's relation and session rows, and the sidebar. */
-export function tenantUnreadApplier(db: DbClient) {
-  return async (tenantId: string, count: number): Promise<void> => {
+/**
+ * A tenant's unread total: the account's relation and session rows (written with the messages that brought
+ * it), then both session stores and the sidebar.
+ */
+export function tenantUnreadSink(): TenantUnread {
+  const session = () => {
     const auth = useAuthStore.getState();
-    const contextStore = useTenantContextStore.getState();
-    const context = contextStore.context ?? auth.tenantContext;
+    const context = useTenantContextStore.getState().context ?? auth.tenantContext;
     const accountId = auth.authContext?.account?.id ?? context?.accountId;
-    if (!context || !accountId) return;
-    if (contextStore.context) contextStore.setTenantContext(withTenantUnread(contextStore.context, tenantId, count));
-    if (auth.tenantContext) useAuthStore.setState({ tenantContext: withTenantUnread(auth.tenantContext, tenantId, count) });
-    await db.execute('UPDATE tenant_relations SET unread_count = ? WHERE account_id = ? AND id = ?', [count, accountId, tenantId]);
-    const info = withTenantUnread(context, tenantId, count).currentTenantInfo;
-    if (context.currentTenantId === tenantId && info) {
-      await db.execute('UPDATE auth_sessions SET current_tenant_info = ? WHERE account_id = ?', [JSON.stringify(info), accountId]);
-    }
-    emitSidebarUnreadUpdated({ tenantId, navId: 'messages', unreadCount: count });
+    return context && accountId ? { context, accountId } : null;
+  };
+  return {
+    statements(tenantId, count) {
+      const signedIn = session();
+      if (!signedIn) return [];
+      const { context, accountId } = signedIn;
+      const statements: DbStatement[] = [{ sql: 'UPDATE tenant_relations SET unread_count = ? WHERE account_id = ? AND id = ?', params: [count, accountId, tenantId] }];
+      const info = withTenantUnread(context, tenantId, count).currentTenantInfo;
+      if (context.currentTenantId === tenantId && info) {
+        statements.push({ sql: 'UPDATE auth_sessions SET current_tenant_info = ? WHERE account_id = ?', params: [JSON.stringify(info), accountId] });
+      }
+      return statements;
+    },
+    announce(tenantId, count) {
+      if (!session()) return;
+      const contextStore = useTenantContextStore.getState();
+      const auth = useAuthStore.getState();
+      if (contextStore.context) contextStore.setTenantContext(withTenantUnread(contextStore.context, tenantId, count));
+      if (auth.tenantContext) useAuthStore.setState({ tenantContext: withTenantUnread(auth.tenantContext, tenantId, count) });
+      emitSidebarUnreadUpdated({ tenantId, navId: 'messages', unreadCount: count });
+    },
   };
 }
 
@@ -58,7 +74,7 @@ export async function defaultChatRepositoryDeps(): Promise<ChatRepositoryDeps> {
       return state.user?.id || state.authContext?.account?.id || '';
     },
     socket: getSocketSession,
-    applyTenantUnread: tenantUnreadApplier(db),
+    tenantUnread: tenantUnreadSink(),
   };
 }
 

@@ -155,6 +155,7 @@ function counting(inner: DbClient): DbClient & { count: number } {
     query: <T extends Record<string, unknown>>(sql: string, params?: DbParam[]) => (counter.count++, inner.query<T>(sql, params)),
     queryOne: <T extends Record<string, unknown>>(sql: string, params?: DbParam[]) => (counter.count++, inner.queryOne<T>(sql, params)),
     executeBatch: (statements: Parameters<DbClient['executeBatch']>[0]) => (counter.count++, inner.executeBatch(statements)),
+    queryAll: (statements: Parameters<DbClient['queryAll']>[0]) => (counter.count++, inner.queryAll(statements)),
   };
   return counter;
 }
@@ -173,8 +174,8 @@ describe('pages', () => {
     const page = await paged.listRoomMessages('room-1');
     expect(page).toHaveLength(100);
     expect(page.filter((m) => m.attachment?.fileUrl).length).toBe(50);
-    // The page with its attachments; the rooms' agents and every person of every event line.
-    expect(counted.count).toBe(2);
+    // The page with its attachments, the rooms' agents, and every person of every event line: one read.
+    expect(counted.count).toBe(1);
   });
 
   test('event lines name the people they mention from the local tables', async () => {
@@ -191,24 +192,28 @@ describe('pages', () => {
     expect(added.text).toContain('陳先生');
   });
 
-  test('event lines name their people in one lookup: lists inside the content, the room agent of a handover, an assistant under its other spelling', async () => {
+  test('a page names the same people as its lines looked up one by one', async () => {
     await db.executeBatch([
       { sql: "UPDATE chat_rooms SET agent_id = 'emp-7', agent_name = '阿強' WHERE id = 'room-1'", params: [] },
       { sql: "INSERT INTO tenant_employees (id, tenant_id, account_id, name) VALUES ('emp-7', 'tenant-1', 'acc-7', '阿強'), ('emp-9', 'tenant-1', 'acc-9', '小美'), ('emp-x', 'tenant-2', 'acc-x', '別隊')", params: [] },
       { sql: "INSERT INTO tenant_assistant_cache (assistant_id, tenant_id, service_number_id, name) VALUES ('Assst_1', 'tenant-1', 'sn-1', '小助手')", params: [] },
       { sql: "INSERT INTO room_members (id, room_id, member_id, user_info_name, tenant_id, type) VALUES ('r:c1', 'room-1', 'c1', '陳先生', 'tenant-1', 'User'), ('r:c2', 'room-1', 'c2', '林小姐', 'tenant-1', 'User')", params: [] },
     ]);
-    const lines: Array<[Record<string, unknown>, Partial<ChatMessage>?]> = [
-      [{ event: 'AgentStart', content: { agentId: 'acc-9' } }],
-      [{ event: 'AgentStop' }, { senderId: 'emp-9' }],
-      [{ event: 'RoomMemberAdd', operatorId: 'emp-9', content: { memberIds: ['c1', 'c2'] } }],
-      [{ event: 'RoomMemberDelete', operatorId: 'emp-7', memberId: 'c2' }],
-      [{ event: 'SessionTransfer', sponsorId: 'emp-9' }],
-      [{ event: 'AgentStart', agentId: 'Asst_1' }],
-      [{ event: 'AgentStart', agentId: 'emp-x' }],
+    const lines: Array<[string, Record<string, unknown>, Partial<ChatMessage>?]> = [
+      ['agent in the content', { event: 'AgentStart', content: { agentId: 'acc-9' } }],
+      ['the sender', { event: 'AgentStop' }, { senderId: 'emp-9' }],
+      ['members as a list inside', { event: 'RoomMemberAdd', operatorId: 'emp-9', content: { memberIds: ['c1', 'c2'] } }],
+      ['a member removed', { event: 'RoomMemberDelete', operatorId: 'emp-7', memberId: 'c2' }],
+      ['a handover names the room agent', { event: 'SessionTransfer', sponsorId: 'emp-9' }],
+      ['an assistant under its other spelling', { event: 'AgentStart', agentId: 'Asst_1' }],
+      ['another team’s employee', { event: 'AgentStart', agentId: 'emp-x' }],
     ];
-    await store.saveIncomingMessages(lines.map(([content, over], i) => message({ id: `e${i}`, sequence: i + 1, type: 'event', structuredContent: content, ...over })));
-    expect((await store.listRoomMessages('room-1')).map((m) => m.text)).toEqual([
+    await store.saveIncomingMessages(lines.map(([, content, over], i) => message({ id: `e${i}`, sequence: i + 1, type: 'event', structuredContent: content, ...over })));
+    const page = await store.listRoomMessages('room-1');
+    const rows = await db.query("SELECT * FROM messages WHERE room_id = 'room-1' ORDER BY sequence");
+    const alone = await store.mapRows(rows, 'tenant-1');
+    expect(page.map((m) => [m.id, m.text])).toEqual(alone.map((m) => [m.id, m.text]));
+    expect(page.map((m) => m.text)).toEqual([
       '小美開始服務', '小美結束服務', '小美邀請陳先生 林小姐加入聊天', '有成員已被移出了聊天室', '小美主動接手服務', '小助手開始服務',
       // no one of this team: the room's agent
       '阿強開始服務',

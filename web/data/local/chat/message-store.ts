@@ -11,7 +11,7 @@ import {
 } from './message-rows';
 import { rankSql } from './message-status';
 import { listRoomFilterItems, searchAttachments, searchMessages, type RoomFilterItem, type RoomFilterOptions } from './message-search';
-import { resolveDirectories } from './people-directory';
+import { directoriesFrom, pageLookupStatement, resolveDirectories } from './people-directory';
 import { cardStatusOf, incomingCardDecision, mergeCardPatch, normalizeCardStatus, PendingCardPatches, type CardPatch } from './process-card';
 
 const TAG = '[SqliteMessageStore]';
@@ -65,9 +65,17 @@ export interface SavedIncoming {
   roomKnown: boolean;
 }
 
+/** What the store reads before it writes incoming messages: their stored copies and their rooms' rows. */
+export interface IncomingLookup {
+  stored: Map<string, Row>;
+  rooms: Map<string, Row>;
+}
+
 export interface SaveOptions {
   /** Statements that commit in the same transaction (a room preview that depends on which messages were new). */
   alsoRun?(saved: Map<string, SavedIncoming>): DbStatement[];
+  /** The look-up of these messages, when the caller already made it for its own use. */
+  lookup?: IncomingLookup;
 }
 
 export class SqliteMessageStore {
@@ -129,18 +137,22 @@ export class SqliteMessageStore {
     return (await this.saveIncomingMessages([message], options)).get(message.id) ?? { isNew: false, roomKnown: false };
   }
 
-  /** Several incoming messages with two look-ups and one transaction. */
-  async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
-    const out = new Map<string, SavedIncoming>();
-    if (messages.length === 0) return out;
+  /** The stored copies of these messages and their rooms' rows (`room_type`, `room_tenant_id`), read side by side. */
+  async lookUpIncoming(messages: readonly ChatMessage[]): Promise<IncomingLookup> {
     const [storedRows, roomRows] = await Promise.all([
       this.db.query('SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(messages.map((m) => m.id))]),
       this.db.query('SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [
         JSON.stringify([...new Set(messages.map((m) => m.roomId))]),
       ]),
     ]);
-    const stored = new Map(storedRows.map((r) => [String(r.id), r]));
-    const rooms = new Map(roomRows.map((r) => [String(r.id), r]));
+    return { stored: new Map(storedRows.map((r) => [String(r.id), r])), rooms: new Map(roomRows.map((r) => [String(r.id), r])) };
+  }
+
+  /** Several incoming messages with one look-up (two reads side by side) and one transaction. */
+  async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
+    const out = new Map<string, SavedIncoming>();
+    if (messages.length === 0) return out;
+    const { stored, rooms } = options.lookup ?? (await this.lookUpIncoming(messages));
     const statements: DbStatement[] = [];
     const now = Date.now();
     for (const message of messages) {
@@ -165,20 +177,31 @@ export class SqliteMessageStore {
   }
 
   /** One page: unsent local messages (no sequence yet) count as the newest, then the stored ones by sequence. */
-  private async pageRows(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number): Promise<Row[]> {
+  private pageStatement(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number): DbStatement {
     const filter = this.tenantFilter(tenant);
     // The room's (room, sequence) index serves both halves; without it the planner walks the room's whole history.
     const base = `SELECT ${MESSAGE_COLUMNS}, COALESCE(sequence, send_time) AS page_key, ${ATTACHMENT_JSON} FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
     const ordered = `SELECT * FROM (${base} AND sequence IS NOT NULL${cursor === null ? '' : ' AND sequence < ?'} ORDER BY sequence DESC, send_time DESC LIMIT ?)`;
-    if (cursor !== null) return this.db.query(ordered, [roomId, ...filter.params, cursor, pageSize]);
+    if (cursor !== null) return { sql: ordered, params: [roomId, ...filter.params, cursor, pageSize] };
     const unsent = `SELECT * FROM (${base} AND sequence IS NULL ORDER BY send_time DESC LIMIT ?)`;
-    return this.db.query(`${unsent} UNION ALL ${ordered} ORDER BY page_key DESC LIMIT ?`, [
-      roomId, ...filter.params, pageSize, roomId, ...filter.params, pageSize, pageSize,
-    ]);
+    return {
+      sql: `${unsent} UNION ALL ${ordered} ORDER BY page_key DESC LIMIT ?`,
+      params: [roomId, ...filter.params, pageSize, roomId, ...filter.params, pageSize, pageSize],
+    };
   }
 
-  /** Maps stored rows (any order) to messages with one attachment query and one directory lookup for all of them. */
-  async mapRows(rows: Row[], tenantId: string | null): Promise<ChatMessage[]> {
+  /** A page's rows (of `tenant`'s messages) and the names its event lines need (among `tenantId`'s people), in one read. */
+  private async readPage(roomId: string, tenant: string | null | 'legacy', tenantId: string | null, cursor: number | null, pageSize: number): Promise<{ rows: Row[]; lookups: Row[] }> {
+    const page = this.pageStatement(roomId, tenant, cursor, pageSize);
+    const [rows, lookups] = await this.db.queryAll([page, pageLookupStatement(tenantId, page)]);
+    return { rows: rows ?? [], lookups: lookups ?? [] };
+  }
+
+  /**
+   * Maps stored rows (any order) to messages with one attachment query and one directory lookup for all of them;
+   * `lookups`, when the read brought them, stand in for the directory lookup.
+   */
+  async mapRows(rows: Row[], tenantId: string | null, lookups?: Row[]): Promise<ChatMessage[]> {
     if (rows.length === 0) return [];
     const patched: DbStatement[] = [];
     for (const row of rows) {
@@ -208,11 +231,8 @@ export class SqliteMessageStore {
       );
       for (const a of attachments) if (!byMessage.has(String(a.message_id))) byMessage.set(String(a.message_id), a);
     }
-    const directories = await resolveDirectories(
-      this.db,
-      tenantId,
-      rows.map((r) => ({ key: String(r.id), roomId: String(r.room_id), senderId: text(r.sender_id), content: r.content })),
-    );
+    const inputs = rows.map((r) => ({ key: String(r.id), roomId: String(r.room_id), senderId: text(r.sender_id), content: r.content }));
+    const directories = lookups ? directoriesFrom(lookups, inputs) : await resolveDirectories(this.db, tenantId, inputs);
     const context = this.rowContext();
     return rows.map((row) => messageFromRow(row, byMessage.get(String(row.id)), directories.get(String(row.id)) ?? ([] as DirectoryEntry[]), context));
   }
@@ -221,14 +241,13 @@ export class SqliteMessageStore {
     const pageSize = Math.max(1, Math.trunc(options.pageSize ?? DEFAULT_PAGE_SIZE));
     const cursor = cursorOf(options.sequence);
     const tenantId = getCurrentTenantId() || null;
-    console.info(TAG, 'list room messages query start', { roomId, tenantId, pageSize, cursor });
-    let rows = await this.pageRows(roomId, tenantId, cursor, pageSize);
-    if (rows.length === 0 && tenantId) {
-      rows = await this.pageRows(roomId, 'legacy', cursor, pageSize);
-      if (rows.length) console.info(TAG, 'list room messages legacy null tenant fallback', { roomId, count: rows.length });
+    let read = await this.readPage(roomId, tenantId, tenantId, cursor, pageSize);
+    if (read.rows.length === 0 && tenantId) {
+      read = await this.readPage(roomId, 'legacy', tenantId, cursor, pageSize);
+      if (read.rows.length) console.info(TAG, 'list room messages legacy null tenant fallback', { roomId, count: read.rows.length });
     }
-    rows.reverse();
-    const messages = await this.mapRows(rows, tenantId);
+    read.rows.reverse();
+    const messages = await this.mapRows(read.rows, tenantId, read.lookups);
     console.info(TAG, 'list room messages query result', {
       roomId, tenantId, pageSize, cursor, count: messages.length,
       first: messages[0] ? { id: messages[0].id, sequence: messages[0].sequence } : null,

@@ -1,10 +1,10 @@
 // The people an event line may name (members added or removed, the agent who started or stopped a
-// service, the sponsor of a handover), looked up for a whole page of messages at once: one statement
-// per page whatever its length (none for a page without such lines), never a query per message.
+// service, the sponsor of a handover), looked up for a whole page of messages at once: one statement,
+// read with the page itself in one trip, whatever the page's length; never a query per message.
 import { isAssistantId } from '../../content/names';
 import type { DirectoryEntry } from '../../content/types';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
-import type { DbClient } from '@/transport/db-client';
+import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
 import type { Row } from './message-rows';
 
 const MEMBER_EVENTS = new Set(['RoomMemberAdd', 'RoomMemberDelete', 'RoomMemberExit']);
@@ -89,22 +89,24 @@ interface Lookups {
   contacts: Row[];
 }
 
+const ID_KEYS = ['agentId', 'acceptorId', 'sponsorId', 'operatorId', 'inviteId', 'memberId'];
 const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
 const IN_IDS = (column: string) => `${column} IN (SELECT id FROM ids)`;
+/** Every id the lookups may need, with the other spelling of an assistant's id; `raw(id)` and `rooms(id)` are given. */
+const IDS_CTE =
+  "ids(id) AS MATERIALIZED (SELECT id FROM raw WHERE id IS NOT NULL AND id <> '' " +
+  "UNION SELECT 'Assst_' || substr(id, 6) FROM raw WHERE substr(id, 1, 5) = 'Asst_' " +
+  "UNION SELECT 'Asst_' || substr(id, 7) FROM raw WHERE substr(id, 1, 6) = 'Assst_' " +
+  'UNION SELECT agent_id FROM chat_rooms WHERE id IN (SELECT id FROM rooms) AND agent_id IS NOT NULL)';
 
 /**
- * The rooms' agents and the five sources of names in one statement (one trip over the bridge), each row tagged
- * with its source: the ids asked for with the other spelling of an assistant's id, and the agents of the rooms
- * (a handover line names its room's agent).
+ * The rooms' agents and the six sources of names in one statement (one trip over the bridge), each row tagged
+ * with its source; `with` defines `raw(id)` (the ids asked for) and `rooms(id)`.
  */
-async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[]): Promise<Lookups> {
-  const asked = json(needs.flatMap((n) => n.ids.map((i) => i.id)));
-  const roomIds = json(needs.map((n) => n.roomId));
-  const union = await db.query(
-    'WITH rooms(id) AS (SELECT value FROM json_each(?)), raw(id) AS (SELECT value FROM json_each(?) ' +
-      'UNION SELECT agent_id FROM chat_rooms WHERE id IN (SELECT id FROM rooms) AND agent_id IS NOT NULL), ' +
-      "ids(id) AS (SELECT id FROM raw UNION SELECT 'Assst_' || substr(id, 6) FROM raw WHERE substr(id, 1, 5) = 'Asst_' " +
-      "UNION SELECT 'Asst_' || substr(id, 7) FROM raw WHERE substr(id, 1, 6) = 'Assst_') " +
+function lookupStatement(tenantId: string | null, withClause: string, withParams: DbParam[]): DbStatement {
+  return {
+    sql:
+      `WITH ${withClause}, ${IDS_CTE} ` +
       "SELECT 'room' AS src, id AS c1, agent_id AS c2, agent_name AS c3, NULL AS c4, NULL AS c5, NULL AS c6, NULL AS c7, NULL AS c8 " +
       'FROM chat_rooms WHERE id IN (SELECT id FROM rooms) ' +
       "UNION ALL SELECT 'member', room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type " +
@@ -117,8 +119,32 @@ async function loadLookups(db: DbClient, tenantId: string | null, needs: Need[])
       `WHERE ${tenantClause('tenant_id')} AND ${IN_IDS('assistant_id')} ` +
       "UNION ALL SELECT 'contact', contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name, NULL FROM line_group_contact_relations " +
       `WHERE ${IN_IDS('contact_id')} OR ${IN_IDS('account_id')}`,
-    [roomIds, asked, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId],
-  );
+    params: [...withParams, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId],
+  };
+}
+
+/**
+ * The lookups of a page of messages read in the same trip as the page: the ids come from the page's own rows
+ * in SQL (every id an event line may name, a superset of what the lines need; the names are picked per line
+ * afterwards). `page` is the page's statement; its rows need `room_id`, `sender_id` and `content`.
+ */
+export function pageLookupStatement(tenantId: string | null, page: DbStatement): DbStatement {
+  const keys = [...ID_KEYS, 'memberIds'].map((k) => `'${k}'`).join(', ');
+  const events = [...SESSION_EVENTS].map((e) => `'${e}'`).join(', ');
+  const named = ['$.event', '$.content.event', '$.content.status', '$.status'].map((at) => `json_extract(content, '${at}') IN (${events})`).join(' OR ');
+  // Only the lines that may name a person: the keys are looked for in the text first, so a long text is never
+  // parsed; json_tree then walks a line's whole content (the keys at any depth, each element of a member list).
+  const withClause =
+    `page AS MATERIALIZED (${page.sql}), ` +
+    'lines AS (SELECT sender_id, content FROM page WHERE CASE WHEN (instr(content, \'"event"\') > 0 OR instr(content, \'"status"\') > 0) ' +
+    `AND json_valid(content) THEN json_type(content) = 'object' AND (${named}) ELSE 0 END), ` +
+    `raw(id) AS (SELECT sender_id FROM lines UNION SELECT t.value FROM lines, json_tree(lines.content) t ` +
+    `WHERE t.atom IS NOT NULL AND (t.key IN (${keys}) OR t.path LIKE '%.memberIds')), ` +
+    'rooms(id) AS (SELECT DISTINCT room_id FROM page)';
+  return lookupStatement(tenantId, withClause, page.params);
+}
+
+function lookupsOf(union: readonly Row[]): Lookups {
   const of = (src: string, columns: string[]): Row[] =>
     union.filter((r) => r.src === src).map((r) => Object.fromEntries(columns.map((c, i) => [c, r[`c${i + 1}`]])));
   const roomMembers = of('member', ['room_id', 'member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id', 'user_info_name', 'type']);
@@ -189,12 +215,21 @@ function directoryOf(lookups: Lookups, need: Need): DirectoryEntry[] {
   return out;
 }
 
+/** Directory per input key from lookups already read; inputs without a person event get none. */
+export function directoriesFrom(lookupRows: readonly Row[], inputs: DirectoryInput[]): Map<string, DirectoryEntry[]> {
+  const out = new Map<string, DirectoryEntry[]>();
+  const needs = inputs.map(directoryNeedOf).filter((n): n is Need => n !== null);
+  if (needs.length === 0) return out;
+  const lookups = lookupsOf(lookupRows);
+  for (const need of needs) out.set(need.key, directoryOf(lookups, need));
+  return out;
+}
+
 /** Directory per input key; inputs without a person event get none (and cost no query). */
 export async function resolveDirectories(db: DbClient, tenantId: string | null, inputs: DirectoryInput[]): Promise<Map<string, DirectoryEntry[]>> {
   const needs = inputs.map(directoryNeedOf).filter((n): n is Need => n !== null);
-  const out = new Map<string, DirectoryEntry[]>();
-  if (needs.length === 0) return out;
-  const lookups = await loadLookups(db, tenantId, needs);
-  for (const need of needs) out.set(need.key, directoryOf(lookups, need));
-  return out;
+  if (needs.length === 0) return new Map();
+  const ids = json(needs.flatMap((n) => n.ids.map((i) => i.id)));
+  const statement = lookupStatement(tenantId, 'raw(id) AS (SELECT value FROM json_each(?)), rooms(id) AS (SELECT value FROM json_each(?))', [ids, json(needs.map((n) => n.roomId))]);
+  return directoriesFrom(await db.query(statement.sql, statement.params), inputs);
 }

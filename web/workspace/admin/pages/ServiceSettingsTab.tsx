@@ -9,6 +9,7 @@ import type { AdminPageProps } from '../admin-page-props';
 import { Field } from './Field';
 import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
+import { serviceConfigForOpening } from './service/service-prefetch';
 import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
 const DURATION_KEYS: Record<number, string> = { 5: '5Minutes', 10: '10Minutes', 15: '15Minutes', 30: '30Minutes', 60: '1Hour', 360: '6Hours', 720: '12Hours', 1440: '24Hours' };
@@ -23,15 +24,19 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
   const [saving, setSaving] = useState(false);
   const [message, setMessage] = useState<{ ok: boolean; text: string } | null>(null);
 
-  const load = useCallback(async () => {
-    const config = serviceConfigOf(id, await adminCall('getServiceNumberConfig', id));
-    setLoaded(config);
-    setDraft(config);
-  }, [id]);
+  // Opening takes what was read ahead when the pointer came to the tab; after a save the settings are read again.
+  const load = useCallback(
+    async (opening = false) => {
+      const config = serviceConfigOf(id, await (opening ? serviceConfigForOpening(id) : adminCall('getServiceNumberConfig', id)));
+      setLoaded(config);
+      setDraft(config);
+    },
+    [id],
+  );
 
   useEffect(() => {
     if (!id) return;
-    load().catch((error: unknown) => {
+    load(true).catch((error: unknown) => {
       console.warn('[Tenant] service settings load failed', error);
       setLoadError(true);
     });

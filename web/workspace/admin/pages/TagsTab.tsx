@@ -7,6 +7,7 @@ import { buttonVariants } from '@/ui/button';
 import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
 import { navigationTarget } from '@/workspace/frame/routes';
 import { useOptionalNavigate } from '@/workspace/frame/use-optional-navigate';
+import { TAG_NAME_MAX_LENGTH } from '@/workspace/labels/label-rules';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
 import { TagCloud } from './tags/TagCloud';
@@ -55,7 +56,7 @@ export function TagsTab({ team }: AdminPageProps) {
   const selected = tags.find((tag) => tag.id === selectedId);
   const serviceNumberId = selected?.serviceNumberId || tags[0]?.serviceNumberId || team.serviceNumberId;
   const scope = { tenantId: team.tenantId, serviceNumberId };
-  const problemText = (problem: NonNullable<ReturnType<typeof tagProblem>>) => t(`tagsTab.error.${problem}`, { count: LABEL_LIMIT });
+  const problemText = (problem: NonNullable<ReturnType<typeof tagProblem>>) => t(`tagsTab.error.${problem}`, { count: problem === 'nameTooLong' ? TAG_NAME_MAX_LENGTH : LABEL_LIMIT });
 
   const save = async () => {
     if (!form) return;

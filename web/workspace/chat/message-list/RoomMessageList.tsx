@@ -109,6 +109,19 @@ export function RoomMessageList({ roomId, active, actions: given, searchWords }:
     pendingRestore.current = null;
     if (snapshot) list.current?.restoreAfterPrepend(snapshot);
   }, [firstItemId]);
+  // The browser reports a scroll with its next frame, and a page can come in before that: what the
+  // reader sees is read again as the older rows reach the store, before they are drawn.
+  useEffect(
+    () =>
+      useChatStore.subscribe((s, prev) => {
+        if (s.messages[roomId]?.[0]?.id === prev.messages[roomId]?.[0]?.id) return;
+        if (!pendingRestore.current && !lastSnapshot.current?.anchor) return;
+        const now = list.current?.captureSnapshot() ?? null;
+        if (pendingRestore.current) pendingRestore.current = now;
+        else lastSnapshot.current = now;
+      }),
+    [roomId],
+  );
   const loadOlder = useCallback(async () => {
     const s = useChatStore.getState();
     if (!s.messageHasOlder[roomId] || s.olderMessageLoadStatus[roomId] === 'loading' || s.messageLoadStatus[roomId] === 'loading' || pendingRestore.current) return;

@@ -7,9 +7,9 @@ import type { ChatRoom } from '@/data/records';
 import { getRoomDisplayName } from '@/data/records/room-model';
 import type { RightPanelKind } from '../window/right-panel';
 import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
-import { TenantAdminView } from '@/workspace/admin/TenantAdminView';
 import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
+import { TeamHomePanel } from './TeamHomePanel';
 import { RoomMiniApp } from '../window/RoomMiniApp';
 import { useRoomMiniApps } from '../window/use-room-mini-apps';
 
@@ -30,13 +30,7 @@ export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
-  if (kind === 'teamHome') {
-    return (
-      <div className="h-full" data-testid="right-panel-own-teamHome" data-page={page}>
-        <TenantAdminView key={page ?? 'settings'} defaultActiveTab={page} rightPanelEmbedded />
-      </div>
-    );
-  }
+  if (kind === 'teamHome') return <TeamHomePanel roomId={roomId} room={room} page={page} />;
   if (kind === 'systemSettings') {
     return (
       <section className="space-y-2 p-4" data-testid="right-panel-system">

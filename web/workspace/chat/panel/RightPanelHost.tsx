@@ -1,10 +1,10 @@
 // The right panel of a chat window: a strip of tabs (the room type's own panel, the five filter tabs, the
-// open mini-apps) over the chosen tab's content. Tabs that do not fit go into the "all tabs" menu. The page
-// remembers the tab per room, so a panel opened again comes back where the agent left it.
-import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { cn } from '@/ui/cn';
-import { layer } from '@/ui/layers';
-import { ChevronDown, X } from 'lucide-react';
+// open mini-apps) over the chosen tab's content. Tabs that do not fit go whole into the "all tabs" menu,
+// the shown one always stays in the strip. The page remembers the tab per room, so a panel opened again
+// comes back where the agent left it.
+import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
+import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
+import { X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
@@ -37,8 +37,11 @@ export interface RightPanelHostProps {
 export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabChange, miniApps = NO_APPS, onCloseMiniApp, renderMiniApp, ownPanel, onClose }: RightPanelHostProps) {
   const { t } = useTranslation('chat');
   const tabs = useMemo(() => panelTabs(kind, miniApps), [kind, miniApps]);
+  const ownAndFilters = useMemo(() => tabs.filter((tab) => tab.kind !== 'miniApp'), [tabs]);
+  const appTabs = useMemo(() => tabs.filter((tab) => tab.kind === 'miniApp'), [tabs]);
   const [active, setActive] = useState(() => activeTabOf(tabs, { seed, remembered: rememberedTab }));
-  const [menuOpen, setMenuOpen] = useState(false);
+  // The tabs last shown, most recent first: the strip keeps them beside the own tab while there is room.
+  const [recent, setRecent] = useState<string[]>([]);
 
   // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
   // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new seed chooses again; the tabs and the remembered tab are read as they are then.
@@ -61,6 +64,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   report.current = onTabChange;
   useEffect(() => {
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
+    setRecent((ids) => recentAfterActivate(ids, current.id, tabs[0]?.id));
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a choice is reported when it changes, not when the tabs or the remembered tab do.
   }, [current.id]);
   // A mini-app may be asked first and stay; once its tab goes, the panel falls back to the own tab.
@@ -70,51 +74,25 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
 
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="right-panel" data-active-tab={current.id}>
-      <div className="relative flex shrink-0 items-center border-b bg-white">
-        <div className="flex min-w-0 flex-1 overflow-hidden" role="tablist">
-          {tabs.map((tab) => (
-            <span key={tab.id} className="flex shrink-0 items-center">
-              <button
-                type="button"
-                role="tab"
-                aria-selected={tab.id === current.id}
-                className={cn('whitespace-nowrap px-3 py-2 text-sm', tab.id === current.id ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
-                onClick={() => setActive(tab.id)}
-                data-testid={`right-panel-tab-${tab.id}`}
-              >
-                {label(tab)}
-                {tab.kind === 'miniApp' && <MiniAppBadge unread={tab.unread} dot={tab.dot} />}
-              </button>
-              {tab.kind === 'miniApp' && (
-                <button type="button" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} className="rounded p-0.5 text-slate-400 hover:text-slate-700" onClick={() => closeMiniApp(tab)} data-testid={`right-panel-tab-close-${tab.id}`}>
-                  <X className="size-3" />
-                </button>
-              )}
-            </span>
-          ))}
-        </div>
-        <DropdownMenu.Root open={menuOpen} onOpenChange={setMenuOpen} modal={false}>
-          <DropdownMenu.Trigger asChild>
-            <button
-              type="button"
-              className="inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800"
-              aria-label={t('rightPanel.actions.allTabs')}
-              title={t('rightPanel.actions.allTabs')}
-              data-testid="right-panel-all-tabs"
-            >
-              <ChevronDown className="size-4" />
-            </button>
-          </DropdownMenu.Trigger>
-          <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" sideOffset={4} className={cn(layer.menu, 'w-40 rounded-md border bg-white py-1 shadow-lg')} data-testid="right-panel-all-tabs-menu">
-              {tabs.map((tab) => (
-                <DropdownMenu.Item key={tab.id} className="block w-full cursor-pointer px-3 py-1.5 text-left text-sm outline-none data-[highlighted]:bg-slate-100" onSelect={() => setActive(tab.id)}>
-                  {label(tab)}
-                </DropdownMenu.Item>
-              ))}
-            </DropdownMenu.Content>
-          </DropdownMenu.Portal>
-        </DropdownMenu.Root>
+      <div className="flex shrink-0 items-center border-b bg-white">
+        {/* Mini-app tabs come last and stay listed (in the strip or its menu) however rarely they are shown. */}
+        <AdaptiveTabStrip
+          className="min-w-0 flex-1"
+          nativeTabs={ownAndFilters}
+          trailingTabs={appTabs}
+          activeTabId={current.id}
+          recentTabIds={recent}
+          onSelect={(tab) => setActive(tab.id)}
+          onClose={closeMiniApp}
+          canClose={(tab) => tab.kind === 'miniApp'}
+          getLabel={label}
+          getBadge={(tab) => (tab.kind === 'miniApp' ? <MiniAppBadge unread={tab.unread} dot={tab.dot} /> : null)}
+          getTestId={(tab) => `right-panel-tab-${tab.id}`}
+          labelClassName="inline-block max-w-[8rem] truncate align-bottom"
+          overflowLabel={t('rightPanel.actions.allTabs')}
+          closeLabel={t('rightPanel.actions.close')}
+          stripTestId="right-panel-tabs"
+        />
         <button type="button" className="shrink-0 px-2 py-2 text-slate-500 hover:text-slate-800" aria-label={t('rightPanel.actions.close')} title={t('rightPanel.actions.close')} onClick={onClose} data-testid="chat-window-panel-close">
           <X className="size-4" />
         </button>

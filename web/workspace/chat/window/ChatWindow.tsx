@@ -19,7 +19,7 @@ import { ServiceBar } from '../service/ServiceBar';
 import { TransferReminderPanel } from '../service/TransferReminderPanel';
 import { findHeldRoom } from '../session-rules';
 import { currentRole } from '../session-view';
-import { clampShare, defaultRightPanelShare, splitWidths } from '@/workspace/messages/layout-rules';
+import { clampShare, splitWidths } from '@/workspace/messages/layout-rules';
 import { ChatWindowHeader, type HeaderToggle } from './ChatWindowHeader';
 import { ComposerSideBar } from './ComposerSideBar';
 import { filterEntryShown } from './header-menu';
@@ -30,6 +30,7 @@ import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
 import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
+import { PanelWidthContext, usePanelWidth } from './panel-width';
 import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
 import { RightPanelDivider } from './RightPanelArea';
@@ -40,7 +41,7 @@ import { useEscapeClose } from './use-escape-close';
 import { useWindowNotices } from './use-window-notices';
 import { openAndActivate, useWindowSend } from './use-window-send';
 import { useMiniAppTabs } from './use-mini-app-tabs';
-import { RoomEmbedPanel } from './RoomEmbedPanel';
+import { RoomEmbedPanel, useEmbedPanel } from './RoomEmbedPanel';
 import { readOnlyTexts } from './window-texts';
 import { placeholderKeyOf, readOnlyStateOf } from './window-rules';
 
@@ -105,6 +106,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);
   const [share, setShare] = useState<number | null>(null);
+  const panelWidth = usePanelWidth(room, share, setShare);
   const controlled = rightPanelOpen !== undefined && onRightPanelChange !== undefined;
   // A merged room's panel cannot be opened.
   // A host that gives the own tab knows what the window is (a task conversation), whatever the held room says yet.
@@ -192,7 +194,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   };
   // Mini-apps opened from the header or a message's menu, as tabs of the right panel.
   const appTabs = useMiniAppTabs(roomId, send);
-  const [embedOpen, setEmbedOpen] = useState(false);
+  const embed = useEmbedPanel(miniApps.embed);
   const openMiniApp = (app: NuboRuntimeItem, placement = 'Toolbar', message?: MiniAppTab['message']) => {
     appTabs.open(app, placement, message);
     setSeed({ activeTab: miniAppTabId(app.id) });
@@ -211,7 +213,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     onActivate();
   };
 
-  const split = splitWidths(clampShare(share ?? defaultRightPanelShare(room)), width);
+  const split = splitWidths(clampShare(share ?? panelWidth.openingShare), width);
   return (
     <section
       ref={windowRef}
@@ -224,8 +226,8 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
         layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
-        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embedOpen} onToggleEmbed={() => setEmbedOpen((open) => !open)} />
-      {embedOpen && panelKind && miniApps.embed.length > 0 && <RoomEmbedPanel roomId={roomId} items={miniApps.embed} onClose={() => setEmbedOpen(false)} />}
+        miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embed.open} onToggleEmbed={embed.toggle} />
+      {embed.open && panelKind && <RoomEmbedPanel roomId={roomId} panel={embed} />}
       <ServiceBar roomId={roomId} />
       {topSlot}
       {readOnly && (
@@ -264,8 +266,10 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
               style={{ width: split.right }}
               data-testid="chat-window-panel"
             >
-              <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
-                rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              <PanelWidthContext.Provider value={panelWidth.control}>
+                <RightPanelHost roomId={roomId} room={room} kind={panelKind} seed={seed} miniApps={appTabs.tabs} onCloseMiniApp={appTabs.requestClose} renderMiniApp={appTabs.render}
+                  rememberedTab={rightPanelTab} onTabChange={onRightPanelTabChange} onClose={() => setPanel(false)} ownPanel={ownPanel} />
+              </PanelWidthContext.Provider>
             </aside>
           </>
         )}

@@ -1,25 +1,50 @@
 // The embed panel of a chat window: below the header, a strip of the room's embedded mini-apps over the one
-// chosen (the first by default), each in its own frame and host like any room placement.
-import { useState } from 'react';
+// chosen (the first by default), each in its own frame and host like any room placement. Toggled closed, an
+// app that keeps its close for itself is asked first, as when its tab closes.
+import { useRef, useState, type MutableRefObject } from 'react';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import { closeWaitsForPage, type NuboAskClose } from '@/nubo/nubo-screen-host';
 import { cn } from '@/ui/cn';
 import { RoomMiniApp } from './RoomMiniApp';
 
-interface Props {
-  roomId: string;
+export interface EmbedPanel {
+  open: boolean;
   items: readonly NuboRuntimeItem[];
-  onClose(): void;
+  current: NuboRuntimeItem | undefined;
+  choose(id: string): void;
+  /** Opens the panel, or asks to close it: the shown app may keep it open. */
+  toggle(): void;
+  /** The shown app closed itself. */
+  close(): void;
+  askCloseRef: MutableRefObject<NuboAskClose | null>;
 }
 
-export function RoomEmbedPanel({ roomId, items, onClose }: Props) {
+export function useEmbedPanel(items: readonly NuboRuntimeItem[]): EmbedPanel {
+  const [open, setOpen] = useState(false);
   const [chosen, setChosen] = useState<string | null>(null);
+  const askCloseRef = useRef<NuboAskClose | null>(null);
   const current = items.find((item) => item.id === chosen) ?? items[0];
-  if (!current) return null;
-  const choose = (id: string) => {
-    setChosen(id);
-    useNuboCatalog.getState().recordUsage(id);
+  return {
+    open,
+    items,
+    current,
+    choose: (id) => {
+      setChosen(id);
+      useNuboCatalog.getState().recordUsage(id);
+    },
+    toggle: () => {
+      if (!open) setOpen(true);
+      else if (!closeWaitsForPage(current?.preventDefaultClose, askCloseRef.current)) setOpen(false);
+    },
+    close: () => setOpen(false),
+    askCloseRef,
   };
+}
+
+export function RoomEmbedPanel({ roomId, panel }: { roomId: string; panel: EmbedPanel }) {
+  const { items, current, choose, close, askCloseRef } = panel;
+  if (!current) return null;
   return (
     <div className="flex shrink-0 flex-col border-b bg-white" style={{ height: 'clamp(220px, 34vh, 420px)' }} data-testid="chat-window-embed-panel">
       <div className="flex shrink-0 gap-1 border-b px-2" role="tablist">
@@ -31,7 +56,7 @@ export function RoomEmbedPanel({ roomId, items, onClose }: Props) {
         ))}
       </div>
       <div className="min-h-0 flex-1">
-        <RoomMiniApp key={current.id} roomId={roomId} tab={{ appId: current.id, placement: 'Embed' }} callbacks={{ onClose }} />
+        <RoomMiniApp key={current.id} roomId={roomId} tab={{ appId: current.id, placement: 'Embed' }} callbacks={{ onClose: close }} askCloseRef={askCloseRef} />
       </div>
     </div>
   );

@@ -3,7 +3,7 @@
 // that keeps the close for itself (preventDefaultClose) is asked first and may stay.
 import { useCallback, useRef, useState, type MutableRefObject } from 'react';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
-import type { NuboAskClose } from '@/nubo/nubo-screen-host';
+import { closeWaitsForPage, type NuboAskClose } from '@/nubo/nubo-screen-host';
 import type { NuboSendRequest } from '@/nubo/host/nubo-send';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import type { MiniAppTab } from '../panel/panel-tabs';
@@ -39,7 +39,7 @@ export function useMiniAppTabs(roomId: string, send: (request: NuboSendRequest) 
 
   const requestClose = useCallback((appId: string) => {
     const app = useNuboCatalog.getState().items.find((item) => item.id === appId);
-    if (app?.preventDefaultClose && askers.current.get(appId)?.current?.()) return;
+    if (closeWaitsForPage(app?.preventDefaultClose, askers.current.get(appId)?.current)) return;
     close(appId);
   }, [close]);
 

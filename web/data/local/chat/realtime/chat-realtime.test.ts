@@ -21,7 +21,7 @@ let db: FileDbClient;
 let socket: LocalSocketSession;
 let repo: SqliteChatRepository;
 let acks: unknown[];
-let tenantUnread: Array<[string, number]>;
+let tenantUnread: Array<[string, number, unknown]>;
 
 const memory = () => {
   const items = new Map<string, string>();
@@ -40,11 +40,16 @@ beforeEach(async () => {
   repo = new SqliteChatRepository({
     db, isSignedIn: () => false, backend: () => { throw new Error('no backend in this test'); }, directorySource: () => null,
     store: new SqliteMessageStore(db, { pending: new PendingCardPatches(memory()) }), storage: memory(), socket: () => socket,
-    applyTenantUnread: async (tenantId, count) => void tenantUnread.push([tenantId, count]),
+    tenantUnread: {
+      statements: (tenantId, count) => [{ sql: "UPDATE tenant_relations SET unread_count = ? WHERE account_id = 'acc-me' AND id = ?", params: [count, tenantId] }],
+      // What the session hears, with what the database held by then.
+      announce: (tenantId, count) => void tenantUnread.push([tenantId, count, rows(`SELECT unread_count AS n FROM tenant_relations WHERE id = '${tenantId}'`)[0]?.n]),
+    },
   });
   await db.executeBatch([
     { sql: "INSERT INTO chat_rooms (id, name, status, room_type, tenant_id, unread_count, is_read) VALUES ('r1', 'Amy', 'new_case', 'SERVICES', 't1', 2, 0)", params: [] },
     { sql: "INSERT INTO room_members (id, room_id, member_id, last_read_sequence) VALUES ('r1:cust', 'r1', 'cust', 5)", params: [] },
+    { sql: "INSERT INTO tenant_relations (id, account_id, name, unread_count) VALUES ('t1', 'acc-me', 'T1', 0)", params: [] },
   ]);
 });
 afterEach(() => installSessionViewSource(null));
@@ -173,10 +178,14 @@ describe('new messages', () => {
     expect(batches - before).toBeLessThanOrEqual(4);
   });
 
-  test('the tenant total of the unread block reaches the session', async () => {
+  test('the tenant total of the unread block is stored, then reaches the session; once per batch, the newest count', async () => {
     repo.subscribeAllRoomMessages(() => undefined);
     await push(create('m1', {}, { roomUnreadCount: 1, serviceUnreadCount: 4, lineGroupUnreadCount: { 'sn-1': 2, 'sn-9': 7 }, systemUnReadCount: 1 }));
-    expect(tenantUnread).toEqual([['t1', 7]]);
+    expect(tenantUnread).toEqual([['t1', 7, 7]]);
+    for (const [id, n] of [['m2', 8], ['m3', 9], ['m4', 10]] as const) void socket.replayEnvelope(create(id, {}, { roomUnreadCount: 1, tenantUnreadCount: n }));
+    await repo.realtime.whenIdle();
+    expect(tenantUnread.at(-1)).toEqual(['t1', 10, 10]);
+    expect(tenantUnread.length).toBeLessThanOrEqual(3);
   });
 });
 

@@ -11,7 +11,7 @@ import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
 import type { ChatMessage, ChatRoom } from '../../../records/types';
 import { emitDataSyncComplete } from '../../../sync/events';
 import { duplicatesAgentStop } from '../agent-stop';
-import type { SqliteMessageStore } from '../message-store';
+import type { IncomingLookup, SqliteMessageStore } from '../message-store';
 import type { ServiceNumberDirectory } from '../service-directory';
 import { storedPreviewOf } from '../message-preview';
 import { eventNameOfContent } from '../people-directory';
@@ -57,10 +57,17 @@ interface Subscriber {
   onAck?: AckCallback;
 }
 
+/** A tenant's unread total as a new-message notice gives it. */
+export interface TenantUnread {
+  /** The account database's rows that hold it, written in the transaction of the messages that brought it. */
+  statements(tenantId: string, count: number): DbStatement[];
+  /** Once written: the session stores and the sidebar take it. */
+  announce(tenantId: string, count: number): void;
+}
+
 export interface RealtimeDeps {
   socket(): SocketSessionApi | null;
-  /** Sets a tenant's unread total in the session stores, the account database and the sidebar. */
-  applyTenantUnread?(tenantId: string, count: number): Promise<void>;
+  tenantUnread?: TenantUnread;
 }
 
 type RoomFilter = Set<string> | undefined;
@@ -70,6 +77,8 @@ type Gathered = { items: Taken[]; handled: Promise<void> };
 type Created = { envelope: SocketEnvelope; message: ChatMessage };
 /** A message to store, with the room's unread count its notice gave. */
 type Incoming = { message: ChatMessage; roomUnread?: number };
+/** What a write of incoming messages may bring along: the look-up already made, statements for the same transaction. */
+type Along = { lookup?: IncomingLookup; statements?: DbStatement[] };
 
 /** At most this many envelopes go into one batch (the backend's offline page is 100). */
 const MAX_BATCH = 200;
@@ -318,30 +327,27 @@ export class ChatRealtime {
   }
 
   /**
-   * Stores a run of new messages in one transaction with their rooms' previews and unread counts: room
-   * rows read once, a room this device has not stored yet fetched once, the tenant's unread total applied
-   * once with the newest count.
+   * Stores a run of new messages in one transaction with their rooms' previews and unread counts and the
+   * tenant's unread total (the newest count of the run): stored copies and room rows read once, side by
+   * side; a room this device has not stored yet fetched once.
    */
   private async storeCreated(run: Created[]): Promise<void> {
-    const roomIds = [...new Set(run.map((c) => c.message.roomId))];
-    const rooms = new Map(
-      (await this.repo.deps.db.query('SELECT id, room_type FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(roomIds)])).map(
-        (r) => [String(r.id), r],
-      ),
-    );
+    const lookup = await this.repo.store.lookUpIncoming(run.map((c) => c.message));
     const serviceNumberId = getCurrentServiceNumberId();
     const tenantUnread = new Map<string, number>();
     const items = run.map(({ envelope, message }) => {
       const counts = unreadCountsOf(envelope.content, { serviceNumberId });
       const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);
       if (counts.tenant !== undefined && tenantId) tenantUnread.set(tenantId, counts.tenant);
-      return { message: blankServiceCard(message, str(rooms.get(message.roomId)?.room_type)), roomUnread: counts.room };
+      return { message: blankServiceCard(message, str(lookup.rooms.get(message.roomId)?.room_type)), roomUnread: counts.room };
     });
-    await this.storeIncoming(items);
+    const sink = this.deps.tenantUnread;
+    const statements = sink ? [...tenantUnread].flatMap(([tenantId, count]) => sink.statements(tenantId, count)) : [];
+    await this.storeIncoming(items, { lookup, statements });
     // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
     // rest, so its view has no hole where a burst was still on its way to the disk.
     this.deliver(items.map((i) => i.message));
-    if (this.deps.applyTenantUnread) for (const [tenantId, count] of tenantUnread) await this.deps.applyTenantUnread(tenantId, count);
+    if (sink) for (const [tenantId, count] of tenantUnread) sink.announce(tenantId, count);
   }
 
   /**
@@ -349,29 +355,32 @@ export class ChatRealtime {
    * A room this device has not stored yet (a customer's first message) is fetched once: its backend copy
    * brings the list row.
    */
-  private async storeIncoming(items: Incoming[]): Promise<void> {
-    const known = await this.writeIncoming(items);
+  private async storeIncoming(items: Incoming[], along: Along = {}): Promise<void> {
+    const known = await this.writeIncoming(items, along);
     for (const roomId of new Set(items.map((i) => i.message.roomId))) if (!known.has(roomId)) await this.repo.ensureRoomSnapshot(roomId);
   }
 
   /**
-   * One transaction for the messages and their previews; answers the rooms found in the room list. When it
-   * fails, each message is written alone, so one bad message is logged with its id and lost alone (the
-   * room's next page from the backend brings it back); the handling of later envelopes goes on.
+   * One transaction for the messages, their previews and the statements that come along; answers the rooms
+   * found in the room list. When it fails, each message is written alone, so one bad message is logged with
+   * its id and lost alone (the room's next page from the backend brings it back), the statements that came
+   * along after them; the handling of later envelopes goes on.
    */
-  private async writeIncoming(items: Incoming[]): Promise<Set<string>> {
+  private async writeIncoming(items: Incoming[], along: Along = {}): Promise<Set<string>> {
     const known = new Set<string>();
     try {
       const saved = await this.repo.store.saveIncomingMessages(
         items.map((i) => i.message),
         {
+          lookup: along.lookup,
           alsoRun: (result) => {
             const counted = new Set<string>();
-            return items.map(({ message, roomUnread }) => {
+            const previews = items.map(({ message, roomUnread }) => {
               const isNew = (result.get(message.id)?.isNew ?? false) && !counted.has(message.id);
               counted.add(message.id);
               return previewStatement(message, roomUnread, isNew);
             });
+            return [...previews, ...(along.statements ?? [])];
           },
         },
       );
@@ -381,10 +390,10 @@ export class ChatRealtime {
       if (items.length === 1) {
         console.error(`${WARN} 訊息寫入本地失敗 messageId=${items[0].message.id} roomId=${items[0].message.roomId}`, error);
         known.add(items[0].message.roomId); // nothing stored: no reason to fetch the room
-        return known;
       }
     }
-    for (const item of items) for (const roomId of await this.writeIncoming([item])) known.add(roomId);
+    if (items.length > 1) for (const item of items) for (const roomId of await this.writeIncoming([item])) known.add(roomId);
+    if (along.statements?.length) await this.repo.deps.db.executeBatch(along.statements).catch((error: unknown) => console.error(WARN, 'tenant unread write failed', error));
     return known;
   }
 
@@ -410,7 +419,11 @@ export class ChatRealtime {
     await this.storeIncoming([{ message, roomUnread: counts.room }]);
     await this.applyMessageState(message);
     const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);
-    if (counts.tenant !== undefined && tenantId && this.deps.applyTenantUnread) await this.deps.applyTenantUnread(tenantId, counts.tenant);
+    const sink = this.deps.tenantUnread;
+    if (counts.tenant === undefined || !tenantId || !sink) return;
+    const statements = sink.statements(tenantId, counts.tenant);
+    if (statements.length) await this.repo.deps.db.executeBatch(statements);
+    sink.announce(tenantId, counts.tenant);
   }
 
   private async applyMessageState(message: ChatMessage): Promise<void> {

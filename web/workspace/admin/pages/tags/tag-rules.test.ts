@@ -40,6 +40,9 @@ describe('checks before a request', () => {
   const tags = [tag('v', 'VIP', 1), tag('n', '新客', 2)];
   it.each([
     ['a blank name', tags, '  ', 'sn', undefined, 'nameRequired'],
+    ['eleven characters', tags, '一二三四五六七八九十壹', 'sn', undefined, 'nameTooLong'],
+    ['ten characters, one outside the basic plane, with spaces around', tags, ' 一二三四五六七八九𠀀 ', 'sn', undefined, null],
+    ['renaming to eleven characters', tags, 'abcdefghijk', 'sn', 'v', 'nameTooLong'],
     ['no service number', tags, 'x', '', undefined, 'serviceNumberMissingForCreate'],
     ['"vip" beside "VIP"', tags, ' vip ', 'sn', undefined, 'duplicateName'],
     ['renaming VIP to vip', tags, 'vip', 'sn', 'v', null],

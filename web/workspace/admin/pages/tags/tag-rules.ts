@@ -1,5 +1,7 @@
 // The label administration's rules: the cloud's layout, the customers of a label, and the checks made
 // before a label is created or changed (so a refused request is never sent).
+import { tagNameTooLong } from '@/workspace/labels/label-rules';
+
 export const PALETTE = ['#2563eb', '#0ea5e9', '#22c55e', '#f97316', '#6366f1', '#ec4899', '#14b8a6', '#f59e0b'] as const;
 export const DEFAULT_COLOUR = PALETTE[0];
 export const LABEL_LIMIT = 50;
@@ -73,12 +75,14 @@ export function nextSelection(tags: readonly AdminTag[], current: string | null,
   return tags[0]?.id ?? null;
 }
 
-export type TagProblem = 'nameRequired' | 'serviceNumberMissingForCreate' | 'duplicateName' | 'limitReached';
+export type TagProblem = 'nameRequired' | 'nameTooLong' | 'serviceNumberMissingForCreate' | 'duplicateName' | 'limitReached';
 
 /** Why a label may not be created or renamed as typed; `editingId` names the label being renamed. */
 export function tagProblem(tags: readonly AdminTag[], name: string, serviceNumberId: string, editingId?: string): TagProblem | null {
   const wanted = name.trim().toLowerCase();
   if (!wanted) return 'nameRequired';
+  // The same limit the customer profile's tag field holds names to.
+  if (tagNameTooLong(name)) return 'nameTooLong';
   if (!serviceNumberId) return 'serviceNumberMissingForCreate';
   if (tags.some((t) => t.id !== editingId && t.name.trim().toLowerCase() === wanted)) return 'duplicateName';
   if (!editingId && tags.length >= LABEL_LIMIT) return 'limitReached';
