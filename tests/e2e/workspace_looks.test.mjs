@@ -369,8 +369,9 @@ describe('layers, menus and colours in the shell', () => {
       }
       return found;`;
     // The page's font list, and whether a character whose Traditional, Simplified and Japanese forms all
-    // differ (骨) comes out of it as drawn by the face `args[0]` and not as the Japanese one (fontconfig's
-    // first choice for a Han character when no face is named).
+    // differ (骨) comes out of it from the face `args[0]`: the same list with that face swapped for the
+    // Japanese one (fontconfig's first choice for a Han character when no face is named) or the other
+    // Chinese one draws it differently.
     const HAN_FACE = `
       const family = getComputedStyle(document.body).fontFamily;
       await document.fonts.load('48px ' + family, '骨');
@@ -384,7 +385,8 @@ describe('layers, menus and colours in the shell', () => {
         return canvas.toDataURL();
       };
       const drawn = draw(family);
-      return { family, named: drawn === draw('"' + args[0] + '"'), japanese: drawn === draw('"Noto Sans CJK JP"') };`;
+      const swapped = (face) => draw(family.replace('"' + args[0] + '"', '"' + face + '"'));
+      return { family, japanese: drawn === swapped('Noto Sans CJK JP'), otherChinese: drawn === swapped(args[1]) };`;
     const setLanguage = (language) =>
       page(`const select = document.querySelector('[data-testid="desktop-settings-modal"] select');
         select.value = args[0];
@@ -416,10 +418,10 @@ describe('layers, menus and colours in the shell', () => {
         assert.equal(await page('return document.documentElement.lang;'), language);
         // Chinese glyphs take the forms of the interface language (Traditional for English, the team's words).
         const face = language === 'zh-CN' ? 'Noto Sans CJK SC' : 'Noto Sans CJK TC';
-        const han = await page(HAN_FACE, [face]);
+        const han = await page(HAN_FACE, [face, language === 'zh-CN' ? 'Noto Sans CJK TC' : 'Noto Sans CJK SC']);
         assert.match(han.family, new RegExp(`^"Kova Emoji", .*"${face}"`));
         assert.doesNotMatch(han.family, new RegExp(`Noto Sans CJK (?!${face.slice(-2)})`));
-        assert.deepEqual([han.named, han.japanese], [true, false], `骨 drawn with ${face}`);
+        assert.deepEqual([han.japanese, han.otherChinese], [false, false], `骨 drawn with ${face}`);
         const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
         const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
         assert.deepEqual([...tabs, ...settings], []);
