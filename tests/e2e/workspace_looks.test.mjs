@@ -270,6 +270,21 @@ describe('layers, menus and colours in the shell', () => {
     assert.doesNotMatch(shell.output, /Gtk-CRITICAL/);
   });
 
+  it('the "+" panel is gone once the file dialog it opened is up', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-more-attachments"]`);
+    await waitFor(() => has('[data-testid="composer-attach-panel"]'), 'the "+" panel');
+    const before = new Set(windowsOf(shell.pid));
+    await shell.session.click('[data-testid="composer-attach-media"]');
+    const id = await waitFor(() => windowsOf(shell.pid).find((w) => !before.has(w)), 'the file dialog');
+    await waitFor(() => describeWindow(id)?.viewable, 'the dialog shown');
+    assert.equal(await has('[data-testid="composer-attach-panel"]'), false, 'the panel closed behind the dialog');
+    execFileSync('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', 'Escape']);
+    await waitFor(() => !windowsOf(shell.pid).includes(id), 'the dialog closed');
+    assert.equal(await has('[data-testid="composer-attach-panel"]'), false, 'the panel stays closed');
+  });
+
   it("a sticker package's icon is a picture, not a plain square", async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
