@@ -204,7 +204,7 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
           </button>
         ) : null}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable]" data-testid="tenant-management-page">
         {hostedTab ? <div className="h-full">{hostedTab.content}</div> : Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}
       </div>
     </div>
