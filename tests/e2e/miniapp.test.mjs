@@ -9,7 +9,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { startChatShell } from './lib/chat_shell.mjs';
+import { chooseRightPanelTab, startChatShell } from './lib/chat_shell.mjs';
 import { BACKEND, control } from './lib/dev_backend.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
@@ -19,6 +19,7 @@ const ROOM = 'room-svc-1';
 const CARD = 'nubo-customer-card';
 const EMBED = 'nubo-embed-card';
 const MESSAGE_APP = 'nubo-message-tools';
+const PROFILE_APP = 'nubo-profile-card';
 const GREETING = '👋 欢迎体验 Nubo 集成！';
 
 describe('the demo catalogue\'s mini-apps in a chat window', () => {
@@ -96,6 +97,29 @@ describe('the demo catalogue\'s mini-apps in a chat window', () => {
       const seen = await shell.session.execute('return { origin: location.origin, token: NuboJS.getAuthToken(), raw: document.getElementById("raw").textContent, direct: typeof KovaAPI.getClientType };');
       assert.deepEqual({ origin: seen.origin, token: seen.token, direct: seen.direct }, { origin: BACKEND, token: null, direct: 'undefined' });
       assert.ok(!seen.raw.includes('authToken'), seen.raw);
+    });
+  });
+
+  it('the customer profile lists its app as a tab of its own, which shows the room\'s customer', async () => {
+    await chooseRightPanelTab(shell, ROOM, 'customer');
+    const tabId = `extra:nubo:${PROFILE_APP}`;
+    const tab = inWindow(`[data-testid="crm-customer-detail-tab-${tabId}"]`);
+    const more = inWindow('[data-testid="crm-customer-detail-tabs-overflow"]');
+    await waitFor(async () => (await has(tab)) || has(more), 'the app among the profile\'s tabs');
+    if (await has(tab)) {
+      await shell.session.click(tab);
+    } else {
+      // No room in the strip: the app is in its menu of all tabs.
+      await shell.session.click(more);
+      const item = `[data-testid="crm-customer-detail-tabs-overflow-item"][data-tab-id="${tabId}"]`;
+      await waitFor(() => has(item), 'the app in the menu of all tabs');
+      await shell.session.click(item);
+    }
+    await waitFor(() => has(frameOf(PROFILE_APP)), 'the profile\'s app');
+    await inFrame(frameOf(PROFILE_APP), async () => {
+      await cardReady();
+      assert.equal(await frameText('name'), roomName);
+      assert.equal(await frameText('token'), '无');
     });
   });
 
