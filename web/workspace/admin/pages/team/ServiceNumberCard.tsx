@@ -3,6 +3,7 @@
 import { Camera, Check, Pencil, X } from 'lucide-react';
 import { useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { pickImageFile, pickWithFallback } from '@/desktop/media-picker';
 import { HeadAvatar } from '@/ui/HeadAvatar';
 import { buttonVariants } from '@/ui/button';
 import type { AdminTeam } from '../../admin-team';
@@ -80,7 +81,7 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
               aria-label={t('settingsTab.profile.changeAvatar')}
               title={t('settingsTab.profile.changeAvatar')}
               disabled={busy}
-              onClick={() => fileInput.current?.click()}
+              onClick={() => void pickWithFallback(() => pickImageFile(t('settingsTab.profile.changeAvatar')), (file) => void uploadAvatar(file), () => fileInput.current?.click())}
               data-testid="tenant-service-number-avatar-edit"
             >
               <Camera className="size-3.5" />
