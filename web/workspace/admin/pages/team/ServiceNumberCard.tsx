@@ -9,6 +9,7 @@ import { buttonVariants } from '@/ui/button';
 import type { AdminTeam } from '../../admin-team';
 import { adminCall, failureText } from '../../admin-calls';
 import { applyProfilePatch } from './apply-profile-patch';
+import { pictureOf } from '../picture-file';
 
 interface Stored {
   name?: unknown;
@@ -52,7 +53,8 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
   const uploadAvatar = async (file: File | undefined) => {
     if (fileInput.current) fileInput.current.value = '';
     if (!file) return;
-    if (!file.type.startsWith('image/')) {
+    // A file that is not a picture (whatever its name says) is refused before anything is sent.
+    if (!(await pictureOf(file))) {
       setError(t('settingsTab.profile.notImage'));
       return;
     }
