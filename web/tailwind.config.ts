@@ -4,6 +4,19 @@ import type { Config } from 'tailwindcss';
 // switches the whole palette at once.
 const themed = (name: string) => `hsl(var(--${name}))`;
 
+const fontStack = (script: 'TC' | 'SC') => [
+  'Kova Emoji',
+  'Inter',
+  `PingFang ${script}`,
+  'system-ui',
+  '-apple-system',
+  'BlinkMacSystemFont',
+  'Segoe UI',
+  `Noto Sans CJK ${script}`,
+  'sans-serif',
+  'Noto Color Emoji',
+];
+
 export default {
   darkMode: 'class',
   content: ['./index.html', './float.html', './{boot,workspace,pages,auth,data,desktop,nubo,utilities,i18n,transport,ui,shell,framework}/**/*.{ts,tsx}'],
@@ -29,8 +42,14 @@ export default {
         md: 'calc(var(--radius) - 2px)',
         sm: 'calc(var(--radius) - 4px)',
       },
+      // The Chinese face by the document's language (the base styles switch on it): without one named,
+      // fontconfig answers a Han character from whichever CJK face it ranks first (on Debian the Japanese
+      // one), and Traditional and Simplified texts come out in mixed glyph forms. Traditional is the
+      // default, for English screens too (the team's own words). The emoji face stays first so no text
+      // face's outline emoji win over the colour ones.
       fontFamily: {
-        sans: ['Kova Emoji', 'Inter', 'PingFang TC', 'system-ui', '-apple-system', 'BlinkMacSystemFont', 'Segoe UI', 'sans-serif', 'Noto Color Emoji'],
+        sans: fontStack('TC'),
+        'sans-sc': fontStack('SC'),
       },
     },
   },

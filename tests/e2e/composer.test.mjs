@@ -115,12 +115,16 @@ describe('the composer of a chat window', () => {
       await waitFor(() => shows(inWindow('composer-voice')), 'the voice button of an empty input');
       // The toasts of the earlier tests sit over the composer's corner until they go.
       await waitFor(async () => !(await shows('[data-sonner-toast]')), 'no toast over the buttons');
+      // A recording under a second is refused; on a busy machine the stop click alone can take longer,
+      // so the page's clock stands still for this first, short one.
+      await page('window.__realNow = Date.now; const at = Date.now(); Date.now = () => at;');
       await shell.session.click(inWindow('composer-voice'));
       await waitFor(async () => (await liveTracks()) === 1, 'the microphone open').catch(async (e) => {
         throw new Error(`${e.message}: the page ${JSON.stringify(await page('return { visible: document.visibilityState, focus: document.hasFocus(), errors: window.__voiceErrors, streams: window.__streams.length, stop: !!document.querySelector(args[0]), voice: !!document.querySelector(args[1]), toasts: [...document.querySelectorAll("[data-sonner-toast]")].map((t) => t.textContent), bar: document.querySelector(args[2])?.parentElement?.textContent };', [inWindow('composer-voice-stop'), inWindow('composer-voice'), inWindow('composer-input')]))}`);
       });
       await shell.session.click(inWindow('composer-voice-stop'));
       await waitFor(async () => (await page('return window.__voiceErrors;')).includes('說話時間太短'), 'the short recording refused');
+      await page('Date.now = window.__realNow;');
       assert.equal(await liveTracks(), 0, 'the microphone is closed after a short recording');
 
       await shell.session.click(inWindow('composer-voice'));

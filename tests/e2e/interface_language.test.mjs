@@ -5,17 +5,19 @@
 // the backend itself names (robots, packages, mini-apps).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { startChatShell } from './lib/chat_shell.mjs';
 import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { openAdminTab, openTeamHome } from './lib/team_home.mjs';
+import { findWindow, openChoiceLists } from './lib/x11.mjs';
 
 // Elements that show what people wrote or named (mini-apps are named by the team that adds them): their
 // texts stay as written in any language.
-// The robots' names and the packages' descriptions are the backend's, and so are the WebChat texts a team
+// The robots' names, the packages' descriptions and the quotas' names, hints, plans, units and records are the backend's, and so are the WebChat texts a team
 // has not written yet (the stored defaults visitors see). The layout lock's tooltip is given in Simplified
 // Chinese for both Chinese interfaces and stays as given.
-const PEOPLES_WORDS = /avatar|initials|^message-|room-list-row|chat-window-title|mini-app|service-bar-end|crm-profile-(name|remark)|task-card-(title|customer-name|owner-name|last-message)|task-summary-name|client-dashboard-item|memo-card-content|sidebar-team|drawer-(current-team-name|team-)|tenant-member-|tenant-service-number|robot-settings-service-number|robot-card-name|robot-card-attach|robot-package-description|tenant-webchat-(about|terms)-preview|tenant-webchat-chat-preview-header|nubo-frame|search-result-row|right-panel-tab-app:|chat-window-layout-lock/;
+const PEOPLES_WORDS = /avatar|initials|^message-|room-list-row|chat-window-title|mini-app|service-bar-end|crm-profile-(name|remark)|task-card-(title|customer-name|owner-name|last-message)|task-summary-name|client-dashboard-item|memo-card-content|sidebar-team|drawer-(current-team-name|team-)|tenant-member-|tenant-service-number|tenant-channels-team-name|robot-settings-service-number|robot-card-name|robot-current-name|quota-retention-(name|hint|plan|unit)|quota-audit-description|robot-card-attach|robot-package-description|tenant-webchat-(about|terms)-preview|tenant-webchat-chat-preview-header|nubo-frame|search-result-row|right-panel-tab-app:|chat-window-layout-lock/;
 
 
 // Traditional forms whose Simplified form differs, and the reverse (a sample of the interface's common words).
@@ -49,19 +51,50 @@ const WRONG_LANGUAGE = `
   }
   return [...found];`;
 
+// What does not fit the team administration at the smallest window: a page wider than its panel (the panel
+// then cuts it off at the right), a short name (eight characters at most: a heading, a label, a state) broken
+// over two lines, a select narrower than its longest choice.
+const ADMIN_MISFITS = `
+  const page = document.querySelector('[data-testid="tenant-management-page"]');
+  if (!page) return [];
+  const found = [];
+  if (page.scrollWidth > page.clientWidth + 1) found.push('page ' + page.scrollWidth + ' wide in ' + page.clientWidth);
+  const walker = document.createTreeWalker(page, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.textContent.trim();
+    if (!text || text.length > 8 || !node.parentElement.getClientRects().length) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    if (new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size > 1) found.push(text + ' on two lines');
+  }
+  for (const select of page.querySelectorAll('select')) {
+    const style = getComputedStyle(select);
+    const g = document.createElement('canvas').getContext('2d');
+    g.font = style.font;
+    const widest = Math.max(...[...select.options].map((o) => g.measureText(o.text).width));
+    if (widest > select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) found.push('select ' + select.dataset.testid + ' narrower than ' + Math.round(widest));
+  }
+  return found;`;
+
 // The team administration's tab labels in each language, to find a tab the strip put in its overflow menu.
 const adminTabs = (language) => JSON.parse(readFileSync(new URL(`../../web/i18n/locales/${language}/tenant.json`, import.meta.url), 'utf8')).tenantManagement.tabs;
 
 describe('the interface language on the workspace\'s screens', () => {
   for (const language of ['en', 'zh-CN', 'zh-TW']) {
-    it(`${language}: messages, a customer's window, tasks, customers, memos, the team's administration, the mini-app view and search`, async () => {
+    it(`${language}: messages, a customer's window, tasks, customers, memos, the team's administration at the smallest window, the mini-app view and search`, async () => {
       const chat = await startChatShell({ language: language === 'zh-TW' ? undefined : language, keyring: true });
       const otherScript = language === 'zh-CN' ? TRADITIONAL_ONLY : language === 'zh-TW' ? SIMPLIFIED_ONLY : '';
       const seen = {};
       const look = async (screen) => {
         const wrong = await chat.page(WRONG_LANGUAGE, [language, otherScript, PEOPLES_WORDS.source]);
-        if (wrong.length) seen[screen] = wrong;
+        const misfits = await chat.page(ADMIN_MISFITS);
+        if (wrong.length || misfits.length) seen[screen] = [...wrong, ...misfits];
       };
+      // The smallest window the program allows (with a chat's right panel open it keeps the least size that
+      // holds the panel): the team's administration is at its narrowest beside the chat.
+      const main = findWindow(chat.shell.pid, 'KovaDesktop');
+      execFileSync('xdotool', ['windowsize', '--sync', main.id, '892', '800']);
+      await waitFor(async () => (await chat.page('return innerWidth;')) === 892, 'the smallest window');
       const go = async (path, ready) => {
         await chat.page('location.hash = args[0]; return true;', [path]);
         await waitFor(() => chat.has(ready), `the ${path} page`);
@@ -105,6 +138,36 @@ describe('the interface language on the workspace\'s screens', () => {
         await click('[data-testid="robot-buy"]');
         await waitFor(() => chat.has('[data-testid="robot-package"]'), 'the robot packages');
         await look('robot purchase');
+        await click('[data-testid="robot-back"]');
+        await waitFor(() => chat.has('[data-testid="robot-choose"]'), 'the robot settings');
+        await click('[data-testid="robot-choose"]');
+        await click('[data-testid="robot-card"][data-state="available"] [data-testid="robot-card-attach"]');
+        await waitFor(() => chat.has('[data-testid="robot-configure"]'), 'the attached robot');
+        await look('attached robot');
+        await click('[data-testid="robot-configure"]');
+        await waitFor(() => chat.page('return document.querySelector(\'[data-testid="role-save"]\')?.disabled === false;'), 'the role settings read');
+        await look('robot role and knowledge');
+        // A role choice opens under the real pointer and takes the choice made there; a help button shows its tip.
+        await chat.page('document.querySelector(\'[data-testid="role-tone"]\').scrollIntoView({ block: "center" }); return true;');
+        const [x, y] = await chat.page('const r = document.querySelector(\'[data-testid="role-tone"]\').getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];');
+        execFileSync('xdotool', ['mousemove', '--window', main.id, String(x), String(y), 'click', '1']);
+        await waitFor(() => openChoiceLists().length > 0, 'the tone choices open');
+        execFileSync('xdotool', ['key', 'Down', 'Return']);
+        await waitFor(async () => (await chat.page('return document.querySelector(\'[data-testid="role-tone"]\').value;')) === 'formal', 'the next tone chosen');
+        await click('[data-testid="role-tip-tone"]');
+        const tip = JSON.parse(readFileSync(new URL(`../../web/i18n/locales/${language}/tenant.json`, import.meta.url), 'utf8')).robotSettingsPanel.role.tips.tone;
+        await waitFor(async () => (await chat.textOf('[data-testid="role-tip"]')) === tip, 'the tone\'s tip');
+        await adminTab('quota', '[data-testid="quota-audit-row"]');
+        await look('quota');
+        // The audit records' headings each stay on one line; the table scrolls sideways in its own box.
+        const headings = await chat.page(`return [...document.querySelectorAll('[data-testid="quota-audit-table"] th')].filter((th) => {
+          const range = document.createRange(); range.selectNodeContents(th);
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1; }).map((th) => th.textContent);`);
+        assert.deepEqual(headings, [], 'audit headings broken over lines');
+        for (const [id, ready] of [['entry', 'entry-create'], ['tags', 'tags-tab'], ['service', 'tenant-service-tab'], ['channels', 'tenant-channels-tab']]) {
+          await adminTab(id, `[data-testid="${ready}"]`);
+          await look(id);
+        }
         await adminTab('broadcast', '[data-testid="broadcast-create"]');
         await look('broadcasts');
         await click('[data-testid="broadcast-create"]');

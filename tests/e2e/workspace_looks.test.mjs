@@ -270,6 +270,21 @@ describe('layers, menus and colours in the shell', () => {
     assert.doesNotMatch(shell.output, /Gtk-CRITICAL/);
   });
 
+  it('the "+" panel is gone once the file dialog it opened is up', async () => {
+    const roomId = 'room-svc-1';
+    await openWindow(roomId);
+    await shell.session.click(`${windowOf(roomId)} [data-testid="composer-more-attachments"]`);
+    await waitFor(() => has('[data-testid="composer-attach-panel"]'), 'the "+" panel');
+    const before = new Set(windowsOf(shell.pid));
+    await shell.session.click('[data-testid="composer-attach-media"]');
+    const id = await waitFor(() => windowsOf(shell.pid).find((w) => !before.has(w)), 'the file dialog');
+    await waitFor(() => describeWindow(id)?.viewable, 'the dialog shown');
+    assert.equal(await has('[data-testid="composer-attach-panel"]'), false, 'the panel closed behind the dialog');
+    execFileSync('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', 'Escape']);
+    await waitFor(() => !windowsOf(shell.pid).includes(id), 'the dialog closed');
+    assert.equal(await has('[data-testid="composer-attach-panel"]'), false, 'the panel stays closed');
+  });
+
   it("a sticker package's icon is a picture, not a plain square", async () => {
     const roomId = 'room-svc-1';
     await openWindow(roomId);
@@ -368,6 +383,25 @@ describe('layers, menus and colours in the shell', () => {
         }
       }
       return found;`;
+    // The page's font list, and whether a character whose Traditional, Simplified and Japanese forms all
+    // differ (骨) comes out of it from the face `args[0]`: the same list with that face swapped for the
+    // Japanese one (fontconfig's first choice for a Han character when no face is named) or the other
+    // Chinese one draws it differently.
+    const HAN_FACE = `
+      const family = getComputedStyle(document.body).fontFamily;
+      await document.fonts.load('48px ' + family, '骨');
+      const draw = (font) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = canvas.height = 64;
+        const g = canvas.getContext('2d');
+        g.font = '48px ' + font;
+        g.textBaseline = 'top';
+        g.fillText('骨', 4, 4);
+        return canvas.toDataURL();
+      };
+      const drawn = draw(family);
+      const swapped = (face) => draw(family.replace('"' + args[0] + '"', '"' + face + '"'));
+      return { family, japanese: drawn === swapped('Noto Sans CJK JP'), otherChinese: drawn === swapped(args[1]) };`;
     const setLanguage = (language) =>
       page(`const select = document.querySelector('[data-testid="desktop-settings-modal"] select');
         select.value = args[0];
@@ -391,12 +425,18 @@ describe('layers, menus and colours in the shell', () => {
     };
 
     for (const [language, settingsTitle] of [['en', 'Quick settings'], ['zh-CN', '快速设置'], ['zh-TW', '快速設置']]) {
-      it(`${language}: the room-list tabs and the settings show whole`, async () => {
+      it(`${language}: the room-list tabs and the settings show whole, Chinese in the language's own glyph forms`, async () => {
         await openSettings();
         await setLanguage(language);
         await waitFor(async () => (await page('return document.querySelector(args[0])?.textContent;', ['[data-testid="desktop-settings-modal"] h2'])) === settingsTitle, `the ${language} texts`);
         // The engine writes the dates of form fields in the document's language.
         assert.equal(await page('return document.documentElement.lang;'), language);
+        // Chinese glyphs take the forms of the interface language (Traditional for English, the team's words).
+        const face = language === 'zh-CN' ? 'Noto Sans CJK SC' : 'Noto Sans CJK TC';
+        const han = await page(HAN_FACE, [face, language === 'zh-CN' ? 'Noto Sans CJK TC' : 'Noto Sans CJK SC']);
+        assert.match(han.family, new RegExp(`^"Kova Emoji", .*"${face}"`));
+        assert.doesNotMatch(han.family, new RegExp(`Noto Sans CJK (?!${face.slice(-2)})`));
+        assert.deepEqual([han.japanese, han.otherChinese], [false, false], `骨 drawn with ${face}`);
         const tabs = await page(CLIPPED, ['[data-testid="room-list-tabs"]', '[role="tab"] span']);
         const settings = await page(CLIPPED, ['[data-testid="desktop-settings-modal"]', '.text-sm.font-medium']);
         assert.deepEqual([...tabs, ...settings], []);

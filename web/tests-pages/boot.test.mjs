@@ -19,7 +19,7 @@ describe('workspace page in Chromium', () => {
     assert.equal(await page.locator('[role="status"]').count(), 0);
     const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
     // The colour emoji face (emoji code points only) first, then the text fonts.
-    assert.match(font, /^"Kova Emoji", Inter, "PingFang TC"/);
+    assert.match(font, /^"Kova Emoji", Inter, "PingFang TC", .*"Noto Sans CJK TC"/);
     assert.deepEqual(pages.pageErrors, []);
     await page.close();
   });

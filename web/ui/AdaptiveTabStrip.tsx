@@ -2,9 +2,9 @@
 // fit (the first tab, the active one, the recently used) with the rest in an overflow menu. Used by panels
 // whose tabs come and go (the customer profile, the administration page).
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
 import { ChevronDown, X } from 'lucide-react';
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { cn } from './cn';
 import { layer } from './layers';
 import { activeAloneWhenCramped, allTabs, fallbackCapacity, fittingCapacity, stripLayout, type StripTab } from './adaptive-tab-rules';
 
@@ -50,7 +50,7 @@ function sameWidths(a: { container: number; overflowButton: number; tabs: Map<st
 }
 
 const defaultTabClass = (_tab: unknown, active: boolean) =>
-  clsx('whitespace-nowrap px-3 py-2 text-sm', active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900');
+  cn('whitespace-nowrap px-3 py-2 text-sm', active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900');
 
 export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProps<T>) {
   const {
@@ -98,7 +98,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
   const renderTab = (tab: T, measuring: boolean) => {
     const active = tab.id === activeTabId;
     return (
-      <span key={tab.id} className={clsx('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
+      <span key={tab.id} className={cn('flex shrink-0 items-center', tabWrapperClassName)} {...(measuring ? { 'data-measure-tab': tab.id } : {})}>
         <button
           type="button"
           role={measuring ? undefined : 'tab'}
@@ -119,7 +119,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
             type="button"
             tabIndex={measuring ? -1 : undefined}
             aria-label={closeLabel}
-            className={clsx('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
+            className={cn('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
             onClick={measuring ? undefined : () => onClose?.(tab)}
             data-testid={measuring ? undefined : `${getTestId?.(tab) ?? tab.id}-close`}
           >
@@ -131,25 +131,25 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
   };
 
   return (
-    <div ref={containerRef} className={clsx('relative flex min-w-0 items-center', className)} style={{ gap: gapWidth }} data-testid={stripTestId}>
+    <div ref={containerRef} className={cn('relative flex min-w-0 items-center', className)} style={{ gap: gapWidth }} data-testid={stripTestId}>
       <div role="tablist" className="flex min-w-0 items-center" style={{ gap: gapWidth }}>
         {layout.visible.map((tab) => renderTab(tab, false))}
       </div>
       {layout.overflow.length ? (
         <DropdownMenu.Root>
           <DropdownMenu.Trigger asChild>
-            <button type="button" className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800', overflowButtonClassName)} data-testid={stripTestId ? `${stripTestId}-overflow` : undefined}>
+            <button type="button" className={cn('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs text-slate-500 hover:text-slate-800', overflowButtonClassName)} data-testid={stripTestId ? `${stripTestId}-overflow` : undefined}>
               {overflowLabel}
               <ChevronDown className="size-3.5" />
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className={clsx(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
+            <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg', overflowMenuClassName)}>
               {layout.overflow.map((tab) => {
                 const item = (
                   <DropdownMenu.Item
                     key={tab.id}
-                    className={clsx('min-w-0 flex-1 cursor-pointer select-none whitespace-nowrap rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
+                    className={cn('min-w-0 flex-1 cursor-pointer select-none whitespace-nowrap rounded px-3 py-1.5 text-sm outline-none data-[highlighted]:bg-slate-100', tab.id === activeTabId && 'font-medium text-blue-600')}
                     onSelect={() => onSelect(tab)}
                     data-testid={stripTestId ? `${stripTestId}-overflow-item` : undefined}
                     data-tab-id={tab.id}
@@ -165,7 +165,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
                     {item}
                     <DropdownMenu.Item
                       aria-label={closeLabel}
-                      className={clsx('shrink-0 cursor-pointer rounded p-1 text-slate-400 outline-none hover:text-slate-700 data-[highlighted]:bg-slate-100', closeButtonClassName)}
+                      className={cn('shrink-0 cursor-pointer rounded p-1 text-slate-400 outline-none hover:text-slate-700 data-[highlighted]:bg-slate-100', closeButtonClassName)}
                       onSelect={() => onClose?.(tab)}
                       data-testid={stripTestId ? `${stripTestId}-overflow-close` : undefined}
                       data-tab-id={tab.id}
@@ -179,9 +179,9 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
           </DropdownMenu.Portal>
         </DropdownMenu.Root>
       ) : null}
-      <div ref={measureRef} aria-hidden className={clsx('pointer-events-none invisible absolute left-0 top-0 flex h-0 overflow-hidden', measureClassName)} style={{ gap: gapWidth }}>
+      <div ref={measureRef} aria-hidden className={cn('pointer-events-none invisible absolute left-0 top-0 flex h-0 overflow-hidden', measureClassName)} style={{ gap: gapWidth }}>
         {every.map((tab) => renderTab(tab, true))}
-        <span data-measure-overflow className={clsx('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs', overflowButtonClassName)} data-testid={measureOverflowTestId}>
+        <span data-measure-overflow className={cn('inline-flex shrink-0 items-center gap-1 px-2 py-2 text-xs', overflowButtonClassName)} data-testid={measureOverflowTestId}>
           {overflowLabel}
           <ChevronDown className="size-3.5" />
         </span>

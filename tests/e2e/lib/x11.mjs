@@ -60,14 +60,20 @@ export function captureWindow(id) {
   return execFileSync('import', ['-window', id, 'png:-'], { stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 64 << 20 });
 }
 
-// The pop-up menus on screen: override-redirect windows that the window manager never frames.
-export function openPopupMenus() {
+// Override-redirect windows on screen (the window manager never frames them) of the window type `type`.
+function openOverrideWindows(type) {
   return run('xwininfo', ['-root', '-children'])
     .split('\n')
     .map((line) => line.match(/^\s+(0x[0-9a-f]+) /)?.[1])
     .filter(Boolean)
     .filter((id) => {
       const info = run('xwininfo', ['-id', id]);
-      return /Override Redirect State: yes/.test(info) && /IsViewable/.test(info) && /POPUP_MENU/.test(run('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE']));
+      return /Override Redirect State: yes/.test(info) && /IsViewable/.test(info) && run('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE']).includes(`_NET_WM_WINDOW_TYPE_${type}`);
     });
 }
+
+// The pop-up menus on screen (the engine's own context menu).
+export const openPopupMenus = () => openOverrideWindows('POPUP_MENU');
+
+// The choice lists of selects on screen, which the engine opens as combo pop-ups.
+export const openChoiceLists = () => openOverrideWindows('COMBO');

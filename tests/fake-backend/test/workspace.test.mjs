@@ -415,12 +415,17 @@ test('a merged room refuses new messages with ROOM_MERGED and names its target; 
   }
 });
 
-test('the mini-app catalogue answers the team\'s desktop apps, those it serves at its own address, which keep their close, and no phone app', async () => {
+test('the mini-app catalogue answers the team\'s desktop apps, the desktop\'s own pages by their path, those it serves at its own address and under the loopback name, which keep their close, and no phone app', async () => {
   const desktop = await op('NuboListOne', { supportDevice: 'Desktop' });
   assert.deepEqual(desktop.data[0], {
-    id: 'nubo-customer-card', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: `${backend.url}/nubo/customer-card.html`,
+    id: 'nubo-customer-card', supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], endPointUrl: '/nubo/customer-card.html',
     preventDefaultClose: false,
   });
+  const addressOf = (id) => desktop.data.find((app) => app.id === id).endPointUrl;
+  assert.equal(addressOf('nubo-embed-card'), `${backend.url}/nubo/customer-card.html?embed=1`);
+  assert.equal(addressOf('nubo-native-notes'), `http://localhost:${new URL(backend.url).port}/nubo/playground.html?panel=native`);
+  // Each address answers its page.
+  for (const id of ['nubo-embed-card', 'nubo-native-notes']) assert.equal((await fetch(addressOf(id))).status, 200, id);
   // The SDK playground keeps its close for itself, so closing it asks the page first.
   assert.deepEqual(desktop.data.filter((app) => app.preventDefaultClose).map((app) => app.id), ['nubo-sdk-playground']);
   assert.deepEqual([...new Set(desktop.data.map((app) => app.displayType))].sort(), ['Embed', 'Popup', 'frame', 'room']);

@@ -92,6 +92,11 @@
     var info = opener();
     var room = info.roomInfo || {};
     $('meta').textContent = (info.openerScene === 'Room' ? '房間: ' + (room.roomName || '-') + ' (' + info.roomId + ')' : '來源: 應用列表') + ' · ' + info.openerSource;
+    // Opened from a message's menu, the opener carries that message (its text when it is a text).
+    if (info.openerSource === 'message') {
+      $('message').textContent = '訊息: ' + (info.msg !== undefined ? info.msg : '#' + info.msgId);
+      $('message').hidden = false;
+    }
     $('pill').textContent = 'Nubo 就緒';
     $('pill').className = 'pill ready';
   });

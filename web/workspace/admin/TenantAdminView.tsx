@@ -3,7 +3,7 @@
 // may not see (asked for by address) gives the team's home tab, and its page is never mounted, so nothing
 // is asked of the backend for it.
 import { Maximize2, Minimize2, X } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
@@ -63,7 +63,9 @@ const NO_TABS: readonly AdminHostTab[] = [];
 const LEGACY_ID = nuboTabId(LEGACY_NUBO_TAB);
 const isHostTab = (id: string | undefined): id is string => !!id && (id.startsWith('extra:') || id.startsWith('nubo:'));
 
-export function TenantAdminView(props: TenantAdminViewProps) {
+// Drawn again only when its own inputs or what it reads change: the chat window around it redraws on every
+// change of the room and its messages, which says nothing new to the panel.
+export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminViewProps) {
   const {
     tenantId, activeTab, defaultActiveTab = 'settings', onTabChange, onClose, hideCloseButton = false, rightPanelEmbedded, extraTabs = NO_TABS, activeExtraTabId,
     onExtraTabActivate, nuboTab, nuboTabLabel = 'Nubo', nuboTabKey, onNuboTabClose, nuboTabs = NO_TABS, activeNuboTabId, onNuboTabActivate, onNuboTabCloseById,
@@ -204,9 +206,9 @@ export function TenantAdminView(props: TenantAdminViewProps) {
           </button>
         ) : null}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable]" data-testid="tenant-management-page">
         {hostedTab ? <div className="h-full">{hostedTab.content}</div> : Page ? <Page key={`${shown}:${team.tenantId}`} team={team} /> : null}
       </div>
     </div>
   );
-}
+});

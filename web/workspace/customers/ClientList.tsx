@@ -3,7 +3,6 @@
 // category of thousands scrolls as lightly as one of ten.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { clsx } from 'clsx';
 import { MoreHorizontal, Search } from 'lucide-react';
 import { memo, useCallback, useRef, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -12,6 +11,8 @@ import type { CrmClient } from '@/data/records';
 import { CustomerAvatar } from './CustomerAvatar';
 import { CATEGORY_KEYS, customerDisplayName, type ClientCategories, type ClientCategoryKey } from './customer-rules';
 import { VipBadge } from './VipBadge';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 const CARD_HEIGHT = 68;
 const cardHeight = () => CARD_HEIGHT;
@@ -63,7 +64,7 @@ export function ClientList({ categories, active, onActiveChange, isFavorite, sel
               type="button"
               role="tab"
               aria-selected={key === active}
-              className={clsx('truncate px-1 py-2', key === active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
+              className={cn('truncate px-1 py-2', key === active ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600 hover:text-slate-900')}
               onClick={() => onActiveChange(key)}
               data-testid={`crm-customer-tab-${key}`}
             >
@@ -144,7 +145,7 @@ export const ClientCard = memo(function ClientCard({ client, favorite, selected,
     <button
       type="button"
       aria-label={name}
-      className={clsx('shrink-0 rounded p-1 text-slate-400 hover:bg-slate-200 hover:text-slate-700', menuOpen ? 'visible' : 'invisible group-hover:visible')}
+      className={cn('shrink-0 rounded p-1 text-slate-400 hover:bg-slate-200 hover:text-slate-700', menuOpen ? 'visible' : 'invisible group-hover:visible')}
       onClick={(event) => {
         stop(event);
         if (!menuOpen) onMenuOpenChange(client.id, true);
@@ -158,7 +159,7 @@ export const ClientCard = memo(function ClientCard({ client, favorite, selected,
     <div
       role="button"
       tabIndex={0}
-      className={clsx('group mx-2 my-1 flex h-[60px] cursor-pointer items-center gap-3 rounded-lg px-2', selected ? 'bg-blue-50' : 'hover:bg-slate-50')}
+      className={cn('group mx-2 my-1 flex h-[60px] cursor-pointer items-center gap-3 rounded-lg px-2', selected ? 'bg-blue-50' : 'hover:bg-slate-50')}
       onClick={() => onOpenRoom(client, false)}
       onKeyDown={(event) => {
         if (event.key === 'Enter') onOpenRoom(client, false);
@@ -189,7 +190,7 @@ export const ClientCard = memo(function ClientCard({ client, favorite, selected,
         <DropdownMenu.Root open onOpenChange={(open) => onMenuOpenChange(client.id, open)}>
           <DropdownMenu.Trigger asChild>{moreButton}</DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className="z-50 min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg" onClick={stop}>
+            <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-36 rounded-md border border-slate-200 bg-white p-1 shadow-lg')} onClick={stop}>
               <DropdownMenu.Item className={menuItem} onSelect={() => onAction(client, 'favorite')} data-testid="crm-customer-menu-favorite">
                 {t(favorite ? 'card.actions.unfavorite' : 'card.actions.favorite')}
               </DropdownMenu.Item>

@@ -20,6 +20,7 @@ import { MyProfileView } from '@/workspace/profile/MyProfileView';
 import { TodosView } from '@/workspace/todos/TodosView';
 import { NuboAppView } from '@/workspace/nubo/NuboAppView';
 import { NuboPopupLayer } from '@/workspace/nubo/NuboPopupLayer';
+import { prefetchAdminPanel } from '@/workspace/admin/service-members';
 import {
   hasMessagesQuery, isAddressNow, messagesOpenRequest, navigationTarget, viewOfPath, VIEW_QUERY_KEYS, withoutKeys, type NavigationParams, type ViewKey,
 } from './routes';
@@ -224,9 +225,15 @@ export function AppShell() {
     [navigateTo],
   );
 
+  // The team panel leads to the team's administration: what that opens with is read while the panel slides in.
   const openTeamPanel = () => {
     setTeamPanelOpen(true);
     void readUnreadTotalsAgain();
+    prefetchAdminPanel();
+  };
+  const openTeamChatFromPanel = (expandHome: boolean) => {
+    if (expandHome) prefetchAdminPanel();
+    navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' });
   };
 
   /** Whatever the switch came to: the views start empty in the new team and the messages view shows. */
@@ -318,7 +325,7 @@ export function AppShell() {
         onOpenChange={setTeamPanelOpen}
         accountId={accountKey}
         onSwitchTeam={(target) => void onSwitchTeam(target)}
-        onOpenTeamChat={(expandHome) => navigateTo('messages', expandHome ? { home: '1' } : { tenant: '1' })}
+        onOpenTeamChat={openTeamChatFromPanel}
         onLogout={logout}
         onOpenDbInspector={() => navigateTo('db-debug')}
         onCheckUpdates={() => void pageUpdateChecker.checkAndPromptManually()}

@@ -1,6 +1,8 @@
 // A confirmation with a destructive action: while the action runs the button says so and the dialog stays.
 import * as Dialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 interface Props {
   open: boolean;
@@ -27,8 +29,8 @@ export function ConfirmDialog({ open, onOpenChange, title, description, cancelLa
   return (
     <Dialog.Root open={open} onOpenChange={(next) => !busy && onOpenChange(next)}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
-        <Dialog.Content className="fixed left-1/2 top-1/2 z-50 w-[90vw] max-w-sm -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl bg-white p-5 shadow-xl" data-testid="search-confirm">
+        <Dialog.Overlay className={cn(layer.dialog, 'fixed inset-0 bg-black/30')} />
+        <Dialog.Content className={cn(layer.dialog, 'fixed left-1/2 top-1/2 w-[90vw] max-w-sm -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl bg-white p-5 shadow-xl')} data-testid="search-confirm">
           <Dialog.Title className="text-base font-semibold text-slate-800">{title}</Dialog.Title>
           <Dialog.Description className="text-sm text-slate-500">{description}</Dialog.Description>
           <div className="flex justify-end gap-2">

@@ -6,7 +6,6 @@
 // The messages and customers pages do so today; the tasks and memos pages mount it the same way. Ctrl+K (or
 // Cmd+K) opens it wherever the workspace frame is shown; Escape closes it.
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import { clsx } from 'clsx';
 import { ChevronDown, Loader2, Search, X } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -16,6 +15,8 @@ import { SearchResults } from './SearchResults';
 import { DEBOUNCE_MS, type SearchTab } from './search-rules';
 import { useSearchStore, type ResultTexts } from './search-store';
 import { useSearchNavigation, type SearchNavigation } from './use-search-navigation';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 export interface GlobalSearchProps extends SearchNavigation {
   isOpen: boolean;
@@ -130,7 +131,7 @@ export function GlobalSearch({ isOpen, onClose, ...navigation }: GlobalSearchPro
             type="button"
             role="tab"
             aria-selected={store.activeTab === tab}
-            className={clsx('whitespace-nowrap px-2 py-2', store.activeTab === tab ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600')}
+            className={cn('whitespace-nowrap px-2 py-2', store.activeTab === tab ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600')}
             onClick={() => store.setActiveTab(tab)}
             data-testid={`search-tab-${tab}`}
           >
@@ -142,7 +143,7 @@ export function GlobalSearch({ isOpen, onClose, ...navigation }: GlobalSearchPro
             <button
               type="button"
               aria-label={moreActive ? t('tabs.moreWithActive', { label: tabLabel(store.activeTab) }) : t('tabs.more')}
-              className={clsx('ml-auto inline-flex items-center gap-0.5 whitespace-nowrap px-2 py-2', moreActive ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600')}
+              className={cn('ml-auto inline-flex items-center gap-0.5 whitespace-nowrap px-2 py-2', moreActive ? 'border-b-2 border-blue-500 font-medium text-blue-600' : 'text-slate-600')}
               data-testid="search-tab-more"
             >
               {t('tabs.more')}
@@ -151,7 +152,7 @@ export function GlobalSearch({ isOpen, onClose, ...navigation }: GlobalSearchPro
             </button>
           </DropdownMenu.Trigger>
           <DropdownMenu.Portal>
-            <DropdownMenu.Content align="end" className="z-50 min-w-32 rounded-md border bg-white p-1 shadow-lg">
+            <DropdownMenu.Content align="end" className={cn(layer.menu, 'min-w-32 rounded-md border bg-white p-1 shadow-lg')}>
               {MORE_TABS.map((tab) => (
                 <DropdownMenu.Item
                   key={tab}

@@ -5,6 +5,7 @@ import { cn } from '@/ui/cn';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { clampDay, daysInMonth, wheelYears } from './task-dates';
+import { layer } from '@/ui/layers';
 
 const ROW = 44;
 const PAD = 88;
@@ -45,8 +46,8 @@ export function DueDateSheet({ open, value, onOpenChange, onConfirm }: { open: b
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-[60] bg-black/30" />
-        <Dialog.Content className="fixed inset-x-0 bottom-0 z-[60] mx-auto w-full max-w-md rounded-t-xl bg-white p-4 shadow-xl" aria-describedby="" data-testid="task-due-sheet">
+        <Dialog.Overlay className={cn(layer.dialog, 'fixed inset-0 bg-black/30')} />
+        <Dialog.Content className={cn(layer.dialog, 'fixed inset-x-0 bottom-0 mx-auto w-full max-w-md rounded-t-xl bg-white p-4 shadow-xl')} aria-describedby="" data-testid="task-due-sheet">
           <div className="flex items-center justify-between pb-2">
             <Dialog.Close className="text-sm text-slate-500">{t('common:actions.cancel')}</Dialog.Close>
             <Dialog.Title className="text-sm font-medium">{t('form.fields.dueDate')}</Dialog.Title>

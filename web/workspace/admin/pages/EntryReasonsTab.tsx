@@ -13,6 +13,7 @@ import { EntryLinkModal } from './entry/EntryLinkModal';
 import { EntrySourceCard, type SourceActions } from './entry/EntrySourceCard';
 import { EntrySourceDetail } from './entry/EntrySourceDetail';
 import { EntrySourceForm } from './entry/EntrySourceForm';
+import { CARD_COLUMNS, FIGURE_COLUMNS } from './columns';
 import {
   SOURCE_STATUSES, SOURCE_TYPES, draftOf, emptyDraft, entrySourceOf, filterSources, headerStats, isEnabled, mergeSaved, pageOf, placeSaved, saveInputOf,
   type EntryDraft, type EntryFilter, type EntrySource,
@@ -154,7 +155,7 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
         </div>
         {create}
       </header>
-      <dl className="grid grid-cols-2 gap-2 text-sm sm:grid-cols-4" data-testid="entry-stats">
+      <dl className={cn(FIGURE_COLUMNS, 'gap-2 text-sm')} data-testid="entry-stats">
         {(
           [
             ['enabledSources', `${stats.enabled} / ${stats.total}`],
@@ -194,7 +195,7 @@ export function EntryReasonsTab({ team }: AdminPageProps) {
           {create}
         </div>
       ) : (
-        <div className="grid gap-3 sm:grid-cols-2">
+        <div className={cn(CARD_COLUMNS, 'gap-3')}>
           {shown.items.map((source) => <EntrySourceCard key={source.id} source={source} actions={actions} />)}
         </div>
       )}

@@ -30,6 +30,7 @@ import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
 import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
+import { prefetchAdminPanel } from '@/workspace/admin/service-members';
 import { PanelWidthContext, usePanelWidth } from './panel-width';
 import { resendFailedMessage } from '../resend';
 import { useCardActions, useProcessCardSyncOnView } from '../panel/use-process-cards';
@@ -183,7 +184,13 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
     }
   };
 
+  // The team room's panel is the team's administration: what it opens with is read from the first sign of
+  // the user reaching for it, not only once it is drawn.
+  const panelIntent = () => {
+    if (!panelOpen && panelKind === 'teamHome') prefetchAdminPanel();
+  };
   const togglePanel = () => {
+    panelIntent();
     // The toggle asks for no tab: the panel opens where it was left.
     if (!panelOpen) setSeed(undefined);
     setPanel(!panelOpen);
@@ -225,7 +232,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
       data-panel-open={panelOpen}
     >
       <ChatWindowHeader roomId={roomId} room={room} active={active} compact={compact} panelKind={panelKind} panelOpen={panelOpen} merged={!!merged}
-        layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onOpenFilter={openFilter} onClose={onClose}
+        layoutMode={layoutLock ? (layoutLock.locked ? 'single' : 'multi') : layoutMode} aiSuggestions={aiToggle} onToggleLayout={toggleLayout} onTogglePanel={togglePanel} onPanelIntent={panelIntent} onOpenFilter={openFilter} onClose={onClose}
         miniApps={panelKind ? miniApps : null} onOpenMiniApp={openMiniApp} embedOpen={embed.open} onToggleEmbed={embed.toggle} />
       {embed.open && panelKind && <RoomEmbedPanel roomId={roomId} panel={embed} />}
       <ServiceBar roomId={roomId} />

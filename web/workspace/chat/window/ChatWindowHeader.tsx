@@ -41,6 +41,8 @@ interface Props {
   aiSuggestions: HeaderToggle | null;
   onToggleLayout(): void;
   onTogglePanel(): void;
+  /** The pointer or the focus reached the panel's toggle: the panel may soon open. */
+  onPanelIntent(): void;
   onOpenFilter(): void;
   onClose(): void;
   /** The room's mini-apps; null when the room cannot show them (no right panel). */
@@ -53,7 +55,7 @@ interface Props {
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
 export function ChatWindowHeader(props: Props) {
-  const { roomId, room, active, compact, panelKind, panelOpen, merged, layoutMode, aiSuggestions, onToggleLayout, onTogglePanel, onOpenFilter, onClose, miniApps, onOpenMiniApp, embedOpen, onToggleEmbed } = props;
+  const { roomId, room, active, compact, panelKind, panelOpen, merged, layoutMode, aiSuggestions, onToggleLayout, onTogglePanel, onPanelIntent, onOpenFilter, onClose, miniApps, onOpenMiniApp, embedOpen, onToggleEmbed } = props;
   const { t, i18n } = useTranslation('chat');
   // The mini-apps get what the centred title and the fixed buttons leave of the header's right half.
   const rowRef = useRef<HTMLDivElement>(null);
@@ -137,7 +139,8 @@ export function ChatWindowHeader(props: Props) {
                 </button>
               )}
               {panelKind && (
-                <button type="button" className={button} aria-label={toggleLabel} title={toggleLabel} aria-pressed={panelOpen} onClick={onTogglePanel} data-testid="chat-window-panel-toggle">
+                <button type="button" className={button} aria-label={toggleLabel} title={toggleLabel} aria-pressed={panelOpen} onClick={onTogglePanel}
+                  onPointerEnter={onPanelIntent} onFocus={onPanelIntent} data-testid="chat-window-panel-toggle">
                   {panelOpen ? <PanelRightClose className="size-4" /> : <PanelRightOpen className="size-4" />}
                 </button>
               )}

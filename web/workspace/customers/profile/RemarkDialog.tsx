@@ -6,6 +6,8 @@ import type { ContactScope } from '@/data/records';
 import { capCodePoints } from '@/workspace/labels/label-rules';
 import { CustomerAvatar } from '../CustomerAvatar';
 import { REMARK_MAX_LENGTH } from './profile-rules';
+import { cn } from '@/ui/cn';
+import { layer } from '@/ui/layers';
 
 interface Props {
   open: boolean;
@@ -40,8 +42,8 @@ export function RemarkDialog({ open, onOpenChange, initialDraft, scopes, avatar,
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
-        <Dialog.Content className="fixed left-1/2 top-1/2 z-50 w-[90vw] max-w-[520px] -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl bg-white p-5 shadow-xl" data-testid="crm-remark-dialog">
+        <Dialog.Overlay className={cn(layer.dialog, 'fixed inset-0 bg-black/30')} />
+        <Dialog.Content className={cn(layer.dialog, 'fixed left-1/2 top-1/2 w-[90vw] max-w-[520px] -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl bg-white p-5 shadow-xl')} data-testid="crm-remark-dialog">
           <Dialog.Title className="text-base font-semibold text-slate-800">{t('profile.remark.dialogTitle')}</Dialog.Title>
           <Dialog.Description className="text-sm text-slate-500">{t('profile.remark.dialogDescription')}</Dialog.Description>
           {scopes.length ? (

@@ -13,6 +13,7 @@ import { boundDetail, boundInfo, CHANNEL_CARDS, cardDisabled, channelStatesOf, c
 import { LineBindDialog } from './LineBindDialog';
 import { MetaBindDialog } from './MetaBindDialog';
 import { UnbindDialog } from './UnbindDialog';
+import { CARD_COLUMNS, FIGURE_COLUMNS } from '../columns';
 
 type Dialog = { kind: 'bind' | 'unbind'; card: ChannelCard } | null;
 
@@ -55,12 +56,12 @@ export function ChannelsTab({ team }: AdminPageProps) {
           {loading ? t('channelsTab.status.loading') : t('channelsTab.status.connectedCount', { connected, total })}
         </span>
       </PageHeader>
-      <dl className="grid grid-cols-3 gap-2 text-sm">
+      <dl className={cn(FIGURE_COLUMNS, 'gap-2 text-sm')}>
         <Stat label={t('channelsTab.stats.connected')} value={`${connected}/${total}`} />
         <Stat label={t('channelsTab.stats.pending')} value={connected < total ? t('channelsTab.stats.pendingCount', { count: total - connected }) : t('channelsTab.stats.allDone')} />
-        <Stat label={t('channelsTab.stats.currentTenant')} value={team.tenantName || t('channelsTab.stats.noTenant')} />
+        <Stat label={t('channelsTab.stats.currentTenant')} value={team.tenantName || t('channelsTab.stats.noTenant')} testId="tenant-channels-team-name" />
       </dl>
-      <div className="grid gap-3 sm:grid-cols-2">
+      <div className={cn(CARD_COLUMNS, 'gap-3')}>
         {CHANNEL_CARDS.map((card) => (
           <ChannelCardView key={card.id} card={card} states={states} busy={busy || loading} onAct={(kind) => setDialog({ kind, card })} />
         ))}
@@ -78,11 +79,11 @@ export function ChannelsTab({ team }: AdminPageProps) {
   );
 }
 
-function Stat({ label, value }: { label: string; value: string }) {
+function Stat({ label, value, testId }: { label: string; value: string; testId?: string }) {
   return (
     <div className="rounded-lg border p-2">
       <dt className="text-xs text-slate-500">{label}</dt>
-      <dd className="truncate font-medium text-slate-900">{value}</dd>
+      <dd className="truncate font-medium text-slate-900" data-testid={testId}>{value}</dd>
     </div>
   );
 }

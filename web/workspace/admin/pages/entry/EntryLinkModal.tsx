@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { webchatEntryUrl } from '@/transport/buildSettings';
 import { cn } from '@/ui/cn';
 import { QR_SIZES, buildEntryLink, qrFileName, type EntrySource, type LoginMode, type QrSize } from './entry-rules';
+import { layer } from '@/ui/layers';
 
 const COPIED_MS = 1800;
 
@@ -53,8 +54,8 @@ export function EntryLinkModal({ source, serviceNumberId, onClose }: Props) {
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/30" />
-        <Dialog.Content className="fixed left-1/2 top-1/2 z-50 max-h-[90vh] w-[90vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-3 overflow-y-auto rounded-xl bg-white p-5 shadow-xl" data-testid="entry-link-modal">
+        <Dialog.Overlay className={cn(layer.dialog, 'fixed inset-0 bg-black/30')} />
+        <Dialog.Content className={cn(layer.dialog, 'fixed left-1/2 top-1/2 max-h-[90vh] w-[90vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-3 overflow-y-auto rounded-xl bg-white p-5 shadow-xl')} data-testid="entry-link-modal">
           <Dialog.Title className="text-base font-semibold text-slate-800">{t('entryReasons.linkModal.title')}</Dialog.Title>
           <Dialog.Description className="text-xs text-slate-500">{t('entryReasons.linkModal.subtitle')}</Dialog.Description>
           <p className="text-sm text-slate-700">

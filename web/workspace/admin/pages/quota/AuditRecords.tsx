@@ -4,6 +4,8 @@ import { buttonVariants } from '@/ui/button';
 import { PageHeader } from '../PageHeader';
 import type { AuditPage } from './quota-data';
 import { auditDescriptionOf, auditItemOf, auditPageCount, auditStatusOf, auditSummaryOf, auditTimeText, auditTypeOf, canOpenAuditPage, showsNext, sortedAudits, type AuditRecord, type Tone } from './quota-rules';
+import { cn } from '@/ui/cn';
+import { FIGURE_COLUMNS } from '../columns';
 
 const DASH = '--';
 // Partner points and cash are not kept per record yet: the columns show nothing spent.
@@ -44,7 +46,7 @@ export function AuditRecords({ page, loading, onPage }: { page: AuditPage; loadi
         <p className="text-sm text-slate-500" data-testid="quota-audit-empty">{t('quotaTab.audit.empty')}</p>
       ) : (
         <>
-          <dl className="grid grid-cols-4 gap-2 text-xs" data-testid="quota-audit-summary">
+          <dl className={cn(FIGURE_COLUMNS, 'gap-2 text-xs')} data-testid="quota-audit-summary">
             {([
               ['recordCount', summary.count],
               ['pointChange', signed(summary.pointChange)],
@@ -57,26 +59,30 @@ export function AuditRecords({ page, loading, onPage }: { page: AuditPage; loadi
               </div>
             ))}
           </dl>
-          <table className="w-full text-left text-xs">
-            <thead>
-              <tr className="text-slate-500">{COLUMNS.map((c) => <th key={c} className="py-1 font-medium">{t(`quotaTab.audit.table.${c}`)}</th>)}</tr>
-            </thead>
-            <tbody>
-              {sortedAudits(page.items).map((r, i) => (
-                <tr key={r.id ?? i} className="border-t" data-testid="quota-audit-row">
-                  <td className="py-1">{auditTimeText(r) ?? DASH}</td>
-                  <td>{typeText(r)}</td>
-                  <td>{itemText(r)}</td>
-                  <td>{auditDescriptionOf(r) ?? DASH}</td>
-                  <td>{statusBadge(r)}</td>
-                  <td>{typeof r.pointChangeAmount === 'number' ? signed(r.pointChangeAmount) : DASH}</td>
-                  <td>{0}</td>
-                  <td>{NO_CASH}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          <nav className="flex items-center justify-between text-xs">
+          {/* Eight columns do not fit the narrow panel: the table keeps each heading and value on one line and
+              scrolls sideways inside its card instead of squeezing its columns a character wide. */}
+          <div className="overflow-x-auto" data-testid="quota-audit-table">
+            <table className="w-full whitespace-nowrap text-left text-xs [&_td]:pr-3 [&_th]:pr-3">
+              <thead>
+                <tr className="text-slate-500">{COLUMNS.map((c) => <th key={c} className="py-1 font-medium">{t(`quotaTab.audit.table.${c}`)}</th>)}</tr>
+              </thead>
+              <tbody>
+                {sortedAudits(page.items).map((r, i) => (
+                  <tr key={r.id ?? i} className="border-t" data-testid="quota-audit-row">
+                    <td className="py-1">{auditTimeText(r) ?? DASH}</td>
+                    <td>{typeText(r)}</td>
+                    <td>{itemText(r)}</td>
+                    <td data-testid="quota-audit-description">{auditDescriptionOf(r) ?? DASH}</td>
+                    <td>{statusBadge(r)}</td>
+                    <td>{typeof r.pointChangeAmount === 'number' ? signed(r.pointChangeAmount) : DASH}</td>
+                    <td>{0}</td>
+                    <td>{NO_CASH}</td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
+          <nav className="flex flex-wrap items-center justify-between gap-2 text-xs">
             <span data-testid="quota-audit-total">{t('quotaTab.audit.total', { count: page.totalCount })}</span>
             <span className="flex gap-1">
               {page.pageIndex > 0 ? (

@@ -5,6 +5,8 @@ import { PageHeader } from '../PageHeader';
 import type { RetentionCard } from './quota-data';
 import { planChipsOf } from './quota-rules';
 import type { PurchaseTab } from './RetentionPurchaseDialog';
+import { cn } from '@/ui/cn';
+import { CARD_COLUMNS } from '../columns';
 
 const DASH = '--';
 
@@ -21,10 +23,10 @@ export function RetentionCards({ cards, count, refreshing, onBuy }: Props) {
   return (
     <section className="space-y-3 rounded-lg border p-4" data-testid="quota-detail">
       <PageHeader title={t('quotaTab.quotaDetail.title')} description={t('quotaTab.quotaDetail.description')}>
-        <span className="text-xs text-slate-500" data-testid="quota-detail-count">{refreshing ? t('quotaTab.quotaDetail.refreshing') : t('quotaTab.quotaDetail.meta', { count })}</span>
+        <span className="whitespace-nowrap text-xs text-slate-500" data-testid="quota-detail-count">{refreshing ? t('quotaTab.quotaDetail.refreshing') : t('quotaTab.quotaDetail.meta', { count })}</span>
       </PageHeader>
       {cards.length === 0 ? <p className="text-sm text-slate-500">{t('quotaTab.quotaDetail.empty')}</p> : null}
-      <div className="grid gap-3 sm:grid-cols-2">
+      <div className={cn(CARD_COLUMNS, 'gap-3')}>
         {cards.map((card) => {
           const { item, ruleNames, addon } = card;
           return (
@@ -37,11 +39,12 @@ export function RetentionCards({ cards, count, refreshing, onBuy }: Props) {
                 </button>
               ) : null}
             </div>
-            <p className="text-xs text-slate-500">{item.displayHint?.trim() || t('quotaTab.quotaDetail.noHint')}</p>
+            {item.displayHint?.trim() ? <p className="text-xs text-slate-500" data-testid="quota-retention-hint">{item.displayHint.trim()}</p> : <p className="text-xs text-slate-500">{t('quotaTab.quotaDetail.noHint')}</p>}
             <p className="text-xs text-slate-600">
               {t('quotaTab.quotaDetail.currentLimitLabel')}{' '}
               <span className="font-semibold text-slate-900" data-testid="quota-retention-limit">{item.limitValue ?? DASH}</span>{' '}
-              {t('quotaTab.quotaDetail.freeUnit', { unit: item.unit ?? '' })}
+              {/* The unit is the backend's word for the quota's measure. */}
+              <span data-testid="quota-retention-unit">{t('quotaTab.quotaDetail.freeUnit', { unit: item.unit ?? '' })}</span>
             </p>
             <div className="flex flex-wrap items-center gap-1 text-xs">
               <span className="text-slate-500">{t('quotaTab.quotaDetail.planTitle')}</span>

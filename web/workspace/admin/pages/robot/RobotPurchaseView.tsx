@@ -14,6 +14,7 @@ import { RobotPackageCard } from './RobotPackageCard';
 import { ROBOT_PRICING_CODE } from './robots-data';
 import { packageLabel, packagePrice, isDiscounted, shownPackages, yuanCents, type Label, type RobotPackage } from './purchase-rules';
 import type { MyRobot } from './robot-card-rules';
+import { FIELD_COLUMNS } from '../columns';
 
 interface Props {
   renewing: MyRobot | null;
@@ -105,17 +106,17 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
   };
 
   return (
-    <section className="grid gap-3" data-testid="robot-purchase" data-step={step}>
+    <section className="grid grid-cols-1 gap-3" data-testid="robot-purchase" data-step={step}>
       <div>
         <h4 className="text-sm font-semibold text-slate-700">{t(renewing ? 'robotSettingsPanel.purchase.renewTitle' : 'robotSettingsPanel.purchase.buyTitle')}</h4>
         <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.description')}</p>
       </div>
-      <label className="grid gap-1 text-sm">
+      <label className="grid grid-cols-1 gap-1 text-sm">
         <span className="text-slate-700">
           {t('robotSettingsPanel.purchase.nameLabel')} <span className="text-xs text-red-600">{t('robotSettingsPanel.purchase.required')}</span>
         </span>
         <input
-          className={cn('rounded-md border px-2 py-1.5', nameError && 'border-red-500')}
+          className={cn('w-full min-w-0 rounded-md border px-2 py-1.5', nameError && 'border-red-500')}
           value={name}
           placeholder={t('robotSettingsPanel.purchase.namePlaceholder')}
           aria-invalid={nameError}
@@ -130,7 +131,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
       {step === 'select' ? (
         <>
           {packages === null ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.status.loading')}</p> : packages.length === 0 ? <p className="text-sm text-slate-500">{t('robotSettingsPanel.purchase.emptyPackages')}</p> : null}
-          <div className="grid gap-2 sm:grid-cols-2">
+          <div className={cn(FIELD_COLUMNS, 'gap-2')}>
             {(packages ?? []).map((p) => (
               <RobotPackageCard key={p.id} pkg={p} chosen={p.id === chosenId} onChoose={() => choose(p)} />
             ))}
@@ -138,7 +139,7 @@ export function RobotPurchaseView({ renewing, trialUsed, payerId, rememberPayer,
           <ul className="list-disc pl-5 text-xs text-slate-500">
             {['deduction', 'attachment', 'renew'].map((key) => <li key={key}>{t(`robotSettingsPanel.purchase.notes.${key}`)}</li>)}
           </ul>
-          <div className="grid gap-2 sm:grid-cols-2">
+          <div className={cn(FIELD_COLUMNS, 'gap-2')}>
             <div className="rounded-md border p-3 text-sm">
               <p className="text-xs text-slate-500">{t('robotSettingsPanel.purchase.tarneloPoints')}</p>
               {balance === null ? <p className="text-slate-400">{t('robotSettingsPanel.status.loading')}</p> : <p className="font-semibold" data-testid="robot-purchase-balance">{balance}</p>}

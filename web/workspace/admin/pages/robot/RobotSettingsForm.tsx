@@ -37,7 +37,7 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
         <h4 className="text-sm font-semibold text-slate-700">{p('sections.aiSettings')}</h4>
         <RobotSwitch label={p('fields.enableRobot')} checked={settings.useRobot} onChange={(on) => onChange({ useRobot: on })} testId="robot-useRobot" />
         <div className="flex flex-wrap items-center justify-between gap-3 rounded-md border p-3" data-testid="robot-current">
-          <div className="grid gap-1 text-sm">
+          <div className="grid min-w-0 gap-1 text-sm">
             <span className="text-xs text-slate-500">
               {p('fields.robotConfig')} · <span data-testid="robot-current-state">{attached ? p('fields.attached') : p('fields.unattached')}</span>
             </span>
@@ -47,12 +47,13 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
                 {label(robotTypeLabel(listed?.type))} · <span data-testid="robot-current-availability">{label(robotAvailability(settings, listed?.status))}</span>
               </span>
             ) : null}
-            <span className="text-xs text-slate-500">
+            {/* A robot id is one long word: it breaks anywhere rather than widening the panel. */}
+            <span className="text-xs text-slate-500 [overflow-wrap:anywhere]">
               {p('fields.robotIdPrefix')}
               {settings.robotId || '-'} · {p('fields.expireTime')} {dateText(settings.expireTime)}
             </span>
           </div>
-          <div className="flex gap-2">
+          <div className="flex flex-wrap gap-2">
             <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onChooseRobot} data-testid="robot-choose">
               {attached ? p('actions.change') : p('actions.select')}
             </button>

@@ -11,10 +11,21 @@ import { cn } from '@/ui/cn';
 import { DialogButtons, FrameDialog } from '@/workspace/frame/FrameDialog';
 import type { Privilege } from '../../admin-tabs';
 import type { AdminTeam } from '../../admin-team';
-import { adminCall, failureText } from '../../admin-calls';
-import { memberActions, memberRows, type MemberAction, type MemberRow, type RawMember } from './member-rules';
+import { failureText } from '../../admin-calls';
+import { memberActions, memberRows, sameRows, type MemberAction, type MemberRow, type RawMember } from './member-rules';
+import { heldServiceMembers, readServiceMembers } from '../../service-members';
 
 const BADGE: Record<Privilege, string> = { Owner: 'bg-red-100 text-red-700', Manager: 'bg-amber-100 text-amber-700', Common: 'bg-blue-100 text-blue-700' };
+
+const rowsOf = (raw: readonly RawMember[] | undefined) => (raw ? memberRows(raw) : null);
+
+// The shape of the list while it is first read, so the rows land without moving the page.
+const SKELETON_ROWS = [0, 1, 2].map((i) => (
+  <li key={`skeleton-${i}`} className="flex items-center gap-2 px-3 py-2" aria-hidden="true" data-testid="tenant-member-skeleton">
+    <span className="size-8 animate-pulse rounded-full bg-slate-100" />
+    <span className="h-4 flex-1 animate-pulse rounded bg-slate-100" />
+  </li>
+));
 
 interface Running {
   memberId: string;
@@ -23,31 +34,34 @@ interface Running {
 
 export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivilege: Privilege }) {
   const { t } = useTranslation('tenant');
-  const [rows, setRows] = useState<MemberRow[] | null>(null);
+  // Rows held from an earlier read show at once; the list is read again and replaced only when it changed.
+  const [rows, setRows] = useState<MemberRow[] | null>(() => rowsOf(heldServiceMembers(team)));
   const [loadFailed, setLoadFailed] = useState(false);
   const [running, setRunning] = useState<Running | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [removing, setRemoving] = useState<MemberRow | null>(null);
 
-  const load = useCallback(async () => {
+  const { serviceNumberId } = team;
+  const selfKey = team.selfIds.join('\u0000');
+  const load = useCallback(async (again: boolean) => {
     try {
-      const raw = await adminCall<RawMember[]>('listServiceNumberMembers', team.serviceNumberId);
-      setRows(memberRows(Array.isArray(raw) ? raw : []));
+      const read = memberRows(await readServiceMembers({ serviceNumberId, selfIds: selfKey.split('\u0000') }, { again }));
+      setRows((shown) => (shown && sameRows(shown, read) ? shown : read));
       setLoadFailed(false);
     } catch (failure) {
       console.warn('[Tenant] load service members failed', failure);
       setRows([]);
       setLoadFailed(true);
     }
-  }, [team.serviceNumberId]);
+  }, [serviceNumberId, selfKey]);
 
   useEffect(() => {
-    if (!team.serviceNumberId) return;
-    void load();
-    const reload = () => void load();
+    if (!serviceNumberId) return;
+    void load(false);
+    const reload = () => void load(true);
     window.addEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
     return () => window.removeEventListener(DATA_SYNC_COMPLETE_EVENT, reload);
-  }, [team.serviceNumberId, load]);
+  }, [serviceNumberId, load]);
 
   const isSelf = (row: MemberRow) => team.selfIds.includes(row.memberId) || (!!row.accountId && team.selfIds.includes(row.accountId));
 
@@ -61,7 +75,7 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
       const result = (answer ?? {}) as { success?: unknown; data?: unknown; msg?: unknown };
       if (result.success !== true || result.data === false) throw new Error(typeof result.msg === 'string' ? result.msg : '');
       setRemoving(null);
-      await load();
+      await load(true);
     } catch (failure) {
       console.warn(`[Tenant] ${action === 'remove' ? 'delete member' : action === 'promote' ? 'set member privilege' : 'revoke member privilege'} failed`, failure);
       setError(failureText(failure, t(action === 'remove' ? 'settingsTab.members.errors.removeFailed' : 'settingsTab.members.errors.roleUpdateFailed')));
@@ -77,6 +91,7 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
       {loadFailed ? <p className="text-sm text-red-600" role="alert">{t('settingsTab.members.errors.loadFailed')}</p> : null}
       {error ? <p className="mb-2 text-sm text-red-600" role="alert" data-testid="tenant-members-error">{error}</p> : null}
       <ul className="divide-y rounded-lg border">
+        {rows === null ? SKELETON_ROWS : null}
         {(rows ?? []).map((row) => {
           const busy = running?.memberId === row.memberId;
           return (

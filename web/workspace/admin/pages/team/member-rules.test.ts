@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Privilege } from '../../admin-tabs';
-import { memberActions, memberRows, type MemberRow } from './member-rules';
+import { memberActions, memberRows, sameRows, type MemberRow } from './member-rules';
 
 describe('member rows', () => {
   it('drops rows without an id or deleted, names by account or id, and sorts owners, managers, members keeping the server order', () => {
@@ -20,6 +20,21 @@ describe('member rows', () => {
       ['c1', 'Amy', 'Common'],
       ['c2', 'c2', 'Common'],
     ]);
+  });
+});
+
+describe('a list read again', () => {
+  const shown = memberRows([{ memberId: 'o1', accountId: 'a1', name: 'Boss', privilege: 'owner', avatarId: 'p1' }, { memberId: 'c1', name: 'Amy' }]);
+  it.each<[string, MemberRow[], boolean]>([
+    ['the same rows', memberRows([{ memberId: 'o1', accountId: 'a1', name: 'Boss', privilege: 'owner', avatarId: 'p1' }, { memberId: 'c1', name: 'Amy', status: 'Enable' }]), true],
+    ['one row fewer', shown.slice(0, 1), false],
+    ['another order', [...shown].reverse(), false],
+    ['a new picture', [{ ...shown[0]!, avatarId: 'p2' }, shown[1]!], false],
+    ['another name', [shown[0]!, { ...shown[1]!, name: 'Ann' }], false],
+    ['another role', [shown[0]!, { ...shown[1]!, privilege: 'Manager' }], false],
+    ['another account', [{ ...shown[0]!, accountId: undefined }, shown[1]!], false],
+  ])('%s', (_case, read, same) => {
+    expect(sameRows(shown, read)).toBe(same);
   });
 });
 

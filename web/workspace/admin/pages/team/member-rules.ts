@@ -33,6 +33,13 @@ export function memberRows(raw: readonly RawMember[]): MemberRow[] {
   return rows.map((row, index) => ({ row, index })).sort((a, b) => ORDER[a.row.privilege] - ORDER[b.row.privilege] || a.index - b.index).map(({ row }) => row);
 }
 
+const SHOWN: readonly (keyof MemberRow)[] = ['memberId', 'accountId', 'avatarId', 'name', 'privilege'];
+
+/** Whether a list read again shows the same as the one on screen: same count, and row by row the same shown fields. */
+export function sameRows(shown: readonly MemberRow[], read: readonly MemberRow[]): boolean {
+  return shown.length === read.length && shown.every((row, i) => SHOWN.every((field) => row[field] === read[i]![field]));
+}
+
 export type MemberAction = 'promote' | 'demote' | 'remove';
 
 /** The actions the user may take on a row: never on their own row; owners manage roles; removal stops at owners. */

@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { cn } from '@/ui/cn';
 import { AboutFields, TermsFields } from './FeatureTexts';
 import { FEATURE_FLAGS, type FeatureConfig, type FeatureFlag } from './webchat-settings';
+import { FIELD_COLUMNS } from '../columns';
 import { PageHeader } from '../PageHeader';
 
 const BEHAVIOUR: FeatureFlag[] = ['hideInputWhenAiServing', 'autoSendNextDayGreeting'];
@@ -45,7 +46,7 @@ export function FeaturePanel({ feature, editable, onChange }: { feature: Feature
     <Switch key={flag} id={flag} title={t(`webchat.feature.items.${flag}.title`)} description={t(`webchat.feature.items.${flag}.description`)} on={feature.flags[flag]} disabled={!editable} onChange={(on) => setFlag(flag, on)} />
   );
   return (
-    <div className="grid gap-3" data-testid="tenant-webchat-feature">
+    <div className="grid grid-cols-1 gap-3" data-testid="tenant-webchat-feature">
       <PageHeader title={t('webchat.feature.managementTitle')} description={t('webchat.feature.managementDescription')}>
         <div className="flex flex-wrap justify-end gap-1 text-xs">
           <span className="rounded-full bg-slate-100 px-2 py-0.5 text-slate-600" data-testid="tenant-webchat-feature-count">{t('webchat.feature.enabledCount', { count })}</span>
@@ -70,16 +71,16 @@ export function FeaturePanel({ feature, editable, onChange }: { feature: Feature
       <h5 className="text-xs font-semibold text-slate-600">{t('webchat.feature.interfaceDisplay')}</h5>
       {DISPLAY.map(flagSwitch)}
       <section className="rounded-md border p-2 text-xs" data-testid="tenant-webchat-feature-status">
-        <p className="mb-1 flex gap-3 font-semibold text-slate-700">
+        <p className="mb-1 flex flex-wrap gap-x-3 font-semibold text-slate-700">
           <span>{t('webchat.feature.currentStatus')}</span>
           <span className="font-normal text-emerald-700">{t('webchat.feature.enabledCount', { count })}</span>
           <span className="font-normal text-slate-500">{`${states.length - count} ${t('webchat.status.disabled')}`}</span>
         </p>
-        <ul className="grid grid-cols-2 gap-x-3 gap-y-0.5">
+        <ul className={cn(FIELD_COLUMNS, 'gap-x-3 gap-y-0.5')}>
           {states.map(([name, on]) => (
             <li key={name} className="flex justify-between gap-2">
               <span className="text-slate-600">{name}</span>
-              <span className={on ? 'text-emerald-700' : 'text-slate-400'}>{on ? t('webchat.status.enable') : t('webchat.status.disable')}</span>
+              <span className={cn('shrink-0 whitespace-nowrap', on ? 'text-emerald-700' : 'text-slate-400')}>{on ? t('webchat.status.enable') : t('webchat.status.disable')}</span>
             </li>
           ))}
         </ul>

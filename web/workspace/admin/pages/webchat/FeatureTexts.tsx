@@ -3,6 +3,8 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { FeatureConfig } from './webchat-settings';
+import { cn } from '@/ui/cn';
+import { FIELD_COLUMNS } from '../columns';
 
 type Terms = FeatureConfig['serviceTermsConfig'];
 type About = FeatureConfig['aboutConfig'];
@@ -36,7 +38,7 @@ function TextsWithPreview<K extends string>(props: {
   const { t } = useTranslation('tenant');
   const { section, labels, values, long, editable, onChange, children } = props;
   return (
-    <div className="grid gap-2 md:grid-cols-2">
+    <div className={cn(FIELD_COLUMNS, 'gap-2')}>
       <div className="grid gap-2">
         {(Object.keys(labels) as K[]).map((key) => (
           <TextField key={key} label={t(`webchat.${section}.${labels[key]}`)} value={values[key]} long={key === long} disabled={!editable} testId={`tenant-webchat-${section === 'about' ? 'about' : 'terms'}-${key}`} onChange={(value) => onChange(key, value)} />
