@@ -98,17 +98,22 @@ describe('the administration frame', () => {
     expect(screen.getByTestId('admin-page')).toHaveTextContent('settings');
   });
 
-  it('reads the service settings ahead when it opens for a user who sees every tab, and when the pointer or focus comes to the service tab', async () => {
+  it('reads the service settings ahead once the user is known to administer the team, and when the pointer or focus comes to the service tab', async () => {
     show();
     await waitFor(() => expect(state.prefetched).toEqual(['sn-1']));
     fireEvent.pointerEnter(screen.getByTestId('tenant-management-tab-service'));
     fireEvent.focus(screen.getByTestId('tenant-management-tab-service'));
     fireEvent.pointerEnter(screen.getByTestId('tenant-management-tab-quota'));
     expect(state.prefetched).toEqual(['sn-1', 'sn-1', 'sn-1']);
-    cleanup();
-    state.prefetched = [];
-    state.privilege = 'Common';
-    show();
-    expect(state.prefetched).toEqual([]);
+    // While the privilege is being read, the owner role shows every tab but nothing is read ahead: the
+    // member list may still say plain member.
+    for (const privilege of ['Common', undefined] as const) {
+      cleanup();
+      state.prefetched = [];
+      state.privilege = privilege;
+      show();
+      if (privilege === undefined) fireEvent.pointerEnter(screen.getByTestId('tenant-management-tab-service'));
+      expect(state.prefetched).toEqual([]);
+    }
   });
 });

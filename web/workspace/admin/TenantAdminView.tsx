@@ -125,14 +125,16 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new native tab moves the choice.
   }, [activeTab]);
 
-  // The service tab's settings are read ahead for a user who may open it: when the panel opens or the team
-  // changes (unless the tab already shows), and whenever the pointer or the keyboard comes to the tab.
-  const allAllowed = allowed.length === ADMIN_TAB_IDS.length;
+  // The service tab's settings are read ahead for a user known to administer the team: once the member list
+  // says so, when the team changes (unless the tab already shows), and whenever the pointer or the keyboard
+  // comes to the tab. A guess from the team role is not enough: a plain member's address must ask nothing.
+  const administers = privilege === 'Owner' || privilege === 'Manager';
+  const readAhead = () => administers && prefetchServiceConfig(team.serviceNumberId);
   const shownNow = useRef(shownId);
   shownNow.current = shownId;
   useEffect(() => {
-    if (allAllowed && shownNow.current !== 'service') prefetchServiceConfig(team.serviceNumberId);
-  }, [allAllowed, team.serviceNumberId]);
+    if (administers && shownNow.current !== 'service') prefetchServiceConfig(team.serviceNumberId);
+  }, [administers, team.serviceNumberId]);
 
   const select = (tab: FrameTab) => {
     setRecent((ids) => recentAfterActivate(ids, tab.id, anchor));
@@ -175,7 +177,7 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
           onSelect={select}
           onClose={close}
           canClose={(tab) => !!tab.closable}
-          onIntent={(tab) => tab.id === 'service' && prefetchServiceConfig(team.serviceNumberId)}
+          onIntent={(tab) => tab.id === 'service' && readAhead()}
           getLabel={(tab) => tab.label}
           getIcon={(tab) => tab.icon}
           getTestId={testIdOf}

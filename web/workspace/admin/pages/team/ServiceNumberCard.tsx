@@ -3,11 +3,13 @@
 import { Camera, Check, Pencil, X } from 'lucide-react';
 import { useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
+import { pickImageFile, pickWithFallback } from '@/desktop/media-picker';
 import { HeadAvatar } from '@/ui/HeadAvatar';
 import { buttonVariants } from '@/ui/button';
 import type { AdminTeam } from '../../admin-team';
 import { adminCall, failureText } from '../../admin-calls';
 import { applyProfilePatch } from './apply-profile-patch';
+import { pictureOf } from '../picture-file';
 
 interface Stored {
   name?: unknown;
@@ -51,7 +53,8 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
   const uploadAvatar = async (file: File | undefined) => {
     if (fileInput.current) fileInput.current.value = '';
     if (!file) return;
-    if (!file.type.startsWith('image/')) {
+    // A file that is not a picture (whatever its name says) is refused before anything is sent.
+    if (!(await pictureOf(file))) {
       setError(t('settingsTab.profile.notImage'));
       return;
     }
@@ -80,7 +83,7 @@ export function ServiceNumberCard({ team, canEdit }: { team: AdminTeam; canEdit:
               aria-label={t('settingsTab.profile.changeAvatar')}
               title={t('settingsTab.profile.changeAvatar')}
               disabled={busy}
-              onClick={() => fileInput.current?.click()}
+              onClick={() => void pickWithFallback(() => pickImageFile(t('settingsTab.profile.changeAvatar')), (file) => void uploadAvatar(file), () => fileInput.current?.click())}
               data-testid="tenant-service-number-avatar-edit"
             >
               <Camera className="size-3.5" />
