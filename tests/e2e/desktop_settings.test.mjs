@@ -67,10 +67,14 @@ describe('desktop settings and the account badge, signed in', () => {
     await waitFor(() => counts().at(-1) > 0, 'the total of the teams');
     const socketLogin = async () => (await control('socket')).some((e) => e.kind === 'login' && e.accepted);
     await waitFor(socketLogin, 'the socket login');
+    // The pushed totals are made up; a reading of the backend's totals that ends later (the sign-in's
+    // sync completing) rightly puts the backend's own back, so only what the pushes signalled is read.
+    const from = counts().length;
     for (const [sequence, count] of [[1, 41], [2, 41], [3, 42]])
       assert.equal((await control('push', badgeEnvelope(sequence, count))).acknowledged, true);
-    await waitFor(() => counts().at(-1) === 42, 'the newest total');
-    assert.equal(counts().filter((c) => c === 41).length, 1, 'the same total twice gives one signal');
+    await waitFor(() => counts().slice(from).includes(42), 'the newest total');
+    // Pushes that come together may be stored as one batch, which signals only its newest total.
+    assert.ok(counts().slice(from).filter((c) => c === 41).length <= 1, `the same total twice gives one signal: ${counts().slice(from)}`);
   });
 
   it('toggles the main window with the shortcut stored before sign-in', async () => {
