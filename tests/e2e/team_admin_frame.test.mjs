@@ -4,10 +4,12 @@
 // panel opens at it again.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { control } from './lib/dev_backend.mjs';
 import { programPerTest } from './lib/program_per_test.mjs';
 import { clickWhenUncovered, waitFor } from './lib/shell.mjs';
 import { ADMIN_PANEL, openTeamHome } from './lib/team_home.mjs';
+import { findWindow } from './lib/x11.mjs';
 
 const TEAM = 'tenant-demo-1';
 const APP = 'nubo-team-card';
@@ -52,6 +54,9 @@ describe('team administration frame', () => {
   it('narrows and widens the panel, keeping the choice for the team so the panel opens at it again', async () => {
     const { shell, page, q } = await program.start();
     const click = (selector) => clickWhenUncovered(shell, selector);
+    // A window wide enough that half of the chat window leaves its messages their least width: in a narrower
+    // one both widths come to that same limit.
+    execFileSync('xdotool', ['windowsize', '--sync', findWindow(shell.pid, 'KovaDesktop').id, '1900', '1000']);
     await openTeamHome(shell);
     // The panel's share of its chat window, and the choice kept for the team on this device.
     const share = () => page('const p = document.querySelector(args[0]); return p ? p.getBoundingClientRect().width / p.parentElement.getBoundingClientRect().width : null;', [PANEL]);
@@ -60,24 +65,25 @@ describe('team administration frame', () => {
 
     // Without a choice the team room's panel takes the widest share.
     await waitFor(async () => (await button()) === 'large|縮小右欄|縮小右欄', 'the button offering to narrow');
-    assert.ok((await share()) > 0.6, `wide at first (${await share()})`);
+    await waitFor(async () => (await share()) > 0.58, 'the panel wide at first');
     assert.equal(await kept(), undefined);
 
     await click(WIDTH_BUTTON);
     await waitFor(async () => (await button()) === 'medium|放大右欄|放大右欄', 'the button offering to widen');
-    await waitFor(async () => Math.abs((await share()) - 0.5) < 0.08, 'the panel half its window');
+    await waitFor(async () => Math.abs((await share()) - 0.5) < 0.03, 'the panel half its window');
     assert.equal(await kept(), 'medium');
 
     // Another page, then the team home again: a new chat window opens its panel at the kept width.
     await click('[data-testid="sidebar-nav-customers"]');
     await waitFor(async () => !(await q.has(PANEL)), 'the chat windows gone with the messages page');
+    await click('[data-testid="sidebar-nav-messages"]');
     await openTeamHome(shell);
     await waitFor(async () => (await button()) === 'medium|放大右欄|放大右欄', 'the panel again, still offering to widen');
-    assert.ok(Math.abs((await share()) - 0.5) < 0.08, `still half its window (${await share()})`);
+    await waitFor(async () => Math.abs((await share()) - 0.5) < 0.03, 'the panel half its window again');
 
     await click(WIDTH_BUTTON);
     await waitFor(async () => (await button()) === 'large|縮小右欄|縮小右欄', 'the button offering to narrow again');
-    await waitFor(async () => (await share()) > 0.6, 'the panel wide again');
+    await waitFor(async () => (await share()) > 0.58, 'the panel wide again');
     assert.equal(await kept(), 'large');
   });
 });
