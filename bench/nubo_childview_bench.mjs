@@ -38,7 +38,7 @@ after(async () => {
 it('click → first paint, child webview memory, SDK round trips', async () => {
   const { shell, page, has, windowOf } = chat;
   const button = (id) => `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"], ${windowOf(ROOM)} [data-testid="chat-window-mini-app-item"][data-app-id="${id}"]`;
-  const close = (id) => `${windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${id}"]`;
+  const close = (id) => `${windowOf(ROOM)} [data-testid="right-panel-tab-app:${id}-close"]`;
   await waitFor(() => has(button(FRAME_APP)), 'the mini-app buttons');
 
   // Click (taken in the workspace page at the click event, epoch ms) → the mini-app page's second animation frame.
