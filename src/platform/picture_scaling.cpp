@@ -18,7 +18,14 @@ struct Unref {
 };
 using Pixbuf = std::unique_ptr<GdkPixbuf, Unref>;
 
-Scaled refused(std::string reason) { return Scaled{Outcome::refused, std::move(reason)}; }
+Scaled ended(Outcome outcome, std::string reason = {}) {
+    Scaled scaled;
+    scaled.outcome = outcome;
+    scaled.reason = std::move(reason);
+    return scaled;
+}
+
+Scaled refused(std::string reason) { return ended(Outcome::refused, std::move(reason)); }
 
 std::string message_of(GError* failure, const char* otherwise) {
     std::string text = failure ? failure->message : otherwise;
@@ -39,13 +46,13 @@ Scaled decode(int fd, Pixbuf& out) {
     int height = 0;
     // The header alone: a picture too large is refused before the decoder sets aside its pixels.
     if (!gdk_pixbuf_get_file_info(name.c_str(), &width, &height))
-        return Scaled{Outcome::unknown_format, "no decoder here reads this picture"};
+        return ended(Outcome::unknown_format, "no decoder here reads this picture");
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     if (pixels > kMostPixels) return refused("the picture states " + std::to_string(pixels) + " pixels, more than can be decoded");
     GError* failure = nullptr;
     out.reset(gdk_pixbuf_new_from_file(name.c_str(), &failure));
-    if (out) return Scaled{Outcome::scaled};
-    if (is_unknown_type(failure)) return Scaled{Outcome::unknown_format, message_of(failure, "")};
+    if (out) return ended(Outcome::scaled);
+    if (is_unknown_type(failure)) return ended(Outcome::unknown_format, message_of(failure, ""));
     return refused(message_of(failure, "the picture could not be decoded"));
 }
 
@@ -100,7 +107,7 @@ Scaled scale_to_jpeg(int fd, const Target& target) {
     Pixbuf turned(gdk_pixbuf_apply_embedded_orientation(stored.get()));
     if (!turned) return refused("the picture could not be turned");
     stored.reset();
-    Scaled answer{Outcome::scaled};
+    Scaled answer = ended(Outcome::scaled);
     answer.decoding = since(started);
     answer.original_width = std::uint32_t(gdk_pixbuf_get_width(turned.get()));
     answer.original_height = std::uint32_t(gdk_pixbuf_get_height(turned.get()));
