@@ -3,22 +3,23 @@
 // local writes; then handed to the subscribers of its room, a stored batch as one list.
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { SOCKET_MESSAGE, type SocketSessionApi } from '@/transport/socket/socket-session';
+import { frameBatch } from '@/utilities/frame-batch';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
 import {
   getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId, getOwnIds,
 } from '../../../records/currentContext';
-import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import type { ChatMessage, ChatRoom } from '../../../records/types';
 import { emitDataSyncComplete } from '../../../sync/events';
 import { duplicatesAgentStop } from '../agent-stop';
 import type { IncomingLookup, SqliteMessageStore } from '../message-store';
 import type { ServiceNumberDirectory } from '../service-directory';
-import { storedPreviewOf } from '../message-preview';
 import { eventNameOfContent } from '../people-directory';
 import {
   blankServiceCard, dismissMessage, messageFromChatEvent, messageFromNotice, retractLine, retractTargetOf, type NoticeContext,
 } from './notice-messages';
 import { stateFromMessageEvent, stateFromSessionNotice, type RoomStatePatch } from './session-state';
+import { roomPreviewStatements } from './room-previews';
 import { unreadCountsOf } from './unread-block';
 
 export const CHAT_ROOM_SNAPSHOTS_EVENT = 'kova:chat-room-snapshots-updated';
@@ -90,36 +91,20 @@ function emitRoomSnapshots(rooms: ChatRoom[]): void {
 
 const passes = (filter: RoomFilter, roomId: string) => !filter || filter.has(roomId);
 
-/**
- * The room's preview and unread count after an incoming message: our own message clears the count, the
- * notice's count is taken as it is, and without one only a message id not seen before adds one. An older
- * message delivered late never replaces a newer preview.
- */
-function previewStatement(message: ChatMessage, roomUnread: number | undefined, isNew: boolean): DbStatement {
-  const iso = new Date(message.createdAt).toISOString();
-  let unread = '';
-  const params: DbParam[] = [];
-  if (message.sender === 'me' || message.sender === 'agent') unread = ', unread_count = 0, is_read = 1';
-  else if (roomUnread !== undefined) {
-    unread = ', unread_count = ?, is_read = ?';
-    params.push(Math.max(0, roomUnread), roomUnread === 0 ? 1 : 0);
-  } else if (isNew) unread = ', unread_count = COALESCE(unread_count, 0) + 1, is_read = 0';
-  const newer = "COALESCE(update_time, '') <= ?";
-  return {
-    sql:
-      `UPDATE chat_rooms SET last_message = CASE WHEN ${newer} THEN ? ELSE last_message END, ` +
-      `message_source = CASE WHEN ${newer} THEN ? ELSE message_source END, time = CASE WHEN ${newer} THEN ? ELSE time END, ` +
-      `update_time = CASE WHEN ${newer} THEN ? ELSE update_time END${unread} WHERE id = ?`,
-    params: [iso, storedPreviewOf(message), iso, message.sender, iso, iso, iso, iso, ...params, message.roomId],
-  };
-}
-
 export class ChatRealtime {
   private readonly subscribers = new Set<Subscriber>();
   private bound: SocketSessionApi | null = null;
   private queue: Promise<void> = Promise.resolve();
   /** Envelopes received while the handler was busy; taken as one batch when it is free. */
   private gathering: Gathered | null = null;
+  /**
+   * Tenant totals stored and still to be told: the batches stored within a frame's worth of time are told
+   * once, with each tenant's newest total, as the chat store applies their messages once.
+   */
+  private readonly totals = frameBatch<[string, number]>((told) => {
+    const sink = this.deps.tenantUnread;
+    if (sink) for (const [tenantId, count] of new Map(told)) sink.announce(tenantId, count);
+  });
 
   constructor(
     private readonly repo: RealtimeRepository,
@@ -328,8 +313,8 @@ export class ChatRealtime {
 
   /**
    * Stores a run of new messages in one transaction with their rooms' previews and unread counts and the
-   * tenant's unread total (the newest count of the run): stored copies and room rows read once, side by
-   * side; a room this device has not stored yet fetched once.
+   * tenant's unread total (the newest count of the run): stored copies and room rows read in one trip, each
+   * room's row written by one statement; a room this device has not stored yet fetched once.
    */
   private async storeCreated(run: Created[]): Promise<void> {
     const lookup = await this.repo.store.lookUpIncoming(run.map((c) => c.message));
@@ -347,7 +332,7 @@ export class ChatRealtime {
     // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
     // rest, so its view has no hole where a burst was still on its way to the disk.
     this.deliver(items.map((i) => i.message));
-    if (sink) for (const [tenantId, count] of tenantUnread) sink.announce(tenantId, count);
+    for (const total of tenantUnread) this.totals.add(total);
   }
 
   /**
@@ -373,15 +358,10 @@ export class ChatRealtime {
         items.map((i) => i.message),
         {
           lookup: along.lookup,
-          alsoRun: (result) => {
-            const counted = new Set<string>();
-            const previews = items.map(({ message, roomUnread }) => {
-              const isNew = (result.get(message.id)?.isNew ?? false) && !counted.has(message.id);
-              counted.add(message.id);
-              return previewStatement(message, roomUnread, isNew);
-            });
-            return [...previews, ...(along.statements ?? [])];
-          },
+          alsoRun: (result) => [
+            ...roomPreviewStatements(items.map(({ message, roomUnread }) => ({ message, roomUnread, isNew: result.get(message.id)?.isNew ?? false }))),
+            ...(along.statements ?? []),
+          ],
         },
       );
       for (const { message } of items) if (saved.get(message.id)?.roomKnown) known.add(message.roomId);
@@ -423,7 +403,8 @@ export class ChatRealtime {
     if (counts.tenant === undefined || !tenantId || !sink) return;
     const statements = sink.statements(tenantId, counts.tenant);
     if (statements.length) await this.repo.deps.db.executeBatch(statements);
-    sink.announce(tenantId, counts.tenant);
+    // Behind the totals still to be told, so the newest is told last.
+    this.totals.add([tenantId, counts.tenant]);
   }
 
   private async applyMessageState(message: ChatMessage): Promise<void> {
