@@ -53,7 +53,10 @@ describe('the messages view across a team switch', () => {
     await page('localStorage.setItem(args[0], JSON.stringify({ autoOpenTenantChat: false })); return true;', [`tenant-settings-${FIRST}`]);
     await switchTo(FIRST);
     await chat.shell.session.click('[data-testid="room-list-tab-processing"]');
-    await waitFor(async () => ['room-svc-2', 'room-svc-3'].every((id) => listed().then((ids) => ids.includes(id))), 'the served rooms listed').catch(async (error) => {
+    await waitFor(async () => {
+      const ids = await listed();
+      return ['room-svc-2', 'room-svc-3'].every((id) => ids.includes(id));
+    }, 'the served rooms listed').catch(async (error) => {
       throw new Error(`${error.message}: ${JSON.stringify(await listed())}`);
     });
     await page('const repo = await window.__kovaAutomation.chatRepository(); await repo.realtime.whenIdle(); return true;');
