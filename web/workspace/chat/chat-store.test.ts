@@ -77,6 +77,37 @@ describe('room lists', () => {
     expect(store().rooms.map((r) => r.id)).toEqual(['mine-room']);
   });
 
+  // After a team switch the store asks "all" while the list asks the agent's own scope, and loads of the
+  // list start full refreshes meanwhile: whatever order the answers come in, the scope asked last is shown.
+  it.each([
+    ['a full refresh begun before "mine" was asked answers last', ['refresh', 'mine'], ['mine', 'all', 'all'], ['all:', 'all:', 'mine:emp-me']],
+    ['a full refresh begun before "mine" was asked answers first', ['refresh', 'mine'], ['all', 'all', 'mine'], ['all:', 'all:', 'mine:emp-me']],
+    ['a full refresh begun while "mine" is on its way', ['mine', 'refresh'], ['all', 'mine', 'mine'], ['all:', 'mine:emp-me', 'mine:emp-me']],
+    ['"mine" asked again while its read is on its way', ['mine', 'mine'], ['mine', 'all'], ['all:', 'mine:emp-me']],
+  ] as const)('after a re-initialisation, %s: the agent\'s own rooms stay listed', async (_, calls, answers, expectedAsked) => {
+    const asked: string[] = [];
+    const pending: Array<{ scope: string; answer: () => void }> = [];
+    scripted.data.pages.processingPage = (options) => new Promise((done) => {
+      asked.push(`${options.scope}:${options.memberId ?? ''}`);
+      pending.push({ scope: options.scope ?? 'all', answer: () => done({ rooms: [roomOf(`${options.scope}-room`)], weight: 0, totalCount: 1, hasNextPage: false }) });
+    });
+    const running = [store().reinitializeForScopeChange()];
+    await vi.waitFor(() => expect(pending).toHaveLength(1));
+    for (const call of calls) {
+      running.push(call === 'mine' ? store().refreshProcessingFromServer({ scope: 'mine' }) : store().refreshFromServer());
+      await new Promise((r) => setTimeout(r, 0));
+    }
+    await vi.waitFor(() => expect(asked).toEqual(expectedAsked));
+    for (const scope of answers) {
+      pending.splice(pending.findIndex((p) => p.scope === scope), 1)[0]!.answer();
+      await new Promise((r) => setTimeout(r, 0));
+    }
+    await Promise.all(running);
+    expect(store().processingScopeSnapshot).toEqual({ scope: 'mine', roomIds: ['mine-room'] });
+    expect(store().processingScopeKey).toBe('processing:t1:sn1:mine:emp-me');
+    expect(store().status).toBe('success');
+  });
+
   it('an open window keeps its unread state through a server merge, and the robot guard keeps the agent session', async () => {
     scripted.script.myRooms = [roomOf('r1', { unreadCount: 0, sessionStatus: 'AgentActive', agentId: 'emp-me' })];
     await store().loadRooms({ silent: true });

@@ -54,6 +54,8 @@ const flights = {
   rooms: new Map<string, Promise<void>>(),
   busy: new Set<string>(),
   processingRequest: 0,
+  /** The processing scope last asked for: a full refresh reads that one, even before its answer lands. */
+  processingScope: null as ProcessingScope | null,
   reinitRequest: 0,
   prefetchMemo: new Map<string, { sequence: number; expiresAt: number }>(),
 };
@@ -65,6 +67,7 @@ export function resetRoomListFlights(options: { keepMemo?: boolean } = {}): void
   flights.rooms.clear();
   flights.busy.clear();
   flights.processingRequest = 0;
+  flights.processingScope = null;
   if (!options.keepMemo) {
     flights.reinitRequest = 0;
     flights.prefetchMemo.clear();
@@ -246,7 +249,8 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
     if (api.get().status !== 'loading') api.write(epoch, { status: 'loading' } as Partial<S>);
     const session = currentScopeSession();
     const state = api.get();
-    const scope: ProcessingScope = state.processingScopeSnapshot?.scope ?? 'all';
+    const scope: ProcessingScope = flights.processingScope ?? state.processingScopeSnapshot?.scope ?? 'all';
+    const request = flights.processingRequest;
     const robotKey = listScopeKey('robot', session);
     const doneKey = listScopeKey('done', session);
     const robotCursor = options.resetPagination ? 0 : readScopeCursor(state.robotRefreshTimeCursorByScope, robotKey, state.robotScopeKey, state.robotRefreshTimeCursor);
@@ -267,9 +271,12 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
         const guarded = guardRobotPage(robot.rooms, s.rooms);
         logGuard(guarded.dropped);
         const incoming = mergeRoomLists(doneRooms, processingRooms, guarded.rooms, basic);
+        // A processing read asked while this page was on its way names the scope on screen now; this
+        // page would put back the scope of before (after a team switch, "all" over the agent's own).
+        const processingCurrent = request === flights.processingRequest;
         return {
           rooms: dropDeletedRooms(applyLocalOverlay(mergeIntoHeldList(options.resetPagination ? [] : s.rooms, incoming, s.openWindows), mine)),
-          ...processingWrite(scope, processing, processingRooms.map((r) => r.id))(s),
+          ...(processingCurrent ? processingWrite(scope, processing, processingRooms.map((r) => r.id))(s) : {}),
           ...pagingWrite({ ...robot, rooms: guarded.rooms }, done)(s),
           status: 'success',
         } as Partial<S>;
@@ -396,24 +403,17 @@ export function createRoomListActions<S extends ChatStateData & RoomListActions>
 
     async refreshProcessingFromServer(options = {}) {
       const scope = options.scope ?? 'all';
-      const request = ++flights.processingRequest;
       const epoch = currentEpoch();
       const session = currentScopeSession();
       const memberId = options.memberId?.trim() || effectiveScopeMember(scope, session);
       const key = processingScopeKey(scope, session);
       const dedupeKey = `${key}:${memberId ?? ''}`;
       if (scope === 'mine' && !memberId) return;
+      // The same read on its way answers this call too, so it must stay the latest one asked.
+      if (flights.processing?.key === dedupeKey) return flights.processing.promise.catch(() => undefined);
+      const request = ++flights.processingRequest;
+      flights.processingScope = scope;
       if (api.get().status !== 'loading') api.write(epoch, { status: 'loading' } as Partial<S>);
-      if (flights.refresh) {
-        await flights.refresh.catch(() => undefined);
-        const s = api.get();
-        const snapshot = s.processingScopeSnapshots[key] ?? (s.processingScopeKey === key ? s.processingScopeSnapshot : null);
-        if (snapshot?.scope === scope) return;
-      }
-      if (flights.processing?.key === dedupeKey) {
-        await flights.processing.promise.catch(() => undefined);
-        return;
-      }
       const run = processingOnce(scope, memberId, request, epoch, {
         source: options.source ?? 'chat-store-refresh-processing', traceId: options.traceId, scopeSignature: options.scopeSignature,
       }).finally(() => {
