@@ -8,6 +8,7 @@ import type { TaskItem } from '@/data/records';
 import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
 import { useElementWidth } from '@/workspace/chat/window/use-element-width';
 import { Composer } from '@/workspace/composer/Composer';
+import { useMainWindowFitsPanel } from '@/workspace/messages/use-main-window-size';
 import { TaskBoard } from './TaskBoard';
 import { TaskChatSummaryCard } from './TaskChatSummaryCard';
 import { TaskDeleteDialog } from './TaskDeleteDialog';
@@ -30,6 +31,7 @@ const errorText = (error: unknown, fallback: string) => (error instanceof Error 
 export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewProps) {
   const { t } = useTranslation('tasks');
   const page = useTasksPage(input);
+  useMainWindowFitsPanel(page.page.panelTaskIds.length > 0);
   const tasks = useTaskStore((s) => s.tasks);
   const notices = useTaskStore((s) => s.remoteSyncNotices);
   const hostRef = useRef<HTMLDivElement>(null);
