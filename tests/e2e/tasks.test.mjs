@@ -163,6 +163,9 @@ describe('the tasks page in the shell', () => {
 
   it('at the smallest window a task\'s details panel widens the window to hold it, its people\'s initials on one line in their circles', async () => {
     const main = () => findWindow(shell.pid, 'KovaDesktop');
+    // One task window fits the smallest window: the other task's window goes first.
+    if (await has(windowOf(sharedTaskId))) await shell.session.click(`${windowOf(sharedTaskId)} [data-testid="chat-window-close"]`);
+    await waitFor(async () => !(await shownTasks()).includes(sharedTaskId), 'the other task window closed');
     execFileSync('xdotool', ['windowsize', '--sync', main().id, '892', '800']);
     await waitFor(async () => (await page('return window.innerWidth;')) === 892, 'the smallest window');
     await shell.session.click(card(OWN_TASK));
