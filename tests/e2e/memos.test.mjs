@@ -116,6 +116,9 @@ describe('memos in the shell', () => {
 
     await shell.session.click('[data-testid="reminder-preset-custom"]');
     await waitFor(() => has('[data-testid="reminder-custom"]'), 'the custom reminder');
+    // The picker starts an hour ahead, which late in the evening is tomorrow: midnight is past only today.
+    await shell.session.click('[data-testid="reminder-custom"] .rdp-day_today');
+    await waitFor(async () => (await attr('[data-testid="reminder-custom"] .rdp-day_today', 'aria-selected')) === 'true', 'today chosen');
     await setField('[data-testid="reminder-picker-time"]', '00:00');
     await shell.session.click('[data-testid="reminder-custom-confirm"]');
     await waitFor(() => has('[data-testid="reminder-custom-error"]'), 'the past time refused');

@@ -60,4 +60,13 @@ describe('forceLogout', () => {
     expect(navigate).not.toHaveBeenCalled();
     expect(readForceOfflineReason()).toBeNull();
   });
+
+  it('a request failing with the old token after the logout ended is not a forced logout', async () => {
+    route = '/messages';
+    await logoutAfter(async () => {});
+    route = '/login';
+    forceLogout('token expired');
+    expect(navigate).not.toHaveBeenCalled();
+    expect(readForceOfflineReason()).toBeNull();
+  });
 });

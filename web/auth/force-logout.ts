@@ -59,8 +59,15 @@ export async function logoutAfter(backendLogout: () => Promise<void>): Promise<v
   }
 }
 
+const hasSession = () => {
+  const { isAuthenticated, token } = useAuthStore.getState();
+  return isAuthenticated || token !== null;
+};
+
 export function forceLogout(reason?: string): void {
-  if (leaving) return;
+  // A request sent with the old token can fail after the session already ended (the user's own logout
+  // finished first): there is nothing left to end, and no reason to greet the login page with.
+  if (leaving || !hasSession()) return;
   const trimmed = reason?.trim();
   if (trimmed) step(() => sessionStorage.setItem(REASON_KEY, trimmed));
   endSession();

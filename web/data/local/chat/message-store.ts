@@ -137,18 +137,19 @@ export class SqliteMessageStore {
     return (await this.saveIncomingMessages([message], options)).get(message.id) ?? { isNew: false, roomKnown: false };
   }
 
-  /** The stored copies of these messages and their rooms' rows (`room_type`, `room_tenant_id`), read side by side. */
+  /** The stored copies of these messages and their rooms' rows (`room_type`, `room_tenant_id`), in one trip. */
   async lookUpIncoming(messages: readonly ChatMessage[]): Promise<IncomingLookup> {
-    const [storedRows, roomRows] = await Promise.all([
-      this.db.query('SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', [JSON.stringify(messages.map((m) => m.id))]),
-      this.db.query('SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))', [
-        JSON.stringify([...new Set(messages.map((m) => m.roomId))]),
-      ]),
+    const [storedRows = [], roomRows = []] = await this.db.queryAll([
+      { sql: 'SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', params: [JSON.stringify(messages.map((m) => m.id))] },
+      {
+        sql: 'SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))',
+        params: [JSON.stringify([...new Set(messages.map((m) => m.roomId))])],
+      },
     ]);
     return { stored: new Map(storedRows.map((r) => [String(r.id), r])), rooms: new Map(roomRows.map((r) => [String(r.id), r])) };
   }
 
-  /** Several incoming messages with one look-up (two reads side by side) and one transaction. */
+  /** Several incoming messages with one look-up and one transaction. */
   async saveIncomingMessages(messages: ChatMessage[], options: SaveOptions = {}): Promise<Map<string, SavedIncoming>> {
     const out = new Map<string, SavedIncoming>();
     if (messages.length === 0) return out;

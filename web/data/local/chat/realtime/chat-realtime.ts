@@ -7,18 +7,18 @@ import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values
 import {
   getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId, getOwnIds,
 } from '../../../records/currentContext';
-import type { DbClient, DbParam, DbStatement } from '@/transport/db-client';
+import type { DbClient, DbStatement } from '@/transport/db-client';
 import type { ChatMessage, ChatRoom } from '../../../records/types';
 import { emitDataSyncComplete } from '../../../sync/events';
 import { duplicatesAgentStop } from '../agent-stop';
 import type { IncomingLookup, SqliteMessageStore } from '../message-store';
 import type { ServiceNumberDirectory } from '../service-directory';
-import { storedPreviewOf } from '../message-preview';
 import { eventNameOfContent } from '../people-directory';
 import {
   blankServiceCard, dismissMessage, messageFromChatEvent, messageFromNotice, retractLine, retractTargetOf, type NoticeContext,
 } from './notice-messages';
 import { stateFromMessageEvent, stateFromSessionNotice, type RoomStatePatch } from './session-state';
+import { roomPreviewStatements } from './room-previews';
 import { unreadCountsOf } from './unread-block';
 
 export const CHAT_ROOM_SNAPSHOTS_EVENT = 'kova:chat-room-snapshots-updated';
@@ -89,30 +89,6 @@ function emitRoomSnapshots(rooms: ChatRoom[]): void {
 }
 
 const passes = (filter: RoomFilter, roomId: string) => !filter || filter.has(roomId);
-
-/**
- * The room's preview and unread count after an incoming message: our own message clears the count, the
- * notice's count is taken as it is, and without one only a message id not seen before adds one. An older
- * message delivered late never replaces a newer preview.
- */
-function previewStatement(message: ChatMessage, roomUnread: number | undefined, isNew: boolean): DbStatement {
-  const iso = new Date(message.createdAt).toISOString();
-  let unread = '';
-  const params: DbParam[] = [];
-  if (message.sender === 'me' || message.sender === 'agent') unread = ', unread_count = 0, is_read = 1';
-  else if (roomUnread !== undefined) {
-    unread = ', unread_count = ?, is_read = ?';
-    params.push(Math.max(0, roomUnread), roomUnread === 0 ? 1 : 0);
-  } else if (isNew) unread = ', unread_count = COALESCE(unread_count, 0) + 1, is_read = 0';
-  const newer = "COALESCE(update_time, '') <= ?";
-  return {
-    sql:
-      `UPDATE chat_rooms SET last_message = CASE WHEN ${newer} THEN ? ELSE last_message END, ` +
-      `message_source = CASE WHEN ${newer} THEN ? ELSE message_source END, time = CASE WHEN ${newer} THEN ? ELSE time END, ` +
-      `update_time = CASE WHEN ${newer} THEN ? ELSE update_time END${unread} WHERE id = ?`,
-    params: [iso, storedPreviewOf(message), iso, message.sender, iso, iso, iso, iso, ...params, message.roomId],
-  };
-}
 
 export class ChatRealtime {
   private readonly subscribers = new Set<Subscriber>();
@@ -328,8 +304,8 @@ export class ChatRealtime {
 
   /**
    * Stores a run of new messages in one transaction with their rooms' previews and unread counts and the
-   * tenant's unread total (the newest count of the run): stored copies and room rows read once, side by
-   * side; a room this device has not stored yet fetched once.
+   * tenant's unread total (the newest count of the run): stored copies and room rows read in one trip, each
+   * room's row written by one statement; a room this device has not stored yet fetched once.
    */
   private async storeCreated(run: Created[]): Promise<void> {
     const lookup = await this.repo.store.lookUpIncoming(run.map((c) => c.message));
@@ -373,15 +349,10 @@ export class ChatRealtime {
         items.map((i) => i.message),
         {
           lookup: along.lookup,
-          alsoRun: (result) => {
-            const counted = new Set<string>();
-            const previews = items.map(({ message, roomUnread }) => {
-              const isNew = (result.get(message.id)?.isNew ?? false) && !counted.has(message.id);
-              counted.add(message.id);
-              return previewStatement(message, roomUnread, isNew);
-            });
-            return [...previews, ...(along.statements ?? [])];
-          },
+          alsoRun: (result) => [
+            ...roomPreviewStatements(items.map(({ message, roomUnread }) => ({ message, roomUnread, isNew: result.get(message.id)?.isNew ?? false }))),
+            ...(along.statements ?? []),
+          ],
         },
       );
       for (const { message } of items) if (saved.get(message.id)?.roomKnown) known.add(message.roomId);
