@@ -161,15 +161,13 @@ describe('the tasks page in the shell', () => {
     await waitFor(async () => !(await has('[data-testid="task-form-dialog"]')), 'the form closed');
   });
 
-  it('at the smallest window a task\'s details panel widens the window to hold it, its people\'s initials on one line in their circles', async () => {
+  it('at the smallest window the chosen task is in sight, its details panel widens the window to hold it, its people\'s initials on one line in their circles', async () => {
     const main = () => findWindow(shell.pid, 'KovaDesktop');
-    // One task window fits the smallest window: the other task's window goes first.
-    if (await has(windowOf(sharedTaskId))) await shell.session.click(`${windowOf(sharedTaskId)} [data-testid="chat-window-close"]`);
-    await waitFor(async () => !(await shownTasks()).includes(sharedTaskId), 'the other task window closed');
     execFileSync('xdotool', ['windowsize', '--sync', main().id, '892', '800']);
     await waitFor(async () => (await page('return window.innerWidth;')) === 892, 'the smallest window');
+    // Two tasks are open and one window fits: the task chosen on the board is the one in sight.
     await shell.session.click(card(OWN_TASK));
-    await waitFor(() => has(`${windowOf(OWN_TASK)} [data-testid="task-summary-card"]`), 'the task window');
+    await waitFor(async () => JSON.stringify(await shownTasks()) === JSON.stringify([OWN_TASK]), 'the chosen task\'s window');
     await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-summary-card"]`);
     await waitFor(() => main()?.minSize?.width === 1256, 'the 1256 px minimum');
     // The panel lies inside the window, not beyond its right edge.
