@@ -67,7 +67,7 @@ describe('visible windows', () => {
     { width: 1040, mode: 'multi', selected: 'c', expected: ['c', 'd'] },
     { width: 1040, mode: 'multi', selected: 'gone', expected: ['c', 'd'] },
   ] as const)('$mode at $width px with $selected selected shows $expected', ({ width, mode, expected, ...rest }) => {
-    const selected = 'selected' in rest ? rest.selected : null;
+    const selected = ('selected' in rest ? rest.selected : undefined) ?? null;
     expect(visibleTaskIds({ openTaskIds: four, mode, selectedTaskId: selected }, width)).toEqual(expected);
   });
 
