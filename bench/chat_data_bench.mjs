@@ -195,25 +195,43 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
       const db = repo.deps.db; const queryAll = db.queryAll; let reads = [];
       db.queryAll = async (list) => { const t = performance.now(); try { return await queryAll.call(db, list); } finally { reads.push(performance.now() - t); } };
       const time = async (work) => { const out = []; for (let i = 0; i < ${PAGE_CALLS}; i++) { const t = performance.now(); await work(i); out.push(performance.now() - t); } return out; };
+      const medianRead = () => { const r = reads.sort((a, b) => a - b)[Math.floor(reads.length / 2)]; reads = []; return r; };
+      // The same pages with the answer not deflated: the page's calls sent without the header that accepts a
+      // packed answer, so the shell answers as it does below its packing threshold.
+      const fetchOf = window.fetch;
+      const unpacked = (url, init) => {
+        if (!String(url).includes('__kova_ipc__/') || !init?.headers) return fetchOf(url, init);
+        const headers = { ...init.headers };
+        delete headers['Kova-Accept-Packed'];
+        return fetchOf(url, { ...init, headers });
+      };
       try {
         await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
         reads = [];
         const newest = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
-        const read = reads.sort((a, b) => a - b)[Math.floor(reads.length / 2)];
+        const read = medianRead();
         const deep = await time((i) => repo.listLocalRoomMessages('bench-page-' + (i % 10), { pageSize: 100, sequence: 5000 }));
+        reads = [];
+        window.fetch = unpacked;
+        const plain = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
+        const plainRead = medianRead();
+        window.fetch = fetchOf;
         const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
-        return { newest, read, deep, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
-      } finally { db.queryAll = queryAll; }`);
+        return { newest, read, deep, plain, plainRead, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
+      } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`);
     const native = nativeReadTime(statements);
+    const alone = statements.map((statement) => nativeReadTime([statement]));
     const newest = median(timing.newest);
-    rounds.push({ ...timing, newest, deep: median(timing.deep), native, ratio: newest / native });
+    rounds.push({ ...timing, newest, deep: median(timing.deep), plain: median(timing.plain), native, ratio: newest / native });
     console.log(`round ${round + 1}: newest page p50 ${newest.toFixed(2)} ms (its read over the bridge p50 ${timing.read.toFixed(2)} ms), ` +
-      `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms; native ${native.toFixed(2)} ms; ratio ${(newest / native).toFixed(2)}x`);
+      `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms, newest with the answer not deflated p50 ${median(timing.plain).toFixed(2)} ms ` +
+      `(its read ${timing.plainRead.toFixed(2)} ms); native ${native.toFixed(2)} ms (each statement alone: ${alone.map((t) => t.toFixed(2)).join(' + ')} ms); ratio ${(newest / native).toFixed(2)}x`);
   }
   const of = (key) => median(rounds.map((r) => r[key]));
   const last = rounds.at(-1);
   console.log(`newest page of a 10,000-message room (${last.count} messages: ${last.images} images, ${last.events} event lines), ${ROUNDS} rounds of ${PAGE_CALLS} pages, medians:`);
   console.log(`  through the bridge, mapped: ${of('newest').toFixed(2)} ms (its read ${of('read').toFixed(2)} ms, the mapping the rest); below sequence 5000, rooms in turn: ${of('deep').toFixed(2)} ms`);
+  console.log(`  the answer not deflated: ${of('plain').toFixed(2)} ms (its read ${of('plainRead').toFixed(2)} ms)`);
   console.log(`  reference: the page's ${statements.length} statement(s) (one read) run natively (SQLite library, one read transaction): ${of('native').toFixed(2)} ms`);
   console.log(`  ratio ${of('ratio').toFixed(2)}x (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}); target <= 3x and < 20 ms`);
 });

@@ -6,14 +6,12 @@
 // webview's page to its host and back (bench/miniapp_bench.mjs has the frame's). Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/nubo_childview_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
-import { startChatShell } from '../tests/e2e/lib/chat_shell.mjs';
-import { BACKEND, control } from '../tests/e2e/lib/dev_backend.mjs';
+import { catalogueItem, ROOM, SDK_STARTED, startCatalogueRoom } from '../tests/e2e/lib/child_webview_screen.mjs';
+import { BACKEND } from '../tests/e2e/lib/dev_backend.mjs';
 import { startLoopbackMiniApp } from '../tests/e2e/lib/loopback_miniapp.mjs';
 import { waitFor } from '../tests/e2e/lib/shell.mjs';
 import { processTree, treeTotals } from './lib/process_memory.mjs';
 
-const TENANT = 'tenant-demo-1';
-const ROOM = 'room-svc-1';
 const CALLS = Number(process.env.KOVA_BENCH_CALLS ?? 1000);
 const ROUNDS = Number(process.env.KOVA_BENCH_ROUNDS ?? 3);
 const FRAME_APP = 'nubo-customer-card';
@@ -30,13 +28,7 @@ let childApp;
 let chat;
 before(async () => {
   childApp = await startLoopbackMiniApp(CHILD_APP, 'localhost');
-  const item = (id, url) => ({
-    id, tenantId: TENANT, name: id, displayName: id, description: '', endPointUrl: url, supportDevice: 'Desktop', displayType: 'room',
-    displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '',
-    popupSize: null, createTime: 1, updateTime: 1,
-  });
-  const data = [item(FRAME_APP, `${BACKEND}/nubo/customer-card.html`), item(CHILD_APP, childApp.url)];
-  chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } }) });
+  chat = await startCatalogueRoom([catalogueItem(FRAME_APP, `${BACKEND}/nubo/customer-card.html`), catalogueItem(CHILD_APP, childApp.url)]);
 });
 after(async () => {
   await chat?.stop();
@@ -44,10 +36,9 @@ after(async () => {
 });
 
 it('click → first paint, child webview memory, SDK round trips', async () => {
-  const { shell, page, has, windowOf, openWindow } = chat;
-  await openWindow(ROOM);
+  const { shell, page, has, windowOf } = chat;
   const button = (id) => `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"], ${windowOf(ROOM)} [data-testid="chat-window-mini-app-item"][data-app-id="${id}"]`;
-  const close = (id) => `${windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${id}"]`;
+  const close = (id) => `${windowOf(ROOM)} [data-testid="right-panel-tab-app:${id}-close"]`;
   await waitFor(() => has(button(FRAME_APP)), 'the mini-app buttons');
 
   // Click (taken in the workspace page at the click event, epoch ms) → the mini-app page's second animation frame.
@@ -79,7 +70,7 @@ it('click → first paint, child webview memory, SDK round trips', async () => {
   };
   const roundTrips = async (app) => {
     const out = await app.run(`
-      for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));
+      ${SDK_STARTED}
       const times = [];
       for (let i = 0; i < ${CALLS}; i++) {
         const start = performance.now();

@@ -89,11 +89,14 @@ it('prints the figures of a first full and a 1% incremental synchronisation', as
   await waitFor(async () => (outcome = (await shell.evaluate('return window.__kovaSyncBench;')).value), 'the synchronisation runs', RUN_LIMIT_MS);
   if (outcome.error) throw new Error(outcome.error);
   const { first, second } = outcome.figures;
+  // The first run asks for the tasks' members in pages of tasks, never once per task.
+  const memberLists = (await control('requests')).filter((e) => e.operationName === 'MemberList').length;
   const referenceMs = nativeWriteMs(join(shell.home.env.XDG_DATA_HOME, 'com.kova.desktop', `kova-${SEAT.accountId}.db`));
   console.log(`reference: sqlite3 writing the synchronised tables in one transaction ${referenceMs.toFixed(0)} ms`);
   console.log(
     `first full run: ${first.wallMs.toFixed(0)} ms, ${first.rows} rows, ${((first.rows * 1000) / first.wallMs).toFixed(0)} rows/s, ` +
-      `longest main-thread stretch ${first.longestBlockMs.toFixed(0)} ms, ${(first.wallMs / referenceMs).toFixed(1)}× the reference`,
+      `longest main-thread stretch ${first.longestBlockMs.toFixed(0)} ms, ${(first.wallMs / referenceMs).toFixed(1)}× the reference; ` +
+      `${memberLists} member-list requests over both runs`,
   );
   console.log(
     `incremental run (${second.changed.tasks} tasks, ${second.changed.memos} memos, ${second.changed.contacts} customers changed): ` +

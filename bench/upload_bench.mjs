@@ -1,6 +1,7 @@
 // A 20 MB picture from the disk to the development backend in the real shell: picked in the desktop's file
 // dialog (driven as a user does), read by the page from the one-time address the shell lends it, prepared
-// (scaled, re-encoded) and uploaded with progress. Prints the time of each step after the pick and the
+// (scaled and re-encoded by the shell, through the second address lent with the pick) and uploaded with
+// progress. The shell's split of its scaling and the page's own way, step by step, are printed too. Prints the time of each step after the pick and the
 // page's memory (USS, PSS, RSS of the program and every process below it) before and after, and beside them
 // references taken in the same run: `cat` of the file, the page fetching the same bytes over http from the
 // development backend, and ImageMagick scaling the picture to the prepared size. Asserts nothing.
@@ -97,6 +98,48 @@ async function pickAndUpload() {
   return answer;
 }
 
+/** The shell's own split of each scaling (its log): decode, scale, encode; medians of the runs. */
+function printShellSteps() {
+  const log = readFileSync(join(home.env.XDG_DATA_HOME, 'com.kova.desktop', 'logs', 'app.log'), 'utf8');
+  const lines = log.split('\n').filter((line) => line.includes('[picture-scaling]') && line.includes('decode_ms='));
+  if (lines.length === 0) return console.log('the shell scaled nothing: the page prepared every picture itself');
+  const step = (name) => middle(lines.map((line) => Number(new RegExp(`${name}_ms=(\\d+)`).exec(line)[1])));
+  console.log(`the shell's scaling, median of ${lines.length}: decode ${step('decode')} ms, scale ${step('scale')} ms, encode ${step('encode')} ms`);
+}
+
+/**
+ * The page's own way, once, step by step on the same bytes fetched over http: decode (createImageBitmap),
+ * draw scaled on white, encode the JPEG at 0.92; and decoding straight to the size (resizeWidth/Height).
+ */
+async function printPageSteps(url, { width, height }) {
+  const answer = await shell.evaluate(`const blob = await (await fetch(args[0])).blob();
+    const [width, height] = [args[1], args[2]];
+    let started = performance.now();
+    const bitmap = await createImageBitmap(blob);
+    const decode = performance.now() - started;
+    started = performance.now();
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, width, height);
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(bitmap, 0, 0, width, height);
+    context.getImageData(0, 0, 1, 1);
+    const draw = performance.now() - started;
+    bitmap.close();
+    started = performance.now();
+    const jpeg = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.92 });
+    const encode = performance.now() - started;
+    started = performance.now();
+    const sized = await createImageBitmap(blob, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high' });
+    const decodeToSize = performance.now() - started;
+    sized.close();
+    return { decode, draw, encode, decodeToSize, bytes: jpeg.size };`, [url, width, height]);
+  if (answer.rejected) throw new Error(answer.rejected);
+  const t = answer.value;
+  console.log(`the page's own way, once: decode ${t.decode.toFixed(0)} ms, draw scaled ${t.draw.toFixed(0)} ms, encode ${t.encode.toFixed(0)} ms (JPEG of ${(t.bytes / 1048576).toFixed(1)} MiB); decoding straight to the size ${t.decodeToSize.toFixed(0)} ms`);
+}
+
 /** The same bytes read by `cat`, fetched by the page over http, and scaled by ImageMagick, each median of RUNS. */
 async function printReferences(runs, first, median) {
   const cat = middle(Array.from({ length: RUNS }, () => timed(() => execFileSync('cat', [picture], { stdio: ['ignore', 'ignore', 'inherit'] }))));
@@ -117,6 +160,7 @@ async function printReferences(runs, first, median) {
     fetches.push(answer.value.ms);
   }
   const fetched = middle(fetches);
+  await printPageSteps(`${BACKEND}/files/${stored.data.fileId}`, first);
   const scaled = join(home.root, 'scaled.jpg');
   const magick = middle(Array.from({ length: RUNS }, () => timed(() => execFileSync('convert', [picture, '-scale', `${first.width}x${first.height}!`, scaled]))));
   const read = Number(median('readMs'));
@@ -134,6 +178,7 @@ it('prints a 20 MB picture\'s way from pick to uploaded', { timeout: 900_000 }, 
   console.log(`picture: ${WIDTH} × ${HEIGHT}, ${(first.originalBytes / 1048576).toFixed(1)} MiB PNG → ${first.width} × ${first.height} JPEG of ${(first.uploadedBytes / 1048576).toFixed(1)} MiB (resized: ${first.resized})`);
   const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(runs.length / 2)].toFixed(0);
   console.log(`median of ${RUNS}: read ${median('readMs')} ms, prepare ${median('prepareMs')} ms, upload ${median('uploadMs')} ms, total ${median('totalMs')} ms`);
+  printShellSteps();
   const busy = memory('right after the uploads');
   await printReferences(runs, first, median);
   await settle();

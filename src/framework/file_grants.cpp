@@ -23,6 +23,7 @@ struct Loan {
     std::string window;
     std::string path;
     std::string content_type;
+    Use use = Use::bytes;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
@@ -73,13 +74,19 @@ Result<Json> lend(const std::string& window, const std::string& picked, Clock::t
     if (!token) return error(token.error());
     Json details = std::move(readable->details);
     details["url"] = std::string(scheme::kOrigin) + address_path(*token);
+    if (readable->picture) {
+        auto scaled = add(window, readable->path, "image/jpeg", now, Use::scaled_picture);
+        if (!scaled) return error(scaled.error());
+        details["scaledUrl"] = std::string(scheme::kOrigin) + address_path(*scaled);
+    }
     return details;
 }
 
-Result<std::string> add(const std::string& window, const std::string& path, std::string content_type, Clock::time_point now) {
+Result<std::string> add(const std::string& window, const std::string& path, std::string content_type, Clock::time_point now,
+                        Use use) {
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return error("not a regular file: " + path);
-    Loan loan{window, path, std::move(content_type), info.st_dev, info.st_ino, info.st_size, now};
+    Loan loan{window, path, std::move(content_type), use, info.st_dev, info.st_ino, info.st_size, now};
     std::string token = invoke_key::random_hex();
     auto& s = state();
     std::lock_guard lock(s.mutex);
@@ -115,7 +122,7 @@ Result<Opened> open(std::string_view token, std::string_view window, Clock::time
         return error("the file changed after it was picked: pick it again");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return Opened{fd, std::uint64_t(info.st_size), std::move(loan.content_type)};
+    return Opened{fd, std::uint64_t(info.st_size), std::move(loan.content_type), loan.use};
 }
 
 std::string address_path(std::string_view token) { return std::string(kPrefix) + std::string(token); }

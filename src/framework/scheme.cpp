@@ -7,11 +7,15 @@
 #include "framework/ipc.hpp"
 #include "framework/json_bounds.hpp"
 #include "framework/window_host.hpp"
+#include "logging/logging.hpp"
+#include "platform/picture_scaling.hpp"
 
 #include <gio/gunixinputstream.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <cstring>
@@ -20,6 +24,8 @@
 
 namespace kova::framework::scheme {
 namespace {
+
+constexpr std::string_view kLogTarget = "app_lib::framework::scheme";
 
 struct Content {
     assets::Table table;
@@ -125,6 +131,68 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
 
 constexpr gsize kPickedReadBytes = 1 << 20;
 
+// The size and quality a scaled picture's address asks for (?width=&height=&quality=); none when one is
+// missing or not plain digits.
+std::optional<platform::picture_scaling::Target> scaling_target(WebKitURISchemeRequest* request) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* query = uri ? std::strchr(uri, '?') : nullptr;
+    if (!query) return std::nullopt;
+    GHashTable* params = g_uri_parse_params(query + 1, -1, "&", G_URI_PARAMS_NONE, nullptr);
+    if (!params) return std::nullopt;
+    auto number = [params](const char* name) -> std::optional<std::size_t> {
+        const char* value = static_cast<const char*>(g_hash_table_lookup(params, name));
+        return value ? stated_length(value) : std::nullopt;
+    };
+    const auto width = number("width"), height = number("height"), quality = number("quality");
+    g_hash_table_unref(params);
+    if (!width || !height || !quality || *width > UINT32_MAX || *height > UINT32_MAX || *quality > 100) return std::nullopt;
+    return platform::picture_scaling::Target{std::uint32_t(*width), std::uint32_t(*height), int(*quality)};
+}
+
+void log_scaling(const platform::picture_scaling::Scaled& scaled) {
+    using platform::picture_scaling::Outcome;
+    if (scaled.outcome != Outcome::scaled) {
+        logging::warn(kLogTarget, std::string("[picture-scaling] ") +
+                                      (scaled.outcome == Outcome::unknown_format ? "not read here: " : "refused: ") + scaled.reason);
+        return;
+    }
+    logging::info(kLogTarget, "[picture-scaling] " + std::to_string(scaled.original_width) + "x" +
+                                  std::to_string(scaled.original_height) + " to " + std::to_string(scaled.width) + "x" +
+                                  std::to_string(scaled.height) + " decode_ms=" + std::to_string(scaled.decoding.count()) +
+                                  " scale_ms=" + std::to_string(scaled.scaling.count()) + " encode_ms=" +
+                                  std::to_string(scaled.encoding.count()) + " bytes=" + std::to_string(scaled.jpeg.size()));
+}
+
+// A picked picture scaled as a JPEG on a pool thread, its sizes in the answer's headers. 415 when no
+// decoder here reads it (the page may try its own), 422 when it is no picture that can be scaled.
+void serve_scaled(WebKitURISchemeRequest* request, int fd) {
+    auto target = scaling_target(request);
+    if (!target) {
+        ::close(fd);
+        return finish(request, 400, "text/plain; charset=utf-8", "the width, height and quality to scale to are missing");
+    }
+    g_object_ref(request);
+    spawn_blocking([request, fd, target = *target] {
+        auto scaled = platform::picture_scaling::scale_to_jpeg(fd, target);
+        ::close(fd);
+        log_scaling(scaled);
+        on_main_loop([request, scaled = std::move(scaled)]() mutable {
+            using platform::picture_scaling::Outcome;
+            if (scaled.outcome == Outcome::scaled) {
+                Headers headers{{"Cache-Control", "no-store"},
+                                {"X-Kova-Original-Width", std::to_string(scaled.original_width)},
+                                {"X-Kova-Original-Height", std::to_string(scaled.original_height)},
+                                {"X-Kova-Width", std::to_string(scaled.width)},
+                                {"X-Kova-Height", std::to_string(scaled.height)}};
+                finish(request, 200, "image/jpeg", std::move(scaled.jpeg), headers);
+            } else {
+                finish(request, scaled.outcome == Outcome::unknown_format ? 415 : 422, "text/plain; charset=utf-8", scaled.reason);
+            }
+            g_object_unref(request);
+        });
+    });
+}
+
 // A picked file's bytes, streamed from the file as the page reads them: only to the page that picked
 // it, once (see file_grants).
 void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
@@ -137,6 +205,7 @@ void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
         return finish(request, 403, "text/plain; charset=utf-8", "a picked file is read only by the page that picked it");
     auto opened = file_grants::open(token, *window);
     if (!opened) return finish(request, 404, "text/plain; charset=utf-8", opened.error());
+    if (opened->use == file_grants::Use::scaled_picture) return serve_scaled(request, opened->fd);
     // WebKit asks for the body a few kilobytes at a time; a file's read goes to a worker thread, so
     // reads are gathered into large ones and the small asks are answered from memory.
     GInputStream* file = g_unix_input_stream_new(opened->fd, TRUE);

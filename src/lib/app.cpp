@@ -65,7 +65,9 @@ context::Context context_from_thread() {
 Result<framework::file_grants::Readable> readable_upload(const std::string& picked) {
     auto checked = media_file::check_media_file_for_upload(picked);
     if (!checked) return error(checked.error());
-    return framework::file_grants::Readable{checked->real_path, checked->mime_type, media_file::details_json(*checked)};
+    // A picture may also be read scaled by the shell; a drawing (SVG) has no pixels to scale.
+    const bool picture = checked->mime_type.starts_with("image/") && checked->mime_type != "image/svg+xml";
+    return framework::file_grants::Readable{checked->real_path, checked->mime_type, media_file::details_json(*checked), picture};
 }
 
 bool wants_automation(int argc, char** argv) {

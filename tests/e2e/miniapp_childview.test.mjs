@@ -8,27 +8,22 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { startChatShell } from './lib/chat_shell.mjs';
-import { childWebviewScreen } from './lib/child_webview_screen.mjs';
+import { catalogueItem, childHost, childLabel, childWebviewScreen, ROOM, SDK_STARTED, startCatalogueRoom, TENANT, YELLOW } from './lib/child_webview_screen.mjs';
 import { control } from './lib/dev_backend.mjs';
 import { startLoopbackMiniApp } from './lib/loopback_miniapp.mjs';
 import { waitFor } from './lib/shell.mjs';
 import { findWindow } from './lib/x11.mjs';
 import { processTree } from '../../bench/lib/process_memory.mjs';
 
-const TENANT = 'tenant-demo-1';
-const ROOM = 'room-svc-1';
 const APP = 'loopback-card';
 const KEEPER = 'loopback-keeper';  // keeps its close for itself
 const QUIET = 'loopback-quiet';  // keeps its close too, but its page never starts the SDK
-const LABEL = `nubo-child-${APP}`;
-const hostOf = (id) => `[data-testid="nubo-child-webview-host"][data-app-id="${id}"]`;
+const LABEL = childLabel(APP);
+const hostOf = childHost;
 const HOST = hostOf(APP);
 
 const x = (tool, args) => execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-const YELLOW = 'FDE68A';  // the loopback page's background
 
 /** The web processes of the program. */
 const webProcesses = (pid) => new Set(processTree(pid).filter((row) => row.name.startsWith('WebKitWebProces')).map((row) => row.pid));
@@ -73,20 +68,13 @@ describe('a mini-app in a child webview', () => {
   before(async () => {
     app = await startLoopbackMiniApp(APP);
     keeper = await startLoopbackMiniApp(KEEPER);
-    const item = (id, displayName, url, extra = {}) => ({
-      id, tenantId: TENANT, name: id, displayName, description: '', endPointUrl: url,
-      supportDevice: 'Desktop', displayType: 'room', displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '',
-      pictureId: '', pictureUrl: '', popupSize: null, createTime: 1, updateTime: 1, ...extra,
-    });
     // Through the catalogue query itself, so the flag that keeps the close must be asked for and answered.
-    const data = [
-      item(APP, 'Loopback card', app.url),
-      item(KEEPER, 'Keeper', keeper.url, { preventDefaultClose: true }),
-      item(QUIET, 'Quiet', `${keeper.url}?quiet`, { preventDefaultClose: true }),
-    ];
-    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data } }) });
+    chat = await startCatalogueRoom([
+      catalogueItem(APP, app.url, { displayName: 'Loopback card' }),
+      catalogueItem(KEEPER, keeper.url, { displayName: 'Keeper', preventDefaultClose: true }),
+      catalogueItem(QUIET, `${keeper.url}?quiet`, { displayName: 'Quiet', preventDefaultClose: true }),
+    ]);
     ({ shell, page } = chat);
-    await chat.openWindow(ROOM);
     await waitFor(() => chat.has(button(APP)), 'the mini-app button');
     appProcesses = await open(APP, app);
     mainWindow = findWindow(shell.pid, 'KovaDesktop');
@@ -105,7 +93,7 @@ describe('a mini-app in a child webview', () => {
 
   it('starts through the SDK and sends a text into its opener room once', async () => {
     const opener = await app.run(`
-      for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));
+      ${SDK_STARTED}
       return NuboJS.getOpener();`);
     assert.equal(opener.value?.roomId, ROOM, JSON.stringify(opener));
     const text = `from the child webview ${Date.now()}`;
@@ -188,7 +176,7 @@ describe('a mini-app in a child webview', () => {
   it('keeping its close, it is asked first: it may stay, and goes once it agrees', async () => {
     const processes = await open(KEEPER, keeper);
     const setUp = await keeper.run(`
-      for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));
+      ${SDK_STARTED}
       window.__asked = 0;
       window.__stay = true;
       NuboJS.onCloseWindow = (cancel) => { window.__asked += 1; cancel(window.__stay); };

@@ -5,27 +5,16 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { startChatShell } from './lib/chat_shell.mjs';
-import { childWebviewScreen, screenColours } from './lib/child_webview_screen.mjs';
-import { control } from './lib/dev_backend.mjs';
+import { catalogueItem, childHost, childLabel, childWebviewScreen, ROOM, screenColours, SDK_STARTED, startCatalogueRoom, YELLOW } from './lib/child_webview_screen.mjs';
 import { startLoopbackMiniApp } from './lib/loopback_miniapp.mjs';
 import { waitFor } from './lib/shell.mjs';
 
-const TENANT = 'tenant-demo-1';
-const ROOM = 'room-svc-1';
 const APP = 'loopback-card';
-const LABEL = `nubo-child-${APP}`;
-const HOST = `[data-testid="nubo-child-webview-host"][data-app-id="${APP}"]`;
-const YELLOW = 'FDE68A';  // the loopback page's background
+const LABEL = childLabel(APP);
+const HOST = childHost(APP);
 const WHITE = 'FFFFFF';   // a menu's background
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { stdio: 'ignore' });
-
-const catalogueItem = (id, url, displayLocation) => ({
-  id, tenantId: TENANT, name: id, displayName: id, description: '', endPointUrl: url, supportDevice: 'Desktop', displayType: 'room',
-  displayLocation, roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '', popupSize: null,
-  createTime: 1, updateTime: 1,
-});
 
 describe('a mini-app in a child webview on the screen', () => {
   let app;
@@ -35,17 +24,12 @@ describe('a mini-app in a child webview on the screen', () => {
   before(async () => {
     app = await startLoopbackMiniApp(APP);
     // Apps in the header's overflow menu, so the header has a menu to open, long enough to reach over the panel.
-    const items = [catalogueItem(APP, app.url, 'Toolbar'), ...[1, 2, 3, 4, 5, 6].map((n) => catalogueItem(`overflow-${n}`, `${app.url}?n=${n}`, 'ExtMenu'))];
-    chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: items } }) });
-    await chat.openWindow(ROOM);
-    const button = `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
-    await waitFor(() => chat.has(button), 'the mini-app button');
-    await chat.shell.session.click(button);
+    chat = await startCatalogueRoom([catalogueItem(APP, app.url), ...[1, 2, 3, 4, 5, 6].map((n) => catalogueItem(`overflow-${n}`, `${app.url}?n=${n}`, { displayLocation: 'ExtMenu' }))]);
+    await chat.openFromHeader(APP);
     await waitFor(() => chat.has(`${HOST}[data-state="ready"]`), 'the child webview ready');
     screen = childWebviewScreen({ shell: chat.shell, page: chat.page, selector: HOST, label: LABEL, colour: YELLOW });
     // One message of the agent's own, beside the panel, for the message menu.
-    for (let i = 0; i < 100 && !(await app.run('return NuboJS._initSuccessed;')).value; i++) await new Promise((r) => setTimeout(r, 100));
-    const sent = await app.run(`return await NuboJS.sendMessage('for the message menu');`);
+    const sent = await app.run(`${SDK_STARTED} return await NuboJS.sendMessage('for the message menu');`);
     assert.equal(sent.value?.code, 'Nubo.OK', JSON.stringify(sent));
     await waitFor(screen.onBox, 'the child webview on its placeholder');
   });

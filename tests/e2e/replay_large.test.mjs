@@ -1,7 +1,7 @@
 // Large offline queues and bursts in the real shell against the development backend: 2,500 customer messages
 // written while the program was closed are all stored once, in order, with the room's unread count the backend
-// gave, after one restart and the remembered sign-in; and a burst pushed while the agent opens the room loses
-// nothing and stores nothing twice.
+// gave, after one restart and the remembered sign-in; a burst pushed while the agent opens the room loses
+// nothing and stores nothing twice; and a burst interleaved with the agent's reads of its room loses nothing.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -27,8 +27,8 @@ describe('large offline queues and bursts', () => {
   const queue = async () => (await control(`offline?accountId=${ACCOUNT}`)).length;
   const loggedIn = async () => (await control('sockets')).some((s) => s.login?.accountId === ACCOUNT && s.login.tenantId === TEAM);
   /** The texts with this prefix as stored, oldest first, one per row (a copy from the room's live channel keeps its text bare). */
-  const stored = (prefix) =>
-    sqlite(`SELECT CASE WHEN json_valid(content) THEN json_extract(content, '$.text') ELSE content END FROM messages WHERE room_id = '${ROOM}' AND content LIKE '%${prefix}%' ORDER BY sequence, send_time`).split('\n').filter(Boolean);
+  const stored = (prefix, roomId = ROOM) =>
+    sqlite(`SELECT CASE WHEN json_valid(content) THEN json_extract(content, '$.text') ELSE content END FROM messages WHERE room_id = '${roomId}' AND content LIKE '%${prefix}%' ORDER BY sequence, send_time`).split('\n').filter(Boolean);
   const numbered = (prefix, count) => Array.from({ length: count }, (_, i) => `${prefix}${i + 1}號`);
 
   async function open() {
@@ -99,5 +99,38 @@ describe('large offline queues and bursts', () => {
     await waitFor(async () => (await held()).at(-1) === texts.at(-1), 'the newest of the burst held by the open room');
     const shown = await held();
     assert.deepEqual(shown, texts.slice(texts.length - shown.length));
+  });
+  it(`a burst of ${BURST} interleaved with the agent's reads of its room loses nothing, and the counts agree`, async () => {
+    await waitFor(loggedIn, 'the socket logged in');
+    const roomId = 'room-svc-2';
+    const page = async (body, args = []) => (await shell.evaluate(body, args)).value;
+    const texts = numbered('讀時連發', BURST);
+    // The agent reads the room twice while the customer writes, each read between two pushes, the pushes
+    // before it still on their way to the database and the screen.
+    for (const [i, text] of texts.entries()) {
+      if (i === BURST / 3 || i === (2 * BURST) / 3) {
+        await page('return window.__kovaAutomation.chatStore().getState().markRoomAsRead(args[0]).then(() => true);', [roomId]);
+      }
+      await control('customer-writes', { tenantId: TEAM, roomId, text });
+    }
+    await waitFor(() => stored('讀時連發', roomId).length >= BURST, `all ${BURST} stored`, LONG);
+    assert.deepEqual(stored('讀時連發', roomId), texts);
+    // The room's count on screen, in the account database and on the backend agree: no message counted twice,
+    // none lost behind a read; its preview is the newest message.
+    const counts = async () => ({
+      screen: await page('return window.__kovaAutomation.chatStore().getState().rooms.find((r) => r.id === args[0])?.unreadCount ?? null;', [roomId]),
+      stored: Number(sqlite(`SELECT unread_count FROM chat_rooms WHERE id = '${roomId}'`)),
+      backend: (await control(`workspace?tenantId=${TEAM}&roomId=${roomId}`)).room.unreadCount,
+    });
+    let seen;
+    await waitFor(async () => {
+      seen = await counts();
+      return seen.backend > 0 && seen.screen === seen.backend && seen.stored === seen.backend;
+    }, 'the counts agreeing').catch((error) => {
+      throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+    });
+    assert.ok(sqlite(`SELECT last_message FROM chat_rooms WHERE id = '${roomId}'`).includes(texts.at(-1)), 'the stored preview is the newest message');
+    const preview = await page('return window.__kovaAutomation.chatStore().getState().rooms.find((r) => r.id === args[0])?.lastMessage ?? "";', [roomId]);
+    assert.ok(preview.includes(texts.at(-1)), `the preview on screen is the newest message: ${preview}`);
   });
 });

@@ -67,6 +67,11 @@ describe('sending from the desktop', () => {
     for (const url of [`kova://localhost/__kova_file/${'0'.repeat(32)}`, 'kova://localhost/__kova_file/..%2F..%2Fetc%2Fhostname', `kova://localhost/__kova_file/${picture}`]) {
       assert.equal((await fetchInPage(url)).status, 404, url);
     }
+    // The picture's second address, for it scaled by the shell, is a loan of its own, also good once.
+    assert.match(picked.scaledUrl, /^kova:\/\/localhost\/__kova_file\/[0-9a-f]{32}$/);
+    assert.notEqual(picked.scaledUrl, picked.url);
+    assert.deepEqual(await fetchInPage(`${picked.scaledUrl}?width=2&height=2&quality=92`), { status: 422, text: 'the size asked for is not a reduction of the picture' });
+    assert.equal((await fetchInPage(`${picked.scaledUrl}?width=1&height=1&quality=92`)).status, 404);
 
     // A pick the page has not read yet: no other window's page gets it, and it ends when the session does.
     const lend = `window.__KOVA_INTERNALS__.invoke('plugin:dialog|open', { options: { grant: true, filters: [{ name: 'Images', extensions: ['png'] }] } })`;

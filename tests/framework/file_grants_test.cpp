@@ -142,6 +142,31 @@ TEST_F(FileGrants, LendsOnlyWhatThePolicyAllowsInItsWindow) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "only pictures");
     EXPECT_FALSE(grants::lend("widget", picture.string(), kStart).ok());
+    EXPECT_FALSE(lent->contains("scaledUrl"));  // not lent as a picture to scale
+    grants::set_policy("", nullptr);
+}
+
+TEST_F(FileGrants, APictureIsAlsoLentToBeScaledUnderATokenOfItsOwn) {
+    grants::set_policy("main", [](const std::string& picked) -> kova::Result<grants::Readable> {
+        return grants::Readable{picked, "image/png", kova::Json::object(), true};
+    });
+    auto lent = grants::lend("main", picture.string(), kStart);
+    ASSERT_TRUE(lent.ok()) << lent.error();
+    const auto token = [&](const char* key) {
+        const std::string url = (*lent)[key];
+        return std::string(grants::token_of(url.substr(std::string(kova::framework::scheme::kOrigin).size())));
+    };
+    ASSERT_NE(token("scaledUrl"), token("url"));
+    auto scaled = grants::open(token("scaledUrl"), "main", kStart);
+    ASSERT_TRUE(scaled.ok()) << scaled.error();
+    EXPECT_EQ(scaled->use, grants::Use::scaled_picture);
+    EXPECT_EQ(read_all(scaled->fd), "picture bytes");
+    // Using one loan leaves the other: the bytes are still read once.
+    auto bytes = grants::open(token("url"), "main", kStart);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    EXPECT_EQ(bytes->use, grants::Use::bytes);
+    ::close(bytes->fd);
+    EXPECT_FALSE(grants::open(token("scaledUrl"), "main", kStart).ok());
     grants::set_policy("", nullptr);
 }
 

@@ -22,9 +22,9 @@ async function shareMessage(message: ShareableMessage): Promise<string[]> {
 async function pickMedia(): Promise<unknown> {
   const lent = await chooseMediaFile(MEDIA_FILTERS);
   if (!lent) return { status: 'cancelled' };
-  const { url, ...meta } = lent;
+  const { url, scaledUrl, ...meta } = lent;
   const file = await readLentFile(lent);
-  return { status: 'selected', meta, url, name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) };
+  return { status: 'selected', meta, url, scaledUrl, name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) };
 }
 
 async function captureScreenshot(settings: { flameshotPath: string; flameshotConsent: boolean }): Promise<unknown> {
@@ -58,7 +58,7 @@ async function uploadPickedPicture(): Promise<unknown> {
   return {
     readMs: read - start, prepareMs: ready - read, uploadMs: done - ready, totalMs: done - start,
     originalBytes: file.size, uploadedBytes: prepared.file.size, resized: prepared.resized, width: prepared.width, height: prepared.height,
-    fileUrl: uploaded.fileUrl, heapBefore, heapAfter: heap(),
+    fileUrl: uploaded.fileUrl, scaledUrl: lent.scaledUrl, heapBefore, heapAfter: heap(),
   };
 }
 

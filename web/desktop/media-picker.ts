@@ -4,6 +4,7 @@
 import { isDesktopShell } from '@/shell/shell';
 import { invoke } from '@/framework';
 import { onSessionReset } from '@/auth/session-reset';
+import { offerShellScaling } from '@/data/upload';
 
 export const IMAGE_EXTENSIONS = ['avif', 'bmp', 'gif', 'heic', 'heif', 'jpeg', 'jpg', 'png', 'svg', 'webp'];
 export const VIDEO_EXTENSIONS = ['3g2', '3gp', 'avi', 'm4v', 'mkv', 'mov', 'mp4', 'mpeg', 'mpg', 'ogv', 'webm'];
@@ -32,9 +33,10 @@ export interface PickedMediaMeta {
 
 export type PickResult = { status: 'unsupported' } | { status: 'cancelled' } | { status: 'selected'; file: File; meta: PickedMediaMeta };
 
-/** A chosen file as the shell lends it: what it is, and the one-time address of its bytes. */
+/** A chosen file as the shell lends it: what it is, the one-time address of its bytes and, for a picture, of it scaled. */
 export interface LentMediaFile extends PickedMediaMeta {
   url: string;
+  scaledUrl?: string;
 }
 
 /** The bytes of base64 text, or of a base64 data URL (whose type is then the content's type). */
@@ -56,7 +58,9 @@ export async function readLentFile(lent: LentMediaFile): Promise<File> {
   const response = await fetch(lent.url);
   if (!response.ok) throw new Error(await response.text());
   const blob = await response.blob();
-  return new File([blob], lent.name, { type: lent.mimeType || blob.type || 'application/octet-stream' });
+  const file = new File([blob], lent.name, { type: lent.mimeType || blob.type || 'application/octet-stream' });
+  if (lent.scaledUrl) offerShellScaling(file, lent.scaledUrl);
+  return file;
 }
 
 /** `title` names the dialog after what the user asked for (the window manager shows it). */

@@ -19,8 +19,9 @@ export interface NuboScreenInputs {
 
 /** `ownPage`: the mini-app is a page of the program itself, which alone is given the session token. */
 export function createScreenHost(item: NuboHostItem, latest: { readonly current: NuboScreenInputs }, ownPage: boolean): NuboHost {
-  const relay = <K extends keyof NuboHostCallbacks>(key: K) =>
-    ((...args: unknown[]) => (latest.current.callbacks?.[key] as ((...a: unknown[]) => unknown) | undefined)?.(...args)) as NonNullable<NuboHostCallbacks[K]>;
+  // Each call reaches the callback the screen gives now; one it does not give is missing to the host, which
+  // then answers as for a screen without it (a send goes through the chat store, a picked text is refused).
+  const callbacks = new Proxy<NuboHostCallbacks>({}, { get: (_, key) => latest.current.callbacks?.[key as keyof NuboHostCallbacks] });
   const { activeRoomId, tenantCode } = latest.current;
   return createNuboHost({
     nuboItem: item,
@@ -30,16 +31,7 @@ export function createScreenHost(item: NuboHostItem, latest: { readonly current:
     getOpener: () => latest.current.opener,
     activeRoomId,
     profile: sessionNuboProfile(ownPage, undefined, tenantCode),
-    callbacks: {
-      onClose: relay('onClose'),
-      onTitleChange: relay('onTitleChange'),
-      onUnreadChange: relay('onUnreadChange'),
-      onBadgeStateChange: relay('onBadgeStateChange'),
-      onOpenRoom: relay('onOpenRoom'),
-      onSelectMessage: relay('onSelectMessage'),
-      // Left out when the screen has none, so the host sends through the chat store itself.
-      ...(latest.current.callbacks?.onSendMessage ? { onSendMessage: relay('onSendMessage') } : {}),
-    },
+    callbacks,
   });
 }
 

@@ -35,9 +35,9 @@ export async function chooseRightPanelTab(shell, roomId, tabId) {
  * `prepare` runs on the reset backend before the shell starts; `home` replaces the fresh one. `keyring` gives
  * the shell a Secret Service, so no keyring prompt takes the pointer and keyboard from tests that click with
  * the real pointer. `language` is the interface language chosen on the login page before signing in; `env`
- * adds to the shell's environment (another display).
+ * adds to the shell's environment (another display); `accountId` signs in as that account (else the demo agent).
  */
-export async function startChatShell({ prepare, home, keyring = false, language, env } = {}) {
+export async function startChatShell({ prepare, home, keyring = false, language, env, accountId } = {}) {
   const backend = await startDevBackend();
   await control('reset', {});
   await prepare?.();
@@ -62,7 +62,7 @@ export async function startChatShell({ prepare, home, keyring = false, language,
     await waitFor(() => has(windowOf(roomId)), `the window of ${roomId}`);
   };
   const chooseTab = (roomId, tabId) => chooseRightPanelTab(shell, roomId, tabId);
-  await signInByPhone(shell);
+  await signInByPhone(shell, { accountId });
   await roomsReady(shell);
   return {
     shell, page, has, textOf, windowOf, openWindow, chooseTab,

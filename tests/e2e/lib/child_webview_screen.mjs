@@ -1,7 +1,50 @@
 // Where a child webview is, as the shell places it and as the X server shows it: its mini-app page paints one
 // colour, so the screen tells whether the page lies on its placeholder's box or something else shows there.
+// Also what the child-webview tests set up alike: a catalogue of loopback mini-apps answered by the
+// development backend, a shell signed in with a service room's window open, and the app opened from its header.
 import { execFileSync } from 'node:child_process';
+import { startChatShell } from './chat_shell.mjs';
+import { control } from './dev_backend.mjs';
+import { waitFor } from './shell.mjs';
 import { findWindow } from './x11.mjs';
+
+export const TENANT = 'tenant-demo-1';
+export const ROOM = 'room-svc-1';
+/** The loopback mini-app page's background. */
+export const YELLOW = 'FDE68A';
+
+export const childLabel = (id) => `nubo-child-${id}`;
+export const childHost = (id) => `[data-testid="nubo-child-webview-host"][data-app-id="${id}"]`;
+
+/** A catalogue entry as the backend's mini-app list gives it: a room app of the header for service rooms. */
+export const catalogueItem = (id, url, extra = {}) => ({
+  id, tenantId: TENANT, name: id, displayName: id, description: '', endPointUrl: url, supportDevice: 'Desktop', displayType: 'room',
+  displayLocation: 'Toolbar', roomType: ['Services'], serviceNumberIds: [], extraId: '', extraKey: '', pictureId: '', pictureUrl: '', popupSize: null,
+  createTime: 1, updateTime: 1, ...extra,
+});
+
+/** Loopback page code: waits until the SDK has its init answer. */
+export const SDK_STARTED = 'for (let i = 0; i < 100 && !NuboJS._initSuccessed; i++) await new Promise((r) => setTimeout(r, 100));';
+
+/** A shell signed in with the catalogue `items` (through the catalogue query itself), the room's window open. */
+export async function startCatalogueRoom(items) {
+  const chat = await startChatShell({ keyring: true, prepare: () => control('answer', { operationName: 'NuboListOne', answer: { success: true, msg: '', data: items } }) });
+  await chat.openWindow(ROOM);
+  const inWindow = (selector) => `${chat.windowOf(ROOM)} ${selector}`;
+  return {
+    ...chat,
+    inWindow,
+    /** Opens the app with the mouse from the header, until its tab shows. */
+    async openFromHeader(id) {
+      const button = inWindow(`[data-testid="chat-window-mini-app"][data-app-id="${id}"]`);
+      await waitFor(() => chat.has(button), `${id}'s button`);
+      await chat.shell.session.click(button);
+      await waitFor(() => chat.has(inWindow(`[data-testid="right-panel"][data-active-tab="app:${id}"]`)), `${id}'s tab`);
+    },
+    /** The labels of the child webviews the shell holds. */
+    children: async () => (await chat.shell.invoke('plugin:webview|get_all_webviews', {})).value,
+  };
+}
 
 const x = (tool, args) => execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
 

@@ -37,6 +37,8 @@ const DOCS = {
   RetractMessage: 'mutation RetractMessage($request: RetractMessageRequest!) { retractMessage(request: $request) { success msg code data } }',
   RoomLast: 'query RoomItem($request: RoomItemRequest!) { roomItem(request: $request) { success data { id lastMessage { type content senderId } } } }',
   TenantRelations: 'query TenantRelations { tenantRelations { success msg data { id name } } }',
+  RelationAccounts: 'query TenantRelations { tenantRelations { success msg data { id accountId } } }',
+  IdentityList: 'query IdentityList($request: IdentityListRequest!) { identityList(request: $request) { success msg data { id name type serviceNumberId } } }',
   RelationCounts: 'query TenantRelations { tenantRelations { success msg data { id unreadCount } } }',
   CreateInvitation: 'query CreateInvitation($request: CreateInvitationRequest!) { createInvitation(request: $request) { success msg data { code } } }',
   VerifyInvitationCode: 'query VerifyInvitationCode($request: VerifyInvitationCodeRequest!) { verifyInvitationCode(request: $request) { success msg code data { code tenantId tenantName } } }',
@@ -133,6 +135,23 @@ test('the second team: its own lists under x-tenant-id, its LINE group shared wi
   assert.deepEqual(groups.data.items.map((r) => [r.id, r.tenantId]).sort(), [['room-line-group-1', 'tenant-demo-1'], ['room-line-group-2', 'tenant-demo-2'], ['room-line-group-3', null]]);
   const outsider = await op('TenantRelations', {}, { token: 'tok-colleague', tenantId: 'tenant-demo-2' });
   assert.deepEqual([outsider.success, outsider.msg], [false, '不是此團隊的成員']);
+});
+
+test("a relation carries the owner's own account, and a member's account in that team (the employee), so a secretary is told from the owner", async () => {
+  const owner = await op('RelationAccounts', {});
+  assert.deepEqual(owner.data.map((r) => [r.id, r.accountId]), [['tenant-demo-1', 'acc-demo-1'], ['tenant-demo-2', 'acc-demo-1']]);
+  const member = await op('RelationAccounts', {}, { token: 'tok-colleague' });
+  assert.deepEqual(member.data.map((r) => [r.id, r.accountId]), [['tenant-demo-1', 'emp-demo-2']]);
+});
+
+test("the identities control replaces a service number's identities, and refuses what it cannot store", async () => {
+  const identities = [{ id: 'ident-boss', name: '示範商務', type: 'Boss' }, { id: 'ident-asst', name: '小助理', type: 'Assistant' }];
+  assert.equal((await api.control('identities', { tenantId: DEMO_TENANT, serviceNumberId: 'sn-demo-1', identities })).status, 200);
+  const listed = await op('IdentityList', { request: { serviceNumberId: 'sn-demo-1' } });
+  assert.deepEqual(listed.data.map((i) => [i.id, i.name, i.type, i.serviceNumberId]), [['ident-boss', '示範商務', 'Boss', 'sn-demo-1'], ['ident-asst', '小助理', 'Assistant', 'sn-demo-1']]);
+  for (const bad of [{ tenantId: DEMO_TENANT, serviceNumberId: 'sn-none', identities }, { tenantId: DEMO_TENANT, serviceNumberId: 'sn-demo-1', identities: [{ id: '', name: 'x', type: 'Boss' }] }]) {
+    assert.equal((await api.control('identities', bad)).status, 400);
+  }
 });
 
 test('a customer writing in: stored, the room raised, the team told over the socket and the joined room told too', async () => {

@@ -15,3 +15,4 @@ export {
   scaledImageSize,
   type PreparedImage,
 } from './prepare-image';
+export { offerShellScaling } from './shell-scaling';

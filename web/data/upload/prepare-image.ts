@@ -1,7 +1,8 @@
 // Scales very large pictures down before they are uploaded: the backend and the customers' apps refuse or
 // choke on them. The size is read from the header first, so a picture too large to decode safely is refused
-// before the page tries to hold it in memory.
+// before the page tries to hold it in memory. A picture the desktop shell offers to scale is scaled there.
 import { IMAGE_HEADER_BYTES, readImageHeaderSize, type ImageSize } from './image-header';
+import { scaleInShell, ShellScalingRefused } from './shell-scaling';
 
 export const MAX_IMAGE_SIDE = 10_000;
 export const MAX_IMAGE_PIXELS = 40_000_000;
@@ -64,18 +65,26 @@ async function decodeImage(file: Blob): Promise<Decoded> {
   return { source: bitmap, width: bitmap.width, height: bitmap.height, release: () => bitmap.close() };
 }
 
-/** Refuses, before decoding, a picture whose header states more pixels than the page can decode. */
-async function decode(file: File): Promise<Decoded> {
+/** The size the header states; refuses, before decoding, a picture that states more pixels than the page can decode. */
+async function checkedHeaderSize(file: File): Promise<ImageSize | null> {
   const stated = await headerSize(file);
   if (stated && stated.width * stated.height > MAX_DECODE_PIXELS) {
     console.warn(`${LOG_TAG} image too large to decode`, { name: file.name, ...stated });
     throw new Error(IMAGE_PREPARE_FAILED);
   }
+  return stated;
+}
+
+function refuseUndecodable(file: File, error: unknown): never {
+  console.warn(`${LOG_TAG} image could not be decoded`, { name: file.name, type: file.type }, error);
+  throw new Error(IMAGE_PREPARE_FAILED, { cause: error });
+}
+
+async function decode(file: File): Promise<Decoded> {
   try {
     return await decodeImage(file);
   } catch (error) {
-    console.warn(`${LOG_TAG} image could not be decoded`, { name: file.name, type: file.type }, error);
-    throw new Error(IMAGE_PREPARE_FAILED, { cause: error });
+    refuseUndecodable(file, error);
   }
 }
 
@@ -123,8 +132,30 @@ function logPrepared(original: File, final: File, originalSize: ImageSize, final
   });
 }
 
+function scaledJpeg(original: File, blob: Blob, originalSize: ImageSize, size: ImageSize): PreparedImage {
+  const prepared = new File([blob], jpegNameFor(original.name), { type: 'image/jpeg', lastModified: original.lastModified });
+  logPrepared(original, prepared, originalSize, size, true);
+  return { file: prepared, resized: true, originalWidth: originalSize.width, originalHeight: originalSize.height, ...size };
+}
+
+/** A picture whose header calls for scaling, scaled by the desktop shell when it offers to; else null. */
+async function scaledByShell(file: File, stated: ImageSize | null): Promise<PreparedImage | null> {
+  const scale = stated ? imageUploadScale(stated.width, stated.height) : 1;
+  if (!stated || scale >= 1) return null;
+  try {
+    const scaled = await scaleInShell(file, scaledImageSize(stated.width, stated.height, scale), IMAGE_JPEG_QUALITY);
+    return scaled && scaledJpeg(file, scaled.blob, scaled.original, scaled.size);
+  } catch (error) {
+    if (error instanceof ShellScalingRefused) refuseUndecodable(file, error);
+    console.warn(`${LOG_TAG} the shell's scaled picture could not be read`, error);
+    return null;
+  }
+}
+
 /** The file to upload: the original when it is within the limits, else a scaled JPEG copy. */
 export async function prepareImageForUpload(file: File): Promise<PreparedImage> {
+  const byShell = await scaledByShell(file, await checkedHeaderSize(file));
+  if (byShell) return byShell;
   const decoded = await decode(file);
   try {
     const original = { width: decoded.width, height: decoded.height };
@@ -141,9 +172,7 @@ export async function prepareImageForUpload(file: File): Promise<PreparedImage> 
       console.warn(`${LOG_TAG} image compression failed`, error);
       throw new Error(IMAGE_PREPARE_FAILED, { cause: error });
     }
-    const prepared = new File([blob], jpegNameFor(file.name), { type: 'image/jpeg', lastModified: file.lastModified });
-    logPrepared(file, prepared, original, size, true);
-    return { file: prepared, resized: true, originalWidth: original.width, originalHeight: original.height, ...size };
+    return scaledJpeg(file, blob, original, size);
   } finally {
     decoded.release();
   }
@@ -151,6 +180,7 @@ export async function prepareImageForUpload(file: File): Promise<PreparedImage> 
 
 /** The measuring half alone (broadcasts keep their file as chosen): logs the same record, changes nothing. */
 export async function measureImageForUpload(file: File): Promise<ImageSize> {
+  await checkedHeaderSize(file);
   const decoded = await decode(file);
   const size = { width: decoded.width, height: decoded.height };
   decoded.release();

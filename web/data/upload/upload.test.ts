@@ -2,11 +2,14 @@
 // Uploads against the development backend (the fetch path; the progress path runs in Chromium, see
 // tests-pages/upload.test.mjs), the answer reader and the scale rule.
 import { createHash } from 'node:crypto';
-import { describe, expect, test } from 'vitest';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { withSignedInBackend } from '@/transport/testing/signedInBackend';
 import { readImageHeaderSize } from './image-header';
 import { imageUploadScale, jpegNameFor, scaledImageSize } from './prepare-image';
-import { readUploadAnswer, uploadBroadcastAttachment, uploadMessageAttachment } from './index';
+import { scaleInShell } from './shell-scaling';
+import { IMAGE_PREPARE_FAILED, offerShellScaling, prepareImageForUpload, readUploadAnswer, uploadBroadcastAttachment, uploadMessageAttachment } from './index';
 
 const UPLOAD_PATH = '/base/attachment/v2/message/upload';
 
@@ -138,5 +141,72 @@ describe('uploads against the development backend', () => {
     const failure = await uploadMessageAttachment(new File([bytes], 'x.bin'), 'File', { signal: controller.signal }).catch((e: unknown) => e);
     expect(failure).toMatchObject({ name: 'AbortError', message: 'aborted' });
     expect(await signedIn.backend.requests()).toEqual([]);
+  });
+});
+
+describe('scaling by the desktop shell', () => {
+  // An http peer standing in for the shell's one-time address: it answers as told and notes what was asked.
+  type Answer = { status: number; body: string; headers?: Record<string, string> };
+  const asked: string[] = [];
+  let answer: Answer = { status: 404, body: '' };
+  const server = createServer((request, response) => {
+    asked.push(request.url ?? '');
+    response.writeHead(answer.status, { 'content-type': answer.status === 200 ? 'image/jpeg' : 'text/plain', ...answer.headers });
+    response.end(answer.body);
+  });
+  let address = '';
+  beforeAll(async () => {
+    await new Promise<void>((ready) => server.listen(0, '127.0.0.1', ready));
+    address = `http://127.0.0.1:${(server.address() as AddressInfo).port}/scaled`;
+  });
+  afterAll(() => new Promise<void>((done) => server.close(() => done())));
+
+  /** A PNG that is its header alone, stating w × h: only the header is read before the shell is asked. */
+  const pngOf = (w: number, h: number, name = 'wide.png') => {
+    const b = new Uint8Array(33);
+    b.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    new DataView(b.buffer).setUint32(16, w);
+    new DataView(b.buffer).setUint32(20, h);
+    return new File([b], name, { type: 'image/png', lastModified: 1_700_000_000_000 });
+  };
+  const offered = (file: File) => {
+    offerShellScaling(file, address);
+    return file;
+  };
+
+  test('a picture too large is asked for at the rules\' size, stored orientation, quality 92, and kept as the shell turned it', async () => {
+    asked.length = 0;
+    answer = { status: 200, body: 'JPEG', headers: { 'X-Kova-Original-Width': '3000', 'X-Kova-Original-Height': '12000', 'X-Kova-Width': '2500', 'X-Kova-Height': '10000' } };
+    const prepared = await prepareImageForUpload(offered(pngOf(12000, 3000, 'photo.large.png')));
+    expect(asked).toEqual(['/scaled?width=10000&height=2500&quality=92']);
+    expect({ ...prepared, file: undefined }).toEqual({ file: undefined, resized: true, originalWidth: 3000, originalHeight: 12000, width: 2500, height: 10000 });
+    expect([prepared.file.name, prepared.file.type, prepared.file.lastModified, await prepared.file.text()]).toEqual(['photo.large.jpg', 'image/jpeg', 1_700_000_000_000, 'JPEG']);
+  });
+
+  test('a picture the shell refuses fails with the preparation text; the offer is good for one ask', async () => {
+    asked.length = 0;
+    answer = { status: 422, body: 'Fatal error reading PNG image file' };
+    const file = offered(pngOf(12000, 3000));
+    await expect(prepareImageForUpload(file)).rejects.toThrow(new Error(IMAGE_PREPARE_FAILED));
+    // Asked again, the page has no offer left: it would decode the picture itself.
+    expect(await scaleInShell(file, { width: 10000, height: 2500 }, 0.92)).toBeNull();
+    expect(asked).toHaveLength(1);
+  });
+
+  test.each([
+    ['the offer expired or was used', { status: 404, body: 'this file was not picked here, or was read already: pick it again' }],
+    ['no decoder of the shell reads it', { status: 415, body: 'no decoder here reads this picture' }],
+    ['an answer without its sizes', { status: 200, body: 'JPEG' }],
+  ])('%s: the page goes its own way', async (_name, fault) => {
+    answer = fault;
+    expect(await scaleInShell(offered(pngOf(12000, 3000)), { width: 10000, height: 2500 }, 0.92)).toBeNull();
+  });
+
+  test('a picture within the limits, or one without an offer, never asks the shell', async () => {
+    asked.length = 0;
+    answer = { status: 500, body: '' };
+    await expect(prepareImageForUpload(offered(pngOf(800, 600)))).rejects.toThrow(new Error(IMAGE_PREPARE_FAILED));
+    expect(await scaleInShell(pngOf(12000, 3000), { width: 10000, height: 2500 }, 0.92)).toBeNull();
+    expect(asked).toEqual([]);
   });
 });

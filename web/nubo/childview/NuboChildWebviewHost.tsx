@@ -5,15 +5,17 @@ import type { NuboHostItem } from '../host/nubo-host';
 import { closeAsker, createScreenHost, type NuboAskClose, type NuboScreenInputs } from '../nubo-screen-host';
 import { nuboChildWebviewLabel } from './child-webview-label';
 import { nuboChildWebviewManager } from './child-webview-manager';
-import { useChildWebviewGlue } from './use-child-webview-glue';
+import { useChildWebviewGlue, type ChildWebviewParking } from './use-child-webview-glue';
 
 interface Props extends NuboScreenInputs {
   item: NuboHostItem;
   /** Holds, while the page is shown, the function that asks it to close. */
   askCloseRef?: MutableRefObject<NuboAskClose | null>;
+  /** Given by a screen that shows the page again after this place went: it is then only parked. */
+  parking?: ChildWebviewParking;
 }
 
-export function NuboChildWebviewHost({ item, askCloseRef, ...inputs }: Props) {
+export function NuboChildWebviewHost({ item, askCloseRef, parking, ...inputs }: Props) {
   const { t } = useTranslation('nubo');
   const element = useRef<HTMLDivElement>(null);
   const latest = useRef<NuboScreenInputs>(inputs);
@@ -30,7 +32,7 @@ export function NuboChildWebviewHost({ item, askCloseRef, ...inputs }: Props) {
       if (askCloseRef.current === ask) askCloseRef.current = null;
     };
   }, [router, label, askCloseRef]);
-  const status = useChildWebviewGlue({ element, label, url: item.url, router });
+  const status = useChildWebviewGlue({ element, label, url: item.url, router, parking });
 
   return (
     <div ref={element} className="nubo-child-webview-host relative h-full w-full" data-testid="nubo-child-webview-host" data-app-id={item.id}

@@ -3,6 +3,10 @@
 // it, so a request counts only for the host of that label; its answer goes to that child webview alone.
 // Every operation does nothing outside the desktop shell. Operations go to the shell one after the other, in
 // the order the page makes them, so a quick mount and unmount never leave a child webview behind.
+// A child webview whose screen goes away for a while (its chat window off the screen with another view, its
+// tab not the one shown) is parked: hidden out of the window's way with its page and bridge kept, and shown
+// again by the next mount of its label for the same page (address and the screen's name for it); a later
+// host of the label answers its page from then on.
 import { emitTo, hasNativeBridge, invoke, listen, type UnlistenFn } from '@/framework';
 import { answerBridgeRequest, MAX_IN_FLIGHT, readBridgeRequest, type NuboRouter } from '../host/nubo-frame-bridge';
 import type { NuboResult } from '../host/nubo-result';
@@ -24,7 +28,19 @@ const inOrder = <T>(operation: () => Promise<T>): Promise<T> => {
   return next;
 };
 
-const bridges = new Map<string, Promise<UnlistenFn>>();
+interface ChildBridge {
+  stop: Promise<UnlistenFn>;
+  /** The host that answers now: the one of the latest mount. */
+  answering: { router: NuboRouter };
+}
+
+const bridges = new Map<string, ChildBridge>();
+/** The page each child webview was created for. */
+const pages = new Map<string, string>();
+const parked = new Set<string>();
+
+/** Hidden, and out of the window's way as well. */
+const FAR_AWAY = { x: -20000, y: -20000, width: 1, height: 1 };
 
 const setBounds = (label: string, b: ChildWebviewBounds) =>
   invoke<void>('plugin:webview|set_webview_position', { label, x: b.x, y: b.y }).then(() =>
@@ -37,8 +53,9 @@ const toChild = (label: string, message: Record<string, unknown>) =>
     console.warn(TAG, 'error answer child webview', error));
 const respond = (label: string, callbackId: string, response: unknown) => toChild(label, { type: 'response', callbackId, response });
 
-/** Answers the bridge requests of the child webview `label` with `router`; the returned function stops it. */
-function startChildBridge(label: string, router: NuboRouter): Promise<UnlistenFn> {
+/** Answers the bridge requests of the child webview `label` with the bridge's router of the moment; the
+ * returned function stops it. */
+function startChildBridge(label: string, bridge: ChildBridge['answering']): Promise<UnlistenFn> {
   let inFlight = 0;
   return listen<StampedRequest>(BRIDGE_REQUEST_EVENT, ({ payload }) => {
     if (!payload || payload.label !== label) return;
@@ -53,7 +70,7 @@ function startChildBridge(label: string, router: NuboRouter): Promise<UnlistenFn
     }
     if (inFlight >= MAX_IN_FLIGHT) return void respond(label, request.callbackId, { code: 'Nubo.RequestFailed', msg: 'too many requests' } satisfies NuboResult);
     inFlight += 1;
-    void answerBridgeRequest(router, request).then((response) => {
+    void answerBridgeRequest(bridge.router, request).then((response) => {
       inFlight -= 1;
       void respond(label, request.callbackId, response);
     });
@@ -65,20 +82,36 @@ export interface ChildWebviewMount {
   url: string;
   bounds: ChildWebviewBounds;
   router: NuboRouter;
+  /** The screen's name for the page (the room and message it was opened for), beside its address. */
+  page?: string;
 }
 
 export const nuboChildWebviewManager = {
   /** Shows the child webview `label` at `bounds`: the one that exists, or a new one showing `url`. */
-  mount({ label, url, bounds, router }: ChildWebviewMount): Promise<void> {
+  mount({ label, url, bounds, router, page: name = '' }: ChildWebviewMount): Promise<void> {
     if (!hasNativeBridge()) return Promise.resolve();
+    parked.delete(label);
+    const page = `${url}\n${name}`;
     return inOrder(async (): Promise<void> => {
       // The bridge listens before the page loads: a mini-app asks for its init as soon as it starts.
-      if (!bridges.has(label)) bridges.set(label, startChildBridge(label, router));
-      await bridges.get(label);
-      const existing = await invoke<string[]>('plugin:webview|get_all_webviews');
+      let bridge = bridges.get(label);
+      if (bridge) bridge.answering.router = router;
+      else {
+        const answering = { router };
+        bridge = { answering, stop: startChildBridge(label, answering) };
+        bridges.set(label, bridge);
+      }
+      await bridge.stop;
+      let existing = (await invoke<string[]>('plugin:webview|get_all_webviews')).includes(label);
       try {
-        if (!existing.includes(label)) {
+        // A parked child webview of another page is not the one asked for now.
+        if (existing && pages.get(label) !== page) {
+          await invoke('plugin:webview|webview_close', { label });
+          existing = false;
+        }
+        if (!existing) {
           await invoke('plugin:webview|create_webview', { label, url, ...bounds, focus: true });
+          pages.set(label, page);
           await invoke('plugin:webview|set_webview_auto_resize', { label, value: false });
         } else {
           await setBounds(label, bounds);
@@ -86,9 +119,8 @@ export const nuboChildWebviewManager = {
         await invoke('plugin:webview|webview_show', { label });
         await invoke('plugin:webview|set_webview_focus', { label });
       } catch (error) {
-        const bridge = bridges.get(label);
         bridges.delete(label);
-        await bridge?.then((stop) => stop()).catch(() => undefined);
+        await bridge.stop.then((stop) => stop()).catch(() => undefined);
         throw error;
       }
     });
@@ -110,13 +142,29 @@ export const nuboChildWebviewManager = {
     if (!hasNativeBridge()) return Promise.resolve();
     return toChild(label, { type: 'event', eventName, payload });
   },
+  /** Hidden, and out of the window's way as well (a hidden view may still take the keyboard or pointer). */
+  stepAside(label: string): Promise<void> {
+    return nuboChildWebviewManager.hide(label).then(() => nuboChildWebviewManager.updateBounds(label, FAR_AWAY));
+  },
+  /** Steps it aside with its page and bridge kept for the next mount of the label. */
+  park(label: string): Promise<void> {
+    if (!hasNativeBridge()) return Promise.resolve();
+    parked.add(label);
+    return nuboChildWebviewManager.stepAside(label);
+  },
+  /** Closes it when it is parked (not shown again since). */
+  closeParked(label: string): Promise<void> {
+    return parked.has(label) ? nuboChildWebviewManager.unmount(label) : Promise.resolve();
+  },
   /** Stops answering it and closes it (its web process ends). */
   unmount(label: string): Promise<void> {
     if (!hasNativeBridge()) return Promise.resolve();
     const bridge = bridges.get(label);
     bridges.delete(label);
+    parked.delete(label);
     return inOrder(async () => {
-      if (bridge) await bridge.then((stop) => stop()).catch(() => undefined);
+      if (bridge) await bridge.stop.then((stop) => stop()).catch(() => undefined);
+      pages.delete(label);
       await invoke('plugin:webview|webview_close', { label });
     }).catch((error: unknown) => console.warn(TAG, 'error close child webview', error));
   },

@@ -1,8 +1,8 @@
 // Keeps a child webview on its placeholder element from the moment the element exists until it goes: mounted
 // at the element's box, then moved with it whenever the page may have moved it (the element resized, the
 // window resized or changed its scale, anything scrolled, a panel dragged), suspended while something floats over
-// the page, hidden while the element has no box (its tab or route not shown), and
-// unmounted when it goes.
+// the page, hidden while the element has no box, and unmounted when it goes, unless its screen keeps it for
+// later (an open tab not shown now, or its window off the screen with another view): then it is only parked.
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import type { NuboRouter } from '../host/nubo-frame-bridge';
 import { measureChildWebviewBox } from './child-webview-label';
@@ -11,20 +11,27 @@ import { overlayOver, usePageOverlays, watchPageOverlays } from './page-overlays
 
 export type ChildWebviewStatus = { state: 'loading' } | { state: 'ready' } | { state: 'error'; message: string };
 
-const FAR_AWAY = { x: -20000, y: -20000, width: 1, height: 1 };
 const LATE_SYNCS_MS = [0, 80, 180];
 
-/** Hidden, and out of the window's way as well. */
-const suspend = (label: string) => void manager.hide(label).then(() => manager.updateBounds(label, FAR_AWAY));
+const suspend = (label: string) => void manager.stepAside(label);
 
 interface Glue {
   element: RefObject<HTMLElement | null>;
   label: string;
   url: string;
   router: NuboRouter;
+  parking?: ChildWebviewParking;
 }
 
-export function useChildWebviewGlue({ element, label, url, router }: Glue): ChildWebviewStatus {
+/** A screen that shows the page again after its place went (an open tab not shown now, a window off the screen). */
+export interface ChildWebviewParking {
+  /** The screen's name for the page: a parked child webview is shown again only for the same one. */
+  page: string;
+  /** Asked when the place goes: whether the screen will show this page again (it is parked then, not closed). */
+  keep(): boolean;
+}
+
+export function useChildWebviewGlue({ element, label, url, router, parking }: Glue): ChildWebviewStatus {
   const [status, setStatus] = useState<ChildWebviewStatus>({ state: 'loading' });
   const mounted = useRef(false);
   // Held back: something the page draws lies over the element.
@@ -33,6 +40,9 @@ export function useChildWebviewGlue({ element, label, url, router }: Glue): Chil
   useEffect(() => watchPageOverlays(), []);
   // The last placement told to the shell: shown or not, and where.
   const shown = useRef(true);
+  const keep = useRef(parking?.keep);
+  keep.current = parking?.keep;
+  const page = parking?.page;
 
   useEffect(() => {
     const target = element.current;
@@ -84,7 +94,7 @@ export function useChildWebviewGlue({ element, label, url, router }: Glue): Chil
         timers.push(window.setTimeout(start, 100));
         return;
       }
-      manager.mount({ label, url, bounds: box, router }).then(
+      manager.mount({ label, url, bounds: box, router, page }).then(
         () => {
           if (gone) return;
           mounted.current = true;
@@ -112,9 +122,9 @@ export function useChildWebviewGlue({ element, label, url, router }: Glue): Chil
       resize.disconnect();
       for (const [on, name, handler, capture] of listeners) on?.removeEventListener(name, handler as EventListener, capture);
       mounted.current = false;
-      void manager.unmount(label);
+      void (keep.current?.() ? manager.park(label) : manager.unmount(label));
     };
-  }, [element, label, url, router]);
+  }, [element, label, url, router, page]);
 
   useEffect(() => {
     const target = element.current;

@@ -1,6 +1,7 @@
 // The chat store's state and how its actions write it. Every write names the epoch its work began
 // under and is dropped when the session or scope has moved on since.
 import type { ChatMessage, ChatRoom } from '@/data/records';
+import { frameBatch } from '@/utilities/frame-batch';
 import { currentEpoch } from './session-view';
 
 export type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
@@ -87,20 +88,55 @@ export const initialChatState = (): ChatStateData => ({ ...initialRoomListState(
 
 type Updater<S> = Partial<S> | ((state: S) => Partial<S>);
 
-/** What each group of actions is given: the store's getter, and a setter bound to an epoch. */
+/** What each group of actions is given: the store's getter, and setters bound to an epoch. */
 export interface StoreApi<S extends ChatStateData> {
   get(): S;
   /** Applies the update only while `epoch` is still current; answers whether it landed. */
   write(epoch: number, update: Updater<S>): boolean;
+  /**
+   * Applies the update together with the others gathered within one frame's worth of time, as one store
+   * write (so the screens draw once for them all); `then` runs once it landed. A `write` meanwhile first
+   * applies what was gathered, so every write still lands in the order it was asked for.
+   */
+  gather(epoch: number, update: (state: S) => Partial<S>, then?: () => void): void;
 }
 
+type Gathered<S> = { epoch: number; update: (state: S) => Partial<S>; then?: () => void };
+
 export function makeStoreApi<S extends ChatStateData>(get: () => S, set: (update: Updater<S>) => void): StoreApi<S> {
+  const gathered = frameBatch<Gathered<S>>((items) => {
+    // Updates of a session or scope that has moved on are dropped, as a write of theirs would be.
+    const due = items.filter((g) => g.epoch === currentEpoch());
+    if (due.length === 0) return;
+    set((state) => {
+      let next = state;
+      for (const { update } of due) {
+        try {
+          next = { ...next, ...update(next) };
+        } catch (error) {
+          console.error('[ChatStore] gathered update failed', error);
+        }
+      }
+      return next;
+    });
+    for (const { then } of due) {
+      try {
+        then?.();
+      } catch (error) {
+        console.error('[ChatStore] after a gathered update', error);
+      }
+    }
+  });
   return {
     get,
     write(epoch, update) {
+      gathered.flush();
       if (epoch !== currentEpoch()) return false;
       set(update);
       return true;
+    },
+    gather(epoch, update, then) {
+      gathered.add({ epoch, update, then });
     },
   };
 }

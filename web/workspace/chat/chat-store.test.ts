@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChatRoom } from '@/data/records';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
+import { FRAME_MS } from '@/utilities/frame-batch';
 import { SEND_TIMEOUT_MS } from './message-actions';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
 import { withScriptedChatStore } from './testing/scripted-store';
@@ -173,10 +174,15 @@ describe('realtime', () => {
     await store().loadRooms({ silent: true });
   });
 
+  /** Stored batches reach the store once a frame's worth of time has passed, by a timer (a hidden page draws no frames). */
+  const frameLater = () => vi.advanceTimersByTime(FRAME_MS);
+
   it('a message pushed twice raises the unread count once', () => {
+    vi.useFakeTimers();
     const message = messageOf('m-dup', { text: '哈囉' });
     scripted.push(message);
     scripted.push(message);
+    frameLater();
     expect(room('r1')).toMatchObject({ unreadCount: 2, lastMessage: '哈囉', messageSource: 'customer' });
   });
 
@@ -209,26 +215,47 @@ describe('realtime', () => {
     expect(room('r1')!.unreadCount).toBe(5);
   });
 
-  it('a batch is one store update: unread raised once per new id, the newest preview, the held messages merged once', () => {
+  it('the batches of one frame are one store update: unread raised once per new id, the newest preview, the held messages merged once', () => {
+    vi.useFakeTimers();
     // named rooms: a room named by its id is fetched again, which is an update of its own
     useChatStore.setState({ rooms: store().rooms.map((r) => ({ ...r, name: `客戶 ${r.id}` })) });
     void store().openWindow('r2');
     let updates = 0;
     const stop = useChatStore.subscribe(() => void (updates += 1));
-    scripted.push(messageOf('b1'), messageOf('b2', { roomId: 'r2' }), messageOf('b1'), messageOf('b3'));
+    scripted.push(messageOf('b1'), messageOf('b2', { roomId: 'r2' }), messageOf('b1'));
+    // r2's window holds its own feed (subscribed for the open window): the all-rooms feed only patches it
+    scripted.feeds.rooms.get('r2')!([messageOf('b2', { roomId: 'r2' })]);
+    scripted.push(messageOf('b3'), messageOf('b4', { roomId: 'r2' }));
+    scripted.feeds.rooms.get('r2')!([messageOf('b4', { roomId: 'r2' })]);
+    // Nothing reaches the screens before the frame's worth of time is over, then everything at once.
+    expect(updates).toBe(0);
+    frameLater();
     stop();
     expect(updates).toBe(1);
     expect(room('r1')).toMatchObject({ unreadCount: 3, lastMessage: 'b3' });
-    // r2's window holds its own feed (subscribed for the open window): the all-rooms feed only patches it
-    expect(room('r2')!.unreadCount ?? 0).toBe(0);
-    scripted.feeds.rooms.get('r2')!([messageOf('b2', { roomId: 'r2' }), messageOf('b4', { roomId: 'r2' })]);
     expect(store().messages.r2!.map((m) => m.id)).toEqual(['b2', 'b4']);
     expect(room('r2')).toMatchObject({ unreadCount: 2, lastMessage: 'b4' });
   });
 
+  it('a write asked for while batches wait lands after them, and a recall finds a message still waiting', async () => {
+    vi.useFakeTimers();
+    void store().openWindow('r2');
+    scripted.push(messageOf('w1'), messageOf('w2'));
+    scripted.feeds.rooms.get('r2')!([messageOf('w3', { roomId: 'r2', text: '要收回' })]);
+    scripted.feeds.rooms.get('r2')!([messageOf('w3', { roomId: 'r2', type: 'recall', text: '已收回' })]);
+    // The agent reads r1 after w1 and w2 came: they count as read, as they would had they been applied at once.
+    await store().markRoomAsRead('r1');
+    expect(room('r1')).toMatchObject({ unreadCount: 0, isRead: true, lastMessage: 'w2' });
+    expect(store().messages.r2!.map((m) => [m.id, m.type])).toEqual([['w3', 'recall']]);
+    frameLater();
+    expect(room('r1')).toMatchObject({ unreadCount: 0, isRead: true });
+  });
+
   it('a message for a task room lands in the room whose business id it names', () => {
+    vi.useFakeTimers();
     useChatStore.setState({ rooms: [...store().rooms, roomOf('task-room', { businessId: 'biz-9', roomType: 'BUSINESS' })] });
     scripted.push(messageOf('m5', { roomId: 'biz-9' }));
+    frameLater();
     expect(room('task-room')).toMatchObject({ unreadCount: 1, lastMessage: 'm5' });
   });
 
@@ -236,8 +263,10 @@ describe('realtime', () => {
     useChatStore.setState({ rooms: store().rooms.map((r) => (r.id === 'r1' ? { ...r, roomType: 'SERVICE_MEMBER' } : r)) });
     void store().openWindow('r1');
     store().setActiveWindow('r1');
+    vi.useFakeTimers();
     scripted.feeds.rooms.get('r1')!([messageOf('m7')]);
     scripted.push(messageOf('m7'));
+    frameLater();
     expect(room('r1')!.unreadCount).toBe(0);
     useChatStore.setState({ messages: { r1: [...store().messages.r1!, messageOf('local-1', { sender: 'me', status: 'sending' })] } });
     scripted.feeds.acks.get('r1')!({ clientMsgId: 'local-1', serverMsgId: 'srv-1', status: 'sent' });

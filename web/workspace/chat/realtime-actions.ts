@@ -1,7 +1,7 @@
 // Messages as they arrive: the all-rooms feed (room lists, unread, the alert decision), one message
 // and one acknowledgement subscription per open window, and the reference count that keeps the feed
-// alive while any screen wants it. A batch of messages is one store update; a message id raises a
-// room's unread count at most once.
+// alive while any screen wants it. The stored batches of one frame's worth of time are one store update,
+// in the order they came through both feeds; a message id raises a room's unread count at most once.
 import type { ChatMessage } from '@/data/records';
 import { messageNotifier, type MessageNotifier } from '@/desktop/notify/message-notifier';
 import type { Decision } from '@/desktop/notify/notification-decision';
@@ -91,14 +91,18 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
   }
 
   /**
-   * Messages applied in one store update, so a stored batch renders once: each message in turn to the room
-   * lists (preview, unread, session change), and the held messages of a room merged once with all of its new
-   * ones. `hold` says which target rooms keep the messages themselves.
+   * Messages applied in one store update: each message in turn to the room lists (preview, unread, session
+   * change), and the held messages of a room merged once with all of its new ones. The update is gathered
+   * with the other stored batches of the same frame's worth of time, so a burst renders once a frame rather
+   * than once a batch. `hold` says which target rooms keep the messages themselves; `then` runs once applied.
    */
-  function applyAll(applied: readonly Applied[], hold: (s: S, targetId: string) => boolean): void {
-    if (applied.length === 0) return;
-    for (const { targetId } of applied) noteLiveChange(targetId);
-    api.write(currentEpoch(), (s) => {
+  function applyAll(applied: readonly Applied[], hold: (s: S, targetId: string) => boolean, then?: () => void): void {
+    if (applied.length === 0) {
+      then?.();
+      return;
+    }
+    api.gather(currentEpoch(), (s) => {
+      for (const { targetId } of applied) noteLiveChange(targetId);
       let lists: Pick<S, 'rooms' | 'robotRooms'> = { rooms: s.rooms, robotRooms: s.robotRooms };
       const held = new Map<string, ChatMessage[]>();
       for (const { message, targetId, patchOnly, countUnread } of applied) {
@@ -110,8 +114,10 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
       let messages = s.messages;
       for (const [roomId, list] of held) messages = withEntry(messages, roomId, mergeMessages(messages[roomId] ?? [], list));
       return { ...lists, ...(held.size > 0 ? { messages } : {}) } as Partial<S>;
+    }, () => {
+      readInActiveWindow(applied);
+      then?.();
     });
-    readInActiveWindow(applied);
   }
 
   /** Someone else's message in the active window of a room that is not a customer's reads that room, on the backend too. */
@@ -129,7 +135,8 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
    * room's preview follows its newest held message; nothing counts as unread.
    */
   function recallInPlace(message: ChatMessage): void {
-    api.write(currentEpoch(), (s) => {
+    // Gathered like the messages, so it finds a message still waiting to be applied.
+    api.gather(currentEpoch(), (s) => {
       const targetId = targetRoomIdOf(message.roomId, s, s.openWindows);
       const list = s.messages[targetId];
       if (!list?.some((m) => m.id === message.id)) return {};
@@ -171,10 +178,12 @@ export function createRealtimeActions<S extends ChatStateData & RealtimeActions 
         // Only a full application may raise the unread count; a session-only pass leaves the id for it.
         applied.push({ message, targetId, patchOnly, countUnread: !patchOnly && firstDelivery(message.id) });
       }
-      // Messages held for a room stay current, open window or not: opening it later shows what it holds.
-      applyAll(applied, (s, targetId) => s.openWindows.includes(targetId) || !!s.messages[targetId]);
-      alert(alerts);
-      for (const roomId of refresh) void api.get().refreshRoom(roomId);
+      // Messages held for a room stay current, open window or not: opening it later shows what it holds. The
+      // alerts and the room reads follow once the messages are in the store.
+      applyAll(applied, (s, targetId) => s.openWindows.includes(targetId) || !!s.messages[targetId], () => {
+        alert(alerts);
+        for (const roomId of refresh) void api.get().refreshRoom(roomId);
+      });
     } catch (error) {
       console.warn(TAG, 'error handle realtime messages', { messageIds: messages.map((m) => m?.id), error });
     }

@@ -8,6 +8,7 @@ import type { CrmClient } from '@/data/records';
 import { DATA_SYNC_COMPLETE_EVENT } from '@/data/sync/events';
 import { isFavoriteOf, mergedIndex, readActiveCategory, writeActiveCategory, type ClientCategoryKey } from './customer-rules';
 import { customersApi, useCustomersStore } from './customers-store';
+import { markToastKey, type CustomerMark } from './mark-toasts';
 import type { ToggleResult } from './profile/CustomerProfile';
 
 const TAG = '[CRM]';
@@ -83,26 +84,38 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
     [index, onNavigateToCustomerChatRoom, store.serviceNumberId, t],
   );
 
-  /** The favourite of a listed customer turned to `next` (else the opposite of now); the toast is shown here. */
-  const toggleFavorite = useCallback(
-    async (clientId: string, next?: boolean, favoriteId?: string): Promise<ToggleResult> => {
-      const client = index.get(clientId);
-      const wanted = next ?? !isFavorite(client ?? ({ favorites: [] } as unknown as CrmClient));
+  /**
+   * Sets a listed customer's mark through `change` and shows how it went. The repository's own error text is
+   * not in the chosen language: it goes to the log only; a refusal the backend explained is shown with the
+   * backend's words.
+   */
+  const changeMark = useCallback(
+    async (mark: CustomerMark, clientId: string, wanted: boolean, change: () => Promise<unknown>): Promise<ToggleResult> => {
       try {
-        if (!client) throw new Error(`customer ${clientId} is not listed`);
-        if (wanted) await customersApi().addFavoriteClient(clientId);
-        else await customersApi().removeFavoriteClient(clientId, favoriteId);
-        toast.success(chatText(wanted ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
+        await change();
+        toast.success(chatText(markToastKey(mark, wanted, false)));
       } catch (error) {
-        // The repository's own error text is not in the chosen language: it goes to the log only; a
-        // refusal the backend explained is shown with the backend's words.
-        console.warn(TAG, 'favourite toggle failed', { clientId, wanted }, error);
-        toast.error(chatText(wanted ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'), { description: backendMessageOf(error) });
+        console.warn(TAG, `${mark === 'favorite' ? 'favourite' : 'VIP'} toggle failed`, { clientId, wanted }, error);
+        toast.error(chatText(markToastKey(mark, wanted, true)), { description: backendMessageOf(error) });
         throw toastShown(error);
       }
       return { handledToast: true };
     },
-    [index, isFavorite, chatText],
+    [chatText],
+  );
+
+  /** The favourite of a listed customer turned to `next` (else the opposite of now); the toast is shown here. */
+  const toggleFavorite = useCallback(
+    (clientId: string, next?: boolean, favoriteId?: string): Promise<ToggleResult> => {
+      const client = index.get(clientId);
+      const wanted = next ?? !isFavorite(client ?? ({ favorites: [] } as unknown as CrmClient));
+      return changeMark('favorite', clientId, wanted, async () => {
+        if (!client) throw new Error(`customer ${clientId} is not listed`);
+        if (wanted) await customersApi().addFavoriteClient(clientId);
+        else await customersApi().removeFavoriteClient(clientId, favoriteId);
+      });
+    },
+    [index, isFavorite, changeMark],
   );
 
   const toggleVip = useCallback(
@@ -110,18 +123,9 @@ export function useCustomersPage({ initialClientId, onNavigateToCustomerChatRoom
       const client = index.get(clientId);
       if (!client) return { handledToast: true };
       const wanted = next ?? !client.isVIP;
-      try {
-        if (wanted) await customersApi().bindVipClient(clientId);
-        else await customersApi().unbindVipClient(clientId);
-        toast.success(chatText(wanted ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
-      } catch (error) {
-        console.warn(TAG, 'VIP toggle failed', { clientId, wanted }, error);
-        toast.error(chatText(wanted ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'), { description: backendMessageOf(error) });
-        throw toastShown(error);
-      }
-      return { handledToast: true };
+      return changeMark('vip', clientId, wanted, () => (wanted ? customersApi().bindVipClient(clientId) : customersApi().unbindVipClient(clientId)));
     },
-    [index, chatText],
+    [index, changeMark],
   );
 
   return { store, index, activeCategory, changeCategory, isFavorite, openRoom, toggleFavorite, toggleVip };

@@ -40,11 +40,18 @@ function EmptyState() {
   );
 }
 
-/** A customer's room shows the customer's tasks above its messages. */
+/**
+ * A customer's room shows the customer's tasks above its messages. It follows only the room's customer, not the
+ * room: a sent message changes the room's preview, which must not draw the card again.
+ */
 function CustomerTasks({ roomId }: { roomId: string }) {
-  const room = useChatStore((s) => findHeldRoom(s, roomId));
-  if (!room || !isServiceRoom(room)) return null;
-  return <FloatingTaskCard roomId={roomId} customerId={room.customerId ?? room.contactId} />;
+  // The customer's id, '' for a customer room without one, null for any other room.
+  const customer = useChatStore((s) => {
+    const room = findHeldRoom(s, roomId);
+    return room && isServiceRoom(room) ? (room.customerId ?? room.contactId ?? '') : null;
+  });
+  if (customer === null) return null;
+  return <FloatingTaskCard roomId={roomId} customerId={customer || undefined} />;
 }
 
 export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, rightPanelTabs, onRightPanelTabChange, onActivate, onClose }: ChatWindowManagerProps) {

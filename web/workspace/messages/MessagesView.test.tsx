@@ -253,6 +253,27 @@ describe('the messages page', () => {
     await waitFor(() => expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'groupMembers'));
   });
 
+  it('a window left open while the agent is on another view comes back with its panel on the tab it was left on', async () => {
+    const view = renderView();
+    select('a');
+    select('b');
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    fireEvent.click(within(screen.getByTestId('chat-window-a')).getByTestId('chat-window-panel-toggle'));
+    await waitFor(() => expect(shownWindows()).toEqual(['a']));
+    fireEvent.click(screen.getByTestId('right-panel-tab-filter:photo'));
+    view.unmount();
+    renderView({ persistedState: reports.at(-1)! });
+    await waitFor(() => expect(screen.getByTestId('right-panel')).toHaveAttribute('data-active-tab', 'filter:photo'));
+    expect(shownWindows()).toEqual(['a']);
+    // Closed while away, a window forgets its panel.
+    cleanup();
+    await act(async () => store().closeWindow('a'));
+    await act(async () => store().openWindow('a'));
+    renderView({ persistedState: reports.at(-1)! });
+    await waitFor(() => expect(shownWindows()).toContain('a'));
+    expect(screen.queryByTestId('right-panel')).toBeNull();
+  });
+
   it('the team\'s home page opens the team room\'s panel on its "settings" page, also when the panel is open on another tab', async () => {
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
     await store().loadRooms({ silent: true });

@@ -12,6 +12,7 @@ import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, MOST_WINDOWS, windowCapacity } from './layout-rules';
 import { useMainWindowFitsPanel } from './use-main-window-size';
 import { searchHitKey, TEAM_HOME_PAGE, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
+import { keepPanels, recalledPanels } from './panel-memory';
 import { sameMessagesViewState, type MessagesViewState } from './view-state';
 
 const TAG = '[MessagesView]';
@@ -57,9 +58,12 @@ export function useMessagesPage(input: MessagesPageInput) {
     if (restoring) return persistedState!.activeRoomId && persistedState!.openRoomIds.includes(persistedState!.activeRoomId) ? persistedState!.activeRoomId : persistedState!.openRoomIds[0]!;
     return chat().activeWindowId;
   });
-  const [panelRoomId, setPanelRoomId] = useState<string | null>(null);
+  const tenantId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
+  // Both outlive the page while the agent is on another view (panel-memory).
+  const [panelRoomId, setPanelRoomId] = useState<string | null>(() => recalledPanels(tenantId).panelRoomId);
   // The right-panel tab per room, kept while its window stays open so the panel comes back on it.
-  const [panelTabs, setPanelTabs] = useState<Readonly<Record<string, string>>>({});
+  const [panelTabs, setPanelTabs] = useState<Readonly<Record<string, string>>>(() => recalledPanels(tenantId).panelTabs);
+  useEffect(() => keepPanels(tenantId, { panelRoomId, panelTabs }), [tenantId, panelRoomId, panelTabs]);
   const setPanelTab = useCallback((roomId: string, tab: string | undefined) => {
     setPanelTabs((tabs) => {
       if (tabs[roomId] === tab) return tabs;
@@ -78,7 +82,6 @@ export function useMessagesPage(input: MessagesPageInput) {
   const storeWindows = useChatStore((s) => s.openWindows);
   const storeActive = useChatStore((s) => s.activeWindowId);
   const status = useChatStore((s) => s.status);
-  const tenantId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
   const personRoomId = useAuthStore((s) => s.authContext?.account.personRoomId ?? null);
 
   // Every change of what the page shows goes through `show`, which keeps this current at once; a

@@ -169,6 +169,18 @@ export async function handleWorkspaceControl(state, action, url, body) {
       });
       return { json: { labels: created } };
     }
+    case 'POST identities': {
+      // The team set up the identities its service number serves with elsewhere: they replace the number's own.
+      const tenant = ws.tenants[body.tenantId];
+      const serviceNumberId = body.serviceNumberId;
+      const valid = Array.isArray(body.identities) && body.identities.every((i) => typeof i?.id === 'string' && i.id && typeof i.name === 'string' && typeof i.type === 'string');
+      if (!tenant || !tenant.serviceNumbers[serviceNumberId] || !valid) return bad('tenantId, serviceNumberId of that team and identities ({ id, name, type }) required');
+      for (const [id, identity] of Object.entries(tenant.identities)) if (identity.serviceNumberId === serviceNumberId) delete tenant.identities[id];
+      for (const { id, name, type } of body.identities) {
+        tenant.identities[id] = { id, name, avatarId: '', serviceNumberId, tenantId: tenant.id, type, isDefault: false };
+      }
+      return { json: { identities: Object.values(tenant.identities).filter((i) => i.serviceNumberId === serviceNumberId) } };
+    }
     case 'POST merge-room': {
       // The team merges a customer's room into another: the source names its target and refuses new messages.
       // With `notify` the team hears the Contact Merge notice; without it the clients have not heard yet.

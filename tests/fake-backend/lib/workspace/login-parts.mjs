@@ -15,9 +15,12 @@ export function relationOf(ws, accountId, tenantId) {
   const sn = tenant.serviceNumbers[tenant.bossServiceNumberId];
   const employee = Object.values(tenant.employees).find((e) => e.accountId === accountId);
   const unread = teamUnread(tenant);
+  // The owner's relation carries the account itself; a member who does not own the team is known there by an
+  // account of that team (its employee), which is how the workspace tells a secretary from the owner.
+  const relationAccountId = !sn || sn.accountId === accountId ? accountId : employee?.id ?? accountId;
   return {
     type: tenant.type, id: tenant.id, description: tenant.description, industry: tenant.industry, industrySub: tenant.industrySub, code: tenant.code,
-    name: tenant.name, shortName: tenant.shortName, avatarId: tenant.avatarId, isLastTenant: account?.lastTenantId === tenant.id, accountId,
+    name: tenant.name, shortName: tenant.shortName, avatarId: tenant.avatarId, isLastTenant: account?.lastTenantId === tenant.id, accountId: relationAccountId,
     relationId: `rel-${tenant.id}-${accountId}`, openId: `open-${employee?.id ?? accountId}`, unreadCount: unread, officialServiceNumberId: sn?.id ?? null,
     manageServiceNumberId: sn?.id ?? null, joinTime: employee?.createTime ?? null, systemRoomId: tenant.systemRoomId,
     bossServiceNumber: sn ? { id: sn.id, name: sn.name, avatarId: sn.avatarId, type: sn.type, ownerId: sn.ownerId, accountId: sn.accountId, memberRoomId: sn.memberRoomId, description: sn.description } : null,

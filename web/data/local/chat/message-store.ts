@@ -57,6 +57,9 @@ const ATTACHMENT_COLUMNS = ['media_type', 'file_name', 'file_size', 'file_url', 
 const ATTACHMENT_JSON =
   `(SELECT json_object(${ATTACHMENT_COLUMNS.map((c) => `'${c}', a.${c}`).join(', ')}) FROM message_attachments a ` +
   'WHERE a.message_id = messages.id ORDER BY a.id LIMIT 1) AS attachment_json';
+const PAGE_COLUMNS = `${MESSAGE_COLUMNS}, ${ATTACHMENT_JSON}`;
+/** What the lookup of a page's people reads of the page's rows. */
+const LOOKUP_COLUMNS = 'room_id, sender_id, content';
 
 export interface SavedIncoming {
   /** True when no row held this message id before. */
@@ -178,10 +181,11 @@ export class SqliteMessageStore {
   }
 
   /** One page: unsent local messages (no sequence yet) count as the newest, then the stored ones by sequence. */
-  private pageStatement(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number): DbStatement {
+  /** A page's rows with `columns` (every column and the attachment by default). */
+  private pageStatement(roomId: string, tenant: string | null | 'legacy', cursor: number | null, pageSize: number, columns = PAGE_COLUMNS): DbStatement {
     const filter = this.tenantFilter(tenant);
     // The room's (room, sequence) index serves both halves; without it the planner walks the room's whole history.
-    const base = `SELECT ${MESSAGE_COLUMNS}, COALESCE(sequence, send_time) AS page_key, ${ATTACHMENT_JSON} FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
+    const base = `SELECT ${columns}, COALESCE(sequence, send_time) AS page_key FROM messages INDEXED BY idx_messages_room_sequence WHERE room_id = ? AND is_deleted = 0 AND ${filter.sql}`;
     const ordered = `SELECT * FROM (${base} AND sequence IS NOT NULL${cursor === null ? '' : ' AND sequence < ?'} ORDER BY sequence DESC, send_time DESC LIMIT ?)`;
     if (cursor !== null) return { sql: ordered, params: [roomId, ...filter.params, cursor, pageSize] };
     const unsent = `SELECT * FROM (${base} AND sequence IS NULL ORDER BY send_time DESC LIMIT ?)`;
@@ -194,7 +198,10 @@ export class SqliteMessageStore {
   /** A page's rows (of `tenant`'s messages) and the names its event lines need (among `tenantId`'s people), in one read. */
   private async readPage(roomId: string, tenant: string | null | 'legacy', tenantId: string | null, cursor: number | null, pageSize: number): Promise<{ rows: Row[]; lookups: Row[] }> {
     const page = this.pageStatement(roomId, tenant, cursor, pageSize);
-    const [rows, lookups] = await this.db.queryAll([page, pageLookupStatement(tenantId, page)]);
+    // The lookup reads the same page again with only what it needs: SQLite codes the page at each of the lookup's
+    // references to it, so the attachment's subquery there would cost more to prepare than the read itself.
+    const lines = this.pageStatement(roomId, tenant, cursor, pageSize, LOOKUP_COLUMNS);
+    const [rows, lookups] = await this.db.queryAll([page, pageLookupStatement(tenantId, lines)]);
     return { rows: rows ?? [], lookups: lookups ?? [] };
   }
 
@@ -248,13 +255,8 @@ export class SqliteMessageStore {
       if (read.rows.length) console.info(TAG, 'list room messages legacy null tenant fallback', { roomId, count: read.rows.length });
     }
     read.rows.reverse();
-    const messages = await this.mapRows(read.rows, tenantId, read.lookups);
-    console.info(TAG, 'list room messages query result', {
-      roomId, tenantId, pageSize, cursor, count: messages.length,
-      first: messages[0] ? { id: messages[0].id, sequence: messages[0].sequence } : null,
-      last: messages.at(-1) ? { id: messages.at(-1)?.id, sequence: messages.at(-1)?.sequence } : null,
-    });
-    return messages;
+    // No log line here: each console line is a bridge call of its own, which the next page's read would queue behind.
+    return this.mapRows(read.rows, tenantId, read.lookups);
   }
 
   async loadLatestRoomMessage(roomId: string): Promise<ChatMessage | null> {

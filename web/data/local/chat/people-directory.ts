@@ -91,7 +91,10 @@ interface Lookups {
 
 const ID_KEYS = ['agentId', 'acceptorId', 'sponsorId', 'operatorId', 'inviteId', 'memberId'];
 const tenantClause = (column: string) => `(${column} = ? OR ${column} IS NULL OR ? IS NULL)`;
-const IN_IDS = (column: string) => `${column} IN (SELECT id FROM ids)`;
+// One reference to `ids` per source, whatever the number of columns: SQLite codes the CTE chain behind `ids` (the
+// page itself, for a page's lookup) again at every reference, and preparing fourteen of them cost 25-40 ms
+// against under 2 ms for the whole read. The columns are qualified, since `ids` has an `id` of its own.
+const ANY_IN_IDS = (table: string, columns: string[]) => `EXISTS (SELECT 1 FROM ids WHERE ids.id IN (${columns.map((c) => `${table}.${c}`).join(', ')}))`;
 /** Every id the lookups may need, with the other spelling of an assistant's id; `raw(id)` and `rooms(id)` are given. */
 const IDS_CTE =
   "ids(id) AS MATERIALIZED (SELECT id FROM raw WHERE id IS NOT NULL AND id <> '' " +
@@ -110,15 +113,15 @@ function lookupStatement(tenantId: string | null, withClause: string, withParams
       "SELECT 'room' AS src, id AS c1, agent_id AS c2, agent_name AS c3, NULL AS c4, NULL AS c5, NULL AS c6, NULL AS c7, NULL AS c8 " +
       'FROM chat_rooms WHERE id IN (SELECT id FROM rooms) ' +
       "UNION ALL SELECT 'member', room_id, member_id, account_id, open_id, user_info_id, user_info_open_id, user_info_name, type " +
-      `FROM room_members WHERE room_id IN (SELECT id FROM rooms) AND ${tenantClause('tenant_id')} AND (${['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'].map(IN_IDS).join(' OR ')}) ` +
+      `FROM room_members WHERE room_id IN (SELECT id FROM rooms) AND ${tenantClause('tenant_id')} AND ${ANY_IN_IDS('room_members', ['member_id', 'account_id', 'open_id', 'user_info_id', 'user_info_open_id'])} ` +
       "UNION ALL SELECT 'employee', id, account_id, person_room_id, name, NULL, NULL, NULL, NULL FROM tenant_employees " +
-      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND (${IN_IDS('id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('person_room_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND COALESCE(is_deleted, 0) = 0 AND ${ANY_IN_IDS('tenant_employees', ['id', 'account_id', 'person_room_id'])} ` +
       "UNION ALL SELECT 'tenantMember', member_id, account_id, user_id, room_id, name, NULL, NULL, NULL FROM tenant_members " +
-      `WHERE ${tenantClause('tenant_id')} AND (${IN_IDS('member_id')} OR ${IN_IDS('account_id')} OR ${IN_IDS('user_id')}) ` +
+      `WHERE ${tenantClause('tenant_id')} AND ${ANY_IN_IDS('tenant_members', ['member_id', 'account_id', 'user_id'])} ` +
       "UNION ALL SELECT 'assistant', assistant_id, name, NULL, NULL, NULL, NULL, NULL, NULL FROM tenant_assistant_cache " +
-      `WHERE ${tenantClause('tenant_id')} AND ${IN_IDS('assistant_id')} ` +
+      `WHERE ${tenantClause('tenant_id')} AND ${ANY_IN_IDS('tenant_assistant_cache', ['assistant_id'])} ` +
       "UNION ALL SELECT 'contact', contact_id, account_id, line_group_id, line_group_room_id, name, alias, raw_name, NULL FROM line_group_contact_relations " +
-      `WHERE ${IN_IDS('contact_id')} OR ${IN_IDS('account_id')}`,
+      `WHERE ${ANY_IN_IDS('line_group_contact_relations', ['contact_id', 'account_id'])}`,
     params: [...withParams, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId, tenantId],
   };
 }

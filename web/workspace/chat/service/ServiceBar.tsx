@@ -14,7 +14,7 @@ import { currentRole } from '../session-view';
 import { EndServiceDialog } from './EndServiceDialog';
 import { HandoverControls } from './HandoverControls';
 import { labelCounts, loadEndServiceSeed } from './service-data';
-import { formatElapsed, showsServiceBar, userServes } from './service-rules';
+import { choiceOf, formatElapsed, servingIdentity, showsServiceBar, userServes, type IdentityChoice } from './service-rules';
 import { layer } from '@/ui/layers';
 import { cn } from '@/ui/cn';
 
@@ -35,7 +35,7 @@ function IdentityBadge({ name, label }: { name: string; label?: string }) {
   return (
     <span className="flex items-center gap-1.5">
       <span className="flex size-6 items-center justify-center rounded-full bg-indigo-500 text-xs text-white">{Array.from(name)[0] ?? '服'}</span>
-      {label && <span className="text-xs text-slate-500">{label}</span>}
+      {label && <span className="text-xs text-slate-500" data-testid="service-bar-identity-label">{label}</span>}
     </span>
   );
 }
@@ -44,7 +44,7 @@ export function ServiceBar({ roomId }: { roomId: string }) {
   const { t } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const [identities, setIdentities] = useState<IdentityEntry[]>([]);
-  const [chosen, setChosen] = useState<string | null>(null);
+  const [choice, setChoice] = useState<IdentityChoice | null>(null);
   const [ending, setEnding] = useState(false);
   const shown = showsServiceBar(room);
   const serves = !!room && userServes(room, getOwnIds());
@@ -65,11 +65,8 @@ export function ServiceBar({ roomId }: { roomId: string }) {
   const loadSeed = useCallback(() => loadEndServiceSeed(contactId, serviceNumberId), [contactId, serviceNumberId]);
   if (!room || !shown) return null;
 
-  const boss = identities.find((i) => i.type === 'Boss');
-  const assistant = identities.find((i) => i.type === 'Assistant');
-  const selected = identities.find((i) => i.id === chosen) ?? (owner ? boss : assistant) ?? identities[0];
+  const { kind, identity: selected } = servingIdentity(identities, owner, choice);
   const identityName = selected?.name || room.agentName || t('serviceBar.serviceNumber');
-  const ownerIdentity = selected ? selected.type === 'Boss' : owner;
 
   const end = async () => {
     if (room.contactType?.trim().toLowerCase() === 'anonymous') {
@@ -84,7 +81,7 @@ export function ServiceBar({ roomId }: { roomId: string }) {
     setEnding(true);
   };
 
-  const badge = <IdentityBadge name={serves ? identityName : room.agentName || identityName} label={serves && !owner ? t(ownerIdentity ? 'serviceBar.businessIdentity' : 'serviceBar.assistantIdentity') : undefined} />;
+  const badge = <IdentityBadge name={serves ? identityName : room.agentName || identityName} label={serves && !owner ? t(kind === 'owner' ? 'serviceBar.businessIdentity' : 'serviceBar.assistantIdentity') : undefined} />;
   return (
     <div className="flex items-center gap-2 border-b border-slate-100 bg-white px-3 py-1.5" data-testid="service-bar">
       {owner ? (
@@ -105,12 +102,14 @@ export function ServiceBar({ roomId }: { roomId: string }) {
               <DropdownMenu.Label className="px-2 py-1 text-xs text-slate-500">{t('serviceBar.menuTitle')}</DropdownMenu.Label>
               {identities.length > 0
                 ? identities.map((identity) => (
-                    <DropdownMenu.Item key={identity.id} disabled={identity.id === selected?.id} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[disabled]:opacity-50 data-[highlighted]:bg-slate-100" onSelect={() => setChosen(identity.id)}>
+                    <DropdownMenu.Item key={identity.id} disabled={identity.id === selected?.id} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[disabled]:opacity-50 data-[highlighted]:bg-slate-100" onSelect={() => setChoice(choiceOf(identity))} data-testid="service-bar-identity-item" data-identity-id={identity.id}>
                       {t('serviceBar.useIdentity', { name: identity.name })}
                     </DropdownMenu.Item>
                   ))
-                : (['useAssistant', 'useBusiness'] as const).map((key) => (
-                    <DropdownMenu.Item key={key} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[highlighted]:bg-slate-100">{t(`serviceBar.${key}`)}</DropdownMenu.Item>
+                : ([['assistant', 'useAssistant'], ['owner', 'useBusiness']] as const).map(([itemKind, key]) => (
+                    <DropdownMenu.Item key={key} className="cursor-pointer rounded px-2 py-1.5 outline-none data-[highlighted]:bg-slate-100" onSelect={() => setChoice({ kind: itemKind })} data-testid="service-bar-identity-item" data-identity-kind={itemKind}>
+                      {t(`serviceBar.${key}`)}
+                    </DropdownMenu.Item>
                   ))}
               <DropdownMenu.Separator className="my-1 h-px bg-slate-100" />
               <DropdownMenu.Item className="cursor-pointer rounded px-2 py-1.5 text-red-600 outline-none data-[highlighted]:bg-slate-100" onSelect={() => void end()} data-testid="service-bar-end">

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import {
-  acceptedLabel, capCodePoints, checkLabelToAdd, endServiceRequest, formatElapsed, handoverRequest, mayCancelHandover, showsServiceBar, toPendingHandovers,
-  userServes, type EndServiceLabel,
+  acceptedLabel, capCodePoints, checkLabelToAdd, choiceOf, endServiceRequest, formatElapsed, handoverRequest, mayCancelHandover, servingIdentity, showsServiceBar,
+  toPendingHandovers, userServes, type EndServiceLabel, type IdentityChoice,
 } from './service-rules';
 
 const t = (key: string, options?: Record<string, unknown>) => (options ? `${key}:${JSON.stringify(options)}` : key);
@@ -19,6 +19,24 @@ describe('service bar', () => {
   it('knows the user serves by the room agent, else the last session agent', () => {
     expect(userServes({ roomType: 'SERVICES', agentId: 'e1' } as never, new Set(['e1']))).toBe(true);
     expect(userServes({ roomType: 'SERVICES', serviceRoomCheckData: { lastSession: { agentId: 'e2' } } } as never, new Set(['e1']))).toBe(false);
+  });
+
+  const BOSS = { id: 'b', name: '商務', type: 'Boss' };
+  const ASSISTANT = { id: 'a', name: '助理', type: 'Assistant' };
+  const OFFICIAL = { id: 'o', name: '官方', type: 'Official' };
+  it.each([
+    ['an owner before any choice', [OFFICIAL, ASSISTANT, BOSS], true, null, 'owner', 'b'],
+    ['an owner without a business identity', [OFFICIAL, ASSISTANT], true, null, 'owner', 'a'],
+    ['a secretary before any choice', [BOSS, ASSISTANT], false, null, 'assistant', 'a'],
+    // The first identity stands in for a missing assistant identity; the secretary still serves as an assistant.
+    ['a secretary of a number with only a business identity', [BOSS], false, null, 'assistant', 'b'],
+    ['a secretary who chose the business identity', [BOSS, ASSISTANT], false, choiceOf(BOSS), 'owner', 'b'],
+    ['an owner who chose the assistant identity', [BOSS, ASSISTANT], true, choiceOf(ASSISTANT), 'assistant', 'a'],
+    ['a secretary who chose the business without identities', [], false, { kind: 'owner' }, 'owner', undefined],
+    ['a choice whose identity went away', [ASSISTANT], false, choiceOf(BOSS), 'owner', 'a'],
+  ] as const)('serves as %s', (_name, identities, owner, choice, kind, id) => {
+    const served = servingIdentity(identities, owner, choice as IdentityChoice | null);
+    expect([served.kind, served.identity?.id]).toEqual([kind, id]);
   });
 
   it.each([

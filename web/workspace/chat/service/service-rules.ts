@@ -37,6 +37,36 @@ export const userServes = (room: ServiceRoom, ownIds: ReadonlySet<string>): bool
   return !!agent && ownIds.has(agent);
 };
 
+/** Whom the user serves as: the business (the team's owner) or an assistant. */
+export type IdentityKind = 'owner' | 'assistant';
+
+export interface ServiceIdentity {
+  id: string;
+  name: string;
+  type?: string;
+}
+
+export interface IdentityChoice {
+  kind: IdentityKind;
+  /** The identity chosen in the menu; none while the user has chosen nothing, or chose a kind without identities. */
+  id?: string;
+}
+
+/** What choosing one of the service number's identities means: the business one serves as the owner. */
+export const choiceOf = (identity: ServiceIdentity): IdentityChoice => ({ kind: identity.type === 'Boss' ? 'owner' : 'assistant', id: identity.id });
+
+/**
+ * The kind the user serves as and the identity shown: until a choice is made, the owner serves as the business
+ * and a secretary as an assistant, with the business identity for the owner kind, else the assistant identity,
+ * else the first. The kind follows the choice, never the identity that stands in for it.
+ */
+export function servingIdentity<T extends ServiceIdentity>(identities: readonly T[], owner: boolean, choice: IdentityChoice | null): { kind: IdentityKind; identity: T | undefined } {
+  const kind = choice?.kind ?? (owner ? 'owner' : 'assistant');
+  const chosen = choice?.id ? identities.find((i) => i.id === choice.id) : undefined;
+  const byKind = kind === 'owner' ? identities.find((i) => i.type === 'Boss') : undefined;
+  return { kind, identity: chosen ?? byKind ?? identities.find((i) => i.type === 'Assistant') ?? identities[0] };
+}
+
 const two = (n: number) => String(n).padStart(2, '0');
 
 /** "01:02:03" for an hour, two minutes and three seconds. */

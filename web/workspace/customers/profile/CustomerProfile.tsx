@@ -10,10 +10,11 @@ import type { CrmCustomer, TaskItem } from '@/data/records';
 import { CreateCustomerTaskDialog } from '@/workspace/tasks/CreateCustomerTaskDialog';
 import { TaskRoomList } from '@/workspace/tasks/TaskRoomList';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
-import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
+import { recentAfterActivate, recentWithSeed } from '@/ui/adaptive-tab-rules';
 import { CustomerAvatar } from '../CustomerAvatar';
 import { customerDisplayName } from '../customer-rules';
 import { customersApi } from '../customers-store';
+import { markToastKey, type CustomerMark } from '../mark-toasts';
 import { LimitAlert } from './LimitAlert';
 import { profileApi } from './profile-data';
 import { initialProfileTab, isAnonymousType, isRestricted, keptProfileTab, profileValues, type ProfileTab, type TabSeed } from './profile-rules';
@@ -118,7 +119,7 @@ export function CustomerProfile(props: CustomerProfileProps) {
   const nativeTabs = useMemo(() => tabs.filter((tab) => tab.kind === 'native'), [tabs]);
   const dynamicTabs = useMemo(() => tabs.filter((tab) => tab.kind !== 'native'), [tabs]);
   const [active, setActive] = useState(() => initialProfileTab({ seed: tabOrderSeed, activeExtraTabId, initialTab, restricted }));
-  const [recent, setRecent] = useState<string[]>(() => (tabOrderSeed?.tabIds?.length ? [...tabOrderSeed.tabIds] : activeExtraTabId ? [`extra:${activeExtraTabId}`] : []));
+  const [recent, setRecent] = useState<string[]>(() => recentWithSeed(activeExtraTabId ? [`extra:${activeExtraTabId}`] : [], tabOrderSeed?.tabIds ?? [], 'details'));
   // A new seed (the container's tabs arrived later) makes its tab active and puts its ids in front.
   const seedKey = tabOrderSeed ? JSON.stringify(tabOrderSeed) : '';
   const seedSeen = useRef(seedKey);
@@ -129,7 +130,7 @@ export function CustomerProfile(props: CustomerProfileProps) {
     const ids = tabOrderSeed.tabIds ?? [];
     const first = tabOrderSeed.activeTabId ?? ids[0];
     if (first) setActive(first);
-    setRecent((r) => [...ids, ...r.filter((id) => !ids.includes(id))]);
+    setRecent((r) => recentWithSeed(r, ids, 'details'));
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the seed is compared by its content, not by identity.
   }, [seedKey]);
   const shownTab = keptProfileTab(active, tabs, restricted);
@@ -141,36 +142,31 @@ export function CustomerProfile(props: CustomerProfileProps) {
 
   const displayName = customerDisplayName(values.name, remarkName);
 
+  /** The mark shows its next state at once and its old one again when the container's call throws; a toast says how it went unless the container showed its own. */
+  const flipMark = async (mark: CustomerMark, next: boolean, show: (on: boolean) => void, call: (next: boolean) => Promise<ToggleResult> | undefined, failureLog: string) => {
+    show(next);
+    try {
+      const result = await call(next);
+      if (!result?.handledToast) toast.success(chatText(markToastKey(mark, next, false)));
+    } catch (error) {
+      show(!next);
+      if (!alreadyReported(error)) toast.error(chatText(markToastKey(mark, next, true)));
+      console.warn(TAG, failureLog, error);
+    }
+  };
+
   const toggleFavorite = async () => {
     console.info(TAG, '點擊收藏按鈕', { id: values.id, serviceNumberId: values.serviceNumberId, favorite, restricted, contactType });
     if (restricted) {
       console.info(TAG, '收藏切換中止：客戶詳情操作受限');
       return;
     }
-    const next = !favorite;
-    setFavorite(next);
-    try {
-      const result = await onToggleFavorite?.(next, next ? undefined : detail?.favoriteItem?.id);
-      if (!result?.handledToast) toast.success(chatText(next ? 'list.toasts.favoriteAdded' : 'list.toasts.favoriteRemoved'));
-    } catch (error) {
-      setFavorite(!next);
-      if (!alreadyReported(error)) toast.error(chatText(next ? 'list.toasts.favoriteAddFailed' : 'list.toasts.favoriteRemoveFailed'));
-      console.warn(TAG, '切換收藏失敗', error);
-    }
+    await flipMark('favorite', !favorite, setFavorite, (next) => onToggleFavorite?.(next, next ? undefined : detail?.favoriteItem?.id), '切換收藏失敗');
   };
 
   const toggleVip = async () => {
     if (restricted) return;
-    const next = !vip;
-    setVip(next);
-    try {
-      const result = await onToggleVip?.(next);
-      if (!result?.handledToast) toast.success(chatText(next ? 'list.toasts.vipAdded' : 'list.toasts.vipRemoved'));
-    } catch (error) {
-      setVip(!next);
-      if (!alreadyReported(error)) toast.error(chatText(next ? 'list.toasts.vipAddFailed' : 'list.toasts.vipRemoveFailed'));
-      console.warn(TAG, '切換 VIP 失敗', error);
-    }
+    await flipMark('vip', !vip, setVip, (next) => onToggleVip?.(next), '切換 VIP 失敗');
   };
 
   const sendMessage = async () => {

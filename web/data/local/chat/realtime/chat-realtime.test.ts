@@ -4,7 +4,7 @@
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { LocalSocketSession } from '@/transport/socket/socket-session';
 import type { SocketEnvelope } from '@/transport/socket/envelope';
 import { installSessionViewSource } from '../../../records/currentContext';
@@ -36,14 +36,16 @@ beforeEach(async () => {
   }));
   socket = new LocalSocketSession();
   acks = [];
-  tenantUnread = [];
+  // Each test's own list: a total an earlier test's repository still had to tell goes to that test's list.
+  const told: typeof tenantUnread = [];
+  tenantUnread = told;
   repo = new SqliteChatRepository({
     db, isSignedIn: () => false, backend: () => { throw new Error('no backend in this test'); }, directorySource: () => null,
     store: new SqliteMessageStore(db, { pending: new PendingCardPatches(memory()) }), storage: memory(), socket: () => socket,
     tenantUnread: {
       statements: (tenantId, count) => [{ sql: "UPDATE tenant_relations SET unread_count = ? WHERE account_id = 'acc-me' AND id = ?", params: [count, tenantId] }],
       // What the session hears, with what the database held by then.
-      announce: (tenantId, count) => void tenantUnread.push([tenantId, count, rows(`SELECT unread_count AS n FROM tenant_relations WHERE id = '${tenantId}'`)[0]?.n]),
+      announce: (tenantId, count) => void told.push([tenantId, count, rows(`SELECT unread_count AS n FROM tenant_relations WHERE id = '${tenantId}'`)[0]?.n]),
     },
   });
   await db.executeBatch([
@@ -178,14 +180,19 @@ describe('new messages', () => {
     expect(batches - before).toBeLessThanOrEqual(4);
   });
 
-  test('the tenant total of the unread block is stored, then reaches the session; once per batch, the newest count', async () => {
+  test('the tenant total of the unread block is stored, then reaches the session; at most once a frame, the newest count', async () => {
     repo.subscribeAllRoomMessages(() => undefined);
     await push(create('m1', {}, { roomUnreadCount: 1, serviceUnreadCount: 4, lineGroupUnreadCount: { 'sn-1': 2, 'sn-9': 7 }, systemUnReadCount: 1 }));
-    expect(tenantUnread).toEqual([['t1', 7, 7]]);
+    await vi.waitFor(() => expect(tenantUnread).toEqual([['t1', 7, 7]]));
     for (const [id, n] of [['m2', 8], ['m3', 9], ['m4', 10]] as const) void socket.replayEnvelope(create(id, {}, { roomUnreadCount: 1, tenantUnreadCount: n }));
     await repo.realtime.whenIdle();
-    expect(tenantUnread.at(-1)).toEqual(['t1', 10, 10]);
+    await vi.waitFor(() => expect(tenantUnread.at(-1)).toEqual(['t1', 10, 10]));
     expect(tenantUnread.length).toBeLessThanOrEqual(3);
+    // A message handled on its own (a session event) after totals still to be told is told after them.
+    void socket.replayEnvelope(create('m5', {}, { roomUnreadCount: 1, tenantUnreadCount: 11 }));
+    void socket.replayEnvelope(create('m6', { type: 'Event', sourceType: 'System', content: JSON.stringify({ event: 'AgentStop', text: '服務已結束' }) }, { roomUnreadCount: 1, tenantUnreadCount: 12 }));
+    await repo.realtime.whenIdle();
+    await vi.waitFor(() => expect(tenantUnread.at(-1)).toEqual(['t1', 12, 12]));
   });
 });
 

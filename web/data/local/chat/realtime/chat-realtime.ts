@@ -3,6 +3,7 @@
 // local writes; then handed to the subscribers of its room, a stored batch as one list.
 import { acknowledge, type SocketEnvelope } from '@/transport/socket/envelope';
 import { SOCKET_MESSAGE, type SocketSessionApi } from '@/transport/socket/socket-session';
+import { frameBatch } from '@/utilities/frame-batch';
 import { asObject, pick, str, textList, type Obj } from '@/utilities/json-values';
 import {
   getBossServiceNumberOwnerId, getCurrentActor, getCurrentServiceNumberId, getCurrentTenantId, getOwnIds,
@@ -96,6 +97,14 @@ export class ChatRealtime {
   private queue: Promise<void> = Promise.resolve();
   /** Envelopes received while the handler was busy; taken as one batch when it is free. */
   private gathering: Gathered | null = null;
+  /**
+   * Tenant totals stored and still to be told: the batches stored within a frame's worth of time are told
+   * once, with each tenant's newest total, as the chat store applies their messages once.
+   */
+  private readonly totals = frameBatch<[string, number]>((told) => {
+    const sink = this.deps.tenantUnread;
+    if (sink) for (const [tenantId, count] of new Map(told)) sink.announce(tenantId, count);
+  });
 
   constructor(
     private readonly repo: RealtimeRepository,
@@ -323,7 +332,7 @@ export class ChatRealtime {
     // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
     // rest, so its view has no hole where a burst was still on its way to the disk.
     this.deliver(items.map((i) => i.message));
-    if (sink) for (const [tenantId, count] of tenantUnread) sink.announce(tenantId, count);
+    for (const total of tenantUnread) this.totals.add(total);
   }
 
   /**
@@ -394,7 +403,8 @@ export class ChatRealtime {
     if (counts.tenant === undefined || !tenantId || !sink) return;
     const statements = sink.statements(tenantId, counts.tenant);
     if (statements.length) await this.repo.deps.db.executeBatch(statements);
-    sink.announce(tenantId, counts.tenant);
+    // Behind the totals still to be told, so the newest is told last.
+    this.totals.add([tenantId, counts.tenant]);
   }
 
   private async applyMessageState(message: ChatMessage): Promise<void> {
