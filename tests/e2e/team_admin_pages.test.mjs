@@ -119,6 +119,12 @@ describe('team administration pages', () => {
     await click('[data-testid="tags-form-save"]');
     await waitFor(async () => (await q.text('[data-testid="tags-chat-open-error"]')) === '已存在同名標籤，請調整名稱後再試。', 'the duplicate refused');
     assert.equal(Object.keys(await teamPart('labels')).length, before, 'nothing was asked of the backend');
+    // Eleven characters are one too many: refused before asking too.
+    const since = (await control('requests')).at(-1)?.seq ?? 0;
+    await shell.session.sendKeys('[data-testid="tags-form-name"]', '\uE009a\uE009一二三四五六七八九十壹');
+    await click('[data-testid="tags-form-save"]');
+    await waitFor(async () => (await q.text('[data-testid="tags-chat-open-error"]')) === '標籤名稱最多 10 個字，請縮短後再試。', 'the long name refused');
+    assert.deepEqual((await control(`requests?since=${since}`)).filter((e) => e.operationName === 'CreateLabel'), [], 'nothing was asked of the backend');
 
     await shell.session.sendKeys('[data-testid="tags-form-name"]', '\uE009a\uE009新客');
     await click('[data-testid="tags-form-colour-22c55e"]');

@@ -9,9 +9,10 @@ import { cn } from '@/ui/cn';
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
 import { recentAfterActivate, recentAfterClose, recentWithSeed } from '@/ui/adaptive-tab-rules';
 import { extraTabId, LEGACY_NUBO_TAB, nuboTabId, reportOf, type TabSeed } from '@/workspace/home/home-tabs';
+import { useHostActivation } from '@/workspace/home/use-host-activation';
 import { ADMIN_PAGES } from './admin-pages';
 import { ADMIN_TAB_IDS, allowedTabs, shownTabOf, type AdminTabId } from './admin-tabs';
-import { prefetchServiceConfig } from './pages/service/service-prefetch';
+import { prefetchServiceConfig } from './pages/service/service-cache';
 import { useAdminTeam, usePrivilege } from './use-admin-team';
 
 /** A tab the container hands in: its own tab, or a mini-app's. */
@@ -112,13 +113,10 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
     if (activeTab !== undefined && activeTab !== shown && privilege !== undefined) onTabChange?.(shown);
   }, [activeTab, shown, privilege, onTabChange]);
   // The container moved to one of its tabs: it shows and moves up in the recent order.
-  useEffect(() => {
-    const id = activeExtraTabId ? extraTabId(activeExtraTabId) : activeNuboTabId ? nuboTabId(activeNuboTabId) : null;
-    if (!id) return;
+  useHostActivation(activeExtraTabId, activeNuboTabId, (id) => {
     setHosted(id);
     setRecent((current) => recentAfterActivate(current, id, anchor));
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new activation moves the choice; the anchor is read as it is then.
-  }, [activeExtraTabId, activeNuboTabId]);
+  });
   // The container asked for a native tab: it shows, unless it keeps one of its own tabs active.
   useEffect(() => {
     if (activeTab !== undefined && !activeExtraTabId && !activeNuboTabId) setHosted(null);

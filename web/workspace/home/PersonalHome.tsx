@@ -8,6 +8,7 @@ import { recentAfterActivate, recentAfterClose, recentWithSeed } from '@/ui/adap
 import { HomeProfileCard } from './HomeProfileCard';
 import { extraTabId, firstActiveTab, HOME_TAB, keptActive, nuboTabId, reportOf, type TabSeed } from './home-tabs';
 import type { HostUser } from './profile-rules';
+import { useHostActivation } from './use-host-activation';
 
 export interface HomeTabSpec {
   id: string;
@@ -50,12 +51,10 @@ export function PersonalHome({
   const [recent, setRecent] = useState<string[]>(() => recentWithSeed([], tabOrderSeed?.tabIds ?? [], HOME_TAB));
 
   // The host moved to another of its tabs: it becomes active and moves up in the recent order.
-  useEffect(() => {
-    const id = activeExtraTabId ? extraTabId(activeExtraTabId) : activeNuboTabId ? nuboTabId(activeNuboTabId) : null;
-    if (!id) return;
+  useHostActivation(activeExtraTabId, activeNuboTabId, (id) => {
     setActive(id);
     setRecent((current) => recentAfterActivate(current, id, HOME_TAB));
-  }, [activeExtraTabId, activeNuboTabId]);
+  });
   // A tab that went away gives way to home.
   useEffect(() => {
     setActive((current) => keptActive(current, ids));

@@ -1,11 +1,11 @@
 // Lays the open chat windows out beside the room list: the most recently opened on the right, each
 // an equal share of the width and never narrower than a window can be. With nothing open it
 // explains how to start.
-import { useEffect } from 'react';
+import { memo, useCallback, useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MessagesSquare } from 'lucide-react';
 import { useChatStore } from '@/workspace/chat/chat-store';
-import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
+import { ChatWindow, type ComposerSlotProps } from '@/workspace/chat/window/ChatWindow';
 import { Composer } from '@/workspace/composer/Composer';
 import { isServiceRoom } from '@/data/records/room-model';
 import { findHeldRoom } from '@/workspace/chat/session-rules';
@@ -54,6 +54,47 @@ function CustomerTasks({ roomId }: { roomId: string }) {
   return <FloatingTaskCard roomId={roomId} customerId={customer || undefined} />;
 }
 
+const composerSlot = (slot: ComposerSlotProps) => <Composer {...slot} />;
+
+type ManagedWindowProps = Pick<ChatWindowManagerProps, 'onRightPanelChange' | 'onRightPanelTabChange' | 'onActivate' | 'onClose'> & {
+  roomId: string;
+  active: boolean;
+  compact: boolean;
+  share: number;
+  rightPanelOpen: boolean;
+  rightPanelTab?: string;
+};
+
+// Drawn again only when its own room's inputs change: the page redraws the manager on every change of what it
+// shows (a route change, another room's panel tab), which says nothing new to the other windows.
+const ManagedWindow = memo(function ManagedWindow({ roomId, active, compact, share, rightPanelOpen, rightPanelTab, onRightPanelChange, onRightPanelTabChange, onActivate, onClose }: ManagedWindowProps) {
+  const changePanel = useCallback((open: boolean) => onRightPanelChange(roomId, open), [onRightPanelChange, roomId]);
+  const changeTab = useCallback((tab: string) => onRightPanelTabChange(roomId, tab), [onRightPanelTabChange, roomId]);
+  const activate = useCallback(() => onActivate(roomId), [onActivate, roomId]);
+  const close = useCallback(() => {
+    useChatStore.getState().closeWindow(roomId);
+    onClose(roomId);
+  }, [onClose, roomId]);
+  const tasks = useMemo(() => <CustomerTasks roomId={roomId} />, [roomId]);
+  return (
+    <div className="h-full" style={{ width: `${share}%`, minWidth: CHAT_WINDOW_MIN_WIDTH }}>
+      <ChatWindow
+        roomId={roomId}
+        active={active}
+        compact={compact}
+        rightPanelOpen={rightPanelOpen}
+        onRightPanelChange={changePanel}
+        rightPanelTab={rightPanelTab}
+        onRightPanelTabChange={changeTab}
+        onActivate={activate}
+        composerSlot={composerSlot}
+        topSlot={tasks}
+        onClose={close}
+      />
+    </div>
+  );
+});
+
 export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WINDOWS, rightPanelRoomId, onRightPanelChange, rightPanelTabs, onRightPanelTabChange, onActivate, onClose }: ChatWindowManagerProps) {
   const storeWindows = useChatStore((s) => s.openWindows);
   const mode = useChatStore((s) => s.layoutMode);
@@ -70,24 +111,19 @@ export function ChatWindowManager({ visibleIds, activeId, mostWindows = MOST_WIN
   return (
     <div className="flex h-full w-full" data-testid="chat-window-manager" data-count={shown.ids.length}>
       {[...shown.ids].reverse().map((roomId) => (
-        <div key={roomId} className="h-full" style={{ width: `${share}%`, minWidth: CHAT_WINDOW_MIN_WIDTH }}>
-          <ChatWindow
-            roomId={roomId}
-            active={roomId === activeId}
-            compact={compact}
-            rightPanelOpen={rightPanelRoomId === roomId}
-            onRightPanelChange={(open) => onRightPanelChange(roomId, open)}
-            rightPanelTab={rightPanelTabs[roomId]}
-            onRightPanelTabChange={(tab) => onRightPanelTabChange(roomId, tab)}
-            onActivate={() => onActivate(roomId)}
-            composerSlot={(slot) => <Composer {...slot} />}
-            topSlot={<CustomerTasks roomId={roomId} />}
-            onClose={() => {
-              useChatStore.getState().closeWindow(roomId);
-              onClose(roomId);
-            }}
-          />
-        </div>
+        <ManagedWindow
+          key={roomId}
+          roomId={roomId}
+          active={roomId === activeId}
+          compact={compact}
+          share={share}
+          rightPanelOpen={rightPanelRoomId === roomId}
+          rightPanelTab={rightPanelTabs[roomId]}
+          onRightPanelChange={onRightPanelChange}
+          onRightPanelTabChange={onRightPanelTabChange}
+          onActivate={onActivate}
+          onClose={onClose}
+        />
       ))}
     </div>
   );

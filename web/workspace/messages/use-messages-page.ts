@@ -46,6 +46,24 @@ function nonTaskOpenWindows(): string[] {
 
 const sameIds = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((id, i) => id === b[i]);
 
+/** The team room of the team current when it is picked: right after a switch the store may still hold the previous team's rooms. */
+function currentTeamRoom(rooms: ChatRoom[]): string | undefined {
+  const team = useAuthStore.getState().tenantContext?.currentTenantId;
+  return rooms.find((r) => isTeamRoom(r) && (!r.tenantId || !team || r.tenantId === team))?.id;
+}
+
+/** Whether a request for the team room opens its panel, and on which tab (the home page asks for its "settings" page). */
+const teamRoomRequest = (request: Extract<MessagesOpenRequest, { kind: 'tenant' | 'home' }>) =>
+  request.kind === 'home' ? { expand: true, tab: TEAM_HOME_PAGE } : { expand: request.expandPanel, tab: request.tab };
+
+/** The room a request shows when the store holds it already, with its panel and the panel's tab. */
+function heldTarget(request: MessagesOpenRequest): { roomId: string; expand: boolean; tab?: string; setsTab: boolean } | null {
+  if (request.kind === 'self') return null;
+  if (request.kind === 'customer') return { roomId: request.roomId, expand: request.expandPanel, setsTab: false };
+  const roomId = currentTeamRoom(heldRoomList(chat()));
+  return roomId ? { roomId, ...teamRoomRequest(request), setsTab: true } : null;
+}
+
 function openFailed(roomId: string) {
   return (error: unknown) => console.warn(TAG, 'chat room open failed after optimistic commit', { roomId, error });
 }
@@ -93,12 +111,30 @@ export function useMessagesPage(input: MessagesPageInput) {
   const capacity = windowCapacity(hostWidth);
   const cutTo = hostWidth ? capacity : MOST_WINDOWS;
 
+  // The same rooms shown again keep their list, so nothing below is drawn again for them.
   const show = useCallback((ids: string[], active: string | null) => {
-    latest.current.visibleIds = ids;
+    const next = sameIds(latest.current.visibleIds, ids) ? latest.current.visibleIds : ids;
+    latest.current.visibleIds = next;
     latest.current.activeId = active;
-    setVisibleIds(ids);
+    setVisibleIds(next);
     setActiveId(active);
   }, []);
+
+  // A request whose room the store holds is drawn in the render that brings it (the route change): the room
+  // and its panel mount in one pass instead of after the page has been drawn once without them. The store's
+  // windows and the room's reading follow in the request's effect below, which finds the page showing it.
+  const [drawnRequest, setDrawnRequest] = useState<MessagesOpenRequest | null>(null);
+  const request = input.openRequest ?? null;
+  if (request !== drawnRequest) {
+    setDrawnRequest(request);
+    const target = request ? heldTarget(request) : null;
+    if (target) {
+      const { roomId, expand, tab, setsTab } = target;
+      show([roomId], roomId);
+      setPanelRoomId(expand ? roomId : null);
+      if (setsTab) setPanelTab(roomId, tab);
+    }
+  }
 
   /** The room as the only window, in the store and on the page. */
   const showAlone = useCallback((roomId: string) => {
@@ -318,16 +354,9 @@ export function useMessagesPage(input: MessagesPageInput) {
       void openFixedRoom('messages-view-open-my-chat-room', (rooms) => personRoomId || rooms.find((r) => isPersonalRoom(r))?.id, true).finally(done);
       return;
     }
-    const expand = request.kind === 'home' ? true : request.expandPanel;
-    const tab = request.kind === 'home' ? TEAM_HOME_PAGE : request.tab;
-    // The team room's panel opens on the requested tab (the home page asks for its "settings" page).
+    const { expand, tab } = teamRoomRequest(request);
+    // The team room's panel opens on the requested tab.
     const withTab = (roomId: string) => setPanelTab(roomId, tab);
-    // The team room of the team current when it is picked: right after a switch the store may still hold
-    // the previous team's rooms.
-    const currentTeamRoom = (rooms: ChatRoom[]) => {
-      const team = useAuthStore.getState().tenantContext?.currentTenantId;
-      return rooms.find((r) => isTeamRoom(r) && (!r.tenantId || !team || r.tenantId === team))?.id;
-    };
     void openFixedRoom('messages-view-open-tenant-chat-room', currentTeamRoom, expand, withTab).finally(done);
 
     async function openFixedRoom(source: string, pick: (rooms: ChatRoom[]) => string | undefined, expandPanel: boolean, beforeShown?: (roomId: string) => void) {

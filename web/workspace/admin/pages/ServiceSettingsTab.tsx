@@ -1,7 +1,7 @@
 // "服務設定": how the boss service number receives customers. The form shows what the backend holds; a
 // save is sent only when every field passes its check, and what shows afterwards is read back from the
 // backend. A refused save keeps what was typed.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
@@ -9,38 +9,56 @@ import type { AdminPageProps } from '../admin-page-props';
 import { Field } from './Field';
 import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
-import { serviceConfigForOpening } from './service/service-prefetch';
+import { keptServiceConfig, readServiceConfig } from './service/service-cache';
 import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
 const DURATION_KEYS: Record<number, string> = { 5: '5Minutes', 10: '10Minutes', 15: '15Minutes', 30: '30Minutes', 60: '1Hour', 360: '6Hours', 720: '12Hours', 1440: '24Hours' };
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
+/** The settings kept from the last read, as the form shows them. */
+const keptConfig = (id: string) => {
+  const kept = id ? keptServiceConfig(id) : undefined;
+  return kept ? serviceConfigOf(id, kept.settings) : null;
+};
+
+const sameSettings = (a: ServiceConfig | null, b: ServiceConfig | null) => !!a && !!b && JSON.stringify(saveRequestOf(a)) === JSON.stringify(saveRequestOf(b));
+
 export function ServiceSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
   const id = team.serviceNumberId;
-  const [loaded, setLoaded] = useState<ServiceConfig | null>(null);
-  const [draft, setDraft] = useState<ServiceConfig | null>(null);
+  // What was read last shows at once; the page reads again behind it when it is no longer current.
+  const [loaded, setLoaded] = useState<ServiceConfig | null>(() => keptConfig(id));
+  const [draft, setDraft] = useState<ServiceConfig | null>(loaded);
   const [loadError, setLoadError] = useState(false);
   const [saving, setSaving] = useState(false);
   const [message, setMessage] = useState<{ ok: boolean; text: string } | null>(null);
+  const shownLoaded = useRef(loaded);
+  shownLoaded.current = loaded;
 
-  // Opening takes what was read ahead when the pointer came to the tab; after a save the settings are read again.
-  const load = useCallback(
-    async (opening = false) => {
-      const config = serviceConfigOf(id, await (opening ? serviceConfigForOpening(id) : adminCall('getServiceNumberConfig', id)));
+  /** The backend's answer becomes what was loaded; the form takes it unless the user has begun to change it. */
+  const take = useCallback(
+    (raw: unknown) => {
+      const config = serviceConfigOf(id, raw);
+      setDraft((current) => (current === null || sameSettings(current, shownLoaded.current) ? config : current));
       setLoaded(config);
-      setDraft(config);
     },
     [id],
   );
 
   useEffect(() => {
-    if (!id) return;
-    load(true).catch((error: unknown) => {
-      console.warn('[Tenant] service settings load failed', error);
-      setLoadError(true);
-    });
-  }, [id, load]);
+    if (!id || keptServiceConfig(id)?.fresh) return;
+    let live = true;
+    readServiceConfig(id)
+      .then((raw) => live && take(raw))
+      .catch((error: unknown) => {
+        console.warn('[Tenant] service settings load failed', error);
+        // Settings read before still show; without them the failure is all there is.
+        if (live && !shownLoaded.current) setLoadError(true);
+      });
+    return () => {
+      live = false;
+    };
+  }, [id, take]);
 
   const problems = useMemo(() => (draft ? serviceProblems(draft) : {}), [draft]);
   if (!id) return <p className="p-4 text-sm text-slate-500">{t('serviceSettings.errors.missingServiceNumber')}</p>;
@@ -62,7 +80,9 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
     try {
       const answer = await adminCall('saveServiceNumberConfig', saveRequestOf(draft));
       if (answer === false) throw new Error('');
-      await load();
+      const raw = await readServiceConfig(id, { again: true });
+      setDraft(null);
+      take(raw);
       setMessage({ ok: true, text: t('serviceSettings.status.saveSuccess') });
     } catch (error) {
       console.warn('[Tenant] service settings save failed', error);

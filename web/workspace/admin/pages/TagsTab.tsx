@@ -32,23 +32,36 @@ export function TagsTab({ team }: AdminPageProps) {
 
   const selection = useRef<string | null>(null);
   selection.current = selectedId;
+  // Only the latest reading shows: one begun after a change wins over an opening's slower one.
+  const readings = useRef(0);
   const load = useCallback(
-    async (wanted?: string | null) => {
+    async (wanted?: string | null, { storedFirst = false } = {}) => {
+      const reading = ++readings.current;
       // A label the user chose while the list was being read wins over the one the change asked for.
       const chosenBefore = selection.current;
-      try {
-        const list = await tagsData.list(team.tenantId);
+      const show = (list: AdminTag[]) => {
+        if (reading !== readings.current) return;
         setTags(list);
         setSelectedId((current) => nextSelection(list, current, current === chosenBefore ? wanted : null));
+      };
+      // Opening shows the labels stored on this device at once; the backend's changes follow. With none stored
+      // yet the page waits for the backend rather than claim the team has no labels.
+      if (storedFirst) {
+        const stored = await tagsData.stored(team.tenantId).catch(() => []);
+        if (stored.length) show(stored);
+      }
+      try {
+        show(await tagsData.list(team.tenantId));
       } catch (failure) {
-        setTags([]);
+        if (reading !== readings.current) return;
+        setTags((current) => current ?? []);
         setError(failureText(failure, t('tagsTab.error.loadFailed')));
       }
     },
     [team.tenantId, t],
   );
   useEffect(() => {
-    void load();
+    void load(undefined, { storedFirst: true });
   }, [load]);
 
   if (tags === null) return <div className="h-40 animate-pulse rounded-lg bg-slate-100 p-4" data-testid="tags-tab-loading" />;

@@ -16,6 +16,9 @@ export interface TagFields {
 }
 
 export const tagsData = {
+  /** The labels as stored on this device, without asking the backend. */
+  stored: async (tenantId: string): Promise<AdminTag[]> => (await dataClient.crm.listTagCloudSnapshot({ tenantId })).tags,
+  /** The labels once the backend's changes are stored. */
   list: async (tenantId: string): Promise<AdminTag[]> => (await dataClient.crm.listTagCloudSnapshotWithSync({ tenantId })).tags,
   create: (fields: TagFields, scope: TagScope) => dataClient.crm.createLabel({ ...fields, ...scope }),
   update: (labelId: string, fields: TagFields, scope: TagScope) => dataClient.crm.updateLabel({ id: labelId, ...fields, ...scope }),
