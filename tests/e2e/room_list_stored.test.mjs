@@ -62,7 +62,10 @@ describe('the rooms of the room list kept on this device', () => {
     shell = await startSignedInOn(home, { first: false });
     for (const tab of ['processing', 'robot']) {
       await shell.session.click(`[data-testid="room-list-tab-${tab}"]`);
-      await waitFor(async () => before[tab].every((id) => listed().then((ids) => ids.includes(id))), `the ${tab} rooms from the device`, 20000).catch(async (error) => {
+      await waitFor(async () => {
+        const ids = await listed();
+        return before[tab].every((id) => ids.includes(id));
+      }, `the ${tab} rooms from the device`, 20000).catch(async (error) => {
         throw new Error(`${error.message}: ${JSON.stringify(await listed())}, wanted ${JSON.stringify(before[tab])}`);
       });
     }
