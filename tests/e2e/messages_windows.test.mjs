@@ -1,7 +1,8 @@
 // The chat windows of the messages page in the real shell against the development backend: opening a
 // room marks it read after two seconds, four rooms sit side by side and a fifth replaces the oldest,
 // the main window's minimum size follows the right panel, a room's right panel comes back on the tab it
-// was left on, the team's home page opens on its first page, and a restart brings the windows back.
+// was left on, the team's home page opens on its first page (also after another page was chosen), closing a
+// panel keeps the room chosen since another room's panel was open, and a restart brings the windows back.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -9,7 +10,7 @@ import { control, startDevBackend } from './lib/dev_backend.mjs';
 import { roomsReady, signInByPhone, signInRemembered } from './lib/signed_in.mjs';
 import { clickWhenUncovered, makeHome, startShell, waitFor } from './lib/shell.mjs';
 import { chooseRightPanelTab } from './lib/chat_shell.mjs';
-import { openTeamHome } from './lib/team_home.mjs';
+import { ADMIN_PANEL, openAdminTab, openTeamHome } from './lib/team_home.mjs';
 import { startWideDisplay } from './lib/wide_display.mjs';
 import { findWindow } from './lib/x11.mjs';
 
@@ -141,8 +142,32 @@ describe('chat windows in the shell', () => {
     const own = `[data-testid="chat-window-${TEAM_ROOM}"] [data-testid="right-panel-own-teamHome"]`;
     await waitFor(async () => (await page('return document.querySelector(args[0])?.dataset.page ?? null;', [own])) === 'settings', 'the home page of the team');
     await waitFor(() => mainWindow()?.minSize?.width === 1256, 'the 1256 px minimum');
+    // Another page of the administration chosen, the team panel asked again for the home page: it shows.
+    const shownPage = () => page('return document.querySelector(args[0])?.dataset.activeTab ?? null;', [ADMIN_PANEL]);
+    await openAdminTab(shell, 'service', '服務設定');
+    await openTeamHome(shell);
+    await waitFor(async () => (await shownPage()) === 'settings', 'the home page again');
     await clickWhenUncovered(shell, '[data-testid="chat-window-panel-close"]');
     await waitFor(() => mainWindow()?.minSize?.width === 892, 'the 892 px minimum');
+  });
+
+  it('closing a panel keeps its room when the room was chosen in the list while another room\'s panel was open', async () => {
+    // One window's width beside the list: a room chosen there shows alone.
+    widen(1256);
+    await waitFor(async () => (await page('return window.innerWidth;')) <= 1256, 'room for one window');
+    const alone = (roomId) => waitFor(async () => JSON.stringify(await shownWindows()) === JSON.stringify([roomId]), `${roomId} alone`);
+    const toggle = (roomId) => `[data-testid="chat-window-${roomId}"] [data-testid="chat-window-panel-toggle"]`;
+    await openRoom(ROOMS[0]);
+    await alone(ROOMS[0]);
+    await clickWhenUncovered(shell, toggle(ROOMS[0]));
+    await waitFor(() => has(`[data-testid="chat-window-${ROOMS[0]}"] [data-testid="right-panel"]`), 'the customer\'s panel');
+    await openRoom(TEAM_ROOM);
+    await alone(TEAM_ROOM);
+    await clickWhenUncovered(shell, toggle(TEAM_ROOM));
+    await waitFor(() => has(`[data-testid="chat-window-${TEAM_ROOM}"] [data-testid="right-panel"]`), 'the team room\'s panel');
+    await clickWhenUncovered(shell, '[data-testid="chat-window-panel-close"]');
+    await waitFor(async () => !(await has('[data-testid="right-panel"]')), 'the panel closed');
+    assert.deepEqual(await shownWindows(), [TEAM_ROOM], 'the room the agent chose stays, not the one left before');
   });
 
   it('brings the windows back after a restart', async () => {

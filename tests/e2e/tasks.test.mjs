@@ -1,7 +1,8 @@
 // The tasks page in the real shell against the development backend, with a colleague played through the
 // backend's API: the board and its owner filter, two task conversations side by side that come back after
 // a restart without being read, a colleague's completion locking the open edit form, completing and
-// archiving, a new member made owner (backend and database agree), and the sidebar's task badge.
+// archiving, a new member made owner (backend and database agree), the details panel at the smallest window,
+// and the sidebar's task badge.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -158,6 +159,31 @@ describe('the tasks page in the shell', () => {
     assert.equal(await page('return document.querySelector("[data-testid=task-form-name]").disabled && document.querySelector("[data-testid=task-form-submit]").disabled;'), true);
     await page('[...document.querySelectorAll("[data-testid=task-form-dialog] button")].find((b) => b.textContent === "取消").click(); return true;');
     await waitFor(async () => !(await has('[data-testid="task-form-dialog"]')), 'the form closed');
+  });
+
+  it('at the smallest window the chosen task is in sight, its details panel widens the window to hold it, its people\'s initials on one line in their circles', async () => {
+    const main = () => findWindow(shell.pid, 'KovaDesktop');
+    execFileSync('xdotool', ['windowsize', '--sync', main().id, '892', '800']);
+    await waitFor(async () => (await page('return window.innerWidth;')) === 892, 'the smallest window');
+    // Two tasks are open and one window fits: the task chosen on the board is the one in sight.
+    await shell.session.click(card(OWN_TASK));
+    await waitFor(async () => JSON.stringify(await shownTasks()) === JSON.stringify([OWN_TASK]), 'the chosen task\'s window');
+    await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="task-summary-card"]`);
+    await waitFor(() => main()?.minSize?.width === 1256, 'the 1256 px minimum');
+    // The panel lies inside the window, not beyond its right edge.
+    const panel = `${windowOf(OWN_TASK)} [data-testid="task-details-panel"]`;
+    await waitFor(() => page('const r = document.querySelector(args[0])?.getBoundingClientRect(); return !!r && r.width >= 300 && r.right <= window.innerWidth;', [panel]), 'the details panel in sight');
+    // The owner's and the customer's initials (two characters each) in their small circles.
+    const initials = await page(`return [...document.querySelectorAll(args[0] + ' [data-testid="head-avatar-initials"]')].map((el) => {
+      const range = document.createRange(); range.selectNodeContents(el);
+      const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+      return { text: el.textContent, lines, fits: range.getBoundingClientRect().width <= el.getBoundingClientRect().width };
+    });`, [panel]);
+    assert.equal(initials.length, 2, JSON.stringify(initials));
+    assert.deepEqual(initials.filter((i) => i.lines !== 1 || !i.fits), [], 'initials broken over lines or wider than their circle');
+    await shell.session.click(`${windowOf(OWN_TASK)} [data-testid="chat-window-panel-toggle"]`);
+    await waitFor(() => main()?.minSize?.width === 892, 'the 892 px minimum');
+    await widen();
   });
 
   it('completes a task and archives it: gone from the board, and the backend agrees', async () => {

@@ -41,7 +41,8 @@ export function HeadAvatar({
   const label = fallbackText?.trim() || '?';
 
   return (
-    <span className={cn('relative inline-flex shrink-0', sizeClass, className)} data-testid={testIdPrefix}>
+    // The initials are sized by the circle (a container), so two characters stay on one line inside a small one.
+    <span className={cn('relative inline-flex shrink-0 [container-type:inline-size]', sizeClass, className)} data-testid={testIdPrefix}>
       {showImage ? (
         <img
           src={url}
@@ -58,7 +59,7 @@ export function HeadAvatar({
         <span
           role="img"
           aria-label={label}
-          className="flex size-full select-none items-center justify-center rounded-full text-sm font-semibold text-white"
+          className="flex size-full select-none items-center justify-center whitespace-nowrap rounded-full text-[length:min(0.875rem,40cqw)] font-semibold text-white"
           style={{ backgroundColor: avatarBackground(initials, fallbackBackground) }}
           data-testid={`${testIdPrefix}-initials`}
         >

@@ -4,13 +4,13 @@
 // shell's requests and the store itself (a notification click).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useAuthStore } from '@/auth/auth-store';
-import { DesktopWindowBridge } from '@/shell/window-bridge';
 import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { isPersonalRoom, isTeamRoom } from '@/data/records/room-model';
 import { findHeldRoom, heldRoomList } from '@/workspace/chat/session-rules';
 import type { LayoutMode } from '@/workspace/chat/window-actions';
-import { collapseOnShrink, isTaskRoomId, mainWindowSizeFor, MOST_WINDOWS, windowCapacity } from './layout-rules';
+import { collapseOnShrink, isTaskRoomId, MOST_WINDOWS, windowCapacity } from './layout-rules';
+import { useMainWindowFitsPanel } from './use-main-window-size';
 import { searchHitKey, TEAM_HOME_PAGE, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
 import { keepPanels, recalledPanels } from './panel-memory';
 import { sameMessagesViewState, type MessagesViewState } from './view-state';
@@ -30,6 +30,8 @@ export interface MessagesViewProps {
 export type MessagesPageInput = MessagesViewProps & { hostWidth: number | null };
 
 interface RememberedLayout {
+  /** The room whose panel the layout was remembered for. */
+  roomId: string;
   visibleIds: string[];
   activeId: string | null;
   mode: LayoutMode;
@@ -243,14 +245,14 @@ export function useMessagesPage(input: MessagesPageInput) {
     chat().replaceWindows([keep]);
   }, [capacity, panelRoomId, layoutRemembered, show]);
 
-  // The main window may not get narrower than an open right panel needs.
-  const panelOpen = panelRoomId !== null;
-  const previousPanelOpen = useRef(panelOpen);
+  // The layout is remembered for one panel: once that panel went another way than its own close (another
+  // room chosen in the list, a request showing another room), what the agent chose since stands, and closing
+  // a later panel must not bring back the rooms left before.
   useEffect(() => {
-    if (previousPanelOpen.current === panelOpen) return;
-    previousPanelOpen.current = panelOpen;
-    void DesktopWindowBridge.ensureMainWindowSize(mainWindowSizeFor(panelOpen));
-  }, [panelOpen]);
+    if (remembered.current && remembered.current.roomId !== panelRoomId) remember(null);
+  }, [panelRoomId]);
+
+  useMainWindowFitsPanel(panelRoomId !== null);
 
   const selectRoom = useCallback((roomId: string, options: { expandRightPanel?: boolean } = {}) => {
     const s = chat();
@@ -276,7 +278,7 @@ export function useMessagesPage(input: MessagesPageInput) {
     const s = chat();
     if (open) {
       const { visibleIds: shown, activeId: active } = latest.current;
-      if (!remembered.current) remember({ visibleIds: shown, activeId: active, mode: s.layoutMode });
+      if (remembered.current?.roomId !== roomId) remember({ roomId, visibleIds: shown, activeId: active, mode: s.layoutMode });
       for (const other of s.openWindows) {
         if (other === roomId) continue;
         console.info(TAG, 'closing other chat window because right panel opened', { roomId, other });

@@ -8,6 +8,7 @@ import type { TaskItem } from '@/data/records';
 import { ChatWindow } from '@/workspace/chat/window/ChatWindow';
 import { useElementWidth } from '@/workspace/chat/window/use-element-width';
 import { Composer } from '@/workspace/composer/Composer';
+import { useMainWindowFitsPanel } from '@/workspace/messages/use-main-window-size';
 import { TaskBoard } from './TaskBoard';
 import { TaskChatSummaryCard } from './TaskChatSummaryCard';
 import { TaskDeleteDialog } from './TaskDeleteDialog';
@@ -30,6 +31,10 @@ const errorText = (error: unknown, fallback: string) => (error instanceof Error 
 export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewProps) {
   const { t } = useTranslation('tasks');
   const page = useTasksPage(input);
+  // While a task's panel is open (its window then shows alone) the board takes its narrow width, so the
+  // smallest window that holds a panel holds the board, the conversation and the panel side by side.
+  const panelOpen = page.page.panelTaskIds.length > 0;
+  useMainWindowFitsPanel(panelOpen);
   const tasks = useTaskStore((s) => s.tasks);
   const notices = useTaskStore((s) => s.remoteSyncNotices);
   const hostRef = useRef<HTMLDivElement>(null);
@@ -86,7 +91,7 @@ export function TasksView({ onOpenCustomerRoom, search, ...input }: TasksViewPro
 
   return (
     <div className="flex h-full min-h-0 w-full" data-testid="tasks-view">
-      <aside className="h-full shrink-0 border-r bg-white" style={{ width: TASK_BOARD_WIDTH, minWidth: TASK_BOARD_MIN_WIDTH }} data-testid="tasks-board-pane">
+      <aside className="h-full shrink-0 border-r bg-white" style={{ width: panelOpen ? TASK_BOARD_MIN_WIDTH : TASK_BOARD_WIDTH, minWidth: TASK_BOARD_MIN_WIDTH }} data-testid="tasks-board-pane">
         {search?.open ? search.panel : (
           <TaskBoard
             tasks={tasks}

@@ -61,8 +61,14 @@ describe('visible windows', () => {
     { width: 1600, mode: 'multi', expected: ['b', 'c', 'd'] },
     { width: 5000, mode: 'multi', expected: four },
     { width: 400, mode: 'single', expected: four },
-  ] as const)('$mode at $width px shows $expected', ({ width, mode, expected }) => {
-    expect(visibleTaskIds({ openTaskIds: four, mode }, width)).toEqual(expected);
+    // A selected task out of sight takes the place of the oldest one shown.
+    { width: 519, mode: 'multi', selected: 'a', expected: ['a'] },
+    { width: 1040, mode: 'multi', selected: 'b', expected: ['b', 'd'] },
+    { width: 1040, mode: 'multi', selected: 'c', expected: ['c', 'd'] },
+    { width: 1040, mode: 'multi', selected: 'gone', expected: ['c', 'd'] },
+  ] as const)('$mode at $width px with $selected selected shows $expected', ({ width, mode, expected, ...rest }) => {
+    const selected = ('selected' in rest ? rest.selected : undefined) ?? null;
+    expect(visibleTaskIds({ openTaskIds: four, mode, selectedTaskId: selected }, width)).toEqual(expected);
   });
 
   it.each([[1, false], [2, false], [3, true], [4, true]])('%i windows compact: %s', (count, compact) => {

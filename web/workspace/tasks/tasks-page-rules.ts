@@ -95,9 +95,15 @@ export function taskWindowCapacity(contentWidth: number | null): number {
 }
 
 /** Single mode shows every open window; multi mode the last ones that fit. */
-export function visibleTaskIds(state: Pick<TaskPageState, 'openTaskIds' | 'mode'>, contentWidth: number | null): string[] {
+export function visibleTaskIds(state: Pick<TaskPageState, 'openTaskIds' | 'mode' | 'selectedTaskId'>, contentWidth: number | null): string[] {
   if (state.mode === 'single') return state.openTaskIds;
-  return state.openTaskIds.slice(-taskWindowCapacity(contentWidth));
+  const shown = state.openTaskIds.slice(-taskWindowCapacity(contentWidth));
+  const selected = state.selectedTaskId;
+  if (!selected || shown.includes(selected) || !state.openTaskIds.includes(selected)) return shown;
+  // The selected task is always in sight: an open one chosen on the board while the windows hold fewer
+  // takes the place of the oldest one shown (a click on its card would otherwise change nothing on screen).
+  const kept = new Set([selected, ...shown.slice(1)]);
+  return state.openTaskIds.filter((id) => kept.has(id));
 }
 
 export const isCompactTaskLayout = (visible: number): boolean => visible >= COMPACT_FROM;

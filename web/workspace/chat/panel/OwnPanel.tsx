@@ -20,11 +20,13 @@ interface Props {
   room: ChatRoom | undefined;
   /** The page of the team home to show ("settings" for the team's home page). */
   page?: string;
+  /** The team home shows another of its pages; the page remembers it for the room. */
+  onPageChange?(page: string): void;
   /** Closes the panel (the customer it showed is gone). */
   onClose?(): void;
 }
 
-export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
+export function OwnPanel({ kind, roomId, room, page, onPageChange, onClose }: Props) {
   const { t } = useTranslation('chat');
   // The customer profile shows the first of the room's profile mini-apps as a tab of its own.
   const profileApp = useRoomMiniApps(kind === 'customer' ? room : undefined).profile[0];
@@ -33,7 +35,7 @@ export function OwnPanel({ kind, roomId, room, page, onClose }: Props) {
   if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} tabOrderSeed={profileSeed} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
-  if (kind === 'teamHome') return <TeamHomePanel roomId={roomId} room={room} page={page} />;
+  if (kind === 'teamHome') return <TeamHomePanel roomId={roomId} room={room} page={page} onPageChange={onPageChange} />;
   if (kind === 'systemSettings') {
     return (
       <section className="space-y-2 p-4" data-testid="right-panel-system">

@@ -5,7 +5,7 @@
 import { AdaptiveTabStrip } from '@/ui/AdaptiveTabStrip';
 import { recentAfterActivate } from '@/ui/adaptive-tab-rules';
 import { X } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ChatRoom } from '@/data/records';
 import type { RightPanelKind } from '../window/right-panel';
@@ -62,6 +62,9 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   const current = tabs.find((tab) => tab.id === active) ?? tabs[0]!;
   const report = useRef(onTabChange);
   report.current = onTabChange;
+  // The team home's own pages are remembered like the strip's tabs (one callback for the panel's life, so
+  // the administration it holds is not drawn again for it).
+  const reportPage = useCallback((page: string) => report.current?.(page), []);
   useEffect(() => {
     if (isNewChoice(tabs, current.id, rememberedTab)) report.current?.(current.id);
     setRecent((ids) => recentAfterActivate(ids, current.id, tabs[0]?.id));
@@ -99,7 +102,7 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
       </div>
       <div className="min-h-0 flex-1 overflow-auto">
         {current.kind === 'own' && ownPanel}
-        {current.kind === 'own' && !ownPanel && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onClose={onClose} />}
+        {current.kind === 'own' && !ownPanel && <OwnPanel kind={current.panel} roomId={roomId} room={room} page={ownPageOf(kind, tabs, rememberedTab)} onPageChange={onTabChange ? reportPage : undefined} onClose={onClose} />}
         {current.kind === 'filter' && <FilterPanel key={current.filter} roomId={roomId} tab={current.filter} />}
         {current.kind === 'miniApp' && renderMiniApp?.(current.appId)}
       </div>
