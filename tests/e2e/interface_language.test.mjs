@@ -53,7 +53,8 @@ const WRONG_LANGUAGE = `
 
 // What does not fit the team administration at the smallest window: a page wider than its panel (the panel
 // then cuts it off at the right), a short name (eight characters at most: a heading, a label, a state) broken
-// over two lines, a select narrower than its longest choice.
+// over two lines, a select narrower than its longest choice, a text cut with an ellipsis down to less than
+// two characters (its neighbours took its place).
 const ADMIN_MISFITS = `
   const page = document.querySelector('[data-testid="tenant-management-page"]');
   if (!page) return [];
@@ -66,6 +67,11 @@ const ADMIN_MISFITS = `
     const range = document.createRange();
     range.selectNodeContents(node);
     if (new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size > 1) found.push(text + ' on two lines');
+  }
+  for (const cut of page.querySelectorAll('*')) {
+    const style = getComputedStyle(cut);
+    if (style.textOverflow !== 'ellipsis' || !cut.textContent.trim() || !cut.getClientRects().length) continue;
+    if (cut.clientWidth < 2 * parseFloat(style.fontSize)) found.push(cut.textContent.trim() + ' squeezed to ' + cut.clientWidth + 'px');
   }
   for (const select of page.querySelectorAll('select')) {
     const style = getComputedStyle(select);

@@ -94,10 +94,11 @@ export function MemberList({ team, userPrivilege }: { team: AdminTeam; userPrivi
         {rows === null ? SKELETON_ROWS : null}
         {(rows ?? []).map((row) => {
           const busy = running?.memberId === row.memberId;
+          // In a narrow panel the role and the actions go to a line of their own rather than squeeze the name away.
           return (
-            <li key={row.memberId} className="flex items-center gap-2 px-3 py-2" data-testid={`tenant-member-${row.memberId}`} data-privilege={row.privilege}>
+            <li key={row.memberId} className="flex flex-wrap items-center gap-2 px-3 py-2" data-testid={`tenant-member-${row.memberId}`} data-privilege={row.privilege}>
               <HeadAvatar avatarId={row.avatarId ?? null} fallbackText={row.name} sizeClass="size-8" />
-              <span className="min-w-0 flex-1 truncate text-sm text-slate-800">{row.name}</span>
+              <span className="min-w-20 flex-1 truncate text-sm text-slate-800">{row.name}</span>
               <span className={cn('rounded px-1.5 py-0.5 text-xs', BADGE[row.privilege])}>{t(`settingsTab.members.roles.${row.privilege}`)}</span>
               {memberActions(userPrivilege, row, isSelf(row)).map((action) => (
                 <button
