@@ -44,7 +44,7 @@ describe('team administration frame', () => {
     await waitFor(() => q.has(`${ADMIN_PANEL} [data-testid="nubo-frame-host"][data-app-id="${APP}"] [data-testid="nubo-frame"]`), 'the mini-app\'s page in the panel');
     assert.equal(await q.has('[data-testid="tenant-settings-tab"]'), false, 'the home tab\'s page gave way');
 
-    await click(`[data-testid="tenant-management-tab-nubo-${APP}-close"]`);
+    await click(`[data-testid="tenant-management-tab-nubo-close-${APP}"]`);
     await waitFor(async () => (await activeTab()) === 'settings', 'the home tab again');
     await waitFor(() => q.has('[data-testid="tenant-settings-tab"]'), 'the home tab\'s page');
     assert.equal(await q.has(tab), false, 'the closed mini-app left the strip');

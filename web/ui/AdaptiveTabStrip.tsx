@@ -23,6 +23,8 @@ export interface AdaptiveTabStripProps<T extends StripTab> {
   /** Shown after the label, in the strip and in the overflow menu (an unread count). */
   getBadge?(tab: T): ReactNode;
   getTestId?(tab: T): string | undefined;
+  /** A closable tab's close button; by default the tab's own test id with "-close" after it. */
+  getCloseTestId?(tab: T): string | undefined;
   canClose?(tab: T): boolean;
   /** The label of a tab's close button. */
   closeLabel: string;
@@ -54,7 +56,7 @@ const defaultTabClass = (_tab: unknown, active: boolean) =>
 
 export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProps<T>) {
   const {
-    nativeTabs, dynamicTabs = [], trailingTabs = [], activeTabId, recentTabIds, onSelect, onClose, onIntent, getLabel, getIcon, getBadge, getTestId, canClose,
+    nativeTabs, dynamicTabs = [], trailingTabs = [], activeTabId, recentTabIds, onSelect, onClose, onIntent, getLabel, getIcon, getBadge, getTestId, getCloseTestId, canClose,
     closeLabel, overflowLabel, fallbackVisibleCapacity, tabMinWidth = 78, gapWidth = 4, className, measureClassName,
     tabWrapperClassName, tabClassName = defaultTabClass, labelClassName, closeButtonClassName, overflowButtonClassName, overflowMenuClassName, stripTestId,
     measureOverflowTestId,
@@ -121,7 +123,7 @@ export function AdaptiveTabStrip<T extends StripTab>(props: AdaptiveTabStripProp
             aria-label={closeLabel}
             className={cn('rounded p-0.5 text-slate-400 hover:text-slate-700', closeButtonClassName)}
             onClick={measuring ? undefined : () => onClose?.(tab)}
-            data-testid={measuring ? undefined : `${getTestId?.(tab) ?? tab.id}-close`}
+            data-testid={measuring ? undefined : (getCloseTestId?.(tab) ?? `${getTestId?.(tab) ?? tab.id}-close`)}
           >
             <X className="size-3" />
           </button>

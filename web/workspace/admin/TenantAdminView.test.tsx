@@ -83,7 +83,7 @@ describe('the administration frame', () => {
     expect([onNuboTabActivate.mock.lastCall, onExtraTabActivate.mock.lastCall]).toEqual([[null], ['notes']]);
     // The container's own tabs do not close; a mini-app's does, and the home tab shows.
     expect(screen.queryByTestId('tenant-management-tab-extra-notes-close')).toBeNull();
-    fireEvent.click(screen.getByTestId('tenant-management-tab-nubo-app-1-close'));
+    fireEvent.click(screen.getByTestId('tenant-management-tab-nubo-close-app-1'));
     expect(onNuboTabCloseById).toHaveBeenCalledWith('app-1');
     expect(shownTab()).toBe('settings');
     expect(screen.getByTestId('admin-page')).toHaveTextContent('settings');

@@ -179,6 +179,7 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
           getLabel={(tab) => tab.label}
           getIcon={(tab) => tab.icon}
           getTestId={testIdOf}
+          getCloseTestId={(tab) => (tab.id.startsWith('nubo:') ? `tenant-management-tab-nubo-close-${reportOf(tab.id).nubo}` : undefined)}
           overflowLabel={t('tenantManagement.actions.allTabs')}
           closeLabel={t('tenantManagement.actions.close')}
           stripTestId="tenant-management-tabs"
