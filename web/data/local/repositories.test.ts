@@ -286,6 +286,19 @@ describe('tenant, search history and mini-apps', () => {
     expect(members.find((m) => m.memberId === 'asst-1')?.name).toBe('快取中的助手');
   });
 
+  // A team switch stores the new session before the screens move to the new team: a read the old team's
+  // screen began then must not ask the backend about the old team's room in the new team.
+  test.each([
+    ['the stored session is still the shown team', 'tenant-demo-1', 1],
+    ['the stored session already moved to another team', 'tenant-demo-2', 0],
+  ])('a room member read asks the backend when %s', async (_, storedTeam, asked) => {
+    await kit.db.execute('UPDATE auth_sessions SET current_tenant_id = ?', [storedTeam]);
+    const listMembers = vi.fn(async () => []);
+    const backend = { listMembers } as unknown as ConstructorParameters<typeof SqliteTenantRepository>[1];
+    await new SqliteTenantRepository(kit.db, backend).listMembers('room-unknown');
+    expect(listMembers).toHaveBeenCalledTimes(asked);
+  });
+
   test('searching the same words twice keeps one entry, at the later time', async () => {
     const history = new SearchHistoryRepository(kit.db);
     const first = await history.addHistory('abc');

@@ -5,7 +5,7 @@ import type { BffTenantRepository, TeamRoomMember } from '../bff/tenant-reposito
 import type { DbClient } from '@/transport/db-client';
 import type { BusinessAccount, ServiceNumberMember, TenantConversation, TenantEmployee } from '../records';
 import { readConfigText } from '../sync/cursors';
-import { pinDbClient } from '../sync/session-pin';
+import { currentSessionScope, pinDbClient } from '../sync/session-pin';
 import { emitDataSyncComplete } from '../sync/events';
 import { serviceMemberStatements } from '../sync/steps/tenant';
 import { isAssistantType } from './task-rules';
@@ -14,6 +14,15 @@ import { NO_BACKEND_ANSWERS } from './tenant-fallbacks';
 import { tenantBackendApi } from '../backend-api/tenant';
 
 type AdminCall = (...args: unknown[]) => Promise<unknown>;
+
+/**
+ * Whether the backend may still be asked about the rows of `tenantId` (the stored session's team, when it
+ * names one), read for a call begun in the team `startedIn`: during a team switch the stored session moves
+ * before the shown team does, and a request sent then would name the previous team's rooms in the new team.
+ */
+function stillInTeam(startedIn: string | null, tenantId: string | null): boolean {
+  return !startedIn || !tenantId || (startedIn === tenantId && currentSessionScope().tenantId === startedIn);
+}
 
 /** The backend team repository with the administration calls it passes through. */
 export type TenantBackend = Pick<BffTenantRepository, 'listMembers' | 'listAssistants' | 'listIdentities' | 'listServiceNumberMembers'> & {
@@ -104,6 +113,7 @@ export class SqliteTenantRepository {
   }
 
   async listMembers(roomId: string): Promise<Partial<TeamRoomMember>[]> {
+    const startedIn = currentSessionScope().tenantId;
     const { tenantId } = await this.currentTenant();
     if (roomId && tenantId) {
       const rows = await this.db.query(
@@ -134,7 +144,7 @@ export class SqliteTenantRepository {
         });
       }
     }
-    if (roomId && this.backend) {
+    if (roomId && this.backend && stillInTeam(startedIn, tenantId)) {
       const remote = await this.backend.listMembers(roomId).catch(() => []);
       if (remote.length > 0) return remote;
     }
@@ -186,6 +196,7 @@ export class SqliteTenantRepository {
   }
 
   async listServiceNumberMembers(serviceNumberId: string): Promise<ServiceNumberMember[]> {
+    const startedIn = currentSessionScope().tenantId;
     const { tenantId, accountId } = await this.currentTenant();
     if (tenantId && serviceNumberId) {
       const rows = await this.db.query(
@@ -205,7 +216,7 @@ export class SqliteTenantRepository {
           avatarId: str(r.avatar_id),
         }));
       }
-      void this.fillServiceMembers(tenantId, serviceNumberId, accountId);
+      if (stillInTeam(startedIn, tenantId)) void this.fillServiceMembers(tenantId, serviceNumberId, accountId);
     }
     return (await this.listEmployees()).map((e) => ({ memberId: e.id, accountId: e.accountId, tenantId: e.tenantId, serviceNumberId, status: e.status, name: e.name, avatarId: e.avatarId }));
   }
