@@ -1,5 +1,8 @@
 #include "platform/picture_scaling.hpp"
 
+#include "platform/png_rows.hpp"
+#include "platform/png_scaling.hpp"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -99,6 +102,7 @@ gboolean append(const gchar* bytes, gsize count, GError**, gpointer out) {
 
 Scaled scale_to_jpeg(int fd, const Target& target) {
     if (target.quality < 1 || target.quality > 100) return refused("the quality must be 1 to 100");
+    if (png_rows::streamable(fd)) return png_scaling::scale(fd, target);
     auto started = Clock::now();
     Pixbuf stored;
     Scaled decoded = decode(fd, stored);
