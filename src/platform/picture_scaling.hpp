@@ -37,6 +37,7 @@ struct Scaled {
     std::chrono::milliseconds decoding{0};
     std::chrono::milliseconds scaling{0};
     std::chrono::milliseconds encoding{0};
+    std::chrono::milliseconds total{0};
 };
 
 // Decodes the picture of the open file `fd` and scales it to `target`, swapped when the picture's
