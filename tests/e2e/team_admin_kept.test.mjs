@@ -86,6 +86,7 @@ describe('administration pages: what is kept', () => {
     await openAdminTab(shell, 'service', '服務設定');
     await waitFor(() => q.has(WORK_TIME), 'the service settings again');
     await typeInto(shell, WORK_TIME, '07:00-19:00');
+    await typeInto(shell, '[data-testid="tenant-service-nonWorkTimeGreetings"]', '下班了，明天回覆您');
     await waitFor(() => page('return !document.querySelector(\'[data-testid="tenant-service-save"]\').disabled;'), 'the save enabled');
     await click('[data-testid="tenant-service-save"]');
     await waitFor(async () => (await page('return document.querySelector(\'[data-testid="tenant-service-message"]\')?.getAttribute("role");')) === 'status', 'the save confirmed');

@@ -21,6 +21,7 @@ import type { MyRobot } from './robot/robot-card-rules';
 import { robotSavePayload, robotSettingsOf, unboundSettings, type RobotSettings } from './robot/robot-settings-rules';
 import { robotsData } from './robot/robots-data';
 import { useRobotPayment } from './robot/use-robot-payment';
+import { useSettingsSource } from './service/use-settings-source';
 
 type View = 'settings' | 'changeRobot' | 'config' | 'purchaseRobot' | 'packages';
 
@@ -61,8 +62,7 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
     openMyRobots();
   });
 
-  const selfKey = team.selfIds.join('\u0000');
-  const source = useMemo(() => ({ serviceNumberId, selfIds: selfKey.split('\u0000') }), [serviceNumberId, selfKey]);
+  const source = useSettingsSource(team);
   useEffect(() => {
     if (!serviceNumberId) return;
     let live = true;

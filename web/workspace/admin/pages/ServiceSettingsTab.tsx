@@ -10,6 +10,7 @@ import { Field } from './Field';
 import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
 import { keptServiceSettings, readServiceSettings, robotToSaveWith, type SettingsSource } from './service/service-cache';
+import { useSettingsSource } from './service/use-settings-source';
 import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, robotRequestOf, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
 const DURATION_KEYS: Record<number, string> = { 5: '5Minutes', 10: '10Minutes', 15: '15Minutes', 30: '30Minutes', 60: '1Hour', 360: '6Hours', 720: '12Hours', 1440: '24Hours' };
@@ -26,8 +27,7 @@ const sameSettings = (a: ServiceConfig | null, b: ServiceConfig | null) => !!a &
 export function ServiceSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
   const id = team.serviceNumberId;
-  const selfKey = team.selfIds.join('\u0000');
-  const source = useMemo<SettingsSource>(() => ({ serviceNumberId: id, selfIds: selfKey.split('\u0000') }), [id, selfKey]);
+  const source = useSettingsSource(team);
   // What was read last shows at once; the page reads again behind it when it is no longer current.
   const [loaded, setLoaded] = useState<ServiceConfig | null>(() => keptConfig(source));
   const [draft, setDraft] = useState<ServiceConfig | null>(loaded);
