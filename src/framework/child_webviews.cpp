@@ -161,6 +161,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 
 // A top-level load of anything but a web page (about:, data:) is stopped as it starts.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    // Its page is in: the next child webview is made ahead now rather than beside this page's load.
+    if (event == WEBKIT_LOAD_FINISHED) keep_one_ahead();
     const char* uri = webkit_web_view_get_uri(view);
     if (event != WEBKIT_LOAD_STARTED || uri == nullptr || child_webview_args::page_allowed(uri)) return;
     log_refused(view, uri);
@@ -255,8 +257,8 @@ void give_label(WebKitWebView* view, const std::string& label) {
 
 // Starting a web process is most of the time a new child webview takes to show its page. So one
 // unlabelled view is made ahead, in no window, its own web process started on a blank page; the next
-// child webview is that view, and another is made ahead once the program has been quiet for a while.
-constexpr guint kSpareAfterSeconds = 2;
+// child webview is that view, and another is made ahead, when the program is idle, once the page of
+// the one before is in or it closed.
 
 void drop_spare(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
     if (state().spare != view) return;
@@ -284,11 +286,6 @@ gboolean make_spare(gpointer) {
     g_signal_connect(s.spare, "load-changed", G_CALLBACK(on_spare_loaded), nullptr);
     // Its web process starts with its first load; the child's page then loads in that same process.
     webkit_web_view_load_uri(s.spare, "about:blank");
-    return G_SOURCE_REMOVE;
-}
-
-gboolean make_spare_when_idle(gpointer) {
-    g_idle_add_full(G_PRIORITY_LOW, make_spare, nullptr, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -332,7 +329,7 @@ void keep_one_ahead() {
     auto& s = state();
     if (s.spare != nullptr || s.spare_coming) return;
     s.spare_coming = true;
-    g_timeout_add_seconds(kSpareAfterSeconds, make_spare_when_idle, nullptr);
+    g_idle_add_full(G_PRIORITY_LOW, make_spare, nullptr, nullptr);
 }
 
 Status create(const std::string& owner, const std::string& label, const std::string& url, Bounds bounds, bool focus) {
@@ -348,7 +345,6 @@ Status create(const std::string& owner, const std::string& label, const std::str
     gtk_widget_show(GTK_WIDGET(view));
     if (focus) gtk_widget_grab_focus(GTK_WIDGET(view));
     webkit_web_view_load_uri(view, url.c_str());
-    keep_one_ahead();
     return ok_status();
 }
 
@@ -385,6 +381,7 @@ Status close(const std::string& owner, const std::string& label) {
     // Its web process ends now rather than when WebKit gets round to it; the destroy signal forgets it.
     webkit_web_view_terminate_web_process(view);
     gtk_widget_destroy(GTK_WIDGET(view));
+    keep_one_ahead();
     return ok_status();
 }
 

@@ -19,9 +19,9 @@ void set_bridge_event(std::string event);
 // Whether `event` is the bridge event, which only the shell sends: no page may send it itself.
 bool is_bridge_event(std::string_view event);
 
-// Has a child webview made ahead, in no window, with its web process started: the next child webview
-// shows its page sooner. Made once the program has been quiet for a while; each create asks for the
-// next one this way too.
+// Has a child webview made ahead, in no window, with its web process started, when the main loop is
+// idle: the next child webview shows its page sooner. A child webview's page loaded or its close asks
+// for the next one this way too.
 void keep_one_ahead();
 
 // Creates a child webview of window `owner` showing `url` in the box `bounds`; fails when the label
