@@ -52,14 +52,15 @@ std::string refusal(const png_rows::Header& header, const picture_scaling::Targe
     return {};
 }
 
-void decode(int fd, Handover& handover) {
+void decode(int fd, const picture_scaling::Target& target, Handover& handover) {
     auto started = Clock::now();
     std::chrono::nanoseconds waited{0};
     const auto on_header = [&](const png_rows::Header& header) {
         std::lock_guard hold(handover.lock);
-        handover.header = header;
+        handover.failure = refusal(header, target);
+        if (handover.failure.empty()) handover.header = header;
         handover.changed.notify_all();
-        return true;
+        return handover.failure.empty();
     };
     const auto on_rows = [&](const std::uint8_t* rows, std::uint32_t count) {
         Block block{std::vector<std::uint8_t>(rows, rows + std::size_t(handover.header->width) * 3 * count), count};
@@ -146,7 +147,7 @@ Scaled scale(int fd, const png_rows::Header& header, const picture_scaling::Targ
     if (std::string refused_now = refusal(header, target); !refused_now.empty()) return refused(std::move(refused_now));
     if (!png_rows::whole(fd)) return refused("the picture is cut short or damaged");
     Handover handover;
-    std::thread decoder(decode, fd, std::ref(handover));
+    std::thread decoder(decode, fd, std::cref(target), std::ref(handover));
     Scaled answer;
     std::string failure = scale_and_encode(handover, target, output, answer);
     {
