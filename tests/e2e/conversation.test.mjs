@@ -186,7 +186,11 @@ describe('the conversation as an agent meets it', () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, '林美華');
       field.dispatchEvent(new Event('input', { bubbles: true }));`);
     await waitFor(() => has(target), 'the room offered');
+    const submitTop = () => page('return document.querySelector(\'[data-testid="forward-dialog-submit"]\').getBoundingClientRect().top;');
+    const before = await submitTop();
     await shell.session.click(target);
+    await waitFor(async () => (await page('return document.querySelectorAll(\'[data-testid="forward-dialog-chip"]\').length;')) === 1, 'the picked room as a chip');
+    assert.equal(await submitTop(), before, 'the first pick keeps the forward button where it was');
     await shell.session.click('[data-testid="forward-dialog-submit"]');
     const copy = await waitFor(async () => (await roomOnBackend('room-svc-3')).messages.find((m) => m.content.includes('倉庫明天盤點')), 'the copy on the backend');
     assert.notEqual(copy.id, message.id);

@@ -190,19 +190,18 @@ export function ForwardDialog({ open, onOpenChange, messageId, fallbackFor, load
           </button>
         ))}
       </div>
-      {picked.size > 0 && (
-        <div className="flex flex-wrap items-center gap-1" data-testid="forward-dialog-chips">
-          <span className="text-xs text-slate-500">{t('forwardDialog.selectedCount', { count: picked.size })}</span>
-          {[...picked.values()].map((target) => (
-            <span key={keyOf(target)} className="flex items-center gap-1 rounded-full bg-indigo-50 px-2 py-0.5 text-xs text-indigo-700" data-testid="forward-dialog-chip">
-              {target.name}
-              <button type="button" aria-label={t('forwardDialog.actions.removeTarget', { name: target.name })} title={t('forwardDialog.actions.removeTarget', { name: target.name })} onClick={() => toggle(target)}>
-                <X className="size-3" />
-              </button>
-            </span>
-          ))}
-        </div>
-      )}
+      {/* Always there, so the first pick does not grow the dialog and move its buttons under the pointer. */}
+      <div className="flex min-h-6 flex-wrap items-center gap-1" data-testid="forward-dialog-chips">
+        <span className="text-xs text-slate-500">{t('forwardDialog.selectedCount', { count: picked.size })}</span>
+        {[...picked.values()].map((target) => (
+          <span key={keyOf(target)} className="flex items-center gap-1 rounded-full bg-indigo-50 px-2 py-0.5 text-xs text-indigo-700" data-testid="forward-dialog-chip">
+            {target.name}
+            <button type="button" aria-label={t('forwardDialog.actions.removeTarget', { name: target.name })} title={t('forwardDialog.actions.removeTarget', { name: target.name })} onClick={() => toggle(target)}>
+              <X className="size-3" />
+            </button>
+          </span>
+        ))}
+      </div>
       {error && <p className="text-sm text-red-600" role="alert" data-testid="forward-dialog-error">{error}</p>}
       {shownRecent.length > 0 && (
         <div data-testid="forward-dialog-recent">
