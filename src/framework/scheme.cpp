@@ -160,7 +160,7 @@ void log_scaling(const platform::picture_scaling::Scaled& scaled) {
                                   std::to_string(scaled.original_height) + " to " + std::to_string(scaled.width) + "x" +
                                   std::to_string(scaled.height) + " decode_ms=" + std::to_string(scaled.decoding.count()) +
                                   " scale_ms=" + std::to_string(scaled.scaling.count()) + " encode_ms=" +
-                                  std::to_string(scaled.encoding.count()) + " bytes=" + std::to_string(scaled.jpeg.size()));
+                                  std::to_string(scaled.encoding.count()) + " total_ms=" + std::to_string(scaled.total.count()) + " bytes=" + std::to_string(scaled.jpeg.size()));
 }
 
 // A picked picture scaled as a JPEG on a pool thread, its sizes in the answer's headers. 415 when no

@@ -1,5 +1,8 @@
 #include "platform/picture_scaling.hpp"
 
+#include "platform/png_rows.hpp"
+#include "platform/png_scaling.hpp"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -95,10 +98,7 @@ gboolean append(const gchar* bytes, gsize count, GError**, gpointer out) {
     return TRUE;
 }
 
-}  // namespace
-
-Scaled scale_to_jpeg(int fd, const Target& target) {
-    if (target.quality < 1 || target.quality > 100) return refused("the quality must be 1 to 100");
+Scaled decoded_whole(int fd, const Target& target) {
     auto started = Clock::now();
     Pixbuf stored;
     Scaled decoded = decode(fd, stored);
@@ -127,6 +127,16 @@ Scaled scale_to_jpeg(int fd, const Target& target) {
         return refused(message_of(failure, "the JPEG could not be written"));
     answer.encoding = since(started);
     return answer;
+}
+
+}  // namespace
+
+Scaled scale_to_jpeg(int fd, const Target& target) {
+    if (target.quality < 1 || target.quality > 100) return refused("the quality must be 1 to 100");
+    const auto started = Clock::now();
+    Scaled scaled = png_rows::streamable(fd) ? png_scaling::scale(fd, target) : decoded_whole(fd, target);
+    scaled.total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    return scaled;
 }
 
 }  // namespace kova::platform::picture_scaling

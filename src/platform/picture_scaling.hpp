@@ -32,14 +32,17 @@ struct Scaled {
     std::uint32_t original_height = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    // Where the time went, for the log.
+    // Where the time went, for the log. A streamed PNG's steps run side by side: each is the time spent in
+    // it, and together they are more than the whole.
     std::chrono::milliseconds decoding{0};
     std::chrono::milliseconds scaling{0};
     std::chrono::milliseconds encoding{0};
+    std::chrono::milliseconds total{0};
 };
 
 // Decodes the picture of the open file `fd` and scales it to `target`, swapped when the picture's
-// metadata turns it a quarter; never enlarges. The scaling runs on several threads.
+// metadata turns it a quarter; never enlarges. A PNG whose rows come in order is decoded, scaled and
+// encoded as one stream (png_scaling); other pictures are decoded whole and scaled on several threads.
 Scaled scale_to_jpeg(int fd, const Target& target);
 
 }  // namespace kova::platform::picture_scaling
