@@ -153,7 +153,8 @@ describe('the conversation as an agent meets it', () => {
     await openMenu('room-team-1', 'The meeting moves to Friday');
     await shell.session.click('[data-testid="message-menu-recall"]');
     await waitFor(async () => (await roomOnBackend('room-team-1')).messages.find((m) => m.id === sent.id)?.retracted, 'the recall on the backend');
-    await waitFor(async () => (await rowTexts('room-team-1')).includes('Message recalled'), 'the recalled row');
+    // The agent's own recall offers its text back for editing beside the line.
+    await waitFor(async () => (await rowTexts('room-team-1')).includes('Message recalledEdit again'), 'the recalled row');
     // The backend's notice of the recall comes back to this device too; the row stays one.
     await waitFor(async () => {
       const log = await control('socket');
