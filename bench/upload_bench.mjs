@@ -104,7 +104,7 @@ function printShellSteps() {
   const lines = log.split('\n').filter((line) => line.includes('[picture-scaling]') && line.includes('decode_ms='));
   if (lines.length === 0) return console.log('the shell scaled nothing: the page prepared every picture itself');
   const step = (name) => middle(lines.map((line) => Number(new RegExp(`${name}_ms=(\\d+)`).exec(line)[1])));
-  console.log(`the shell's scaling, median of ${lines.length}: decode ${step('decode')} ms, scale ${step('scale')} ms, encode ${step('encode')} ms`);
+  console.log(`the shell's scaling, median of ${lines.length}: decode ${step('decode')} ms, scale ${step('scale')} ms, encode ${step('encode')} ms (side by side for a PNG), all ${step('total')} ms`);
 }
 
 /**

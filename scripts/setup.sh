@@ -8,7 +8,7 @@ apt_packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsqlite3-dev sqlite3 libbrotli-dev brotli libsecret-1-dev libssl-dev openssl libidn2-dev
-  libkeybinder-3.0-dev zlib1g-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libkeybinder-3.0-dev zlib1g-dev libpng-dev libjpeg-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox dbus dbus-x11 xdotool x11-utils x11-xserver-utils webkit2gtk-driver
   gnome-keyring libsecret-tools python3-dbus python3-gi desktop-file-utils curl
   zbar-tools imagemagick chromium nodejs npm fonts-noto-cjk fonts-noto-color-emoji xclip python3 shared-mime-info

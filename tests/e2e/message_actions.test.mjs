@@ -86,6 +86,26 @@ describe('message actions in the shell', () => {
     assert.equal((await roomOnBackend(TEAM_ROOM)).messages.find((m) => m.id === recent.id).retracted, true);
   });
 
+  it('a reply hands the keyboard to the composer, and a text recalled here can be edited again from its row', async () => {
+    const composer = `${windowOf(TEAM_ROOM)} [data-testid="composer-input"]`;
+    const focused = () => page('return document.activeElement === document.querySelector(args[0]);', [composer]);
+    const question = await teamMessage('誰來接今晚的班？', { accountId: COLLEAGUE });
+    await openMenu(TEAM_ROOM, question.id, '誰來接今晚的班？');
+    await shell.session.click('[data-testid="message-menu-reply"]');
+    await waitFor(() => has(`${windowOf(TEAM_ROOM)} [data-testid="reply-panel"]`), 'the reply panel');
+    await waitFor(focused, 'the composer focused for the reply');
+    await shell.session.click(`${windowOf(TEAM_ROOM)} [data-testid="reply-panel-close"]`);
+
+    const typo = await teamMessage('我來接今晚的版');
+    await openMenu(TEAM_ROOM, typo.id, '我來接今晚的版');
+    await shell.session.click('[data-testid="message-menu-recall"]');
+    const reedit = `${windowOf(TEAM_ROOM)} [data-message-id="${typo.id}"] [data-testid="message-list-reedit"]`;
+    await waitFor(() => has(reedit), 'the recalled row offers to edit it again');
+    await shell.session.click(reedit);
+    await waitFor(async () => (await page('return document.querySelector(args[0]).value;', [composer])) === '我來接今晚的版', 'the recalled text back in the composer');
+    await waitFor(focused, 'the composer focused for the edit');
+  });
+
   it('forwards to three rooms with one refused: two are recorded, the refused one stays chosen', async () => {
     const message = await teamMessage('請大家看這則公告', { accountId: COLLEAGUE });
     const targets = { 'room-svc-1': '王小明', 'room-svc-2': 'Alice', 'room-svc-3': '林美華' };

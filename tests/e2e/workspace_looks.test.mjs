@@ -127,7 +127,7 @@ describe('layers, menus and colours in the shell', () => {
     await waitFor(async () => !(await has('[data-testid="sidebar-nav-messages-tip"]')), 'the tip gone with the click');
   });
 
-  it("the hand-over panel's send button is indigo with white text", async () => {
+  it("the hand-over panel's send button is indigo with white text, and its note field and counter lie inside it", async () => {
     const roomId = 'room-svc-3';
     await openWindow(roomId);
     await waitFor(() => has(`${windowOf(roomId)} [data-testid="handover-change"]`), 'the handover button');
@@ -138,6 +138,10 @@ describe('layers, menus and colours in the shell', () => {
     const [background, color] = await page('const style = getComputedStyle(document.querySelector(args[0])); return [style.backgroundColor, style.color];', ['[data-testid="handover-submit"]']);
     assert.equal(background, 'rgb(79, 70, 229)');
     assert.equal(color, 'rgb(255, 255, 255)');
+    const outside = await page(`const panel = document.querySelector('[data-testid="handover-panel"]').getBoundingClientRect();
+      const note = document.querySelector('[data-testid="handover-note"]');
+      return [note, note.nextElementSibling].filter((e) => e.getBoundingClientRect().right > panel.right - 1).map((e) => e.outerHTML.slice(0, 60));`);
+    assert.deepEqual(outside, [], 'the note field and its counter end inside the panel');
     await shell.session.click(`${windowOf(roomId)} [data-testid="handover-change"]`);
     await waitFor(async () => !(await has('[data-testid="handover-panel"]')), 'the panel closed');
   });

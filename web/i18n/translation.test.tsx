@@ -20,9 +20,9 @@ describe('translation instance', () => {
     expect(i18n.getFixedT(lng, 'devtools')('actions.cancel')).toBe(i18n.t('common:actions.cancel'));
   });
 
-  it('takes a key missing in Simplified Chinese from Traditional Chinese', () => {
+  it('shows the native mini-app view texts in Simplified Chinese', () => {
     const i18n = createTranslationInstance('zh-CN');
-    expect(i18n.t('nubo:host.childWebviewLoading')).toBe('載入原生 Nubo 視圖...');
+    expect(i18n.t('nubo:host.childWebviewLoading')).toBe('加载原生 Nubo 视图...');
     expect(i18n.t('nubo:host.loading')).toBe('加载 Nubo 应用...');
   });
 

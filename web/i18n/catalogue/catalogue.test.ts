@@ -6,9 +6,6 @@ import catalogueText from './keys.txt?raw';
 
 const catalogue = parseCatalogue(catalogueText);
 
-// Simplified Chinese has no texts of its own for these; they are shown in Traditional Chinese.
-const ABSENT_IN_ZH_CN = new Set(['nubo:host.childWebviewLoading', 'nubo:host.childWebviewError']);
-
 // English writes a count of one in the singular: i18next reads `key_one` for a count of 1 and the
 // catalogue key itself for any other count. These forms are English only and stand beside their key.
 const SINGULAR = /_one$/;
@@ -52,9 +49,9 @@ describe('key catalogue', () => {
   });
 
   it('the three languages hold the same keys', () => {
-    const zhTW = presentKeys('zh-TW');
-    expect([...presentKeys('en')].sort()).toEqual([...zhTW].sort());
-    expect([...presentKeys('zh-CN')].sort()).toEqual([...zhTW].filter((k) => !ABSENT_IN_ZH_CN.has(k)).sort());
+    const zhTW = [...presentKeys('zh-TW')].sort();
+    expect([...presentKeys('en')].sort()).toEqual(zhTW);
+    expect([...presentKeys('zh-CN')].sort()).toEqual(zhTW);
   });
 
   it('every text is a non-empty string under a catalogue key', () => {

@@ -390,6 +390,14 @@ describe('sending', () => {
     expect(room('r1')).toMatchObject({ lastMessage: 'hi', unreadCount: 0, isRead: true, lastReadMessageId: input.id });
   });
 
+  it('a send reads the room in every copy the store holds, its snapshot too', async () => {
+    window.dispatchEvent(new CustomEvent('kova:chat-room-snapshots-updated', { detail: { rooms: [roomOf('r1', { unreadCount: 2, sessionStatus: 'AgentActive', agentId: 'emp-me', status: 'my_serving' })] } }));
+    expect(store().roomSnapshotsById.r1?.unreadCount).toBe(2);
+    const sent = await store().sendMessage({ roomId: 'r1', type: 'text', text: 'hi' });
+    expect(store().roomSnapshotsById.r1).toMatchObject({ lastMessage: 'hi', unreadCount: 0, isRead: true, lastReadMessageId: (sent as { id: string }).id });
+    expect(room('r1')).toMatchObject({ unreadCount: 0, lastReadMessageId: (sent as { id: string }).id });
+  });
+
   it('a send holds its bubble as sending before anything else; the preview and the request follow after the frame', async () => {
     let answer!: (m: unknown) => void;
     scripted.script.send = (input) => new Promise((done) => { answer = (m) => done({ ...(m as object), id: input.id } as never); });

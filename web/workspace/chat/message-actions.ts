@@ -81,10 +81,17 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
   const held = (roomId: string) => api.get().messages[roomId] ?? [];
   const resending = new Set<string>();
 
-  const mapRooms = (s: S, roomId: string, patch: (room: ChatRoom) => ChatRoom) => ({
-    rooms: s.rooms.map((r) => (r.id === roomId ? patch(r) : r)),
-    robotRooms: s.robotRooms.map((r) => (r.id === roomId ? patch(r) : r)),
-  });
+  // Every copy of the room the store holds: the message list reads the room's snapshot before the lists,
+  // so a snapshot left behind would bring back what the send or the check changed (an unread divider).
+  const mapRooms = (s: S, roomId: string, patch: (room: ChatRoom) => ChatRoom) => {
+    const snapshot = s.roomSnapshotsById[roomId];
+    return {
+      rooms: s.rooms.map((r) => (r.id === roomId ? patch(r) : r)),
+      robotRooms: s.robotRooms.map((r) => (r.id === roomId ? patch(r) : r)),
+      lineGroupRooms: s.lineGroupRooms.map((r) => (r.id === roomId ? patch(r) : r)),
+      ...(snapshot ? { roomSnapshotsById: { ...s.roomSnapshotsById, [roomId]: patch(snapshot) } } : {}),
+    };
+  };
 
   /** The room's preview and read state after one of our own messages (a handover line keeps the preview). */
   const afterOwnMessage = (message: ChatMessage, handover: boolean) => (room: ChatRoom): ChatRoom => ({

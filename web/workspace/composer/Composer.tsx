@@ -189,7 +189,12 @@ export function Composer(props: ComposerProps) {
     if (refused && left) setText((current) => restoreRefusedText(raw, current));
   }, [text, disabled, replyToId, roomId, send, t]);
 
-  // "Quote and edit" of the AI panels puts its text into the input.
+  // Choosing a message to reply to hands the keyboard to the input, so the reply can be typed at once.
+  useEffect(() => {
+    if (replyToId) input.current?.focus();
+  }, [replyToId]);
+
+  // "Quote and edit" of the AI panels, and editing a recalled message again, put a text into the input.
   const inserted = useComposerBridge((s) => s.inserts[roomId]);
   useEffect(() => {
     if (!inserted) return;

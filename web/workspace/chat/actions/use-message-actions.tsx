@@ -77,11 +77,13 @@ export function useMessageActions(roomId: string, options: MessageActionOptions 
         await options.share?.(bubble).catch((error: unknown) => console.warn(TAG, 'error share', error));
         return;
       case 'recall':
+        // Known before the store turns the bubble into its recall row, so that row offers the edit when drawn.
+        if (bubble.type === 'text') recalled.current.set(bubble.id, bubble.content);
         try {
           await useChatStore.getState().recallMessage(roomId, bubble.id);
-          if (bubble.type === 'text') recalled.current.set(bubble.id, bubble.content);
           toast.success(t('messageActions.recalled'));
         } catch (error) {
+          recalled.current.delete(bubble.id);
           console.warn(TAG, 'error recall', error);
           toast.error(t('messageActions.recallFailed'));
         }

@@ -86,7 +86,7 @@ function BubbleRow({ row, ctx, highlighted }: { row: Extract<ListRow, { type: 'b
           <span className="w-9 shrink-0" />
         ))}
       <div className={cn('flex min-w-0 max-w-[75%] flex-col', mine ? 'items-end' : 'items-start')}>
-        {(row.showAvatar || (mine && !row.tight)) && <span className="mb-0.5 text-xs text-slate-400">{bubble.senderName || t('messageList.visitor')}</span>}
+        {row.showName && <span className="mb-0.5 text-xs text-slate-400">{bubble.senderName || t('messageList.visitor')}</span>}
         <div
           className="flex flex-col"
           onContextMenu={(event) => {

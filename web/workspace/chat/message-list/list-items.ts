@@ -28,7 +28,7 @@ export type ListItem =
 export type ListRow =
   | { type: 'date'; key: string; label: string }
   | { type: 'divider'; key: string }
-  | { type: 'bubble'; key: string; item: Extract<ListItem, { kind: 'bubble' }>; showAvatar: boolean; tight: boolean; spaced: boolean }
+  | { type: 'bubble'; key: string; item: Extract<ListItem, { kind: 'bubble' }>; showAvatar: boolean; showName: boolean; tight: boolean; spaced: boolean }
   | { type: 'upload'; key: string; item: Extract<ListItem, { kind: 'upload' }> };
 
 export interface Identity {
@@ -251,11 +251,14 @@ export function buildRows(items: readonly ListItem[], firstUnreadId: string | nu
     const next = items[i + 1];
     const bubbleItem = item as BubbleItem;
     const pill = isPill(bubbleItem.bubble);
+    const startsRun = !pill && !continuesRun(previous, item);
     rows.push({
       type: 'bubble',
       key: `message:${item.id}`,
       item: bubbleItem,
-      showAvatar: !bubbleItem.bubble.isMine && !pill && !continuesRun(previous, item),
+      showAvatar: startsRun && !bubbleItem.bubble.isMine,
+      // The sender's name heads a run, on either side.
+      showName: startsRun,
       tight: continuesRun(item, next),
       spaced: pill || (next?.kind === 'bubble' && isPill(next.bubble)),
     });
@@ -281,7 +284,7 @@ export function sameRow(a: ListRow, b: ListRow): boolean {
     case 'upload':
       return b.type === 'upload' && a.item.upload === b.item.upload;
     case 'bubble':
-      return b.type === 'bubble' && a.item.bubble === b.item.bubble && a.showAvatar === b.showAvatar && a.tight === b.tight && a.spaced === b.spaced &&
+      return b.type === 'bubble' && a.item.bubble === b.item.bubble && a.showAvatar === b.showAvatar && a.showName === b.showName && a.tight === b.tight && a.spaced === b.spaced &&
         sameReply(a.item.reply, b.item.reply);
   }
 }

@@ -186,6 +186,16 @@ describe('rows: days, divider and runs of one sender', () => {
     expect(rows.map((r) => r.type === 'bubble' && r.showAvatar)).toEqual(avatars);
   });
 
+  it.each([
+    ['the customer', { sender: 'customer', senderId: 'c1', senderName: 'Amy' }],
+    ['the agent', { sender: 'me', senderId: 'me-1', senderName: '小王' }],
+  ] as const)('a run of %s is headed by one name, on its first message', (_who, sender) => {
+    const run = [0, 1, 2].map((i) => msg({ ...sender, createdAt: T0 + i * 60000 }));
+    const later = msg({ ...sender, createdAt: T0 + 20 * 60000 });
+    const rows = buildRows(items([...run, later]), null, now, TEXTS).filter((r) => r.type === 'bubble');
+    expect(rows.map((r) => r.type === 'bubble' && r.showName)).toEqual([true, false, false, true]);
+  });
+
   it('a system line breaks the run', () => {
     const rows = buildRows(items([msg({ createdAt: T0 }), msg({ createdAt: T0 + 1, type: 'system', sender: 'system', text: 'x' }), msg({ createdAt: T0 + 2 })]), null, now, TEXTS);
     expect(rows.filter((r) => r.type === 'bubble').map((r) => r.type === 'bubble' && r.showAvatar)).toEqual([true, false, true]);

@@ -124,9 +124,9 @@ export function HandoverControls({ room, serves, identityName }: { room: ChatRoo
           <label className="block space-y-1 text-sm">
             <span>{t('handover.noteLabel')}</span>
             <div className="flex items-center gap-1">
-              <input className="h-8 flex-1 rounded-md border border-slate-200 px-2 text-sm" placeholder={t('handover.notePlaceholder')} value={note}
+              <input className="h-8 min-w-0 flex-1 rounded-md border border-slate-200 px-2 text-sm" placeholder={t('handover.notePlaceholder')} value={note}
                 onChange={(e) => setNote(capCodePoints(e.target.value, HANDOVER_NOTE_MAX))} data-testid="handover-note" />
-              <span className={cn('text-xs text-slate-400')}>{`${Array.from(note).length}/${HANDOVER_NOTE_MAX}`}</span>
+              <span className="shrink-0 text-xs text-slate-400">{`${Array.from(note).length}/${HANDOVER_NOTE_MAX}`}</span>
             </div>
           </label>
           <div className="flex justify-end gap-2">

@@ -28,6 +28,7 @@ import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { rightPanelKindOf } from './right-panel';
 import { AiDock } from '../panel/ai/AiDock';
 import { useAiAssist } from '../panel/ai/use-ai-assist';
+import { useComposerBridge } from '../panel/ai/composer-bridge';
 import { filterTabId, miniAppTabId, type MiniAppTab, type PanelSeed } from '../panel/panel-tabs';
 import { RightPanelHost } from '../panel/RightPanelHost';
 import { prefetchAdminPanel } from '@/workspace/admin/service-members';
@@ -149,6 +150,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   const messageApps = useRef<{ items: NuboRuntimeItem[]; open(app: NuboRuntimeItem, bubble: MessageBubble): void }>({ items: [], open: () => undefined });
   const actionOptions = useMemo<MessageActionOptions>(() => ({
     onReply: (bubble) => setReply(bubble),
+    onReedit: (text) => useComposerBridge.getState().insert(roomId, text),
     extraMenuItems: (bubble) => messageApps.current.items.map((app) => ({ key: `nubo-${app.id}`, label: app.title, onSelect: () => messageApps.current.open(app, bubble) })),
     share: async (bubble) => {
       const source = sourceOf(roomId, bubble);

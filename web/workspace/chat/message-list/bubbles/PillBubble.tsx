@@ -9,7 +9,7 @@ export function PillBubble({ text, onReedit }: { text: string; onReedit?: () => 
       <span className="max-w-[80%] whitespace-pre-wrap break-words rounded-full bg-slate-100 px-3 py-1 text-center text-xs text-slate-500">
         {localizeSystemText(text, t)}
         {onReedit && (
-          <button type="button" className="ml-2 text-sky-600 hover:underline" onClick={onReedit}>
+          <button type="button" className="ml-2 text-sky-600 hover:underline" onClick={onReedit} data-testid="message-list-reedit">
             {t('messageList.reedit')}
           </button>
         )}
