@@ -53,13 +53,16 @@ it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_
   const rooms = Array.from({ length: ROOMS }, (_, i) => `bench-room-${i}`);
   sql(`INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ${rooms.map((id) => `('${id}', '${id}', 'new_case', 'SERVICES', '${TENANT}')`).join(', ')};`);
   await page(`${repo} window.__storedAt = {};
-    const save = repo.store.saveIncomingMessages.bind(repo.store);
-    repo.store.saveIncomingMessages = async (list, ...rest) => {
-      const r = await save(list, ...rest);
-      const at = performance.timeOrigin + performance.now();
-      for (const m of list) window.__storedAt[m.id] = at;
-      return r;
-    };
+    // Both ways an incoming batch is written: after reading what it needs, or in one trip.
+    for (const name of ['saveIncomingMessages', 'saveIncomingBlind']) {
+      const save = repo.store[name].bind(repo.store);
+      repo.store[name] = async (list, ...rest) => {
+        const r = await save(list, ...rest);
+        const at = performance.timeOrigin + performance.now();
+        for (const m of list) window.__storedAt[m.id] = at;
+        return r;
+      };
+    }
     repo.subscribeAllRoomMessages(() => undefined);
     window.__storeUpdates = 0; window.__kovaAutomation.chatStore().subscribe(() => { window.__storeUpdates += 1; });
     return true;`);

@@ -44,7 +44,7 @@ it('click → mini-app frame painted, and SDK round trips', async () => {
   await openWindow(ROOM);
   const button = `${windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${APP}"]`;
   const frame = `${windowOf(ROOM)} [data-testid="nubo-frame"]`;
-  const close = `${windowOf(ROOM)} [data-testid="right-panel-tab-close-app:${APP}"]`;
+  const close = `${windowOf(ROOM)} [data-testid="right-panel-tab-app:${APP}-close"]`;
   await waitFor(() => has(button), 'the mini-app button');
 
   const hosted = [];

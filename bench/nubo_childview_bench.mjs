@@ -1,9 +1,9 @@
 // Mini-apps of another site in the real shell, opened from a chat window's header: click → first paint of a
 // loopback page in a native child webview (localhost is on the child webview list), beside click → first
 // paint of the development backend's demonstration card in a cross-origin frame (the workspace page admits
-// frames of that origin only); the memory (USS) of the web process a child webview adds, and of the program's
-// whole process tree before it opened and after it closed; and 1,000 SDK calls round trip from the child
-// webview's page to its host and back (bench/miniapp_bench.mjs has the frame's). Prints figures; asserts nothing.
+// frames of that origin only); the memory (USS) of a child webview's own web process, and of the program's
+// whole process tree before it opened (the child webview made ahead counted) and after it closed; and 1,000
+// SDK calls round trip from the child webview's page to its host and back (bench/miniapp_bench.mjs has the frame's). Prints figures; asserts nothing.
 // Run: tests/e2e/run.sh bench/nubo_childview_bench.mjs   (after scripts/build.sh -DKOVA_TEST_BUILD=ON)
 import { after, before, it } from 'node:test';
 import { catalogueItem, ROOM, SDK_STARTED, startCatalogueRoom } from '../tests/e2e/lib/child_webview_screen.mjs';
@@ -92,23 +92,27 @@ it('click → first paint, child webview memory, SDK round trips', async () => {
   console.log(`click → first paint, median of ${ROUNDS} (target < 500 ms): cross-origin frame (demonstration card) ${median(frameTimes).toFixed(0)} ms ` +
     `[${frameTimes.map((t) => t.toFixed(0)).join(', ')}], child webview (loopback page) ${median(childTimes).toFixed(0)} ms [${childTimes.map((t) => t.toFixed(0)).join(', ')}]`);
 
+  // The shell keeps one child webview made ahead (its web process started): it is in the tree before the
+  // open, the opened child webview is that one, and another is made ahead a moment later. So the child
+  // webview's own processes are those that end with its close; the tree is compared before and after.
   await sleep(3000);
   const before = processTree(shell.pid);
   await openChild();
   await sleep(3000);
   const opened = processTree(shell.pid);
   const pids = (rows) => new Set(rows.map((row) => row.pid));
-  const added = opened.filter((row) => !pids(before).has(row.pid));
-  const addedUss = total(added);
   const calls = await roundTrips(childApp);
   await shut(CHILD_APP);
   await sleep(3000);
   const closed = processTree(shell.pid);
-  const left = added.filter((row) => pids(closed).has(row.pid));
-  const addedAll = treeTotals(added);
-  console.log(`child webview: ${added.length} process(es) added (${added.map((row) => row.name).join(', ')}), USS ${mb(addedUss)}, PSS ${mb(addedAll.pss)}, RSS ${mb(addedAll.rss)}; whole tree ${mb(total(before))} before, ` +
-    `${mb(total(opened))} open, ${mb(total(closed))} after close (${((total(closed) / total(before) - 1) * 100).toFixed(1)}% vs before, target within 5%); ` +
-    `added processes still running after close: ${left.length}`);
+  const own = opened.filter((row) => !pids(closed).has(row.pid));
+  const ahead = before.filter((row) => pids(own).has(row.pid));
+  const added = opened.filter((row) => !pids(before).has(row.pid));
+  const ownAll = treeTotals(own);
+  console.log(`child webview: ${own.length} web process(es) of its own (${own.map((row) => row.name).join(', ')}), USS ${mb(ownAll.uss)}, PSS ${mb(ownAll.pss)}, RSS ${mb(ownAll.rss)} ` +
+    `(${ahead.length ? `made ahead, USS ${mb(total(ahead))} before it was taken` : 'started by the open'}); ${added.length} process(es) added by the open (${mb(total(added))} USS: the next one made ahead); ` +
+    `whole tree ${mb(total(before))} before, ${mb(total(opened))} open, ${mb(total(closed))} after close (${((total(closed) / total(before) - 1) * 100).toFixed(1)}% vs before, target within 5%); ` +
+    `processes in the tree before ${before.length}, after close ${closed.length}`);
 
   console.log(`${CALLS} SDK calls (getProfile) from the child webview's page: p50 ${percentile(calls, 0.5).toFixed(2)} ms, p95 ${percentile(calls, 0.95).toFixed(2)} ms`);
 });

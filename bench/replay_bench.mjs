@@ -56,6 +56,8 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
   await waitFor(() => has('[data-testid="remembered-login"]'), 'the remembered login');
   await shell.session.click('[data-testid="remembered-login"] button');
   await waitFor(async () => (await control('phone')).last.remember, 'the remembered once token');
+  // A 10 ms timer in the page: a late tick is a stretch the page's main thread was busy (or not scheduled).
+  await shell.evaluate(`window.__gaps = []; let last = performance.now(); setInterval(() => { const now = performance.now(); if (now - last > 50) window.__gaps.push([Math.round(last), Math.round(now - last)]); last = now; }, 10); return true;`);
   const agreed = performance.now();
   await control('phone', { kind: 'remember', action: 'Agree' });
   let emptiedAt = 0;
@@ -76,6 +78,8 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
   console.log(`reference: backend serving the ${MESSAGES} to a bare client ${serving.toFixed(0)} ms + sqlite3 writing the same rows in one transaction ${writing.toFixed(0)} ms`);
   console.log(`ratio: ${(replay / (serving + writing)).toFixed(2)}x (target <= 3x)`);
 
+  const gaps = (await shell.evaluate('return window.__gaps;')).value.map(([, ms]) => ms).sort((a, b) => b - a);
+  console.log(`the page's main thread from the phone agreeing until read here: ${gaps.length} stalls over 50 ms, ${gaps.reduce((a, b) => a + b, 0)} ms in all, the longest ${gaps.slice(0, 3).join(' / ')} ms`);
   const tree = processTree(shell.pid);
   const total = treeTotals(tree);
   console.log(`memory after the replay, all processes: USS ${mib(total.uss)}, PSS ${mib(total.pss)}, RSS ${mib(total.rss)}`);

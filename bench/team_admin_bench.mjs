@@ -37,6 +37,14 @@ const READY = {
   broadcast: '[data-testid="broadcast-tab"] :is([data-testid="broadcast-empty"], [data-testid="broadcast-card-name"])',
   tags: '[data-testid="tags-tab"] [data-testid="tags-cloud-container"]',
 };
+// What shows once a tab's page has its head and parts, before or with what it read (the tabs not named here
+// draw nothing before their answer, or show a kept answer at once: their frame is their READY).
+const FRAME = {
+  webchat: ':is([data-testid="tenant-webchat-frame"], [data-testid="tenant-webchat-tab"]) [data-testid="tenant-webchat-panel-feature"]',
+  robot: '[data-testid="robot-settings-tab"] [data-testid="robot-save"]',
+  quota: ':is([data-testid="quota-tab-loading"], [data-testid="quota-tab"])',
+  broadcast: '[data-testid="broadcast-tab"] [data-testid="broadcast-refresh"]',
+};
 // The first tab's frame: the strip and the page with the service number's card, which needs no answer.
 const FIRST_TAB_FRAME = [`${ADMIN_PANEL} [data-testid="tenant-management-tab-settings"]`, '[data-testid="tenant-settings-tab"] [data-testid="tenant-service-number-name"]'];
 const TAB_LABELS = JSON.parse(readFileSync(new URL('../web/i18n/locales/zh-TW/tenant.json', import.meta.url), 'utf8')).tenantManagement.tabs;
@@ -188,18 +196,25 @@ it('prints the administration panel\'s figures', async () => {
   }
 
   const tabs = Object.fromEntries(Object.keys(READY).map((tab) => [tab, []]));
-  /** Tab chosen → painted: from the strip, or from the "全部頁籤" menu (opened untimed) when the strip has no room for it. */
+  const frames = Object.fromEntries(Object.keys(FRAME).map((tab) => [tab, []]));
+  /** Tab chosen → its frame and its data painted: from the strip, or from the "全部頁籤" menu (opened untimed) when the strip has no room for it. */
   const tabToPaint = async (tab) => {
+    const milestones = { frame: FRAME[tab] ?? READY[tab], ready: READY[tab] };
     const strip = `[data-testid="tenant-management-tab-${tab}"]`;
-    if (await has(strip)) return clickToPaint(strip, READY[tab]);
+    if (await has(strip)) return clickToPaints(strip, milestones);
     await clickWhenUncovered(signedIn.shell, '[data-testid="tenant-management-tabs-overflow"]');
     const find = 'return [...document.querySelectorAll(\'[role="menu"] [role="menuitem"]\')].findIndex((e) => e.textContent.trim() === args[0]);';
     await waitFor(async () => (await signedIn.page(find, [TAB_LABELS[tab]])) >= 0, `"${TAB_LABELS[tab]}" in the tab overflow`);
-    return clickToPaint(`[role="menu"] [role="menuitem"]:nth-child(${(await signedIn.page(find, [TAB_LABELS[tab]])) + 1})`, READY[tab]);
+    return clickToPaints(`[role="menu"] [role="menuitem"]:nth-child(${(await signedIn.page(find, [TAB_LABELS[tab]])) + 1})`, milestones);
   };
   for (let i = 0; i < ROUNDS; i += 1) {
-    for (const tab of [...Object.keys(READY).filter((t) => t !== 'settings'), 'settings']) tabs[tab].push(await tabToPaint(tab));
+    for (const tab of [...Object.keys(READY).filter((t) => t !== 'settings'), 'settings']) {
+      const { frame, ready } = await tabToPaint(tab);
+      tabs[tab].push(ready);
+      frames[tab]?.push(frame);
+    }
   }
+  for (const [tab, values] of Object.entries(frames)) console.log(`tab ${tab} chosen → its frame painted: ${line(values, reference)}`);
   for (const [tab, values] of Object.entries(tabs)) console.log(`tab ${tab} chosen → page painted with its data: ${line(values, reference)}`);
 
   // Each view's figures are printed as soon as they are measured.

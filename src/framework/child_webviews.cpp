@@ -32,6 +32,9 @@ struct Child {
 
 struct State {
     std::string bridge_event;
+    WebKitWebView* spare = nullptr;  // owned; in no window
+    bool spare_ready = false;        // its blank page is in
+    bool spare_coming = false;
     std::map<std::string, Child, std::less<>> children;  // by label
 };
 
@@ -158,6 +161,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 
 // A top-level load of anything but a web page (about:, data:) is stopped as it starts.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    // Its page is in: the next child webview is made ahead now rather than beside this page's load.
+    if (event == WEBKIT_LOAD_FINISHED) keep_one_ahead();
     const char* uri = webkit_web_view_get_uri(view);
     if (event != WEBKIT_LOAD_STARTED || uri == nullptr || child_webview_args::page_allowed(uri)) return;
     log_refused(view, uri);
@@ -216,34 +221,80 @@ void add_script(WebKitUserContentManager* content, const std::string& source, We
 }
 
 // Its own web context: its own web process, and website data (cookies, storage, cache) that lives in
-// memory only and goes with it.
-WebKitWebView* new_view(const std::string& label) {
+// memory only and goes with it. It gets its page's scripts and handlers with its label.
+WebKitWebView* new_unlabelled_view() {
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-
     WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const std::string handler(init_script::kMessageHandler);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), std::string(init_script::kBridgeWorld).c_str());
+    WebKitSettings* settings = view_wiring::new_settings();
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                              "settings", settings, nullptr));
+    g_object_ref_sink(view);
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_unref(context);
+    return view;
+}
+
+void give_label(WebKitWebView* view, const std::string& label) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const std::string world(init_script::kBridgeWorld);
     add_script(content, init_script::build_child(label), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
     // The relay passes no invoke key: the child's messages never reach the command channel.
     add_script(content, init_script::build_relay(""), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, world.c_str());
     for (const auto& plugin : plugins::all()) add_script(content, plugin.init_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-    const std::string handler(init_script::kMessageHandler);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), world.c_str());
-
-    WebKitSettings* settings = view_wiring::new_settings();
-
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                              "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_unref(content);
-    g_object_unref(context);
-    view_wiring::connect(view, content, handler,
+    view_wiring::connect(view, content, init_script::kMessageHandler,
                          {G_CALLBACK(on_message), G_CALLBACK(on_decide_policy), G_CALLBACK(on_load_changed), G_CALLBACK(on_create),
                           G_CALLBACK(on_web_process_terminated)});
     g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), nullptr);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+}
+
+// Starting a web process is most of the time a new child webview takes to show its page. So one
+// unlabelled view is made ahead, in no window, its own web process started on a blank page; the next
+// child webview is that view, and another is made ahead, when the program is idle, once the page of
+// the one before is in or it closed.
+
+void drop_spare(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+    if (state().spare != view) return;
+    state().spare = nullptr;
+    state().spare_ready = false;
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+}
+
+// Taken only once its blank page is in: a blank page arriving after the child's page was asked for
+// would stand for that page's address when its load starts, and the load would be refused.
+void on_spare_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_spare_loaded), nullptr);
+    if (state().spare == view) state().spare_ready = true;
+}
+
+gboolean make_spare(gpointer) {
+    auto& s = state();
+    s.spare_coming = false;
+    if (s.spare != nullptr) return G_SOURCE_REMOVE;
+    s.spare = new_unlabelled_view();
+    s.spare_ready = false;
+    g_signal_connect(s.spare, "web-process-terminated", G_CALLBACK(drop_spare), nullptr);
+    g_signal_connect(s.spare, "load-changed", G_CALLBACK(on_spare_loaded), nullptr);
+    // Its web process starts with its first load; the child's page then loads in that same process.
+    webkit_web_view_load_uri(s.spare, "about:blank");
+    return G_SOURCE_REMOVE;
+}
+
+WebKitWebView* take_view() {
+    auto& s = state();
+    if (s.spare == nullptr || !s.spare_ready) return new_unlabelled_view();
+    WebKitWebView* view = std::exchange(s.spare, nullptr);
+    s.spare_ready = false;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(drop_spare), nullptr);
     return view;
 }
 
@@ -274,14 +325,23 @@ void set_bridge_event(std::string event) { state().bridge_event = std::move(even
 
 bool is_bridge_event(std::string_view event) { return !state().bridge_event.empty() && event == state().bridge_event; }
 
+void keep_one_ahead() {
+    auto& s = state();
+    if (s.spare != nullptr || s.spare_coming) return;
+    s.spare_coming = true;
+    g_idle_add_full(G_PRIORITY_LOW, make_spare, nullptr, nullptr);
+}
+
 Status create(const std::string& owner, const std::string& label, const std::string& url, Bounds bounds, bool focus) {
     GtkOverlay* overlay = window_host::overlay_of(owner);
     if (overlay == nullptr) return error("window " + owner + " cannot hold child webviews");
     if (state().children.count(label) || window_host::view_of(label)) return error("a webview labelled " + label + " already exists");
     watch_overlay(overlay);
-    WebKitWebView* view = new_view(label);
+    WebKitWebView* view = take_view();
+    give_label(view, label);
     state().children[label] = Child{owner, view, bounds};
     gtk_overlay_add_overlay(overlay, GTK_WIDGET(view));
+    g_object_unref(view);
     gtk_widget_show(GTK_WIDGET(view));
     if (focus) gtk_widget_grab_focus(GTK_WIDGET(view));
     webkit_web_view_load_uri(view, url.c_str());
@@ -321,6 +381,7 @@ Status close(const std::string& owner, const std::string& label) {
     // Its web process ends now rather than when WebKit gets round to it; the destroy signal forgets it.
     webkit_web_view_terminate_web_process(view);
     gtk_widget_destroy(GTK_WIDGET(view));
+    keep_one_ahead();
     return ok_status();
 }
 

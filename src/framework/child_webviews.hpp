@@ -19,6 +19,11 @@ void set_bridge_event(std::string event);
 // Whether `event` is the bridge event, which only the shell sends: no page may send it itself.
 bool is_bridge_event(std::string_view event);
 
+// Has a child webview made ahead, in no window, with its web process started, when the main loop is
+// idle: the next child webview shows its page sooner. A child webview's page loaded or its close asks
+// for the next one this way too.
+void keep_one_ahead();
+
 // Creates a child webview of window `owner` showing `url` in the box `bounds`; fails when the label
 // is taken or the window cannot hold child webviews.
 Status create(const std::string& owner, const std::string& label, const std::string& url, child_webview_args::Bounds bounds,

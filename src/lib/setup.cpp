@@ -3,6 +3,7 @@
 #include "context/context.hpp"
 #include "db/connection/pool.hpp"
 #include "framework/app.hpp"
+#include "framework/child_webviews.hpp"
 #include "framework/executors.hpp"
 #include "framework/paths.hpp"
 #include "logging/logging.hpp"
@@ -104,6 +105,8 @@ void after_first_page() {
     present_to_desktop();
 
     framework::spawn_task([] { (void)window::show_widget_window(); });
+    // The first mini-app of another site opened in a child webview does not wait for a web process to start.
+    framework::child_webviews::keep_one_ahead();
 }
 
 void on_window_event(framework::windows::Event& event) {

@@ -158,7 +158,11 @@ bool whole(int fd) {
             left -= part;
         }
         std::array<std::uint8_t, 4> check{};
-        if (!take(check.data(), check.size()) || word_at(check.data()) != crc) return false;
+        if (!take(check.data(), check.size())) return false;
+        // A damaged ancillary chunk (its type's first letter in lower case) is left out by the decoder, as
+        // the toolkit's does; only the picture's own chunks must check.
+        const bool ancillary = (head[4] & 0x20) != 0;
+        if (!ancillary && word_at(check.data()) != crc) return false;
         if (std::memcmp(head.data() + 4, "IEND", 4) == 0) return true;
     }
 }

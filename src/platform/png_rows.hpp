@@ -18,7 +18,8 @@ struct Header {
 std::optional<Header> streamable(int fd);
 
 // Whether the PNG of `fd` is there whole: its chunks one after another up to the end chunk, each as
-// long as it states and its checksum right. Cheap beside decoding: what passes is cut short nowhere.
+// long as it states, and the checksum right of each the picture needs. Cheap beside decoding: what
+// passes is cut short nowhere.
 bool whole(int fd);
 
 // Reads the PNG of `fd` from its start. `on_header` sees its size before any pixel is decoded and says

@@ -128,6 +128,10 @@ describe('the interface language on the workspace\'s screens', () => {
           return { text: el.textContent, whole: el.scrollWidth <= el.clientWidth && r.right <= card.right }; });`);
         assert.equal(labels.length, 2, 'the customer and owner labels of the task card');
         assert.deepEqual(labels.filter((l) => !l.whole), [], 'labels cut off');
+        // Short names stay whole too: the row breaks before it squeezes them (the due day goes below).
+        const names = await chat.page(`return [...document.querySelectorAll('[data-testid="task-card-customer-name"], [data-testid="task-card-owner-name"]')]
+          .filter((el) => el.scrollWidth > el.clientWidth).map((el) => el.textContent);`);
+        assert.deepEqual(names, [], 'names of the task card cut off');
         await go('#/customers', '[data-testid^="client-dashboard-item"]');
         await look('customers');
         await go('#/todos', '[data-testid="memo-card-content"]');

@@ -170,6 +170,24 @@ describe('chat windows in the shell', () => {
     assert.deepEqual(await shownWindows(), [TEAM_ROOM], 'the room the agent chose stays, not the one left before');
   });
 
+  it('closing a panel after a trip to another view brings back the windows from before the panel', async () => {
+    widen(2700);
+    await waitFor(async () => (await page('return window.innerWidth;')) >= 2600, 'the wide window');
+    await openRoom(ROOMS[1]);
+    await waitFor(async () => (await shownWindows()).length === 2, 'two windows');
+    const layout = await shownWindows();
+    await clickWhenUncovered(shell, `[data-testid="chat-window-${ROOMS[1]}"] [data-testid="chat-window-panel-toggle"]`);
+    await waitFor(async () => JSON.stringify(await shownWindows()) === JSON.stringify([ROOMS[1]]), 'the panel\'s window alone');
+    await shell.session.click('[data-testid="sidebar-nav-customers"]');
+    await waitFor(async () => (await shownWindows()).length === 0, 'the customers view');
+    await shell.session.click('[data-testid="sidebar-nav-messages"]');
+    await waitFor(() => has(`[data-testid="chat-window-${ROOMS[1]}"] [data-testid="right-panel"]`), 'the window back with its panel');
+    await clickWhenUncovered(shell, '[data-testid="chat-window-panel-close"]');
+    await waitFor(async () => !(await has('[data-testid="right-panel"]')), 'the panel closed');
+    await waitFor(async () => (await shownWindows()).length === layout.length, 'the windows from before the panel');
+    assert.deepEqual([...(await shownWindows())].sort(), [...layout].sort());
+  });
+
   it('brings the windows back after a restart', async () => {
     const before = await shownWindows();
     await shell.stop({ keepHome: true });

@@ -41,9 +41,9 @@ describe('a mini-app in a child webview', () => {
   const button = (id) => `${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app"][data-app-id="${id}"]`;
   const tabClose = (id) => `${chat.windowOf(ROOM)} [data-testid="right-panel-tab-app:${id}-close"]`;
   const children = async () => (await shell.invoke('plugin:webview|get_all_webviews', {})).value;
-  /** Opens the app with the mouse from the header (or its overflow menu); the web processes its child webview added. */
+  /** Opens the app with the mouse from the header (or its overflow menu); the web processes running while it is
+   * open: the main page's, its own, and the one the shell makes ahead for the next child webview. */
   const open = async (id, server) => {
-    const before = webProcesses(shell.pid);
     const painted = server.painted.length;
     if (!(await chat.has(button(id)))) {
       await shell.session.click(`${chat.windowOf(ROOM)} [data-testid="chat-window-mini-app-more"]`);
@@ -54,15 +54,14 @@ describe('a mini-app in a child webview', () => {
     }
     await waitFor(() => chat.has(`${hostOf(id)}[data-state="ready"]`), `${id}'s child webview ready`);
     await waitFor(() => server.painted.length > painted, `${id}'s page painted`);
-    const added = [...webProcesses(shell.pid)].filter((pid) => !before.has(pid));
-    assert.ok(added.length > 0, `${id}'s child webview runs in a web process of its own`);
-    return added;
+    return webProcesses(shell.pid);
   };
-  /** The tab, its placeholder, the child webview (as the shell reports it) and its web processes are gone. */
-  const gone = async (id, processes) => {
+  /** The tab, its placeholder, the child webview (as the shell reports it) and its own web process are gone: one
+   * of those running while it was open ends, and the main page's goes on (the tests after use it). */
+  const gone = async (id, running) => {
     await waitFor(async () => !(await chat.has(tabClose(id))) && !(await chat.has(hostOf(id))), `${id}'s tab closed`);
     await waitFor(async () => !(await children()).includes(`nubo-child-${id}`), `${id}'s child webview closed`);
-    await waitFor(() => processes.every((pid) => !webProcesses(shell.pid).has(pid)), `${id}'s web process ended`);
+    await waitFor(() => [...running].some((pid) => !webProcesses(shell.pid).has(pid)), `${id}'s own web process ended`);
   };
 
   before(async () => {
@@ -190,7 +189,7 @@ describe('a mini-app in a child webview', () => {
     assert.equal((await keeper.run('return (await KovaAPI.request("getNuboConfig")).id;')).value, KEEPER);
     assert.ok(await chat.has(tabClose(KEEPER)), 'the tab stays when the page says stay');
     assert.ok((await children()).includes(`nubo-child-${KEEPER}`), 'and so does its child webview');
-    assert.ok(processes.every((pid) => webProcesses(shell.pid).has(pid)), 'and its web process');
+    assert.ok([...processes].every((pid) => webProcesses(shell.pid).has(pid)), 'and its web process');
 
     await keeper.run('window.__stay = false; return true;');
     await shell.session.click(tabClose(KEEPER));

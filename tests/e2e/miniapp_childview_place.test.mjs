@@ -94,7 +94,8 @@ describe('a catalogue mini-app on the screen', () => {
     await waitFor(screen.onBox, 'the child webview back on its placeholder');
     assert.deepEqual(await app.run('return window.__typed ?? null;'), { value: 'kept' }, 'the same page, not loaded again');
     assert.equal(app.painted.length, painted, 'no new page painted');
-    assert.deepEqual(webProcesses(chat.shell.pid), processes, 'no web process started or ended');
+    // The shell may meanwhile make a child webview ahead for the next mini-app: a web process may start, none ends.
+    assert.ok(processes.every((pid) => webProcesses(chat.shell.pid).includes(pid)), 'no web process ended');
   });
 
   it('puts a text it picks into the room\'s input, and the agent sends it', async () => {
@@ -118,6 +119,6 @@ describe('a catalogue mini-app on the screen', () => {
     await chat.shell.session.click(inWindow(`[data-testid="right-panel-tab-app:${APP}-close"]`));
     await waitFor(async () => !(await chat.has(inWindow(`[data-testid="right-panel-tab-app:${APP}"]`))), 'the tab closed');
     await waitFor(async () => !(await chat.children()).includes(LABEL), 'the child webview closed');
-    await waitFor(() => webProcesses(chat.shell.pid).length < before.length, 'its web process ended');
+    await waitFor(() => before.some((pid) => !webProcesses(chat.shell.pid).includes(pid)), 'its web process ended');
   });
 });

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChatRoom } from '@/data/records';
 import { installNuboChatAccess, type NuboChatAccess } from './host/nubo-chat-access';
 import { buildNuboOpener } from './host/nubo-opener';
-import { createScreenHost, type NuboScreenInputs } from './nubo-screen-host';
+import { closeAsker, createScreenHost, type NuboScreenInputs } from './nubo-screen-host';
 
 const room = { id: 'room-1', name: '王小明', roomType: 'SERVICES', status: 'serving', customerId: 'cust-1' } as unknown as ChatRoom;
 const item = { id: 'app-1', name: 'card', url: 'http://127.0.0.1:1/card.html', displayType: 'room' };
@@ -47,5 +47,20 @@ describe('what a shown mini-app hands back to its screen', () => {
     await host.request('sendMessage', { msg: 'two' });
     expect(onSendMessage).toHaveBeenCalledWith(expect.objectContaining({ roomId: 'room-1', text: 'two' }));
     expect(chatSend).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('whether a shown page is asked to close', () => {
+  it.each([
+    ['never started', () => undefined, false],
+    ['started with this host', (host: ReturnType<typeof screen>['host']) => void host.request('init'), true],
+    ['started with an earlier host of its place', (host: ReturnType<typeof screen>['host']) => host.resumeInit(), true],
+  ])('a page that %s: asked %s', async (_, start, asked) => {
+    const { host } = screen();
+    await start(host);
+    const told: string[] = [];
+    expect(closeAsker(host, (name) => told.push(name))()).toBe(asked);
+    expect(told).toEqual(asked ? ['closeNubo'] : []);
+    host.dispose();
   });
 });

@@ -6,9 +6,11 @@
 // A child webview whose screen goes away for a while (its chat window off the screen with another view, its
 // tab not the one shown) is parked: hidden out of the window's way with its page and bridge kept, and shown
 // again by the next mount of its label for the same page (address and the screen's name for it); a later
-// host of the label answers its page from then on.
+// host of the label answers its page from then on, told that the page started already when it did (the page
+// does not call `init` again, and a host that thought it never started would close it without asking).
 import { emitTo, hasNativeBridge, invoke, listen, type UnlistenFn } from '@/framework';
 import { answerBridgeRequest, MAX_IN_FLIGHT, readBridgeRequest, type NuboRouter } from '../host/nubo-frame-bridge';
+import type { NuboHost } from '../host/nubo-host';
 import type { NuboResult } from '../host/nubo-result';
 import type { ChildWebviewBounds } from './child-webview-label';
 
@@ -28,10 +30,19 @@ const inOrder = <T>(operation: () => Promise<T>): Promise<T> => {
   return next;
 };
 
+/** What answers a child webview's page: its host. */
+export type ChildWebviewRouter = NuboRouter & Pick<NuboHost, 'resumeInit'>;
+
+interface Answering {
+  /** The host that answers now: the one of the latest mount. */
+  router: ChildWebviewRouter;
+  /** The page has called `init`, of this host or an earlier one of the label. */
+  started: boolean;
+}
+
 interface ChildBridge {
   stop: Promise<UnlistenFn>;
-  /** The host that answers now: the one of the latest mount. */
-  answering: { router: NuboRouter };
+  answering: Answering;
 }
 
 const bridges = new Map<string, ChildBridge>();
@@ -55,7 +66,7 @@ const respond = (label: string, callbackId: string, response: unknown) => toChil
 
 /** Answers the bridge requests of the child webview `label` with the bridge's router of the moment; the
  * returned function stops it. */
-function startChildBridge(label: string, bridge: ChildBridge['answering']): Promise<UnlistenFn> {
+function startChildBridge(label: string, bridge: Answering): Promise<UnlistenFn> {
   let inFlight = 0;
   return listen<StampedRequest>(BRIDGE_REQUEST_EVENT, ({ payload }) => {
     if (!payload || payload.label !== label) return;
@@ -70,6 +81,7 @@ function startChildBridge(label: string, bridge: ChildBridge['answering']): Prom
     }
     if (inFlight >= MAX_IN_FLIGHT) return void respond(label, request.callbackId, { code: 'Nubo.RequestFailed', msg: 'too many requests' } satisfies NuboResult);
     inFlight += 1;
+    if (request.method === 'init') bridge.started = true;
     void answerBridgeRequest(bridge.router, request).then((response) => {
       inFlight -= 1;
       void respond(label, request.callbackId, response);
@@ -81,7 +93,7 @@ export interface ChildWebviewMount {
   label: string;
   url: string;
   bounds: ChildWebviewBounds;
-  router: NuboRouter;
+  router: ChildWebviewRouter;
   /** The screen's name for the page (the room and message it was opened for), beside its address. */
   page?: string;
 }
@@ -95,9 +107,11 @@ export const nuboChildWebviewManager = {
     return inOrder(async (): Promise<void> => {
       // The bridge listens before the page loads: a mini-app asks for its init as soon as it starts.
       let bridge = bridges.get(label);
-      if (bridge) bridge.answering.router = router;
-      else {
-        const answering = { router };
+      if (bridge) {
+        bridge.answering.router = router;
+        if (bridge.answering.started) router.resumeInit();
+      } else {
+        const answering = { router, started: false };
         bridge = { answering, stop: startChildBridge(label, answering) };
         bridges.set(label, bridge);
       }

@@ -4,9 +4,8 @@
 // the page, hidden while the element has no box, and unmounted when it goes, unless its screen keeps it for
 // later (an open tab not shown now, or its window off the screen with another view): then it is only parked.
 import { useEffect, useRef, useState, type RefObject } from 'react';
-import type { NuboRouter } from '../host/nubo-frame-bridge';
 import { measureChildWebviewBox } from './child-webview-label';
-import { nuboChildWebviewManager as manager } from './child-webview-manager';
+import { nuboChildWebviewManager as manager, type ChildWebviewRouter } from './child-webview-manager';
 import { overlayOver, usePageOverlays, watchPageOverlays } from './page-overlays';
 
 export type ChildWebviewStatus = { state: 'loading' } | { state: 'ready' } | { state: 'error'; message: string };
@@ -19,7 +18,7 @@ interface Glue {
   element: RefObject<HTMLElement | null>;
   label: string;
   url: string;
-  router: NuboRouter;
+  router: ChildWebviewRouter;
   parking?: ChildWebviewParking;
 }
 

@@ -88,6 +88,9 @@ export interface NuboHost {
   emit(name: string, payload?: unknown): void;
   /** Whether the page has called `init`: only such a page listens to the host asking it to close. */
   initialised(): boolean;
+  /** The page already called `init` of an earlier host of its place (a parked child webview shown again): it
+   * counts as started, and is not sent "initLApp" again, having had it. */
+  resumeInit(): void;
   /** Drops the listeners and the pending "initLApp" timers; later calls change nothing on screen. */
   dispose(): void;
 }
@@ -397,6 +400,9 @@ export function createNuboHost(options: NuboHostOptions): NuboHost {
     initPayload,
     emit: (name, payload) => events.emit(name, payload),
     initialised: () => initialised,
+    resumeInit() {
+      initialised = true;
+    },
     dispose() {
       disposed = true;
       for (const timer of timers) clearTimeout(timer);

@@ -136,27 +136,25 @@ describe('pipelined pages', () => {
     return { replayer, log, settle };
   }
 
-  it('asks for the next page while a page is handled, and cleans each page after its handling, in order', async () => {
+  it('hands over the next pages while a page is handled, and cleans each page after its handling, in order', async () => {
     const q = gated();
     const done = q.replayer.replay('online-1', 't1');
-    await expect.poll(() => q.log).toEqual(['list 0', 'list 10', 'got p1']);
-    for (const id of ['p1', 'p2', 'p3']) await q.settle(id);
-    expect(await done).toEqual({ handledCount: 3, lastRefreshTime: 30 });
-    const at = (entry: string) => q.log.indexOf(entry);
-    expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(['clean 10', 'clean 20', 'clean 30']);
-    // Each page is cleaned after its handling, while the next one is still being handled.
-    for (const [page, next, mark] of [['p1', 'p2', 10], ['p2', 'p3', 20]] as const) {
-      expect(at(`handled ${page}`)).toBeLessThan(at(`clean ${mark}`));
-      expect(at(`clean ${mark}`)).toBeLessThan(at(`handled ${next}`));
-      expect(at(`list ${mark}`)).toBeLessThan(at(`handled ${page}`));
+    // Every page is asked for and handed over while the first is still being handled.
+    await expect.poll(() => q.log).toEqual(['list 0', 'list 10', 'got p1', 'list 20', 'got p2', 'got p3']);
+    for (const [id, mark] of [['p1', 10], ['p2', 20], ['p3', 30]] as const) {
+      await q.settle(id);
+      // A page is cleaned once handled, without waiting for the pages after it.
+      await expect.poll(() => q.log.at(-1)).toBe(`clean ${mark}`);
+      expect(q.log.at(-2)).toBe(`handled ${id}`);
     }
-    expect(at('handled p3')).toBeLessThan(at('clean 30'));
+    expect(await done).toEqual({ handledCount: 3, lastRefreshTime: 30 });
+    expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(['clean 10', 'clean 20', 'clean 30']);
   });
 
   test.each([
-    ['a page whose handling fails is not cleaned, nor any after it', { failHandling: 'p2' }, /handling failed/, ['clean 10']],
-    ['a next page that cannot be listed leaves the page before it cleaned', { failListing: 2 }, /listing failed/, ['clean 10', 'clean 20']],
-  ])('%s', async (_name, options, error, cleans) => {
+    ['a page whose handling fails is not cleaned, nor any after it', { failHandling: 'p2' }, /handling failed/, ['clean 10'], true],
+    ['a next page that cannot be listed leaves the page before it cleaned', { failListing: 2 }, /listing failed/, ['clean 10', 'clean 20'], false],
+  ])('%s', async (_name, options, error, cleans, thirdHandedOver) => {
     const q = gated(options);
     const done = q.replayer.replay('online-1', 't1');
     done.catch(() => undefined);
@@ -164,7 +162,7 @@ describe('pipelined pages', () => {
     await q.settle('p2');
     await expect(done).rejects.toThrow(error);
     expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(cleans);
-    expect(q.log).not.toContain('got p3');
+    expect(q.log.includes('got p3')).toBe(thirdHandedOver);
   });
 });
 

@@ -70,6 +70,9 @@ export function envelopeOfItem(item: OfflineQueueItem): SocketEnvelope | null {
   return envelope;
 }
 
+/** Pages handed over to the handlers at most while the first of them is still being handled. */
+const PAGES_AHEAD = 10;
+
 export function createOfflineReplayer(deps: OfflineReplayDeps) {
   /**
    * Walks the queue from the start. `deliver` gets each page's items in order and answers when they were
@@ -79,13 +82,17 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
    *
    * The backend's round trips overlap the page's handling, or they would add up page after page: the next
    * page is asked for as soon as a page's mark is known, and a page's clean runs while the next page is
-   * handled (cleans go in page order). A page whose handling failed is never cleaned, nor any after it.
+   * handled (cleans go in page order). Pages are handed over while earlier ones are still being handled (up to
+   * PAGES_AHEAD of them), so the handlers can store what came meanwhile as one batch instead of one batch a page.
+   * A page whose handling failed is never cleaned, nor any after it; the walk ends when it sees the failure.
    */
   async function walk(onlineId: string, deliver: (items: OfflineQueueItem[]) => Promise<void>): Promise<number> {
     let mark = 0;
     let lastMark = 0;
     let cleaned: Promise<void> = Promise.resolve();
     let next = deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
+    /** The handling of the pages handed over and not yet seen through, oldest first. */
+    const inHand: Promise<void>[] = [];
     try {
       for (;;) {
         const page = await next;
@@ -97,16 +104,20 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
           next.catch(() => undefined);
         }
         const handled = deliver(sortOfflineItems(page.items ?? []));
+        // Seen through below or by the cleans; a failure is not one nobody handles meanwhile.
+        handled.catch(() => undefined);
+        inHand.push(handled);
         cleaned = cleaned.then(async () => {
           await handled;
           if (pageMark <= 0) return;
           await deps.cleanOfflineMessages({ key: onlineId, refreshTime: pageMark });
           lastMark = pageMark;
         });
-        await handled;
         if (!more) break;
         mark = pageMark;
+        while (inHand.length >= PAGES_AHEAD) await inHand.shift();
       }
+      for (const handled of inHand) await handled;
     } finally {
       // However the walk ends, the cleans of the pages handled so far are sent before it answers.
       await cleaned.catch(() => undefined);

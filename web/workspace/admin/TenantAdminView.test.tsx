@@ -11,7 +11,7 @@ vi.mock('./use-admin-team', () => ({
   useAdminTeam: () => ({ tenantId: 't1', serviceNumberId: 'sn-1', selfIds: ['e1'], role: 'owner' }),
   usePrivilege: () => state.privilege,
 }));
-vi.mock('./pages/service/service-cache', () => ({ prefetchServiceConfig: (id: string) => state.prefetched.push(id) }));
+vi.mock('./pages/service/service-cache', () => ({ prefetchServiceSettings: (source: { serviceNumberId: string }) => state.prefetched.push(source.serviceNumberId) }));
 vi.mock('./admin-pages', () => {
   const page = (id: string) => () => <p data-testid="admin-page">{id}</p>;
   return { ADMIN_PAGES: Object.fromEntries(['settings', 'service', 'channels', 'webchat', 'entry', 'robot', 'quota', 'broadcast', 'tags'].map((id) => [id, page(id)])) };

@@ -12,7 +12,7 @@ import { extraTabId, LEGACY_NUBO_TAB, nuboTabId, reportOf, type TabSeed } from '
 import { useHostActivation } from '@/workspace/home/use-host-activation';
 import { ADMIN_PAGES } from './admin-pages';
 import { ADMIN_TAB_IDS, allowedTabs, shownTabOf, type AdminTabId } from './admin-tabs';
-import { prefetchServiceConfig } from './pages/service/service-cache';
+import { prefetchServiceSettings } from './pages/service/service-cache';
 import { useAdminTeam, usePrivilege } from './use-admin-team';
 
 /** A tab the container hands in: its own tab, or a mini-app's. */
@@ -127,12 +127,15 @@ export const TenantAdminView = memo(function TenantAdminView(props: TenantAdminV
   // says so, when the team changes (unless the tab already shows), and whenever the pointer or the keyboard
   // comes to the tab. A guess from the team role is not enough: a plain member's address must ask nothing.
   const administers = privilege === 'Owner' || privilege === 'Manager';
-  const readAhead = () => administers && prefetchServiceConfig(team.serviceNumberId);
+  const readAhead = () => administers && prefetchServiceSettings(team);
   const shownNow = useRef(shownId);
   shownNow.current = shownId;
+  const teamNow = useRef(team);
+  teamNow.current = team;
+  const selfKey = team.selfIds.join(',');
   useEffect(() => {
-    if (administers && shownNow.current !== 'service') prefetchServiceConfig(team.serviceNumberId);
-  }, [administers, team.serviceNumberId]);
+    if (administers && shownNow.current !== 'service') prefetchServiceSettings(teamNow.current);
+  }, [administers, team.serviceNumberId, selfKey]);
 
   const select = (tab: FrameTab) => {
     setRecent((ids) => recentAfterActivate(ids, tab.id, anchor));

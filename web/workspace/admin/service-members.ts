@@ -4,8 +4,10 @@
 // than asked again: the panel then opens with what it needs instead of asking only once it is drawn. The last
 // answer stays held, so the home tab lists the members at once while it reads them again.
 import { useAuthStore } from '@/auth/auth-store';
+import { onSessionReset } from '@/auth/session-reset';
 import { adminCall } from './admin-calls';
 import { adminTeamOf, type AdminTeam } from './admin-team';
+import { accountKeyOf } from './held-answers';
 import type { RawMember } from './pages/team/member-rules';
 
 /** A read begun at most this long ago counts as the panel's own read: its answer is not asked again. */
@@ -17,14 +19,19 @@ interface Read {
   members?: RawMember[];
 }
 
-// By account and service number: another account signed in on this page never sees this one's answers.
+// By account and service number, and gone at sign-out: another account signed in on this page never sees this
+// one's answers, and a read still under way then lands nowhere (its entry is no longer the one it checks).
 const reads = new Map<string, Read>();
 const held = new Map<string, RawMember[]>();
+onSessionReset(() => {
+  reads.clear();
+  held.clear();
+});
 
 /** Whose members: the service number, and the signed-in user's ids (which account asks). */
 export type MemberSource = Pick<AdminTeam, 'serviceNumberId' | 'selfIds'>;
 
-const keyOf = (team: MemberSource) => `${team.selfIds.join(',')}\u0000${team.serviceNumberId}`;
+const keyOf = (team: MemberSource) => accountKeyOf(team, team.serviceNumberId);
 
 /** The members of the team's service number: a read begun within the shared time is joined; `again` always asks. */
 export function readServiceMembers(team: MemberSource, { again = false }: { again?: boolean } = {}): Promise<RawMember[]> {

@@ -40,10 +40,12 @@ interface Props {
   onNavigateToCustomerChatRoom?(roomId: string, expandPanel: boolean): void;
   /** Tabs the container adds (the room's profile mini-app). */
   extraTabs?: ExtraTab[];
+  /** One of the added tabs (its id) or one of the profile's own (null) was chosen. */
+  onExtraTabActivate?(id: string | null): void;
   tabOrderSeed?: TabSeed;
 }
 
-export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom, extraTabs, tabOrderSeed }: Props) {
+export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoom, extraTabs, onExtraTabActivate, tabOrderSeed }: Props) {
   const { t } = useTranslation('crm');
   const id = roomCustomerId(room);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
@@ -102,6 +104,7 @@ export function RoomCustomerProfile({ room, onClose, onNavigateToCustomerChatRoo
       hideCloseButton
       showMessageAction={false}
       extraTabs={extraTabs}
+      onExtraTabActivate={onExtraTabActivate}
       tabOrderSeed={tabOrderSeed}
       onNavigateToCustomerChatRoom={onNavigateToCustomerChatRoom}
       onToggleFavorite={async (next, favoriteId) => {

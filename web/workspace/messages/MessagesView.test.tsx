@@ -274,6 +274,21 @@ describe('the messages page', () => {
     expect(screen.queryByTestId('right-panel')).toBeNull();
   });
 
+  it('closing a panel after the agent was on another view brings back the windows from before it', async () => {
+    const view = renderView();
+    select('a');
+    select('b');
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    fireEvent.click(within(screen.getByTestId('chat-window-b')).getByTestId('chat-window-panel-toggle'));
+    await waitFor(() => expect(shownWindows()).toEqual(['b']));
+    view.unmount();
+    renderView({ persistedState: reports.at(-1)! });
+    await waitFor(() => expect(screen.getByTestId('right-panel')).toBeTruthy());
+    fireEvent.click(screen.getByTestId('chat-window-panel-close'));
+    await waitFor(() => expect(shownWindows()).toEqual(['a', 'b']));
+    expect(store().openWindows).toEqual(expect.arrayContaining(['a', 'b']));
+  });
+
   it('the team\'s home page opens the team room\'s panel on its "settings" page, also when the panel is open on another tab', async () => {
     scripted.script.myRooms = [...scripted.script.myRooms, roomOf('team', { roomType: 'SERVICE_MEMBER' })];
     await store().loadRooms({ silent: true });

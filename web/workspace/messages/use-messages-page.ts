@@ -8,11 +8,10 @@ import type { ChatRoom } from '@/data/records';
 import { useChatStore } from '@/workspace/chat/chat-store';
 import { isPersonalRoom, isTeamRoom } from '@/data/records/room-model';
 import { findHeldRoom, heldRoomList } from '@/workspace/chat/session-rules';
-import type { LayoutMode } from '@/workspace/chat/window-actions';
 import { collapseOnShrink, isTaskRoomId, MOST_WINDOWS, windowCapacity } from './layout-rules';
 import { useMainWindowFitsPanel } from './use-main-window-size';
 import { searchHitKey, TEAM_HOME_PAGE, type MessagesOpenRequest, type PendingSearchHit } from './open-requests';
-import { keepPanels, recalledPanels } from './panel-memory';
+import { keepPanels, recalledPanels, type RememberedLayout } from './panel-memory';
 import { sameMessagesViewState, type MessagesViewState } from './view-state';
 
 const TAG = '[MessagesView]';
@@ -28,14 +27,6 @@ export interface MessagesViewProps {
 }
 
 export type MessagesPageInput = MessagesViewProps & { hostWidth: number | null };
-
-interface RememberedLayout {
-  /** The room whose panel the layout was remembered for. */
-  roomId: string;
-  visibleIds: string[];
-  activeId: string | null;
-  mode: LayoutMode;
-}
 
 const chat = () => useChatStore.getState();
 
@@ -77,11 +68,19 @@ export function useMessagesPage(input: MessagesPageInput) {
     return chat().activeWindowId;
   });
   const tenantId = useAuthStore((s) => s.tenantContext?.currentTenantId ?? null);
-  // Both outlive the page while the agent is on another view (panel-memory).
+  // These three outlive the page while the agent is on another view (panel-memory).
   const [panelRoomId, setPanelRoomId] = useState<string | null>(() => recalledPanels(tenantId).panelRoomId);
   // The right-panel tab per room, kept while its window stays open so the panel comes back on it.
   const [panelTabs, setPanelTabs] = useState<Readonly<Record<string, string>>>(() => recalledPanels(tenantId).panelTabs);
-  useEffect(() => keepPanels(tenantId, { panelRoomId, panelTabs }), [tenantId, panelRoomId, panelTabs]);
+  // The layout before a right panel forced one window; restored when the panel closes.
+  const [layout, setLayout] = useState<RememberedLayout | null>(() => recalledPanels(tenantId).layout);
+  const remembered = useRef(layout);
+  const remember = (next: RememberedLayout | null) => {
+    remembered.current = next;
+    setLayout(next);
+  };
+  const layoutRemembered = layout !== null;
+  useEffect(() => keepPanels(tenantId, { panelRoomId, panelTabs, layout }), [tenantId, panelRoomId, panelTabs, layout]);
   const setPanelTab = useCallback((roomId: string, tab: string | undefined) => {
     setPanelTabs((tabs) => {
       if (tabs[roomId] === tab) return tabs;
@@ -89,13 +88,6 @@ export function useMessagesPage(input: MessagesPageInput) {
       return tab === undefined ? rest : { ...rest, [roomId]: tab };
     });
   }, []);
-  // The layout before a right panel forced one window; restored when the panel closes.
-  const remembered = useRef<RememberedLayout | null>(null);
-  const [layoutRemembered, setLayoutRemembered] = useState(false);
-  const remember = (layout: RememberedLayout | null) => {
-    remembered.current = layout;
-    setLayoutRemembered(layout !== null);
-  };
   const mode = useChatStore((s) => s.layoutMode);
   const storeWindows = useChatStore((s) => s.openWindows);
   const storeActive = useChatStore((s) => s.activeWindowId);
@@ -290,13 +282,13 @@ export function useMessagesPage(input: MessagesPageInput) {
       return;
     }
     setPanelRoomId((current) => (current === roomId ? null : current));
-    const layout = remembered.current;
-    if (!layout) return;
+    const earlier = remembered.current;
+    if (!earlier) return;
     remember(null);
-    s.setLayoutMode(layout.mode);
-    s.replaceWindows(layout.visibleIds);
-    const active = layout.activeId && layout.visibleIds.includes(layout.activeId) ? layout.activeId : layout.visibleIds[0] ?? null;
-    show(layout.visibleIds, active);
+    s.setLayoutMode(earlier.mode);
+    s.replaceWindows(earlier.visibleIds);
+    const active = earlier.activeId && earlier.visibleIds.includes(earlier.activeId) ? earlier.activeId : earlier.visibleIds[0] ?? null;
+    show(earlier.visibleIds, active);
     if (active) {
       s.setActiveWindow(null);
       void s.activateWindow(active).catch(openFailed(active));

@@ -84,9 +84,10 @@ export const TaskCard = memo(function TaskCard({ task, onClick, onTogglePin, onT
           {badge && <span className="ml-auto rounded-full bg-red-500 px-1.5 text-xs text-white" data-testid="task-card-unread">{badge}</span>}
         </div>
         <p className="truncate text-xs text-slate-500" data-testid="task-card-last-message">{lastLine ?? t('card.emptyMessage')}</p>
-        <div className="flex items-center gap-3 text-xs text-slate-500">
-          {/* The labels keep their width and only the names give way: a longer label (English) never hides
-              both names behind an ellipsis. */}
+        <div className="flex flex-wrap items-center gap-x-3 gap-y-1 text-xs text-slate-500">
+          {/* The row breaks before it squeezes: the due day, then the owner, go to the next line. Only a name
+              too long for a line of its own gives way, and the labels keep their width (a longer label, as in
+              English, never hides a name behind an ellipsis). */}
           <span className="flex min-w-0 items-center gap-1">
             <span className="shrink-0" data-testid="task-card-customer-label">{t('card.customerLabel')}</span>{' '}
             <span className="truncate" data-testid="task-card-customer-name">{customerName}</span>

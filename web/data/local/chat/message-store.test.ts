@@ -110,15 +110,24 @@ describe('saving', () => {
     expect(rows('SELECT id, status FROM messages ORDER BY id')).toEqual([{ id: 'c-1', status: 'sending' }, { id: 'c-2', status: 'failed' }]);
   });
 
-  test('the tenant of a personal room is null; of another room the message tenant, else the room tenant', async () => {
-    await store.saveIncomingMessages([
+  test.each([
+    ['after reading the rooms', async (list: ChatMessage[]) => void (await store.saveIncomingMessages(list))],
+    ['in the statement, nothing read first', async (list: ChatMessage[]) => {
+      expect(store.writesBlind(list)).toBe(true);
+      expect([...(await store.saveIncomingBlind(list, []))].sort()).toEqual(['room-1', 'room-me', 'room-other']);
+    }],
+  ])('the tenant of a personal room is null; of another room the message tenant, else the room tenant (%s)', async (_how, write) => {
+    await db.execute("INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ('room-other', 'Bo', 'serving', 'SERVICES', 'tenant-2')");
+    await write([
       message({ id: 'p', roomId: 'room-me', tenantId: 'tenant-9' }),
       message({ id: 'a', tenantId: ' tenant-9 ' }),
       message({ id: 'b' }),
       message({ id: 'c', roomId: 'room-unknown' }),
+      message({ id: 'd', roomId: 'room-other' }),
     ]);
     expect(rows('SELECT id, tenant_id FROM messages ORDER BY id')).toEqual([
-      { id: 'a', tenant_id: 'tenant-9' }, { id: 'b', tenant_id: 'tenant-1' }, { id: 'c', tenant_id: 'tenant-1' }, { id: 'p', tenant_id: null },
+      { id: 'a', tenant_id: 'tenant-9' }, { id: 'b', tenant_id: 'tenant-1' }, { id: 'c', tenant_id: 'tenant-1' }, { id: 'd', tenant_id: 'tenant-2' },
+      { id: 'p', tenant_id: null },
     ]);
   });
 });
@@ -127,6 +136,8 @@ describe('process cards', () => {
   const card = (state: Record<string, unknown>) => JSON.stringify({ type: 'Process', text: JSON.stringify({ event: 'TransferStart', ...state }) });
 
   test('a finished card is not reopened by a copy that says Start', async () => {
+    // A card's row follows its stored copy: it is never written without reading that first.
+    expect(store.writesBlind([message({ id: 'plain' }), message({ type: 'template', structuredContent: card({ status: 'Start' }) })])).toBe(false);
     await store.saveIncomingMessage(message({ type: 'template', structuredContent: card({ status: 'Start' }) }));
     expect(await store.updateProcessCardMessageContent('room-1', 'm-1', { status: 'Make', displayStatus: '已接手', processCardId: 'card-1' })).toBe(true);
     await store.saveIncomingMessage(message({ type: 'template', structuredContent: card({ status: 'Start', reason: 'x' }) }));

@@ -29,9 +29,10 @@ export interface MessagePageOptions {
 export const cursorOf = (sequence: number | null | undefined): number | null =>
   typeof sequence === 'number' && Number.isFinite(sequence) && sequence !== NEWEST_SEQUENCE ? sequence : null;
 
-const MESSAGE_UPSERT =
+/** The upsert of an incoming message; `tenant` is the expression its tenant column takes. */
+const messageUpsert = (tenant: string) =>
   'INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source, flags, ' +
-  'created_at, extra, reply_to_id, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT(id) DO UPDATE SET ' +
+  `created_at, extra, reply_to_id, is_deleted) VALUES (?, ?, ${tenant}, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT(id) DO UPDATE SET ` +
   'room_id = excluded.room_id, tenant_id = excluded.tenant_id, sender_id = excluded.sender_id, sender_name = excluded.sender_name, ' +
   // A recalled message stays recalled whatever copy of it comes again.
   "content = CASE WHEN messages.content_type = 'recall' THEN messages.content ELSE excluded.content END, " +
@@ -42,6 +43,17 @@ const MESSAGE_UPSERT =
   "status = CASE WHEN ? = 1 THEN excluded.status WHEN messages.status = 'failed' THEN messages.status " +
   `WHEN ${rankSql('excluded.status')} >= ${rankSql('messages.status')} THEN excluded.status ELSE messages.status END, ` +
   'source = excluded.source, flags = excluded.flags, reply_to_id = COALESCE(excluded.reply_to_id, messages.reply_to_id)';
+const MESSAGE_UPSERT = messageUpsert('?');
+/**
+ * The tenant as `storedTenant` chooses it, taken from the room's row inside the statement (parameters: room id,
+ * the message's own tenant, room id, the current tenant): none in a personal room, else the message's own, the
+ * room's, the current one.
+ */
+const ROOM_TENANT =
+  "(CASE WHEN EXISTS (SELECT 1 FROM chat_rooms WHERE id = ? AND room_type IN ('PERSON', 'ACCOUNT_PERSON')) THEN NULL ELSE " +
+  "COALESCE(?, (SELECT CASE WHEN typeof(tenant_id) = 'text' AND trim(tenant_id) <> '' THEN tenant_id END FROM chat_rooms WHERE id = ?), ?) END)";
+const MESSAGE_UPSERT_ROOM_TENANT = messageUpsert(ROOM_TENANT);
+const ROOMS_OF = 'SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))';
 
 const MESSAGE_INSERT =
   'INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source, flags, ' +
@@ -60,6 +72,16 @@ const ATTACHMENT_JSON =
 const PAGE_COLUMNS = `${MESSAGE_COLUMNS}, ${ATTACHMENT_JSON}`;
 /** What the lookup of a page's people reads of the page's rows. */
 const LOOKUP_COLUMNS = 'room_id, sender_id, content';
+
+/** The status an incoming message that is no card is stored with: a copy of a send of ours arrived, so it was sent. */
+const plainStatus = (message: ChatMessage): string =>
+  message.status === 'sending' || message.status === 'failed' ? 'sent' : (message.status as string) || 'sent';
+
+/** The rows of the rooms these messages go into (`room_type`, `room_tenant_id`). */
+const roomsStatement = (messages: readonly ChatMessage[]): DbStatement => ({
+  sql: ROOMS_OF,
+  params: [JSON.stringify([...new Set(messages.map((m) => m.roomId))])],
+});
 
 export interface SavedIncoming {
   /** True when no row held this message id before. */
@@ -144,10 +166,7 @@ export class SqliteMessageStore {
   async lookUpIncoming(messages: readonly ChatMessage[]): Promise<IncomingLookup> {
     const [storedRows = [], roomRows = []] = await this.db.queryAll([
       { sql: 'SELECT id, status, content FROM messages WHERE id IN (SELECT value FROM json_each(?))', params: [JSON.stringify(messages.map((m) => m.id))] },
-      {
-        sql: 'SELECT id, room_type, tenant_id AS room_tenant_id FROM chat_rooms WHERE id IN (SELECT value FROM json_each(?))',
-        params: [JSON.stringify([...new Set(messages.map((m) => m.roomId))])],
-      },
+      roomsStatement(messages),
     ]);
     return { stored: new Map(storedRows.map((r) => [String(r.id), r])), rooms: new Map(roomRows.map((r) => [String(r.id), r])) };
   }
@@ -163,7 +182,7 @@ export class SqliteMessageStore {
       const before = stored.get(message.id) ?? null;
       const content = this.pending.apply(message.id, incomingContentOf(message));
       const decision = incomingCardDecision(before, content);
-      const status = decision.isCard ? decision.status : message.status === 'sending' || message.status === 'failed' ? 'sent' : (message.status as string) || 'sent';
+      const status = decision.isCard ? decision.status : plainStatus(message);
       const values = this.rowValues(message, this.storedTenant(message, rooms.get(message.roomId) ?? null), decision.content, status, now, false);
       statements.push({ sql: MESSAGE_UPSERT, params: [...values, decision.isCard ? 1 : 0] }, ...this.attachmentStatements(message, true));
       // A message twice in one batch was new only the first time.
@@ -173,6 +192,40 @@ export class SqliteMessageStore {
     await this.db.executeBatch(statements);
     for (const message of messages) if (this.pending.get(message.id)) this.pending.clear(message.id);
     return out;
+  }
+
+  /**
+   * Whether these messages can be written without their stored copies read first: none is a process card (whose
+   * status and content follow the stored copy) nor has a card patch waiting. Their rows then merge as any
+   * incoming copy does; whether an id was new is not known.
+   */
+  writesBlind(messages: readonly ChatMessage[]): boolean {
+    return messages.every((m) => !this.pending.get(m.id) && !incomingCardDecision(null, incomingContentOf(m)).isCard);
+  }
+
+  /**
+   * Messages that `writesBlind` allows, in one transaction with `alsoRun`, nothing read before: each row takes
+   * its tenant from its room's row inside the statement, and the rooms are read beside the write, so the write
+   * costs one round trip rather than two. Answers the ids of the rooms found in the room list.
+   */
+  async saveIncomingBlind(messages: ChatMessage[], alsoRun: DbStatement[]): Promise<Set<string>> {
+    // Asked before the write is sent, so the read does not wait for it: it reads only rooms, which the write leaves.
+    const rooms = this.db.queryAll([roomsStatement(messages)]);
+    const statements: DbStatement[] = [];
+    const now = Date.now();
+    const current = getCurrentTenantId() || null;
+    for (const message of messages) {
+      const [id, roomId, , ...rest] = this.rowValues(message, null, incomingContentOf(message), plainStatus(message), now, false);
+      const tenant = [message.roomId, text(message.tenantId)?.trim() ?? null, message.roomId, current];
+      statements.push({ sql: MESSAGE_UPSERT_ROOM_TENANT, params: [id, roomId, ...tenant, ...rest, 0] }, ...this.attachmentStatements(message, true));
+    }
+    statements.push(...alsoRun);
+    const written = this.db.executeBatch(statements);
+    // Awaited after the write; failing meanwhile is not a failure nobody handles.
+    rooms.catch(() => undefined);
+    await written;
+    const [roomRows = []] = await rooms;
+    return new Set(roomRows.map((r) => String(r.id)));
   }
 
   private tenantFilter(tenant: string | null | 'legacy'): { sql: string; params: string[] } {

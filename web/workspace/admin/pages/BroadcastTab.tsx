@@ -7,6 +7,7 @@ import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
 import type { InboundReasonInput } from '@/data/backend-api/tenant';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
+import { accountKeyOf, heldAnswer, holdAnswer } from '../held-answers';
 import { PageHeader } from './PageHeader';
 import { BroadcastCard } from './broadcast/BroadcastCard';
 import { BroadcastDetail } from './broadcast/BroadcastDetail';
@@ -29,8 +30,11 @@ type Pending = { kind: 'delete'; broadcast: BroadcastRecord } | { kind: 'submit'
 export function BroadcastTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
   const serviceNumberId = (team.serviceNumberId || team.officialServiceNumberId).trim();
-  const [broadcasts, setBroadcasts] = useState<BroadcastRecord[] | null>(null);
-  const [labels, setLabels] = useState<TargetLabel[]>([]);
+  // The last list and labels read by this account show at once while the page reads them again.
+  const listKey = accountKeyOf(team, 'broadcasts', serviceNumberId);
+  const labelsKey = accountKeyOf(team, 'broadcast-labels', team.tenantId);
+  const [broadcasts, setBroadcasts] = useState<BroadcastRecord[] | null>(() => heldAnswer<BroadcastRecord[]>(listKey) ?? null);
+  const [labels, setLabels] = useState<TargetLabel[]>(() => heldAnswer<TargetLabel[]>(labelsKey) ?? []);
   const [view, setView] = useState<View>({ kind: 'list' });
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
@@ -96,8 +100,11 @@ export function BroadcastTab({ team }: AdminPageProps) {
       // The list shows as soon as it is read; the labels (a larger read) fill in the label names when they come.
       const targetsRead = broadcastData.labels(team.tenantId);
       targetsRead.catch(() => undefined);
-      setBroadcasts(await broadcastData.list(serviceNumberId));
+      const list = await broadcastData.list(serviceNumberId);
+      holdAnswer(listKey, list);
+      setBroadcasts(list);
       const targets = await targetsRead;
+      holdAnswer(labelsKey, targets);
       setLabels(targets);
       // A draft that chose the VIP audience before its label was known gets the real label.
       const vip = targets.find((l) => l.name === 'VIP');
@@ -109,7 +116,7 @@ export function BroadcastTab({ team }: AdminPageProps) {
     } finally {
       setRefreshing(false);
     }
-  }, [serviceNumberId, team.tenantId, t]);
+  }, [serviceNumberId, team.tenantId, listKey, labelsKey, t]);
   useEffect(() => {
     void load();
   }, [load]);

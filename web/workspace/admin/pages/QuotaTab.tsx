@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { buttonVariants } from '@/ui/button';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
+import { accountKeyOf, heldAnswer, holdAnswer } from '../held-answers';
 import { PageHeader } from './PageHeader';
 import { PaymentFrameDialog, type OpenPayment } from './payment/PaymentFrameDialog';
 import { frameAddressOf, type PaymentResult } from './payment/payment-rules';
@@ -26,7 +27,9 @@ interface Loaded {
 export function QuotaTab({ team }: AdminPageProps) {
   const { t, i18n } = useTranslation('tenant');
   const tenantId = team.tenantId.trim();
-  const [data, setData] = useState<Loaded | null>(null);
+  // The last answer read by this account shows at once while the page reads again.
+  const heldKey = accountKeyOf(team, 'quota', tenantId);
+  const [data, setData] = useState<Loaded | null>(() => heldAnswer<Loaded>(heldKey) ?? null);
   const [error, setError] = useState('');
   const [switching, setSwitching] = useState(false);
   const [pageLoading, setPageLoading] = useState(false);
@@ -46,17 +49,19 @@ export function QuotaTab({ team }: AdminPageProps) {
         quotaData.audits(tenantId, FIRST_AUDIT_PAGE),
         quotaData.detail(tenantId),
       ]);
-      if (mine === generation.current) setData({ auth, points, audits, detail });
+      if (mine !== generation.current) return;
+      holdAnswer(heldKey, { auth, points, audits, detail });
+      setData({ auth, points, audits, detail });
     } catch (failure) {
       if (mine !== generation.current) return;
       setError(failureText(failure, t('quotaTab.error.loadFailed')));
       setData((current) => current ?? { auth: {}, points: 0, audits: { items: [], pageIndex: 0, totalCount: 0, hasNextPage: false }, detail: { retentionCount: 0, cards: [] } });
     }
-  }, [tenantId, t]);
+  }, [tenantId, heldKey, t]);
   useEffect(() => {
-    setData(null);
+    setData(heldAnswer<Loaded>(heldKey) ?? null);
     void load();
-  }, [load]);
+  }, [heldKey, load]);
 
   if (!tenantId) return <p className="p-4 text-sm text-slate-500" data-testid="quota-tab-no-team">{t('quotaTab.empty.noTenant')}</p>;
   if (!data) {

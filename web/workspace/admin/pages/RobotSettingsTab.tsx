@@ -9,6 +9,7 @@ import { buttonVariants } from '@/ui/button';
 import { ConfirmDialog } from '@/workspace/search/ConfirmDialog';
 import type { AdminPageProps } from '../admin-page-props';
 import { failureText } from '../admin-calls';
+import { FormSkeleton } from './FormSkeleton';
 import { PageHeader } from './PageHeader';
 import { PaymentFrameDialog } from './payment/PaymentFrameDialog';
 import { MyRobotsView } from './robot/MyRobotsView';
@@ -20,6 +21,7 @@ import type { MyRobot } from './robot/robot-card-rules';
 import { robotSavePayload, robotSettingsOf, unboundSettings, type RobotSettings } from './robot/robot-settings-rules';
 import { robotsData } from './robot/robots-data';
 import { useRobotPayment } from './robot/use-robot-payment';
+import { useSettingsSource } from './service/use-settings-source';
 
 type View = 'settings' | 'changeRobot' | 'config' | 'purchaseRobot' | 'packages';
 
@@ -60,12 +62,13 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
     openMyRobots();
   });
 
+  const source = useSettingsSource(team);
   useEffect(() => {
     if (!serviceNumberId) return;
     let live = true;
     setLoading(true);
     void robotsData
-      .settings(serviceNumberId)
+      .settings(source)
       .catch((failure: unknown) => {
         console.warn('[Tenant] robot settings load failed', failure);
         return robotSettingsOf(null);
@@ -78,7 +81,7 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
     return () => {
       live = false;
     };
-  }, [serviceNumberId]);
+  }, [serviceNumberId, source]);
 
   const { robotId, robotServiceId } = settings;
   const knowledgeScope = useMemo(() => ({ robotId, robotServiceId, serviceNumberId }), [robotId, robotServiceId, serviceNumberId]);
@@ -90,7 +93,7 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
   const store = async (next: RobotSettings): Promise<boolean> => {
     setError('');
     try {
-      await robotsData.save(robotSavePayload(next, scope));
+      await robotsData.save(source, robotSavePayload(next, scope));
       setSettings(next);
       return true;
     } catch (failure) {
@@ -181,10 +184,11 @@ export function RobotSettingsTab({ team }: AdminPageProps) {
         )}
       </PageHeader>
       {error ? <p className="text-sm text-red-600" role="alert" data-testid="robot-error">{error}</p> : null}
-      {view === 'settings' ? (
+      {view === 'settings' && loading ? (
+        <FormSkeleton label={p('status.loading')} testId="robot-settings-loading" />
+      ) : view === 'settings' ? (
         <RobotSettingsForm
           settings={settings}
-          loading={loading}
           listed={listed}
           onChange={(patch) => {
             setError('');

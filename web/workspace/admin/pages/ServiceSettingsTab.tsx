@@ -9,16 +9,17 @@ import type { AdminPageProps } from '../admin-page-props';
 import { Field } from './Field';
 import { PageHeader } from './PageHeader';
 import { adminCall, failureText } from '../admin-calls';
-import { keptServiceConfig, readServiceConfig } from './service/service-cache';
-import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
+import { keptServiceSettings, readServiceSettings, robotToSaveWith, type SettingsSource } from './service/service-cache';
+import { useSettingsSource } from './service/use-settings-source';
+import { IDLE_OPTIONS, NOTICE_TYPES, TIMEOUT_OPTIONS, robotRequestOf, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig, type ServiceField } from './service/service-rules';
 
 const DURATION_KEYS: Record<number, string> = { 5: '5Minutes', 10: '10Minutes', 15: '15Minutes', 30: '30Minutes', 60: '1Hour', 360: '6Hours', 720: '12Hours', 1440: '24Hours' };
 const input = 'w-full rounded-md border px-2 py-1.5 text-sm';
 
 /** The settings kept from the last read, as the form shows them. */
-const keptConfig = (id: string) => {
-  const kept = id ? keptServiceConfig(id) : undefined;
-  return kept ? serviceConfigOf(id, kept.settings) : null;
+const keptConfig = (source: SettingsSource) => {
+  const kept = source.serviceNumberId ? keptServiceSettings(source) : undefined;
+  return kept ? serviceConfigOf(source.serviceNumberId, kept.pair.config) : null;
 };
 
 const sameSettings = (a: ServiceConfig | null, b: ServiceConfig | null) => !!a && !!b && JSON.stringify(saveRequestOf(a)) === JSON.stringify(saveRequestOf(b));
@@ -26,8 +27,9 @@ const sameSettings = (a: ServiceConfig | null, b: ServiceConfig | null) => !!a &
 export function ServiceSettingsTab({ team }: AdminPageProps) {
   const { t } = useTranslation('tenant');
   const id = team.serviceNumberId;
+  const source = useSettingsSource(team);
   // What was read last shows at once; the page reads again behind it when it is no longer current.
-  const [loaded, setLoaded] = useState<ServiceConfig | null>(() => keptConfig(id));
+  const [loaded, setLoaded] = useState<ServiceConfig | null>(() => keptConfig(source));
   const [draft, setDraft] = useState<ServiceConfig | null>(loaded);
   const [loadError, setLoadError] = useState(false);
   const [saving, setSaving] = useState(false);
@@ -46,10 +48,10 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
   );
 
   useEffect(() => {
-    if (!id || keptServiceConfig(id)?.fresh) return;
+    if (!id || keptServiceSettings(source)?.fresh) return;
     let live = true;
-    readServiceConfig(id)
-      .then((raw) => live && take(raw))
+    readServiceSettings(source)
+      .then((pair) => live && take(pair.config))
       .catch((error: unknown) => {
         console.warn('[Tenant] service settings load failed', error);
         // Settings read before still show; without them the failure is all there is.
@@ -58,7 +60,7 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
     return () => {
       live = false;
     };
-  }, [id, take]);
+  }, [id, source, take]);
 
   const problems = useMemo(() => (draft ? serviceProblems(draft) : {}), [draft]);
   if (!id) return <p className="p-4 text-sm text-slate-500">{t('serviceSettings.errors.missingServiceNumber')}</p>;
@@ -78,11 +80,13 @@ export function ServiceSettingsTab({ team }: AdminPageProps) {
     setSaving(true);
     setMessage(null);
     try {
-      const answer = await adminCall('saveServiceNumberConfig', saveRequestOf(draft));
+      // The robot configuration goes back beside it as last read, so neither save undoes the robot tab's own.
+      const robotSaved = robotToSaveWith(source).then((robot) => adminCall('saveServiceNumberRobot', robotRequestOf(robot, team.tenantId, id)));
+      const [answer] = await Promise.all([adminCall('saveServiceNumberConfig', saveRequestOf(draft)), robotSaved]);
       if (answer === false) throw new Error('');
-      const raw = await readServiceConfig(id, { again: true });
+      const pair = await readServiceSettings(source, { again: true });
       setDraft(null);
-      take(raw);
+      take(pair.config);
       setMessage({ ok: true, text: t('serviceSettings.status.saveSuccess') });
     } catch (error) {
       console.warn('[Tenant] service settings save failed', error);

@@ -11,6 +11,7 @@ import { RoomCustomerProfile } from '@/workspace/customers/RoomCustomerProfile';
 import { PersonalHome } from '@/workspace/home/PersonalHome';
 import { GroupMembersPanel } from './GroupMembersPanel';
 import { TeamHomePanel } from './TeamHomePanel';
+import { profileShows, roomProfileApp, setRoomProfileApp, useMiniAppTabStore } from '../window/mini-app-tabs-store';
 import { RoomMiniApp } from '../window/RoomMiniApp';
 import { useRoomMiniApps } from '../window/use-room-mini-apps';
 
@@ -30,9 +31,22 @@ export function OwnPanel({ kind, roomId, room, page, onPageChange, onClose }: Pr
   const { t } = useTranslation('chat');
   // The customer profile shows the first of the room's profile mini-apps as a tab of its own.
   const profileApp = useRoomMiniApps(kind === 'customer' ? room : undefined).profile[0];
-  // The app's tab is listed beside the details from the start; the details stay in front.
-  const profileSeed = useMemo(() => (profileApp ? { activeTabId: 'details', tabIds: ['details', `extra:nubo:${profileApp.id}`] } : undefined), [profileApp]);
-  if (kind === 'customer') return <RoomCustomerProfile room={room} onClose={onClose} tabOrderSeed={profileSeed} extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}} /> }] : undefined} />;
+  // The app's tab is listed beside the details from the start; the details stay in front, unless the profile
+  // was left on the app (the window comes back from another view): the app shows again then, its page kept.
+  const profileSeed = useMemo(() => {
+    if (!profileApp) return undefined;
+    const tab = `extra:nubo:${profileApp.id}`;
+    return { activeTabId: roomProfileApp(useMiniAppTabStore.getState(), roomId) === profileApp.id ? tab : 'details', tabIds: ['details', tab] };
+  }, [profileApp, roomId]);
+  if (kind === 'customer') {
+    const app = profileApp && (
+      <RoomMiniApp roomId={roomId} tab={{ appId: profileApp.id, placement: 'CustomerProfile' }} callbacks={{}}
+        parking={{ page: `${roomId}:profile:${profileApp.id}`, keep: () => profileShows(roomId, profileApp.id) }} />
+    );
+    return <RoomCustomerProfile room={room} onClose={onClose} tabOrderSeed={profileSeed}
+      extraTabs={profileApp ? [{ id: `nubo:${profileApp.id}`, label: profileApp.title, content: app }] : undefined}
+      onExtraTabActivate={(id) => setRoomProfileApp(roomId, id?.startsWith('nubo:') ? id.slice('nubo:'.length) : null)} />;
+  }
   if (kind === 'groupMembers') return <GroupMembersPanel roomId={roomId} room={room} />;
   if (kind === 'myHome') return <PersonalHome />;
   if (kind === 'teamHome') return <TeamHomePanel roomId={roomId} room={room} page={page} onPageChange={onPageChange} />;

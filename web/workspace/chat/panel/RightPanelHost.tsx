@@ -43,9 +43,14 @@ export function RightPanelHost({ roomId, room, kind, seed, rememberedTab, onTabC
   // The tabs last shown, most recent first: the strip keeps them beside the own tab while there is room.
   const [recent, setRecent] = useState<string[]>([]);
 
-  // A new seed (the toggle, the filter entry) chooses again; a tab that went away gives way to the own panel.
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new seed chooses again; the tabs and the remembered tab are read as they are then.
-  useEffect(() => setActive(activeTabOf(tabs, { seed, remembered: rememberedTab })), [seed]);
+  // A new seed (the toggle, the filter entry, a mini-app opened) chooses again in the same render, so the chosen
+  // tab is drawn at once rather than after a first drawing of the one before; a tab that went away gives way to
+  // the own panel.
+  const [seedSeen, setSeedSeen] = useState(seed);
+  if (seedSeen !== seed) {
+    setSeedSeen(seed);
+    setActive(activeTabOf(tabs, { seed, remembered: rememberedTab }));
+  }
   useEffect(() => setActive((current) => keptTab(tabs, current)), [tabs]);
   // The page named another tab for the room (the team's home page was asked for while the panel was
   // open): it shows. What the panel itself reported comes back unchanged and moves nothing.

@@ -203,7 +203,7 @@ export function ChatWindow({ roomId, active, compact, onClose, onActivate, right
   };
   // Mini-apps opened from the header or a message's menu, as tabs of the right panel.
   const appTabs = useMiniAppTabs(roomId, send);
-  const embed = useEmbedPanel(miniApps.embed);
+  const embed = useEmbedPanel(roomId, miniApps.embed);
   const openMiniApp = (app: NuboRuntimeItem, placement = 'Toolbar', message?: MiniAppTab['message']) => {
     appTabs.open(app, placement, message);
     setSeed({ activeTab: miniAppTabId(app.id) });

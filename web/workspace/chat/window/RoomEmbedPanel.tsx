@@ -1,11 +1,14 @@
 // The embed panel of a chat window: below the header, a strip of the room's embedded mini-apps over the one
 // chosen (the first by default), each in its own frame and host like any room placement. Toggled closed, an
-// app that keeps its close for itself is asked first, as when its tab closes.
-import { useRef, useState, type MutableRefObject } from 'react';
+// app that keeps its close for itself is asked first, as when its tab closes. Whether it is open and the app
+// chosen are kept by room (mini-app-tabs-store): a window back from another view shows the panel as it was,
+// and the app's page in a child webview as it was, parked meanwhile.
+import { useRef, type MutableRefObject } from 'react';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import { closeWaitsForPage, type NuboAskClose } from '@/nubo/nubo-screen-host';
 import { cn } from '@/ui/cn';
+import { changeRoomEmbed, embedShows, roomEmbed, useMiniAppTabStore } from './mini-app-tabs-store';
 import { RoomMiniApp } from './RoomMiniApp';
 
 export interface EmbedPanel {
@@ -20,9 +23,8 @@ export interface EmbedPanel {
   askCloseRef: MutableRefObject<NuboAskClose | null>;
 }
 
-export function useEmbedPanel(items: readonly NuboRuntimeItem[]): EmbedPanel {
-  const [open, setOpen] = useState(false);
-  const [chosen, setChosen] = useState<string | null>(null);
+export function useEmbedPanel(roomId: string, items: readonly NuboRuntimeItem[]): EmbedPanel {
+  const { open, chosen } = useMiniAppTabStore((state) => roomEmbed(state, roomId));
   const askCloseRef = useRef<NuboAskClose | null>(null);
   const current = items.find((item) => item.id === chosen) ?? items[0];
   return {
@@ -30,14 +32,15 @@ export function useEmbedPanel(items: readonly NuboRuntimeItem[]): EmbedPanel {
     items,
     current,
     choose: (id) => {
-      setChosen(id);
+      changeRoomEmbed(roomId, { chosen: id });
       useNuboCatalog.getState().recordUsage(id);
     },
     toggle: () => {
-      if (!open) setOpen(true);
-      else if (!closeWaitsForPage(current?.preventDefaultClose, askCloseRef.current)) setOpen(false);
+      // The app shown is named, so that the window coming back shows it again.
+      if (!open) changeRoomEmbed(roomId, { open: true, chosen: current?.id ?? null });
+      else if (!closeWaitsForPage(current?.preventDefaultClose, askCloseRef.current)) changeRoomEmbed(roomId, { open: false });
     },
-    close: () => setOpen(false),
+    close: () => changeRoomEmbed(roomId, { open: false }),
     askCloseRef,
   };
 }
@@ -56,7 +59,8 @@ export function RoomEmbedPanel({ roomId, panel }: { roomId: string; panel: Embed
         ))}
       </div>
       <div className="min-h-0 flex-1">
-        <RoomMiniApp key={current.id} roomId={roomId} tab={{ appId: current.id, placement: 'Embed' }} callbacks={{ onClose: close }} askCloseRef={askCloseRef} />
+        <RoomMiniApp key={current.id} roomId={roomId} tab={{ appId: current.id, placement: 'Embed' }} callbacks={{ onClose: close }} askCloseRef={askCloseRef}
+          parking={{ page: `${roomId}:embed:${current.id}`, keep: () => embedShows(roomId, current.id) }} />
       </div>
     </div>
   );

@@ -16,10 +16,10 @@ import type { IncomingLookup, SqliteMessageStore } from '../message-store';
 import type { ServiceNumberDirectory } from '../service-directory';
 import { eventNameOfContent } from '../people-directory';
 import {
-  blankServiceCard, dismissMessage, messageFromChatEvent, messageFromNotice, retractLine, retractTargetOf, type NoticeContext,
+  blankServiceCard, blanksByRoomType, dismissMessage, messageFromChatEvent, messageFromNotice, retractLine, retractTargetOf, type NoticeContext,
 } from './notice-messages';
 import { stateFromMessageEvent, stateFromSessionNotice, type RoomStatePatch } from './session-state';
-import { roomPreviewStatements } from './room-previews';
+import { countsSetOutright, roomPreviewStatements } from './room-previews';
 import { unreadCountsOf } from './unread-block';
 
 export const CHAT_ROOM_SNAPSHOTS_EVENT = 'kova:chat-room-snapshots-updated';
@@ -79,10 +79,13 @@ type Created = { envelope: SocketEnvelope; message: ChatMessage };
 /** A message to store, with the room's unread count its notice gave. */
 type Incoming = { message: ChatMessage; roomUnread?: number };
 /** What a write of incoming messages may bring along: the look-up already made, statements for the same transaction. */
-type Along = { lookup?: IncomingLookup; statements?: DbStatement[] };
+type Along = { lookup?: IncomingLookup; statements?: DbStatement[]; blind?: boolean };
 
-/** At most this many envelopes go into one batch (the backend's offline page is 100). */
-const MAX_BATCH = 200;
+/**
+ * At most this many envelopes go into one batch: the offline replay hands over several pages of 100 while one
+ * batch is stored, and a batch costs the same bridge trips whatever its size.
+ */
+const MAX_BATCH = 500;
 
 function emitRoomSnapshots(rooms: ChatRoom[]): void {
   if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
@@ -314,21 +317,28 @@ export class ChatRealtime {
   /**
    * Stores a run of new messages in one transaction with their rooms' previews and unread counts and the
    * tenant's unread total (the newest count of the run): stored copies and room rows read in one trip, each
-   * room's row written by one statement; a room this device has not stored yet fetched once.
+   * room's row written by one statement; a room this device has not stored yet fetched once. A run that needs
+   * nothing read first (plain messages, each room's count given) is written in one trip, its rooms read beside it.
    */
   private async storeCreated(run: Created[]): Promise<void> {
-    const lookup = await this.repo.store.lookUpIncoming(run.map((c) => c.message));
     const serviceNumberId = getCurrentServiceNumberId();
     const tenantUnread = new Map<string, number>();
-    const items = run.map(({ envelope, message }) => {
+    const counted = run.map(({ envelope, message }) => {
       const counts = unreadCountsOf(envelope.content, { serviceNumberId });
       const tenantId = str(envelope.tenantId) ?? pick([asObject(envelope.content) ?? {}], ['tenantId']);
       if (counts.tenant !== undefined && tenantId) tenantUnread.set(tenantId, counts.tenant);
-      return { message: blankServiceCard(message, str(lookup.rooms.get(message.roomId)?.room_type)), roomUnread: counts.room };
+      return { message, roomUnread: counts.room };
     });
+    const messages = run.map((c) => c.message);
+    // Customers' plain messages whose notices give their rooms' counts need nothing read before they are written.
+    const blind = !messages.some(blanksByRoomType) && this.repo.store.writesBlind(messages) && countsSetOutright(counted);
+    const lookup = blind ? undefined : await this.repo.store.lookUpIncoming(messages);
+    const items = lookup
+      ? counted.map(({ message, roomUnread }) => ({ message: blankServiceCard(message, str(lookup.rooms.get(message.roomId)?.room_type)), roomUnread }))
+      : counted;
     const sink = this.deps.tenantUnread;
     const statements = sink ? [...tenantUnread].flatMap(([tenantId, count]) => sink.statements(tenantId, count)) : [];
-    await this.storeIncoming(items, { lookup, statements });
+    await this.storeIncoming(items, { lookup, statements, blind });
     // Handed on once stored: a room opened meanwhile reads what came before from the database and is handed the
     // rest, so its view has no hole where a burst was still on its way to the disk.
     this.deliver(items.map((i) => i.message));
@@ -354,6 +364,11 @@ export class ChatRealtime {
   private async writeIncoming(items: Incoming[], along: Along = {}): Promise<Set<string>> {
     const known = new Set<string>();
     try {
+      if (along.blind) {
+        // Each room's count is set outright by its last message here, so which ids were new does not matter.
+        const previews = roomPreviewStatements(items.map(({ message, roomUnread }) => ({ message, roomUnread, isNew: false })));
+        return await this.repo.store.saveIncomingBlind(items.map((i) => i.message), [...previews, ...(along.statements ?? [])]);
+      }
       const saved = await this.repo.store.saveIncomingMessages(
         items.map((i) => i.message),
         {

@@ -205,6 +205,9 @@ const PLUG_TITLES = new Set(['拔幫', '拔帮']);
 const SERVICE_ACTIONS = new Set(['start', 'cancel', 'complete']);
 
 /** In a customer's room, the service-control cards meant for the agent's own screen become an empty line. */
+/** Whether `blankServiceCard` needs the room's type for this message (a card that may stand blank). */
+export const blanksByRoomType = (message: ChatMessage): boolean => message.type === 'template' && !!message.template;
+
 export function blankServiceCard(message: ChatMessage, roomType: string | undefined): ChatMessage {
   if (!roomType || !SERVICE_ROOM_TYPES.has(roomType) || message.type !== 'template' || !message.template) return message;
   const title = (message.template.title ?? '').trim().toLowerCase();

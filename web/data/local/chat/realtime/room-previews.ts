@@ -14,7 +14,7 @@ export interface PreviewInput {
 /** The count a message sets outright (our own message clears it, a notice's count is taken as it is). */
 type Setting = { count: number; isRead: 0 | 1 };
 
-function settingOf({ message, roomUnread }: PreviewInput): Setting | null {
+function settingOf({ message, roomUnread }: Omit<PreviewInput, 'isNew'>): Setting | null {
   if (message.sender === 'me' || message.sender === 'agent') return { count: 0, isRead: 1 };
   if (roomUnread !== undefined) return { count: Math.max(0, roomUnread), isRead: roomUnread === 0 ? 1 : 0 };
   return null;
@@ -63,6 +63,13 @@ function roomStatement(roomId: string, inputs: readonly PreviewInput[]): DbState
       `update_time = CASE WHEN ${newer} THEN ? ELSE update_time END${unread.sql} WHERE id = ?`,
     params: [iso, storedPreviewOf(message), iso, message.sender, iso, iso, iso, iso, ...unread.params, roomId],
   };
+}
+
+/** Whether each room's last message sets its count outright, so the count does not depend on which ids were new. */
+export function countsSetOutright(inputs: readonly Omit<PreviewInput, 'isNew'>[]): boolean {
+  const last = new Map<string, Omit<PreviewInput, 'isNew'>>();
+  for (const input of inputs) last.set(input.message.roomId, input);
+  return [...last.values()].every((input) => settingOf(input) !== null);
 }
 
 /** One statement per room, rooms in the order their first message came; each message counted as new once. */

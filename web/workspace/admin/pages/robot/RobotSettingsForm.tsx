@@ -14,7 +14,6 @@ const MODE_KEYS: Record<(typeof SWITCHES)[number], [string, string]> = {
 
 interface Props {
   settings: RobotSettings;
-  loading: boolean;
   /** The attached robot's type and state as the robot list has them, once it was read. */
   listed?: { type: string; status: string };
   onChange(patch: Partial<RobotSettings>): void;
@@ -24,12 +23,12 @@ interface Props {
   onUnbind(): void;
 }
 
-export function RobotSettingsForm({ settings, loading, listed, onChange, onChooseRobot, onConfigure, onHistory, onUnbind }: Props) {
+export function RobotSettingsForm({ settings, listed, onChange, onChooseRobot, onConfigure, onHistory, onUnbind }: Props) {
   const { t } = useTranslation('tenant');
   const p = (key: string) => t(`robotSettingsPanel.${key}`);
   const label = (value: { key: string } | { raw: string }) => ('key' in value ? t(value.key) : value.raw);
   const attached = settings.useRobot && !!settings.robotServiceId;
-  const name = loading ? p('status.loading') : attached ? settings.robotName || settings.alias || settings.robotId : p('fields.unattached');
+  const name = attached ? settings.robotName || settings.alias || settings.robotId : p('fields.unattached');
 
   return (
     <div className="grid gap-4">
@@ -54,18 +53,18 @@ export function RobotSettingsForm({ settings, loading, listed, onChange, onChoos
             </span>
           </div>
           <div className="flex flex-wrap gap-2">
-            <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onChooseRobot} data-testid="robot-choose">
+            <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onChooseRobot} data-testid="robot-choose">
               {attached ? p('actions.change') : p('actions.select')}
             </button>
             {attached ? (
               <>
-                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onConfigure} data-testid="robot-configure">
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onConfigure} data-testid="robot-configure">
                   {p('actions.configure')}
                 </button>
-                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onHistory} data-testid="robot-history">
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onHistory} data-testid="robot-history">
                   {t('robotSettingsPanel.actions.packageHistory')}
                 </button>
-                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} disabled={loading} onClick={onUnbind} data-testid="robot-unbind">
+                <button type="button" className={buttonVariants({ size: 'sm', variant: 'outline' })} onClick={onUnbind} data-testid="robot-unbind">
                   {p('actions.unbind')}
                 </button>
               </>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig } from './service-rules';
+import { robotRequestOf, saveRequestOf, serviceConfigOf, serviceProblems, type ServiceConfig } from './service-rules';
 
 const valid = (patch: Partial<ServiceConfig> = {}): ServiceConfig => ({ ...serviceConfigOf('sn', { nonWorkTimeGreetings: '下班了' }), ...patch });
 
@@ -40,5 +40,24 @@ describe('service settings round trip', () => {
 
   it('reads an answer without a timeout as 12 hours', () => {
     expect(serviceConfigOf('sn', {}).timeoutTime).toBe(720);
+  });
+
+  it.each([
+    {
+      name: 'a stored robot configuration goes back as read, its own team kept, fields outside the request left out',
+      answer: { tenantId: 'tenant-9', serviceNumberId: 'sn-old', useRobot: true, robotServiceId: 'rs-1', robotTimeoutTime: 7, useWarning: true, handOverText: '轉人工', useVoiceToText: true, id: 'robot-setting-1', updateTime: 5 },
+      expected: { tenantId: 'tenant-9', serviceNumberId: 'sn-1', useRobot: true, robotServiceId: 'rs-1', robotTimeoutTime: 7, useWarning: true, handOverText: '轉人工', useVoiceToText: true, useConsultAI: null },
+    },
+    {
+      name: 'nothing stored: the current team, and voice to text off',
+      answer: null,
+      expected: { tenantId: 'tenant-1', serviceNumberId: 'sn-1', useRobot: null, useVoiceToText: false },
+    },
+  ])('robot configuration beside a service save: $name', ({ answer, expected }) => {
+    const request = robotRequestOf(answer, 'tenant-1', 'sn-1');
+    expect(request).toMatchObject(expected);
+    expect(Object.keys(request)).toHaveLength(31);
+    expect(request).not.toHaveProperty('id');
+    expect(request).not.toHaveProperty('updateTime');
   });
 });

@@ -1,5 +1,6 @@
 // The service number's reception settings: defaults under what the backend answers, the checks before a
 // save, and the save request (every field the backend sent comes back, also those this page does not know).
+import { isObj, trimmed } from '@/utilities/values';
 export interface ServiceConfig {
   serviceNumberId: string;
   timeoutTime: number;
@@ -73,4 +74,27 @@ export function serviceProblems(config: ServiceConfig): Partial<Record<ServiceFi
   const wantsEmail = config.useSatisfactionSurveyNotice && config.noticeType.includes('Email');
   if (wantsEmail && !/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(config.noticeEmail.trim())) problems.noticeEmail = 'email';
   return problems;
+}
+
+/** The robot configuration's fields a save carries besides its team and service number. */
+const ROBOT_FIELDS = [
+  'useRobot', 'robotServiceId', 'robotId', 'robotSubId', 'alias', 'robotTimeoutTime', 'useConsultAI', 'useAssistAI', 'useWarning',
+  'useSensitiveWordsWarning', 'useRobotPriorityService', 'useSensitiveWords', 'sensitiveWordsCount', 'sensitiveWordsReplyText',
+  'useGreetingQuestion', 'greetingQuestionText', 'useHandOverText', 'handOverText', 'useHandOverTextReply', 'handOverTextReplyText',
+  'useCumulativeMissCount', 'cumulativeMissCount', 'useContinuousMiss', 'continuousMissCount', 'useSameQuestion', 'sameQuestionCount',
+  'useSameResponse', 'sameResponseCount', 'useVoiceToText',
+] as const;
+
+/**
+ * The robot configuration sent back beside a service save, as it was read: this page edits none of it. The
+ * team is the one read, else the current one; voice to text is off where nothing says otherwise.
+ */
+export function robotRequestOf(answer: unknown, tenantId: string, serviceNumberId: string): Record<string, unknown> {
+  const raw = isObj(answer) ? answer : {};
+  return {
+    tenantId: trimmed(raw.tenantId) ?? tenantId,
+    serviceNumberId,
+    ...Object.fromEntries(ROBOT_FIELDS.map((field) => [field, raw[field] ?? null])),
+    useVoiceToText: raw.useVoiceToText ?? false,
+  };
 }

@@ -11,6 +11,7 @@ import { buttonVariants } from '@/ui/button';
 import { cn } from '@/ui/cn';
 import type { AdminPageProps } from '../../admin-page-props';
 import { adminCall, failureText } from '../../admin-calls';
+import { FormSkeleton } from '../FormSkeleton';
 import { PageHeader } from '../PageHeader';
 import { FeaturePanel } from './FeaturePanel';
 import { FloatingPanel } from './FloatingPanel';
@@ -68,7 +69,44 @@ export function WebchatTab({ team }: AdminPageProps) {
 
   if (!id) return <p className="p-4 text-sm text-slate-500">{t('webchat.error.missingServiceNumber')}</p>;
   if (loadError) return <p className="p-4 text-sm text-red-600" role="alert">{t('webchat.error.loadFailed')}</p>;
-  if (!draft || !loaded) return <p className="p-4 text-sm text-slate-500">{t('webchat.loading')}</p>;
+
+  /** The page's head with its two buttons (both off until the settings are read), and the strip of its parts. */
+  const frame = (actions: { embedOff: boolean; saveOff: boolean; onSave(): void }) => ({
+    header: (
+      <PageHeader title={t('webchat.header.title')} description={t('webchat.header.description')}>
+        <div className="flex shrink-0 gap-2">
+          <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={actions.embedOff} onClick={() => setShowEmbed(!showEmbed)} data-testid="tenant-webchat-embed-open">
+            {t('webchat.integration.title')}
+          </button>
+          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={actions.saveOff} onClick={actions.onSave} data-testid="tenant-webchat-save">
+            {t('webchat.actions.saveSettings')}
+          </button>
+        </div>
+      </PageHeader>
+    ),
+    // A tab that does not fit moves to a second row whole; its name never breaks inside (Chinese breaks anywhere).
+    strip: (
+      <div className="flex flex-wrap gap-1 border-b" role="tablist">
+        {PANELS.map((p) => (
+          <button key={p} type="button" role="tab" aria-selected={panel === p} className={cn('whitespace-nowrap px-3 py-1.5 text-sm', panel === p ? 'border-b-2 border-blue-600 font-medium text-blue-700' : 'text-slate-500')} onClick={() => setPanel(p)} data-testid={`tenant-webchat-panel-${p}`}>
+            {t(`webchat.tabs.${p}`)}
+          </button>
+        ))}
+      </div>
+    ),
+  });
+
+  // Until the settings are read, the head and the parts show with their buttons off; nothing half-read is saved.
+  if (!draft || !loaded) {
+    const waiting = frame({ embedOff: true, saveOff: true, onSave: () => undefined });
+    return (
+      <div className="space-y-4 p-4" data-testid="tenant-webchat-frame">
+        {waiting.header}
+        {waiting.strip}
+        <FormSkeleton label={t('webchat.loading')} testId="tenant-webchat-loading" />
+      </div>
+    );
+  }
 
   const editable = team.role === undefined || EDITING_ROLES.includes(team.role);
   const changed = icon !== null || JSON.stringify(saveRequestOf(draft)) !== JSON.stringify(saveRequestOf(loaded));
@@ -131,30 +169,15 @@ export function WebchatTab({ team }: AdminPageProps) {
   const choices = themeChoicesOf(themes, draft.sourceThemeId, draft.sourceThemeName);
   const sourceName = choices.find((c) => c.id === draft.sourceThemeId)?.name ?? draft.sourceThemeName;
 
+  const shown = frame({ embedOff: !loaded.webchatUrl || changed, saveOff: !editable || !changed || invalid || saving, onSave: () => void save() });
   return (
     <div className="space-y-4 p-4" data-testid="tenant-webchat-tab" data-changed={changed ? 'true' : 'false'}>
-      <PageHeader title={t('webchat.header.title')} description={t('webchat.header.description')}>
-        <div className="flex shrink-0 gap-2">
-          <button type="button" className={buttonVariants({ variant: 'outline', size: 'sm' })} disabled={!loaded.webchatUrl || changed} onClick={() => setShowEmbed(!showEmbed)} data-testid="tenant-webchat-embed-open">
-            {t('webchat.integration.title')}
-          </button>
-          <button type="button" className={buttonVariants({ size: 'sm' })} disabled={!editable || !changed || invalid || saving} onClick={() => void save()} data-testid="tenant-webchat-save">
-            {t('webchat.actions.saveSettings')}
-          </button>
-        </div>
-      </PageHeader>
+      {shown.header}
       {sourceName ? <p className="text-xs text-slate-500" data-testid="tenant-webchat-theme-source-name">{t('webchat.theme.currentSource', { name: sourceName })}</p> : null}
       {failure ? <p className="text-sm text-red-600" role="alert" data-testid="tenant-webchat-failure">{failure}</p> : null}
       {showEmbed && !changed ? <EmbedCode code={code} /> : null}
       <ShareLink link={link} mode={mode} onMode={setMode} />
-      {/* A tab that does not fit moves to a second row whole; its name never breaks inside (Chinese breaks anywhere). */}
-      <div className="flex flex-wrap gap-1 border-b" role="tablist">
-        {PANELS.map((p) => (
-          <button key={p} type="button" role="tab" aria-selected={panel === p} className={cn('whitespace-nowrap px-3 py-1.5 text-sm', panel === p ? 'border-b-2 border-blue-600 font-medium text-blue-700' : 'text-slate-500')} onClick={() => setPanel(p)} data-testid={`tenant-webchat-panel-${p}`}>
-            {t(`webchat.tabs.${p}`)}
-          </button>
-        ))}
-      </div>
+      {shown.strip}
       {panel === 'feature' ? <FeaturePanel feature={draft.feature} editable={editable} onChange={(feature) => edit({ ...draft, feature })} /> : null}
       {panel === 'floating' ? (
         <FloatingPanel
