@@ -118,9 +118,17 @@ it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_
 
 // The same statements read natively: the system's SQLite library (the one the shell links) through Python's
 // sqlite3 module, each run one read transaction with every statement prepared anew and every row read, as the
-// shell's read does; many runs in one process, after one to warm the file's pages.
+// shell's read does; the median of many runs in one process (a load spike moves a mean), after one to warm the
+// file's pages. With `small` the library first gets the shell's page-cache setting (no first block of pages per
+// cache), the stricter reference.
 const NATIVE_READ = `
-import json, sqlite3, sys, time
+import ctypes, json, sys, time
+if sys.argv[3] == 'small':
+    lib = ctypes.CDLL('libsqlite3.so.0')
+    lib.sqlite3_shutdown()
+    if lib.sqlite3_config(7, None, ctypes.c_int(0), ctypes.c_int(0)) != 0: sys.exit('the page-cache setting was refused')
+    lib.sqlite3_initialize()
+import sqlite3
 statements, runs, path = json.load(sys.stdin), int(sys.argv[1]), sys.argv[2]
 db = sqlite3.connect(path, isolation_level=None, cached_statements=0)
 def once():
@@ -128,14 +136,17 @@ def once():
     for s in statements: db.execute(s['sql'], s['params']).fetchall()
     db.execute('COMMIT')
 once()
-started = time.perf_counter()
-for _ in range(runs): once()
-print((time.perf_counter() - started) * 1000 / runs)
+times = []
+for _ in range(runs):
+    started = time.perf_counter()
+    once()
+    times.append((time.perf_counter() - started) * 1000)
+print(sorted(times)[runs // 2])
 `;
 
-/** Milliseconds the SQLite library takes for one run of `statements` (each with its parameters bound), averaged over many. */
-function nativeReadTime(statements) {
-  return Number(execFileSync('python3', ['-c', NATIVE_READ, '200', db], { input: JSON.stringify(statements) }).toString().trim());
+/** Milliseconds the SQLite library takes for one run of `statements` (each with its parameters bound), the median of many. */
+function nativeReadTime(statements, caches = 'small') {
+  return Number(execFileSync('python3', ['-c', NATIVE_READ, '200', db, caches], { input: JSON.stringify(statements) }).toString().trim());
 }
 
 /** The shell's round trip for envelopes it acknowledges and ignores: the page's socket path alone. */
@@ -186,7 +197,8 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
   console.log(`database: ${sql('SELECT count(*) FROM messages')} messages, ${sql('SELECT count(*) FROM message_attachments')} attachments`);
   // The statements the page sends for its newest page, caught on their way to the bridge.
   const statements = await page(`${repo} const db = repo.deps.db; const queryAll = db.queryAll; let sent = null;
-    db.queryAll = (list) => ((sent = list), queryAll.call(db, list));
+    // Only the bench room's read: the screen's own reads of its rooms may come meanwhile.
+    db.queryAll = (list) => (list[0]?.params.includes('bench-page-3') && (sent = list), queryAll.call(db, list));
     try { await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }); } finally { db.queryAll = queryAll; }
     return sent;`);
   // Rounds of the page through the bridge, each followed by the same statements run natively (many runs in one
@@ -223,18 +235,20 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
         return { newest, read, deep, plain, plainRead, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
       } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`);
     const native = nativeReadTime(statements);
+    const defaults = nativeReadTime(statements, 'default');
     const alone = statements.map((statement) => nativeReadTime([statement]));
     const newest = median(timing.newest);
-    rounds.push({ ...timing, newest, deep: median(timing.deep), plain: median(timing.plain), native, ratio: newest / native });
+    rounds.push({ ...timing, newest, deep: median(timing.deep), plain: median(timing.plain), native, defaults, ratio: newest / native });
     console.log(`round ${round + 1}: newest page p50 ${newest.toFixed(2)} ms (its read over the bridge p50 ${timing.read.toFixed(2)} ms), ` +
       `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms, newest with the answer not deflated p50 ${median(timing.plain).toFixed(2)} ms ` +
-      `(its read ${timing.plainRead.toFixed(2)} ms); native ${native.toFixed(2)} ms (each statement alone: ${alone.map((t) => t.toFixed(2)).join(' + ')} ms); ratio ${(newest / native).toFixed(2)}x`);
+      `(its read ${timing.plainRead.toFixed(2)} ms); native ${native.toFixed(2)} ms (each statement alone: ${alone.map((t) => t.toFixed(2)).join(' + ')} ms; ` +
+      `with the library's default page caches ${defaults.toFixed(2)} ms); ratio ${(newest / native).toFixed(2)}x`);
   }
   const of = (key) => median(rounds.map((r) => r[key]));
   const last = rounds.at(-1);
   console.log(`newest page of a 10,000-message room (${last.count} messages: ${last.images} images, ${last.events} event lines), ${ROUNDS} rounds of ${PAGE_CALLS} pages, medians:`);
   console.log(`  through the bridge, mapped: ${of('newest').toFixed(2)} ms (its read ${of('read').toFixed(2)} ms, the mapping the rest); below sequence 5000, rooms in turn: ${of('deep').toFixed(2)} ms`);
   console.log(`  the answer not deflated: ${of('plain').toFixed(2)} ms (its read ${of('plainRead').toFixed(2)} ms)`);
-  console.log(`  reference: the page's ${statements.length} statement(s) (one read) run natively (SQLite library, one read transaction): ${of('native').toFixed(2)} ms`);
+  console.log(`  reference: the page's ${statements.length} statement(s) (one read) run natively (SQLite library with the shell's page-cache setting, one read transaction): ${of('native').toFixed(2)} ms; with the library's defaults ${of('defaults').toFixed(2)} ms`);
   console.log(`  ratio ${of('ratio').toFixed(2)}x (rounds: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}); target <= 3x and < 20 ms`);
 });

@@ -1,4 +1,5 @@
 // Process entry.
+#include "db/connection/sqlite.hpp"
 #include "lib/app.hpp"
 
 #include <malloc.h>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // back to the system when freed. glibc would otherwise raise this bound to the largest block
     // freed so far, and the next ones would stay in the heap of the thread that used them.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    if (!kova::db::use_small_page_caches()) std::fputs("[kova-db] SQLite was in use before its page caches could be set\n", stderr);
     int code = kova::lib::run(argc, argv);
     // Worker threads may still be parked in their pools; end without running their destructors.
     std::fflush(nullptr);

@@ -1,7 +1,6 @@
 #include "framework/scheme.hpp"
 
 #include "framework/answer_packing.hpp"
-#include "framework/byte_pipe.hpp"
 #include "framework/executors.hpp"
 #include "framework/file_grants.hpp"
 #include "framework/init_script.hpp"
@@ -40,13 +39,14 @@ Content& content() {
 
 using Headers = std::vector<std::pair<std::string_view, std::string>>;
 
-constexpr gsize kLargeReadBytes = 1 << 20;
-// A scaled picture's bytes waiting for the page to read them: the encoding waits beyond this.
-constexpr std::size_t kScaledWaitingBytes = 4 << 20;
-
-// Answers with `stream` (`size` bytes, or -1 when not known ahead).
-void answer(WebKitURISchemeRequest* request, int status, const char* content_type, GInputStream* stream, gint64 size,
-            const Headers& headers) {
+void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
+            const Headers& headers = {}) {
+    // The stream reads the text where it lies: a large answer is not copied on the GTK thread.
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+    const gint64 size = gint64(owned->size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
     if (content_type) webkit_uri_scheme_response_set_content_type(response, content_type);
@@ -58,27 +58,8 @@ void answer(WebKitURISchemeRequest* request, int status, const char* content_typ
     }
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
-}
-
-void finish(WebKitURISchemeRequest* request, int status, const char* content_type, std::string body,
-            const Headers& headers = {}) {
-    // The stream reads the text where it lies: a large answer is not copied on the GTK thread.
-    auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
-    const gint64 size = gint64(owned->size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    answer(request, status, content_type, stream, size, headers);
     g_object_unref(stream);
     g_bytes_unref(bytes);
-}
-
-// WebKit asks for a body a few kilobytes at a time; a read of `source` may block, so it goes to a worker
-// thread, and reads are gathered into large ones and the small asks answered from memory.
-GInputStream* in_large_reads(GInputStream* source) {
-    GInputStream* stream = g_buffered_input_stream_new_sized(source, kLargeReadBytes);
-    g_object_unref(source);
-    return stream;
 }
 
 // Reads at most one byte more than the bound, which is enough for the bound's check to refuse it,
@@ -148,6 +129,7 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
     finish(request, 200, type.c_str(), std::move(*bytes), headers);
 }
 
+constexpr gsize kPickedReadBytes = 1 << 20;
 
 // The size and quality a scaled picture's address asks for (?width=&height=&quality=); none when one is
 // missing or not plain digits.
@@ -167,7 +149,7 @@ std::optional<platform::picture_scaling::Target> scaling_target(WebKitURISchemeR
     return platform::picture_scaling::Target{std::uint32_t(*width), std::uint32_t(*height), int(*quality)};
 }
 
-void log_scaling(const platform::picture_scaling::Scaled& scaled, std::size_t bytes) {
+void log_scaling(const platform::picture_scaling::Scaled& scaled) {
     using platform::picture_scaling::Outcome;
     if (scaled.outcome != Outcome::scaled) {
         logging::warn(kLogTarget, std::string("[picture-scaling] ") +
@@ -178,21 +160,11 @@ void log_scaling(const platform::picture_scaling::Scaled& scaled, std::size_t by
                                   std::to_string(scaled.original_height) + " to " + std::to_string(scaled.width) + "x" +
                                   std::to_string(scaled.height) + " decode_ms=" + std::to_string(scaled.decoding.count()) +
                                   " scale_ms=" + std::to_string(scaled.scaling.count()) + " encode_ms=" +
-                                  std::to_string(scaled.encoding.count()) + " total_ms=" + std::to_string(scaled.total.count()) + " bytes=" + std::to_string(bytes));
+                                  std::to_string(scaled.encoding.count()) + " total_ms=" + std::to_string(scaled.total.count()) + " bytes=" + std::to_string(scaled.jpeg.size()));
 }
 
-Headers scaled_headers(const platform::picture_scaling::Scaled& sizes) {
-    return {{"Cache-Control", "no-store"},
-            {"X-Kova-Original-Width", std::to_string(sizes.original_width)},
-            {"X-Kova-Original-Height", std::to_string(sizes.original_height)},
-            {"X-Kova-Width", std::to_string(sizes.width)},
-            {"X-Kova-Height", std::to_string(sizes.height)}};
-}
-
-// A picked picture scaled as a JPEG on a pool thread, its sizes in the answer's headers. The answer
-// starts as soon as the picture is known whole and its sizes are known, and the page reads the JPEG
-// while it is being encoded; a failure after that start fails the page's read. 415 when no decoder here
-// reads it (the page may try its own), 422 when it is no picture that can be scaled.
+// A picked picture scaled as a JPEG on a pool thread, its sizes in the answer's headers. 415 when no
+// decoder here reads it (the page may try its own), 422 when it is no picture that can be scaled.
 void serve_scaled(WebKitURISchemeRequest* request, int fd) {
     auto target = scaling_target(request);
     if (!target) {
@@ -201,30 +173,21 @@ void serve_scaled(WebKitURISchemeRequest* request, int fd) {
     }
     g_object_ref(request);
     spawn_blocking([request, fd, target = *target] {
-        using platform::picture_scaling::Outcome;
-        byte_pipe::Pipe pipe = byte_pipe::create(kScaledWaitingBytes);
-        bool answered = false;
-        std::size_t sent = 0;
-        const platform::picture_scaling::Output output{
-            [&](const platform::picture_scaling::Scaled& sizes) {
-                answered = true;
-                on_main_loop([request, stream = in_large_reads(pipe.stream), headers = scaled_headers(sizes)] {
-                    answer(request, 200, "image/jpeg", stream, -1, headers);
-                    g_object_unref(stream);
-                    g_object_unref(request);
-                });
-            },
-            [&](std::string_view bytes) {
-                sent += bytes.size();
-                return byte_pipe::write(*pipe.writing, bytes);
-            }};
-        auto scaled = platform::picture_scaling::scale_to_jpeg(fd, target, output);
+        auto scaled = platform::picture_scaling::scale_to_jpeg(fd, target);
         ::close(fd);
-        log_scaling(scaled, sent);
-        if (answered) return byte_pipe::end(*pipe.writing, scaled.outcome == Outcome::scaled ? std::string() : scaled.reason);
-        g_object_unref(pipe.stream);
-        on_main_loop([request, scaled = std::move(scaled)] {
-            finish(request, scaled.outcome == Outcome::unknown_format ? 415 : 422, "text/plain; charset=utf-8", scaled.reason);
+        log_scaling(scaled);
+        on_main_loop([request, scaled = std::move(scaled)]() mutable {
+            using platform::picture_scaling::Outcome;
+            if (scaled.outcome == Outcome::scaled) {
+                Headers headers{{"Cache-Control", "no-store"},
+                                {"X-Kova-Original-Width", std::to_string(scaled.original_width)},
+                                {"X-Kova-Original-Height", std::to_string(scaled.original_height)},
+                                {"X-Kova-Width", std::to_string(scaled.width)},
+                                {"X-Kova-Height", std::to_string(scaled.height)}};
+                finish(request, 200, "image/jpeg", std::move(scaled.jpeg), headers);
+            } else {
+                finish(request, scaled.outcome == Outcome::unknown_format ? 415 : 422, "text/plain; charset=utf-8", scaled.reason);
+            }
             g_object_unref(request);
         });
     });
@@ -243,8 +206,19 @@ void serve_picked(WebKitURISchemeRequest* request, std::string_view token) {
     auto opened = file_grants::open(token, *window);
     if (!opened) return finish(request, 404, "text/plain; charset=utf-8", opened.error());
     if (opened->use == file_grants::Use::scaled_picture) return serve_scaled(request, opened->fd);
-    GInputStream* stream = in_large_reads(g_unix_input_stream_new(opened->fd, TRUE));
-    answer(request, 200, opened->content_type.c_str(), stream, gint64(opened->size), {{"Cache-Control", "no-store"}});
+    // WebKit asks for the body a few kilobytes at a time; a file's read goes to a worker thread, so
+    // reads are gathered into large ones and the small asks are answered from memory.
+    GInputStream* file = g_unix_input_stream_new(opened->fd, TRUE);
+    GInputStream* stream = g_buffered_input_stream_new_sized(file, kPickedReadBytes);
+    g_object_unref(file);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(opened->size));
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, opened->content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
     g_object_unref(stream);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/picture_scaling.hpp"
 
+#include "platform/png_rows.hpp"
 #include "platform/png_scaling.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -130,31 +131,11 @@ Scaled decoded_whole(int fd, const Target& target) {
 
 }  // namespace
 
-Scaled scale_to_jpeg(int fd, const Target& target, const Output& output) {
+Scaled scale_to_jpeg(int fd, const Target& target) {
     if (target.quality < 1 || target.quality > 100) return refused("the quality must be 1 to 100");
     const auto started = Clock::now();
-    Scaled scaled;
-    if (const auto header = png_rows::streamable(fd)) {
-        scaled = png_scaling::scale(fd, *header, target, output);
-    } else {
-        scaled = decoded_whole(fd, target);
-        if (scaled.outcome == Outcome::scaled) {
-            output.ready(scaled);
-            output.bytes(scaled.jpeg);
-            scaled.jpeg.clear();
-        }
-    }
+    Scaled scaled = png_rows::streamable(fd) ? png_scaling::scale(fd, target) : decoded_whole(fd, target);
     scaled.total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    return scaled;
-}
-
-Scaled scale_to_jpeg(int fd, const Target& target) {
-    std::string jpeg;
-    Scaled scaled = scale_to_jpeg(fd, target, {[](const Scaled&) {}, [&jpeg](std::string_view bytes) {
-                                                   jpeg.append(bytes);
-                                                   return true;
-                                               }});
-    scaled.jpeg = std::move(jpeg);
     return scaled;
 }
 

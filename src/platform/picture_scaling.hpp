@@ -4,9 +4,7 @@
 // picture, scaling it and encoding it here takes a fraction of what the page's engine needs.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 
 namespace kova::platform::picture_scaling {
 
@@ -42,23 +40,9 @@ struct Scaled {
     std::chrono::milliseconds total{0};
 };
 
-// Where a scaling's JPEG goes as it is made.
-struct Output {
-    // Once the picture was found whole and the sizes are known (in `sizes`), before the first byte; never
-    // when it is refused before that.
-    std::function<void(const Scaled& sizes)> ready;
-    // The JPEG's bytes in order; false to stop (nobody reads them any more).
-    std::function<bool(std::string_view bytes)> bytes;
-};
-
 // Decodes the picture of the open file `fd` and scales it to `target`, swapped when the picture's
 // metadata turns it a quarter; never enlarges. A PNG whose rows come in order is decoded, scaled and
 // encoded as one stream (png_scaling); other pictures are decoded whole and scaled on several threads.
-// The JPEG goes to `output`, and the answer's `jpeg` stays empty; after `ready`, an answer that is not
-// `scaled` means the bytes given so far are no whole picture.
-Scaled scale_to_jpeg(int fd, const Target& target, const Output& output);
-
-// The same with the whole JPEG in the answer.
 Scaled scale_to_jpeg(int fd, const Target& target);
 
 }  // namespace kova::platform::picture_scaling

@@ -1,7 +1,6 @@
 #include "platform/png_rows.hpp"
 
 #include <png.h>
-#include <zlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -110,61 +109,13 @@ std::uint32_t word_at(const std::uint8_t* bytes) {
 
 }  // namespace
 
-std::optional<Header> streamable(int fd) {
+bool streamable(int fd) {
     // The signature, then the header chunk: length, "IHDR", width, height, depth, colour, compression,
     // filter, interlace.
     std::array<std::uint8_t, 29> start{};
-    if (::pread(fd, start.data(), start.size(), 0) != ssize_t(start.size())) return std::nullopt;
-    if (png_sig_cmp(start.data(), 0, 8) != 0 || std::memcmp(start.data() + 12, "IHDR", 4) != 0 || word_at(start.data() + 8) != 13 ||
-        start[28] != PNG_INTERLACE_NONE)
-        return std::nullopt;
-    return Header{word_at(start.data() + 16), word_at(start.data() + 20)};
-}
-
-bool whole(int fd) {
-    Source source;
-    source.fd = fd;
-    source.at = 8;
-    const auto take = [&source](std::uint8_t* out, std::size_t count) {
-        while (count > 0) {
-            if (source.begin == source.end) {
-                const ssize_t got = ::pread(source.fd, source.buffer.data(), source.buffer.size(), source.at);
-                if (got <= 0) return false;
-                source.at += got;
-                source.begin = 0;
-                source.end = std::size_t(got);
-            }
-            const std::size_t part = std::min(count, source.end - source.begin);
-            std::memcpy(out, source.buffer.data() + source.begin, part);
-            out += part;
-            source.begin += part;
-            count -= part;
-        }
-        return true;
-    };
-    std::vector<std::uint8_t> chunk;
-    for (;;) {
-        // Length, type, data, then the checksum of type and data.
-        std::array<std::uint8_t, 8> head{};
-        if (!take(head.data(), head.size())) return false;
-        const std::uint32_t length = word_at(head.data());
-        if (length > PNG_UINT_31_MAX) return false;
-        uLong crc = crc32(0L, head.data() + 4, 4);
-        chunk.resize(std::min<std::size_t>(length, kReadBytes));
-        for (std::uint32_t left = length; left > 0;) {
-            const auto part = std::uint32_t(std::min<std::size_t>(left, chunk.size()));
-            if (!take(chunk.data(), part)) return false;
-            crc = crc32(crc, chunk.data(), part);
-            left -= part;
-        }
-        std::array<std::uint8_t, 4> check{};
-        if (!take(check.data(), check.size())) return false;
-        // A damaged ancillary chunk (its type's first letter in lower case) is left out by the decoder, as
-        // the toolkit's does; only the picture's own chunks must check.
-        const bool ancillary = (head[4] & 0x20) != 0;
-        if (!ancillary && word_at(check.data()) != crc) return false;
-        if (std::memcmp(head.data() + 4, "IEND", 4) == 0) return true;
-    }
+    if (::pread(fd, start.data(), start.size(), 0) != ssize_t(start.size())) return false;
+    return png_sig_cmp(start.data(), 0, 8) == 0 && std::memcmp(start.data() + 12, "IHDR", 4) == 0 && word_at(start.data() + 8) == 13 &&
+           start[28] == PNG_INTERLACE_NONE;
 }
 
 std::string read(int fd, const std::function<bool(const Header&)>& on_header,

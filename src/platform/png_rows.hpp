@@ -3,7 +3,6 @@
 // picture is never held whole: whoever takes the rows scales and encodes them as they come.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace kova::platform::png_rows {
@@ -13,14 +12,9 @@ struct Header {
     std::uint32_t height = 0;
 };
 
-// The header of the PNG the open file `fd` starts with when its rows come one after another (not
-// interlaced): what read() takes. Reads the signature and header chunk only.
-std::optional<Header> streamable(int fd);
-
-// Whether the PNG of `fd` is there whole: its chunks one after another up to the end chunk, each as
-// long as it states, and the checksum right of each the picture needs. Cheap beside decoding: what
-// passes is cut short nowhere.
-bool whole(int fd);
+// Whether the open file `fd` starts as a PNG whose rows come one after another (not interlaced): what
+// read() takes. Reads the signature and header chunk only.
+bool streamable(int fd);
 
 // Reads the PNG of `fd` from its start. `on_header` sees its size before any pixel is decoded and says
 // whether to go on; `on_rows` then gets the rows in order, `count` at a time, each width × 3 bytes, and

@@ -2,6 +2,7 @@
 
 #include "platform/box_scaling.hpp"
 #include "platform/jpeg_rows.hpp"
+#include "platform/png_rows.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -52,14 +53,15 @@ std::string refusal(const png_rows::Header& header, const picture_scaling::Targe
     return {};
 }
 
-void decode(int fd, Handover& handover) {
+void decode(int fd, const picture_scaling::Target& target, Handover& handover) {
     auto started = Clock::now();
     std::chrono::nanoseconds waited{0};
     const auto on_header = [&](const png_rows::Header& header) {
         std::lock_guard hold(handover.lock);
-        handover.header = header;
+        handover.failure = refusal(header, target);
+        if (handover.failure.empty()) handover.header = header;
         handover.changed.notify_all();
-        return true;
+        return handover.failure.empty();
     };
     const auto on_rows = [&](const std::uint8_t* rows, std::uint32_t count) {
         Block block{std::vector<std::uint8_t>(rows, rows + std::size_t(handover.header->width) * 3 * count), count};
@@ -87,8 +89,7 @@ Scaled refused(std::string reason) {
 }
 
 // Takes the decoded rows as they come, scales and encodes them into `answer`; why not when it failed.
-std::string scale_and_encode(Handover& handover, const picture_scaling::Target& target, const picture_scaling::Output& output,
-                             Scaled& answer) {
+std::string scale_and_encode(Handover& handover, const picture_scaling::Target& target, Scaled& answer) {
     std::unique_lock hold(handover.lock);
     handover.changed.wait(hold, [&] { return handover.header || handover.decoded; });
     if (!handover.header) return handover.failure;
@@ -98,11 +99,9 @@ std::string scale_and_encode(Handover& handover, const picture_scaling::Target& 
     answer.original_height = header.height;
     answer.width = target.width;
     answer.height = target.height;
-    output.ready(answer);
-    bool read_on = true;
     std::string error;
     auto writer = jpeg_rows::start(target.width, target.height, target.quality,
-                                   [&](std::string_view bytes) { read_on = read_on && output.bytes(bytes); }, error);
+                                   [&answer](std::string_view bytes) { answer.jpeg.append(bytes); }, error);
     if (!writer) return "the JPEG could not be written: " + error;
     auto scaler = box_scaling::scaler_for(header.width, header.height, target.width, target.height);
     std::chrono::nanoseconds encoding{0};
@@ -127,7 +126,6 @@ std::string scale_and_encode(Handover& handover, const picture_scaling::Target& 
             box_scaling::add_row(scaler, block.rgb.data() + std::size_t(row) * header.width * 3, encode);
         scaling += Clock::now() - started - (encoding - encoded);
         if (!written) return "the JPEG could not be written: " + jpeg_rows::error(*writer);
-        if (!read_on) return "nobody reads the scaled picture any more";
     }
     std::string failure = handover.failure;
     hold.unlock();
@@ -142,13 +140,11 @@ std::string scale_and_encode(Handover& handover, const picture_scaling::Target& 
 
 }  // namespace
 
-Scaled scale(int fd, const png_rows::Header& header, const picture_scaling::Target& target, const picture_scaling::Output& output) {
-    if (std::string refused_now = refusal(header, target); !refused_now.empty()) return refused(std::move(refused_now));
-    if (!png_rows::whole(fd)) return refused("the picture is cut short or damaged");
+Scaled scale(int fd, const picture_scaling::Target& target) {
     Handover handover;
-    std::thread decoder(decode, fd, std::ref(handover));
+    std::thread decoder(decode, fd, std::cref(target), std::ref(handover));
     Scaled answer;
-    std::string failure = scale_and_encode(handover, target, output, answer);
+    std::string failure = scale_and_encode(handover, target, answer);
     {
         std::lock_guard hold(handover.lock);
         handover.abandoned = true;

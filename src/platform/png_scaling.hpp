@@ -4,14 +4,10 @@
 // held in memory. Results as the toolkit's way gives them: the same sizes, laid on white, the same
 // encoder settings. A PNG carries no turn, so it is scaled as stored.
 #include "platform/picture_scaling.hpp"
-#include "platform/png_rows.hpp"
 
 namespace kova::platform::png_scaling {
 
-// Scales the PNG of `fd`, whose `header` png_rows::streamable read, to `target`, whose quality was
-// checked, into `output`. A picture too large, cut short or with a damaged chunk is refused before
-// `ready`.
-picture_scaling::Scaled scale(int fd, const png_rows::Header& header, const picture_scaling::Target& target,
-                              const picture_scaling::Output& output);
+// Scales the PNG of `fd` (one png_rows::streamable takes) to `target`, whose quality was checked.
+picture_scaling::Scaled scale(int fd, const picture_scaling::Target& target);
 
 }  // namespace kova::platform::png_scaling

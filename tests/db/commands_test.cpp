@@ -85,6 +85,37 @@ TEST_F(Commands, AnswerTheirValues) {
     EXPECT_EQ(cli("SELECT id, v FROM t ORDER BY id;"), "2|x\n3|x\n4|first\n5|o\n7|j\n");
 }
 
+// Reads keep their statements prepared on the connection: each read still gets its own values, a changed
+// table its new columns, and no read is left holding the file after it answered.
+TEST_F(Commands, KeptReadStatementsAnswerLikeFreshOnes) {
+    ASSERT_TRUE(call("db_execute", R"j({"sql":"INSERT INTO t (v) VALUES ('a'), ('b')","params":[]})j").ok());
+    struct Case {
+        const char* args;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {R"j({"sql":"SELECT * FROM t WHERE id = ?","params":[1],"shape":"columns"})j", R"j({"columns":["id","v"],"rows":[[1,"a"]]})j"},
+        {R"j({"sql":"SELECT * FROM t WHERE id = ?","params":[2],"shape":"columns"})j", R"j({"columns":["id","v"],"rows":[[2,"b"]]})j"},
+        {R"j({"sql":"SELECT * FROM t WHERE id = ?","params":[null],"shape":"columns"})j", R"j({"columns":["id","v"],"rows":[]})j"},
+        {R"j({"sql":"SELECT abs(?) AS n","params":[-9223372036854775807]})j", R"j([{"n":9223372036854775807}])j"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            auto result = call("db_query", c.args);
+            ASSERT_TRUE(result.ok()) << c.args << ": " << result.error();
+            EXPECT_EQ(result->dump(), c.answer) << c.args;
+        }
+        // A failed step of a kept statement leaves it ready for the next read.
+        EXPECT_EQ(error_of(call("db_query", R"j({"sql":"SELECT abs(?) AS n","params":[-9223372036854775808]})j")).rfind("Row error: integer overflow", 0), 0u);
+    }
+    // No kept statement holds a read: the log can be emptied into the file at once.
+    EXPECT_EQ(cli("PRAGMA wal_checkpoint(TRUNCATE);").substr(0, 2), "0|");
+    ASSERT_TRUE(call("db_execute", R"j({"sql":"ALTER TABLE t ADD COLUMN w TEXT DEFAULT 'new'","params":[]})j").ok());
+    auto widened = call("db_query_all", R"j({"statements":[["SELECT * FROM t WHERE id = ?",[1]]]})j");
+    ASSERT_TRUE(widened.ok()) << widened.error();
+    EXPECT_EQ(widened->dump(), R"j([{"columns":["id","v","w"],"rows":[[1,"a","new"]]}])j");
+}
+
 TEST_F(Commands, FailWithTheirPrefixes) {
     struct Case {
         const char* command;

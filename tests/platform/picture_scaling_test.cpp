@@ -237,30 +237,6 @@ TEST(PictureScaling, AStreamedPngComesOutAsTheToolkitScalesIt) {
     g_object_unref(whole);
 }
 
-// `bytes` with one bit flipped at `at`.
-std::string damaged_at(std::string bytes, std::size_t at) {
-    bytes[at] = char(bytes[at] ^ 0x10);
-    return bytes;
-}
-
-// `png` with a text chunk after its header whose checksum is wrong in `crc_xor`'s bits.
-std::string with_text_chunk(const std::string& png, std::uint32_t crc_xor) {
-    const std::string chunk("tEXtnote\0hello", 14);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())) ^ crc_xor;
-    const char length[] = {0, 0, 0, char(chunk.size() - 4)};
-    const char check[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
-    return png.substr(0, 33) + std::string(length, 4) + chunk + std::string(check, 4) + png.substr(33);
-}
-
-TEST(PictureScaling, ADamagedNoteInAPngIsLeftOutAsTheDecoderDoes) {
-    for (std::uint32_t crc_xor : {0u, 1u}) {
-        Picture picture;
-        auto scaled = picture.scale(with_text_chunk(half_red(300, 40, "png"), crc_xor), {150, 20, 92});
-        EXPECT_EQ(scaled.outcome, Outcome::scaled) << crc_xor << ": " << scaled.reason;
-        EXPECT_EQ(read_back(scaled.jpeg).width, 150) << crc_xor;
-    }
-}
-
 TEST(PictureScaling, RefusesWhatIsNoPictureToScale) {
     const std::string png = half_red(300, 40, "png");
     struct Case {
@@ -272,7 +248,6 @@ TEST(PictureScaling, RefusesWhatIsNoPictureToScale) {
     };
     const Case cases[] = {
         {"a PNG cut short", png.substr(0, png.size() / 2), {150, 20, 92}, Outcome::refused, ""},
-        {"a PNG whose pixel data fails its checksum", damaged_at(png, png.size() - 20), {150, 20, 92}, Outcome::refused, ""},
         {"a header stating 3.5 billion pixels", huge_png_header(), {10000, 7142, 92}, Outcome::refused, "more than can be decoded"},
         {"a size larger than the picture", png, {301, 40, 92}, Outcome::refused, "not a reduction"},
         {"a size of nothing", png, {0, 20, 92}, Outcome::refused, "not a reduction"},

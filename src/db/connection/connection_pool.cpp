@@ -1,5 +1,6 @@
 #include "db/connection/connection_pool.hpp"
 #include "db/connection/sqlite.hpp"
+#include "db/connection/statement_cache.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,12 @@ Result<sqlite3*> open_connection(const std::filesystem::path& path, std::chrono:
     return db;
 }
 
+// A pooled connection closes with the statements kept for it.
+void close_pooled(sqlite3* db) {
+    statement_cache::forget(db);
+    sqlite3_close_v2(db);
+}
+
 // Validation on check-out: an empty statement batch.
 bool is_usable(sqlite3* db) { return sqlite3_exec(db, "", nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -67,7 +74,7 @@ public:
         }
         reaper_wake_.notify_all();
         if (reaper_.joinable()) reaper_.join();
-        for (const auto& c : idle_) sqlite3_close_v2(c.db);
+        for (const auto& c : idle_) close_pooled(c.db);
     }
 
     // Opens every connection; the first failure fails the whole pool.
@@ -95,7 +102,7 @@ public:
                     created_.emplace(c.db, c.created);
                     return c.db;
                 }
-                sqlite3_close_v2(c.db);
+                close_pooled(c.db);
                 lock.lock();
                 --total_;
                 continue;
@@ -125,7 +132,7 @@ public:
         if (Clock::now() - created >= settings_.max_lifetime) {
             --total_;
             lock.unlock();
-            sqlite3_close_v2(db);
+            close_pooled(db);
         } else {
             idle_.push_back({db, created, Clock::now()});
             lock.unlock();
@@ -156,7 +163,7 @@ private:
             const std::size_t missing = settings_.size - total_;
             total_ += missing;
             lock.unlock();
-            for (sqlite3* db : expired) sqlite3_close_v2(db);
+            for (sqlite3* db : expired) close_pooled(db);
             std::vector<Conn> opened;
             for (std::size_t i = 0; i < missing; ++i)
                 if (auto db = open_connection(path_, settings_.busy_timeout)) opened.push_back({*db, now, now});

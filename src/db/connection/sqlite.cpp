@@ -18,6 +18,8 @@ int authorize(void*, int action, const char*, const char*, const char*, const ch
 
 }  // namespace
 
+bool use_small_page_caches() { return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK; }
+
 void install_authorizer(sqlite3* db) { sqlite3_set_authorizer(db, authorize, nullptr); }
 
 std::string sqlite_error(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }

@@ -9,6 +9,13 @@
 
 namespace kova::db {
 
+// Every page cache (a connection's, and the one of each temporary table a statement builds: a
+// materialised CTE, a UNION, an IN list) takes its pages one at a time instead of a first block
+// of twenty. A lookup with a dozen such tables otherwise wrote 1.7 MB of fresh memory per run,
+// most of its time. Takes effect only before SQLite's first use in the process: call it first in
+// main. False when it came too late.
+bool use_small_page_caches();
+
 // SQLite's description of the connection's last failure.
 std::string sqlite_error(sqlite3* db);
 

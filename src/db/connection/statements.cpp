@@ -4,7 +4,9 @@
 #include "db/connection/pool.hpp"
 #include "db/connection/rows.hpp"
 #include "db/connection/sqlite.hpp"
+#include "db/connection/statement_cache.hpp"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -24,27 +26,30 @@ Result<PooledConnection> configured_connection() {
 Result<Json> read_rows(sqlite3* db, const std::string& sql, const Json& params, bool first_only, RowShape shape) {
     const auto values = json_to_sql_params(params);
 
-    auto stmt = Statement::prepare(db, sql);
+    auto stmt = statement_cache::take(db, sql);
     if (!stmt) return error("Prepare failed: " + stmt.error());
-    const RowLayout layout = row_layout(stmt->get());
     if (auto bound = bind_params(stmt->get(), values); !bound) return error("Query failed: " + bound.error());
 
     const bool columns = shape == RowShape::Columns && !first_only;
     Json rows = Json::array();
+    // Read after the first step: a kept statement that SQLite prepares again for a changed schema has its new
+    // columns only from then on.
+    std::optional<RowLayout> layout;
     auto answer = [&]() -> Json {
         if (first_only) return rows.empty() ? Json(nullptr) : std::move(rows.front());
         if (!columns) return std::move(rows);
         Json names = Json::array();
-        for (const auto& entry : layout) names.push_back(entry.first);
+        for (const auto& entry : *layout) names.push_back(entry.first);
         return Json{{"columns", std::move(names)}, {"rows", std::move(rows)}};
     };
-    if (!stmt->get()) return answer();
-    int rc;
-    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    while (stmt->get() && (rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+        if (!layout) layout = row_layout(stmt->get());
         if (first_only && !rows.empty()) continue;
-        rows.push_back(columns ? read_row_values(stmt->get(), layout) : read_row(stmt->get(), layout));
+        rows.push_back(columns ? read_row_values(stmt->get(), *layout) : read_row(stmt->get(), *layout));
     }
     if (rc != SQLITE_DONE) return error("Row error: " + sqlite_error(db));
+    if (!layout) layout = row_layout(stmt->get());
     return answer();
 }
 

@@ -3,6 +3,7 @@
 import { toast } from 'sonner';
 import { invoke } from '@/framework';
 import { getVersion } from '@/framework/app';
+import { getTranslationInstance } from '@/i18n';
 import { callOperation } from '@/data/backend-api/envelope';
 import { buildSettings, setting } from '@/transport/buildSettings';
 import { versionOperations } from '@/transport/operations';
@@ -12,9 +13,11 @@ import { currentAppVersion, newerVersionOffer, type UpdatePromptPayload, type Ve
 
 const TAG = '[DesktopUpdate]';
 export const PROMPT_SHOWN_KEY = 'kova-desktop-version-prompt-shown';
-export const UP_TO_DATE_TEXT = '目前已是最新版本';
-export const CHECK_FAILED_TEXT = '檢查更新失敗，請稍後再試';
-const DOWNLOAD_FAILED_TEXT = '下載更新失敗，請稍後再試';
+
+export type UpdateTextKey = 'upToDate' | 'checkFailed' | 'downloadFailed';
+
+/** The checker's own texts in the interface language of the moment (it may change between checks). */
+export const updateText = (key: UpdateTextKey): string => getTranslationInstance().t(`desktopUpdate.${key}`, { ns: 'common' });
 
 export interface UpdateInstallerResult {
   path: string;
@@ -28,6 +31,7 @@ export interface UpdateCheckerDeps {
   currentVersion(): Promise<string>;
   open(payload: UpdatePromptPayload): void;
   toast: { success(text: string): void; error(text: string): void };
+  text(key: UpdateTextKey): string;
   session: Pick<Storage, 'getItem' | 'setItem'> | null;
   log: Pick<Console, 'info' | 'warn'>;
 }
@@ -75,9 +79,9 @@ export function createUpdateChecker(deps: UpdateCheckerDeps) {
       try {
         const payload = await offer();
         if (payload) deps.open(payload);
-        else deps.toast.success(UP_TO_DATE_TEXT);
+        else deps.toast.success(deps.text('upToDate'));
       } catch {
-        deps.toast.error(CHECK_FAILED_TEXT);
+        deps.toast.error(deps.text('checkFailed'));
       }
     },
   };
@@ -96,7 +100,7 @@ export async function downloadUpdateInstaller(fileId: string | null, version: st
   } catch (error) {
     console.warn(`${TAG} error downloadAndOpenUpdateInstaller`, error);
     const message = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-    throw new Error(message || DOWNLOAD_FAILED_TEXT);
+    throw new Error(message || updateText('downloadFailed'));
   }
 }
 
@@ -117,6 +121,7 @@ export const pageUpdateChecker: UpdateChecker = createUpdateChecker({
   currentVersion: async () => currentAppVersion(await getVersion(), setting(buildSettings, 'VITE_KOVA_BUILD_NUMBER')),
   open: openUpdateDialog,
   toast: { success: (text) => toast.success(text), error: (text) => toast.error(text) },
+  text: updateText,
   session: sessionStore(),
   log: console,
 });

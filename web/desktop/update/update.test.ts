@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createUpdateChecker, PROMPT_SHOWN_KEY, type UpdateCheckerDeps } from './update-checker';
+import { getTranslationInstance } from '@/i18n';
+import { createUpdateChecker, PROMPT_SHOWN_KEY, updateText, type UpdateCheckerDeps } from './update-checker';
 import { type VersionAnswer, compareAppVersions, currentAppVersion, installsAutomatically, isForcedUpdate, newerVersionOffer, updateDescriptionText } from './version-rules';
 
 describe('compareAppVersions', () => {
@@ -67,6 +68,7 @@ describe('UpdateChecker', () => {
       currentVersion: async () => '1.0.4',
       open: vi.fn(),
       toast: { success: vi.fn(), error: vi.fn() },
+      text: updateText,
       session: { getItem: (k: string) => session.get(k) ?? null, setItem: (k: string, v: string) => void session.set(k, v) },
       log: { info: vi.fn(), warn: vi.fn() },
     } satisfies UpdateCheckerDeps;
@@ -99,6 +101,7 @@ describe('UpdateChecker', () => {
   });
 
   it('asked by the user: opens the dialog, says up to date, or says the check failed', async () => {
+    await getTranslationInstance().changeLanguage('zh-TW');
     const shown = checker(newer);
     await shown.checker.checkAndPromptManually();
     expect(shown.deps.open).toHaveBeenCalled();
@@ -110,5 +113,19 @@ describe('UpdateChecker', () => {
     const failing = checker(Promise.reject(new Error('HTTP request failed')));
     await failing.checker.checkAndPromptManually();
     expect(failing.deps.toast.error).toHaveBeenCalledWith('檢查更新失敗，請稍後再試');
+  });
+
+  it.each([
+    ['en', 'You already have the latest version', 'Could not check for updates. Please try again later.'],
+    ['zh-CN', '目前已是最新版本', '检查更新失败，请稍后再试'],
+    ['zh-TW', '目前已是最新版本', '檢查更新失敗，請稍後再試'],
+  ] as const)('asked by the user in %s: the toasts speak the interface language', async (language, upToDate, failed) => {
+    await getTranslationInstance().changeLanguage(language);
+    const current = checker(Promise.resolve({ success: true, data: { version: '1.0.4' } }));
+    await current.checker.checkAndPromptManually();
+    expect(current.deps.toast.success).toHaveBeenCalledWith(upToDate);
+    const failing = checker(Promise.reject(new Error('HTTP request failed')));
+    await failing.checker.checkAndPromptManually();
+    expect(failing.deps.toast.error).toHaveBeenCalledWith(failed);
   });
 });
