@@ -174,12 +174,16 @@ export const authApi = {
     files.forEach((file, index) => body.append(`request.fileItems.${index}`, file));
     return upload(op, variables, body, { fallback: '提交失敗' });
   },
-  /** The unread counters of a service number; none without one, and none when the backend gives none. */
-  async tenantUnreadStatistics(serviceNumberId: string): Promise<Record<string, unknown> | null> {
+  /**
+   * The unread counters of a service number; none without one, and none when the backend gives none. Asked in
+   * `tenantId` when given: the caller's team, which a team switch may have left meanwhile.
+   */
+  async tenantUnreadStatistics(serviceNumberId: string, tenantId?: string): Promise<Record<string, unknown> | null> {
     const id = serviceNumberId.trim();
     if (!id) return null;
     const op = callSiteOperations.tenantUnreadStatistics;
-    const answer = await bffRequest({ operationName: op.operationName, query: op.query, variables: { request: { serviceNumberId: id } } });
+    const headers = tenantId ? { 'x-tenant-id': tenantId } : undefined;
+    const answer = await bffRequest({ operationName: op.operationName, query: op.query, variables: { request: { serviceNumberId: id } }, headers });
     const envelope = answer[rootField(op)] as Envelope | undefined;
     return envelope?.success === false || !envelope?.data || typeof envelope.data !== 'object'
       ? null

@@ -90,8 +90,8 @@ export class BffAuthRepository implements AuthSource {
     return !!(await this.api.unbindAccountScope(request));
   }
 
-  async getTenantUnreadSummary(_tenantId: string, serviceNumberId: string): Promise<TenantUnreadSummary | null> {
-    const raw = await this.api.tenantUnreadStatistics(serviceNumberId);
+  async getTenantUnreadSummary(tenantId: string, serviceNumberId: string): Promise<TenantUnreadSummary | null> {
+    const raw = await this.api.tenantUnreadStatistics(serviceNumberId, tenantId);
     return raw ? tenantUnreadSummary(raw) : null;
   }
 

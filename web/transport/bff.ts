@@ -1,9 +1,10 @@
 import { appConfig, BFF_URL_SETTING_NAMES } from './appConfig';
 import { AUTH_EXPIRED_MESSAGE, isAuthExpiredError } from './authExpiry';
 import { errorMessages } from './responseBody';
-import { httpClient, JSON_CONTENT_TYPE } from './httpClient';
+import { httpClient, JSON_CONTENT_TYPE, NO_AUTH_HEADER } from './httpClient';
 import { getCommonHeaders } from './commonHeaders';
 import { postWithProgress } from './progress-post';
+import { assertTeamCurrent, pinForRequest, type TeamPin } from './team-pin';
 import { awaitTokenGuard, ensureTokenValid, forceOfflineIfAuthExpired, isTokenInvalidated } from './tokenGuard';
 
 export type Variables = Record<string, unknown>;
@@ -78,16 +79,36 @@ function isFailedEnvelope(value: unknown): boolean {
   return !!value && typeof value === 'object' && (value as { success?: unknown }).success === false;
 }
 
+const hasHeader = (headers: Record<string, string> | undefined, name: string): boolean =>
+  Object.keys(headers ?? {}).some((key) => key.toLowerCase() === name);
+
+const isMutation = (query: string): boolean => /^\s*mutation\b/.test(query);
+
+/**
+ * The team a request is sent in: none when the caller names the team itself or sends without login; otherwise
+ * the running work's pin (`withTeam`), else the current team, taken now, before any pause.
+ */
+function teamOf(options: BffRequestOptions): TeamPin | null {
+  if (hasHeader(options.headers, 'x-tenant-id') || hasHeader(options.headers, NO_AUTH_HEADER)) return null;
+  return pinForRequest();
+}
+
 export async function bffRequest<T extends BffData = BffData>(options: BffRequestOptions): Promise<T> {
   const suppress = options.suppressForceOffline === true;
+  const team = teamOf(options);
   try {
     const url = requireBffUrl();
+    if (team) assertTeamCurrent(team);
+    const teamHeader: Record<string, string> = team?.tenantId ? { 'x-tenant-id': team.tenantId } : {};
     const answer = await httpClient.request<GraphqlAnswer>(url, {
       method: 'POST',
-      headers: { ...PREFLIGHT_HEADERS, 'Content-Type': JSON_CONTENT_TYPE, ...options.headers },
+      headers: { ...PREFLIGHT_HEADERS, 'Content-Type': JSON_CONTENT_TYPE, ...teamHeader, ...options.headers },
       body: JSON.stringify({ query: options.query, variables: options.variables ?? {}, operationName: options.operationName }),
       signal: options.signal,
     });
+    // A read answered after the team moved on describes the previous team: it is dropped, never stored in the
+    // new team's place. A change's answer still comes back, the change having been made.
+    if (team && !isMutation(options.query)) assertTeamCurrent(team);
     const data = unwrap(answer);
     if (!suppress) {
       for (const value of Object.values(data)) {

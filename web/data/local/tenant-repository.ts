@@ -5,24 +5,16 @@ import type { BffTenantRepository, TeamRoomMember } from '../bff/tenant-reposito
 import type { DbClient } from '@/transport/db-client';
 import type { BusinessAccount, ServiceNumberMember, TenantConversation, TenantEmployee } from '../records';
 import { readConfigText } from '../sync/cursors';
-import { currentSessionScope, pinDbClient } from '../sync/session-pin';
+import { pinDbClient } from '../sync/session-pin';
 import { emitDataSyncComplete } from '../sync/events';
 import { serviceMemberStatements } from '../sync/steps/tenant';
 import { isAssistantType } from './task-rules';
 import { conversationOf, str } from './tenant-conversation';
 import { NO_BACKEND_ANSWERS } from './tenant-fallbacks';
 import { tenantBackendApi } from '../backend-api/tenant';
+import { bindToTeam, pinTeam, type TeamPin } from '@/transport/team-pin';
 
 type AdminCall = (...args: unknown[]) => Promise<unknown>;
-
-/**
- * Whether the backend may still be asked about the rows of `tenantId` (the stored session's team, when it
- * names one), read for a call begun in the team `startedIn`: during a team switch the stored session moves
- * before the shown team does, and a request sent then would name the previous team's rooms in the new team.
- */
-function stillInTeam(startedIn: string | null, tenantId: string | null): boolean {
-  return !startedIn || !tenantId || (startedIn === tenantId && currentSessionScope().tenantId === startedIn);
-}
 
 /** The backend team repository with the administration calls it passes through. */
 export type TenantBackend = Pick<BffTenantRepository, 'listMembers' | 'listAssistants' | 'listIdentities' | 'listServiceNumberMembers'> & {
@@ -112,9 +104,21 @@ export class SqliteTenantRepository {
     }));
   }
 
+  /**
+   * The backend for a call begun in `team` about the rows stored under `tenantId`: its requests go out in that
+   * team, and not at all once the team moved on. None when the stored session already names another team (a
+   * switch stores it first): the call's rows were then looked up in the new team, and asking about the missing
+   * ones would name the previous team's rooms there.
+   */
+  private backendFor(team: TeamPin, tenantId: string | null): TenantBackend | null {
+    if (!this.backend || (team.tenantId && tenantId && team.tenantId !== tenantId)) return null;
+    return bindToTeam(this.backend, team);
+  }
+
   async listMembers(roomId: string): Promise<Partial<TeamRoomMember>[]> {
-    const startedIn = currentSessionScope().tenantId;
+    const team = pinTeam();
     const { tenantId } = await this.currentTenant();
+    const backend = this.backendFor(team, tenantId);
     if (roomId && tenantId) {
       const rows = await this.db.query(
         'SELECT rm.*, tm.name AS member_name, tm.avatar_id AS member_avatar, ac.name AS assistant_name, ac.avatar_id AS assistant_avatar, ' +
@@ -144,8 +148,8 @@ export class SqliteTenantRepository {
         });
       }
     }
-    if (roomId && this.backend && stillInTeam(startedIn, tenantId)) {
-      const remote = await this.backend.listMembers(roomId).catch(() => []);
+    if (roomId && backend) {
+      const remote = await backend.listMembers(roomId).catch(() => []);
       if (remote.length > 0) return remote;
     }
     return (await this.listEmployees()).map((e) => ({ memberId: e.id, accountId: e.accountId ?? null, tenantId: e.tenantId ?? null, status: e.status ?? null, name: e.name ?? null, avatarId: e.avatarId ?? null }));
@@ -196,8 +200,9 @@ export class SqliteTenantRepository {
   }
 
   async listServiceNumberMembers(serviceNumberId: string): Promise<ServiceNumberMember[]> {
-    const startedIn = currentSessionScope().tenantId;
+    const team = pinTeam();
     const { tenantId, accountId } = await this.currentTenant();
+    const backend = this.backendFor(team, tenantId);
     if (tenantId && serviceNumberId) {
       const rows = await this.db.query(
         "SELECT * FROM tenant_members WHERE tenant_id = ? AND service_number_id = ? AND COALESCE(deleted, 0) = 0 AND LOWER(COALESCE(type, 'user')) = 'user' ORDER BY name ASC, update_time DESC",
@@ -216,19 +221,19 @@ export class SqliteTenantRepository {
           avatarId: str(r.avatar_id),
         }));
       }
-      if (stillInTeam(startedIn, tenantId)) void this.fillServiceMembers(tenantId, serviceNumberId, accountId);
+      if (backend) void this.fillServiceMembers(backend, tenantId, serviceNumberId, accountId);
     }
     return (await this.listEmployees()).map((e) => ({ memberId: e.id, accountId: e.accountId, tenantId: e.tenantId, serviceNumberId, status: e.status, name: e.name, avatarId: e.avatarId }));
   }
 
   /** Fills the service number's members in the background, unless the backend's list misses our own employee. */
-  private async fillServiceMembers(tenantId: string, serviceNumberId: string, accountId: string | null): Promise<void> {
+  private async fillServiceMembers(backend: TenantBackend, tenantId: string, serviceNumberId: string, accountId: string | null): Promise<void> {
     const key = `${tenantId}\u0000${serviceNumberId}`;
-    if (!this.backend || this.memberFills.has(key)) return;
+    if (this.memberFills.has(key)) return;
     this.memberFills.add(key);
     const db = pinDbClient(this.db);
     try {
-      const members = await this.backend.listServiceNumberMembers(serviceNumberId);
+      const members = await backend.listServiceNumberMembers(serviceNumberId);
       if (members.length === 0) return;
       const own = accountId ? await db.queryOne('SELECT id FROM tenant_employees WHERE tenant_id = ? AND account_id = ? AND is_deleted = 0', [tenantId, accountId]) : null;
       if (own && !members.some((m) => m.memberId === own.id || m.accountId === accountId)) {

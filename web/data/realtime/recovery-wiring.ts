@@ -33,7 +33,10 @@ export function installRecovery(session: SocketSessionApi): void {
     refreshes: () => [
       {
         entity: 'chat-room-refresh',
-        run: () => refreshRoomsWithMessages(db, () => refreshChatRoomsFromBff(db), async (ids) => (await createChatRepositoryAsync()).prefetchRoomMessagesBatch(ids)),
+        run: async () => {
+          const chat = await createChatRepositoryAsync();
+          await refreshRoomsWithMessages(db, () => refreshChatRoomsFromBff(db), (ids) => chat.prefetchRoomMessagesBatch(ids));
+        },
       },
       { entity: 'task-refresh', run: () => refreshTasksFromBff(db) },
       { entity: 'todo-refresh', run: () => refreshTodosFromBff(db) },

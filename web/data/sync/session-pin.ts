@@ -4,6 +4,7 @@
 // previous team's rows into the new team's tables (or into another account's database).
 
 import type { DbClient, DbParam, DbRow, DbStatement } from '@/transport/db-client';
+import { isTeamChanged } from '@/transport/team-pin';
 
 export interface SessionScope {
   accountId: string | null;
@@ -48,8 +49,9 @@ export class SessionChangedError extends Error {
   }
 }
 
-export function isSessionChanged(error: unknown): error is SessionChangedError {
-  return error instanceof SessionChangedError;
+/** A session change seen by the database pin, or by the transport (a request of the previous team dropped). */
+export function isSessionChanged(error: unknown): boolean {
+  return error instanceof SessionChangedError || isTeamChanged(error);
 }
 
 export interface PinnedDb extends DbClient {

@@ -5,6 +5,7 @@ import { listTasksWithRefresh, type TaskListResult } from '../backend-api/tasks'
 import { listTodosWithRefresh, type TodoListResult } from '../backend-api/todos';
 import { BffTenantRepository } from '../bff/tenant-repository';
 import type { DbClient } from '@/transport/db-client';
+import { bindToTeam, pinTeam } from '@/transport/team-pin';
 import { getCurrentAccountId, getCurrentServiceNumberId, type TenantEmployee } from '../records';
 import { currentSessionScope, pinDbClient, type PinnedDb } from './session-pin';
 
@@ -44,7 +45,7 @@ export interface SyncRun {
   sources: SyncSources;
 }
 
-/** Pins a run to the session as it is now. */
+/** Pins a run to the session as it is now: its writes to the database, its requests to the team. */
 export function startSyncRun(db: DbClient, sources: SyncSources = defaultSyncSources()): SyncRun {
   const scope = currentSessionScope();
   return {
@@ -52,7 +53,7 @@ export function startSyncRun(db: DbClient, sources: SyncSources = defaultSyncSou
     tenantId: scope.tenantId,
     accountId: scope.accountId ?? getCurrentAccountId(),
     serviceNumberId: getCurrentServiceNumberId() || null,
-    sources,
+    sources: bindToTeam(sources, pinTeam(scope.tenantId)),
   };
 }
 
