@@ -260,12 +260,19 @@ void give_label(WebKitWebView* view, const std::string& label) {
 // child webview is that view, and another is made ahead, when the program is idle, once the page of
 // the one before is in or it closed.
 
+gboolean destroy_view(gpointer view) {
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+    return G_SOURCE_REMOVE;
+}
+
+// A made-ahead view whose web process died is let go, but only once its own signal is over: WebKit
+// still uses the view while it tells of the death, and freeing it there ends the whole program.
 void drop_spare(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
     if (state().spare != view) return;
     state().spare = nullptr;
     state().spare_ready = false;
-    gtk_widget_destroy(GTK_WIDGET(view));
-    g_object_unref(view);
+    g_idle_add(destroy_view, view);
 }
 
 // Taken only once its blank page is in: a blank page arriving after the child's page was asked for

@@ -148,8 +148,13 @@ describe('customers and their profile in the shell', () => {
     await waitFor(async () => {
       if (!(await has(field))) await click(panel('[data-testid="crm-profile-labels-edit"]'));
       if (!(await has(field))) return false;
-      await type(field, '回購客');
-      await press(field, 'Enter');
+      // The editor can also close between the look and the keys: try again then.
+      try {
+        await type(field, '回購客');
+        await press(field, 'Enter');
+      } catch {
+        return false;
+      }
       return (await text(panel('[data-testid="crm-profile-labels"]')))?.includes('回購客');
     }, 'the label in the draft');
     await click(panel('[data-testid="crm-profile-labels-save"]'));
