@@ -60,9 +60,17 @@ describe('the Debian package', () => {
       backend = await startDevBackend();
     });
     after(async () => {
-      program?.kill();
+      // The program and its web processes may still be writing under the home while it ends:
+      // wait for it, and let the removal try again over files that appear meanwhile.
+      if (program && program.exitCode === null && program.signalCode === null) {
+        const ended = new Promise((resolve) => program.once('exit', resolve));
+        program.kill();
+        const stubborn = setTimeout(() => program.kill('SIGKILL'), 10000);
+        await ended;
+        clearTimeout(stubborn);
+      }
       backend?.stop();
-      rmSync(root, { recursive: true, force: true });
+      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     });
 
     it('carries a desktop entry that desktop-file-validate accepts, naming the installed program', () => {
