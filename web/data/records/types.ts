@@ -140,6 +140,8 @@ export interface ChatMessage {
   structuredContent?: unknown;
   /** The room's unread count as the backend saw it right after this message. */
   roomUnreadCount?: number;
+  /** Delivered by the offline queue's replay: backlog, whatever its age (it counts as unread, but never rings). */
+  replayed?: boolean;
 }
 
 export type { TemplateAction, TemplateCard };

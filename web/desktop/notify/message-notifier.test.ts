@@ -96,10 +96,17 @@ describe('the message notifier', () => {
   });
 
   it('a replayed backlog neither rings nor notifies; the sound switch mutes only the sound', async () => {
+    const loud = harness({ hidden: true });
+    loud.notifier.attach(() => undefined);
+    await loud.flush();
+    await loud.receive(msg({ id: 'replayed-now', replayed: true }));
+    expect([loud.played, loud.shown]).toEqual([[], []]);
     const h = harness({ hidden: true, sound: false });
     h.notifier.attach(() => undefined);
     await h.flush();
     for (let i = 0; i < 5; i += 1) await h.receive(msg({ id: `old-${i}`, createdAt: NOW - 10 * 60_000 }));
+    // What the offline queue replays is backlog however recent.
+    await h.receive(msg({ id: 'replayed-now', replayed: true }));
     expect(h.shown).toEqual([]);
     await h.receive(msg({ id: 'fresh' }));
     expect(h.played).toEqual([]);

@@ -37,10 +37,12 @@ export function notificationPayloadOf(message: Pick<ChatMessage, 'text' | 'roomI
   return { title: NOTIFICATION_TITLE, body: body || EMPTY_BODY, roomId: message.roomId, messageId: message.id };
 }
 
-// Messages the offline queue replays after a reconnect are old by the time they arrive; they are
-// counted as unread but ring and notify no more (a burst of them would otherwise ring per message).
+// Messages the offline queue replays after a reconnect are counted as unread but ring and notify no
+// more, however recent (a burst of them would otherwise ring per batch, and a first sound holds the page
+// while the media framework starts); other messages older than this are backlog too.
 export const BACKLOG_AGE_MS = 120_000;
 
-export function isBacklog(message: Pick<ChatMessage, 'createdAt'>, now: number): boolean {
+export function isBacklog(message: Pick<ChatMessage, 'createdAt' | 'replayed'>, now: number): boolean {
+  if (message.replayed === true) return true;
   return typeof message.createdAt === 'number' && Number.isFinite(message.createdAt) && now - message.createdAt > BACKLOG_AGE_MS;
 }

@@ -115,6 +115,14 @@ describe('new messages', () => {
     expect(rows('SELECT count(*) AS n FROM messages')).toEqual([{ n: 1 }]);
   });
 
+  test('a message the offline queue replays is handed on marked as replayed, a pushed one is not', async () => {
+    const seen: ChatMessage[] = [];
+    repo.subscribeAllRoomMessages((ms) => seen.push(...ms));
+    await push(create('live'));
+    await push({ ...create('kept', { sequence: 7 }), isOff: true });
+    expect(seen.map((m) => [m.id, m.replayed === true])).toEqual([['live', false], ['kept', true]]);
+  });
+
   test('a formal agent-stop line and the same AgentStop event within a minute show one line', async () => {
     await repo.store.saveIncomingMessage({
       id: 'session-AgentStop-1', roomId: 'r1', sender: 'system', type: 'event', text: '服務已結束', createdAt: 1_700_000_000_000, status: 'sent',

@@ -88,7 +88,7 @@ function withMedia(message: ChatMessage, parsed: Obj | undefined): ChatMessage {
 }
 
 /** The message of a new-message notice ("Kova.Message" or "Kova.Notice", Message/Create); null without a room. */
-export function messageFromNotice(envelope: { tenantId?: string; sequence?: number; content: unknown }, context: NoticeContext): { message: ChatMessage; roomId: string } | null {
+export function messageFromNotice(envelope: { tenantId?: string; sequence?: number; content: unknown; isOff?: boolean }, context: NoticeContext): { message: ChatMessage; roomId: string } | null {
   const content = asObject(envelope.content);
   if (!content) return null;
   const m = asObject(content.message) ?? content;
@@ -108,6 +108,7 @@ export function messageFromNotice(envelope: { tenantId?: string; sequence?: numb
   };
   const tenantId = firstStr(envelope.tenantId, m.tenantId, content.tenantId);
   if (tenantId) message.tenantId = tenantId;
+  if (envelope.isOff === true) message.replayed = true;
   if (typeof sequence === 'number') {
     message.sequence = sequence;
     message.readSequence = sequence;
