@@ -109,6 +109,20 @@ describe('runs', () => {
     expect(events).toBe(2);
   });
 
+  it('the run a forced trigger asked for keeps its reason when the reconnect it caused comes before the run', async () => {
+    const c = coordinator();
+    let open!: () => void;
+    gate = new Promise((resolve) => (open = resolve));
+    const first = c.trigger('socket-connect');
+    clock += 2_000;
+    const forced = c.trigger('network-online', true);
+    const reconnect = c.trigger('socket-reconnect');
+    gate = null;
+    open();
+    await Promise.all([first, forced, reconnect]);
+    expect(sqliteRows(db.file, "SELECT last_sync_version FROM sync_metadata WHERE entity = 'socket.recovery.lastRunAt'")).toEqual([{ last_sync_version: 'network-online' }]);
+  });
+
   it('records the run in sync_metadata and ends with the event', async () => {
     await coordinator().trigger('socket-reconnect');
     expect(sqliteRows(db.file, 'SELECT entity, last_sync_at, last_sync_version FROM sync_metadata ORDER BY entity')).toEqual([

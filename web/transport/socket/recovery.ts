@@ -48,6 +48,8 @@ const errorText = (error: unknown): string => (error instanceof Error ? error.me
 
 interface Pending {
   reason: RecoveryReason;
+  /** Asked for by a forced trigger: its reason stands, whatever unforced trigger comes after it. */
+  forced: boolean;
   promise: Promise<void>;
 }
 
@@ -118,14 +120,19 @@ export function createRecoveryCoordinator(deps: RecoveryDeps) {
     return current;
   }
 
-  /** The run that serves a trigger arriving while one is under way: one more run after it, shared by every such trigger. */
-  function remember(reason: RecoveryReason, running: Promise<void>): Promise<void> {
+  /**
+   * The run that serves a trigger arriving while one is under way: one more run after it, shared by every such
+   * trigger. It runs for the newest reason, unless a forced trigger asked for it: the reconnect a forced
+   * trigger itself causes does not take its reason away.
+   */
+  function remember(reason: RecoveryReason, force: boolean, running: Promise<void>): Promise<void> {
     if (pending) {
-      pending.reason = reason;
+      if (force || !pending.forced) pending.reason = reason;
+      pending.forced ||= force;
       return pending.promise;
     }
     const own = generation;
-    const entry: Pending = { reason, promise: Promise.resolve() };
+    const entry: Pending = { reason, forced: force, promise: Promise.resolve() };
     entry.promise = running
       .catch(() => undefined)
       .then(() => {
@@ -140,7 +147,7 @@ export function createRecoveryCoordinator(deps: RecoveryDeps) {
     trigger(reason: RecoveryReason, force = false): Promise<void> {
       if (!deps.getContext()) return Promise.resolve();
       const allowed = outsideCooldown(force, lastStart, now());
-      if (inFlight) return allowed ? remember(reason, inFlight) : inFlight;
+      if (inFlight) return allowed ? remember(reason, force, inFlight) : inFlight;
       return allowed ? start(reason) : Promise.resolve();
     },
     armCleanOnly(): void {
