@@ -38,7 +38,7 @@ describe('key catalogue', () => {
   it('lists the twelve namespaces with their key counts', () => {
     const counts = Object.fromEntries([...catalogue].map(([ns, keys]) => [ns, keys.length]));
     expect(counts).toEqual({
-      common: 18, layout: 108, auth: 77, chat: 459, widget: 1, tasks: 137,
+      common: 18, layout: 108, auth: 77, chat: 468, widget: 1, tasks: 137,
       search: 71, todos: 46, nubo: 9, crm: 114, tenant: 1200, devtools: 46,
     });
     expect([...catalogue.keys()]).toEqual([...NAMESPACES]);
