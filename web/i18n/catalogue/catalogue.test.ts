@@ -39,7 +39,7 @@ describe('key catalogue', () => {
     const counts = Object.fromEntries([...catalogue].map(([ns, keys]) => [ns, keys.length]));
     expect(counts).toEqual({
       common: 18, layout: 108, auth: 77, chat: 468, widget: 1, tasks: 137,
-      search: 71, todos: 46, nubo: 9, crm: 114, tenant: 1200, devtools: 46,
+      search: 71, todos: 47, nubo: 10, crm: 114, tenant: 1200, devtools: 46,
     });
     expect([...catalogue.keys()]).toEqual([...NAMESPACES]);
   });
