@@ -231,9 +231,21 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
         const plain = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
         const plainRead = medianRead();
         window.fetch = fetchOf;
+        // Where a page's time goes, each stage alone in its own loop (WebKit's clock is coarse, so means):
+        // a no-op call (the crossing both ways), the page's read as the bridge answers it (parsed, not mapped),
+        // the same read turned into row objects, and the mapping of the rows alone.
+        const mean = (list) => list.reduce((a, b) => a + b, 0) / list.length;
+        const internals = window.__KOVA_INTERNALS__;
+        const wire = { statements: args[0] };
+        const noop = mean(await time(() => internals.invoke('plugin:app|version')));
+        const answered = mean(await time(() => internals.invoke('db_query_all', wire)));
+        const rowsRead = mean(await time(() => queryAll.call(db, args[0])));
+        const [rows, lookups] = await queryAll.call(db, args[0]);
+        const mapping = mean(await time(() => repo.store.mapRows(rows.map((r) => ({ ...r })), '${TENANT}', lookups)));
+        const stages = { noop, answered, rowsRead, mapping };
         const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
-        return { newest, read, deep, plain, plainRead, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
-      } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`);
+        return { newest, read, deep, plain, plainRead, stages, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
+      } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`, [statements]);
     const native = nativeReadTime(statements);
     const defaults = nativeReadTime(statements, 'default');
     const alone = statements.map((statement) => nativeReadTime([statement]));
@@ -243,6 +255,9 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
       `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms, newest with the answer not deflated p50 ${median(timing.plain).toFixed(2)} ms ` +
       `(its read ${timing.plainRead.toFixed(2)} ms); native ${native.toFixed(2)} ms (each statement alone: ${alone.map((t) => t.toFixed(2)).join(' + ')} ms; ` +
       `with the library's default page caches ${defaults.toFixed(2)} ms); ratio ${(newest / native).toFixed(2)}x`);
+    const { noop, answered, rowsRead, mapping } = timing.stages;
+    console.log(`  stages (means of ${PAGE_CALLS}): no-op call ${noop.toFixed(2)} ms; the read as the bridge answers it (parsed) ${answered.toFixed(2)} ms ` +
+      `(over the no-op and the native read: ${(answered - noop - native).toFixed(2)} ms); as row objects ${rowsRead.toFixed(2)} ms; the mapping alone ${mapping.toFixed(2)} ms`);
   }
   const of = (key) => median(rounds.map((r) => r[key]));
   const last = rounds.at(-1);
