@@ -138,6 +138,9 @@ function finalType(refined: MessageType, interpreted: InterpretedContent | null,
   return refined;
 }
 
+/** Message fields copied from a text column when it holds text. */
+const TEXT_FIELDS = [['tenantId', 'tenant_id'], ['senderId', 'sender_id'], ['senderName', 'sender_name'], ['replyToId', 'reply_to_id']] as const;
+
 /** The row's content as the object its JSON text holds, if it holds one: parsed once per row and shared by every reader of it. */
 export const contentObjectOf = (row: Row): Obj | undefined => parseObj(typeof row.content === 'string' ? row.content : '');
 
@@ -185,7 +188,7 @@ export function messageFromRow(
   if (sequence !== undefined) message.sequence = sequence;
   const readSequence = int(extra?.readSequence) ?? sequence;
   if (readSequence !== undefined) message.readSequence = readSequence;
-  for (const [field, column] of [['tenantId', 'tenant_id'], ['senderId', 'sender_id'], ['senderName', 'sender_name'], ['replyToId', 'reply_to_id']] as const) {
+  for (const [field, column] of TEXT_FIELDS) {
     const value = text(row[column]);
     if (value !== undefined) message[field] = value;
   }
