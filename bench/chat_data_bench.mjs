@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { BACKEND, control, startDevBackend } from '../tests/e2e/lib/dev_backend.mjs';
-import { pageCall, signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
+import { pageCall, roomsReady, signInByPhone } from '../tests/e2e/lib/signed_in.mjs';
 import { makeHome, startShell, waitFor } from '../tests/e2e/lib/shell.mjs';
 
 // The development backend's own socket client library, for the bare reference client.
@@ -48,8 +48,9 @@ after(async () => {
   backend?.stop();
 });
 
-// KOVA_BENCH_ONLY=page runs the page figures alone.
-it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_BENCH_ONLY === 'page' }, async () => {
+// KOVA_BENCH_ONLY=page runs the page figures alone; KOVA_BENCH_ONLY=burst the burst and its references alone.
+const ONLY = process.env.KOVA_BENCH_ONLY;
+it('prints pushed message -> acknowledged and stored', { skip: ONLY === 'page' }, async () => {
   const rooms = Array.from({ length: ROOMS }, (_, i) => `bench-room-${i}`);
   sql(`INSERT INTO chat_rooms (id, name, status, room_type, tenant_id) VALUES ${rooms.map((id) => `('${id}', '${id}', 'new_case', 'SERVICES', '${TENANT}')`).join(', ')};`);
   await page(`${repo} window.__storedAt = {};
@@ -84,7 +85,7 @@ it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_
   const sentAt = new Map();
   const ackTimes = [];
   const base = Date.now();
-  for (let i = 0; i < MESSAGES; i++) {
+  for (let i = 0; i < (ONLY === 'burst' ? 0 : MESSAGES); i++) {
     const { id, envelope } = envelopeOf(i, base);
     sentAt.set(id, Date.now());
     const pushed = await control('push', { envelope });
@@ -93,17 +94,23 @@ it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_
   }
   const storedAt = await page('return window.__storedAt;');
   const storeTimes = [...sentAt].filter(([id]) => storedAt[id]).map(([id, at]) => storedAt[id] - at);
-  console.log(`pushed -> acknowledged (backend's ack wait): ${figures(ackTimes)}, ${MESSAGES - ackTimes.length} unacknowledged`);
-  console.log(`pushed -> stored with the room's unread count (row committed, page clock): ${figures(storeTimes)}, ${MESSAGES - storeTimes.length} not stored`);
+  if (ONLY !== 'burst') {
+    console.log(`pushed -> acknowledged (backend's ack wait): ${figures(ackTimes)}, ${MESSAGES - ackTimes.length} unacknowledged`);
+    console.log(`pushed -> stored with the room's unread count (row committed, page clock): ${figures(storeTimes)}, ${MESSAGES - storeTimes.length} not stored`);
+  }
   // A burst: the next 1,000 pushed back to back, to the rooms the chat screen holds (as customers write to
   // the rooms an agent has: a room the screen does not hold is fetched from the backend, which the bench's
   // own rooms are not); the figure is how fast the queue drains.
+  // Alone, the burst waits for the sign-in's own loading to end (no bridge call for 2 s): the one-at-a-time part
+  // otherwise outlasts it, and the burst is measured against a quiet page either way.
+  if (ONLY === 'burst') await quiet();
   const held = await page(`const s = window.__kovaAutomation.chatStore().getState(); return s.rooms.filter((r) => r.roomType === 'SERVICES' && !r.id.startsWith('bench-room-')).map((r) => r.id);`);
   await page('window.__storeUpdates = 0; return true;');
   const burstStart = Date.now();
   const burst = Array.from({ length: MESSAGES }, (_, k) => envelopeOf(MESSAGES + k, base, held));
   for (const { envelope } of burst) await control('push', { envelope });
-  await waitFor(async () => (await page('return Object.keys(window.__storedAt).length;')) >= 2 * MESSAGES, 'the burst stored', 600_000);
+  const before = Object.keys(storedAt).length;
+  await waitFor(async () => (await page('return Object.keys(window.__storedAt).length;')) >= before + MESSAGES, 'the burst stored', 600_000);
   const lastStored = Math.max(...Object.values(await page('return window.__storedAt;')));
   const drained = lastStored - burstStart;
   const updates = await page('return window.__storeUpdates;');
@@ -113,7 +120,8 @@ it('prints pushed message -> acknowledged and stored', { skip: process.env.KOVA_
   const floor = await ignoredPushTime();
   console.log(`floor: the backend pushing ${MESSAGES} envelopes of a kind the page ignores to the shell (acknowledged on receipt, nothing stored): ${(floor / 1000).toFixed(1)} s`);
   console.log(`ratio: ${(drained / bare).toFixed(2)}x the bare client (target <= 2x); ${(drained / floor).toFixed(2)}x the page's own receipt floor`);
-  console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${MESSAGES / ROOMS})`);
+  const unread = ONLY === 'burst' ? '' : `; unread of bench-room-0: ${sql("SELECT unread_count FROM chat_rooms WHERE id = 'bench-room-0'")} (the last notice said ${MESSAGES / ROOMS})`;
+  console.log(`rows: ${sql("SELECT count(*) FROM messages WHERE id LIKE 'bench-msg-%'")} messages${unread}`);
 });
 
 // The same statements read natively: the system's SQLite library (the one the shell links) through Python's
@@ -147,6 +155,21 @@ print(sorted(times)[runs // 2])
 /** Milliseconds the SQLite library takes for one run of `statements` (each with its parameters bound), the median of many. */
 function nativeReadTime(statements, caches = 'small') {
   return Number(execFileSync('python3', ['-c', NATIVE_READ, '200', db, caches], { input: JSON.stringify(statements) }).toString().trim());
+}
+
+/** Waits until the rooms are loaded and the page has made no bridge call for 2 s. */
+async function quiet() {
+  await roomsReady(shell);
+  await page(`window.__bridgeCalls = 0; const f = window.fetch;
+    window.fetch = function (url, init) { if (String(url).startsWith('kova://localhost/__kova_ipc__/')) window.__bridgeCalls += 1; return f.call(this, url, init); };
+    return true;`);
+  let seen = -1;
+  let since = Date.now();
+  await waitFor(async () => {
+    const calls = await page('return window.__bridgeCalls;');
+    if (calls !== seen) [seen, since] = [calls, Date.now()];
+    return Date.now() - since >= 2000;
+  }, 'the page quiet', 120_000);
 }
 
 /** The shell's round trip for envelopes it acknowledges and ignores: the page's socket path alone. */
@@ -183,7 +206,7 @@ async function barePushTime(envelopes) {
   }
 }
 
-it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping, against the same read natively', async () => {
+it('prints a 100-message page from a 100,000-message database, through the bridge, with the mapping, against the same read natively', { skip: ONLY === 'burst' }, async () => {
   sql(`WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
     INSERT INTO messages (id, room_id, tenant_id, sender_id, sender_name, content, content_type, sequence, send_time, status, source)
     SELECT 'bm-' || i, 'bench-page-' || (i % 10), '${TENANT}', 'cust-' || (i % 10), '客戶',
@@ -231,9 +254,21 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
         const plain = await time(() => repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 }));
         const plainRead = medianRead();
         window.fetch = fetchOf;
+        // Where a page's time goes, each stage alone in its own loop (WebKit's clock is coarse, so means):
+        // a no-op call (the crossing both ways), the page's read as the bridge answers it (parsed, not mapped),
+        // the same read turned into row objects, and the mapping of the rows alone.
+        const mean = (list) => list.reduce((a, b) => a + b, 0) / list.length;
+        const internals = window.__KOVA_INTERNALS__;
+        const wire = { statements: args[0] };
+        const noop = mean(await time(() => internals.invoke('plugin:app|version')));
+        const answered = mean(await time(() => internals.invoke('db_query_all', wire)));
+        const rowsRead = mean(await time(() => queryAll.call(db, args[0])));
+        const [rows, lookups] = await queryAll.call(db, args[0]);
+        const mapping = mean(await time(() => repo.store.mapRows(rows.map((r) => ({ ...r })), '${TENANT}', lookups)));
+        const stages = { noop, answered, rowsRead, mapping };
         const page = await repo.listLocalRoomMessages('bench-page-3', { pageSize: 100 });
-        return { newest, read, deep, plain, plainRead, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
-      } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`);
+        return { newest, read, deep, plain, plainRead, stages, count: page.length, images: page.filter((m) => m.type === 'image').length, events: page.filter((m) => m.type === 'event').length };
+      } finally { db.queryAll = queryAll; window.fetch = fetchOf; }`, [statements]);
     const native = nativeReadTime(statements);
     const defaults = nativeReadTime(statements, 'default');
     const alone = statements.map((statement) => nativeReadTime([statement]));
@@ -243,6 +278,9 @@ it('prints a 100-message page from a 100,000-message database, through the bridg
       `below sequence 5000 p50 ${median(timing.deep).toFixed(2)} ms, newest with the answer not deflated p50 ${median(timing.plain).toFixed(2)} ms ` +
       `(its read ${timing.plainRead.toFixed(2)} ms); native ${native.toFixed(2)} ms (each statement alone: ${alone.map((t) => t.toFixed(2)).join(' + ')} ms; ` +
       `with the library's default page caches ${defaults.toFixed(2)} ms); ratio ${(newest / native).toFixed(2)}x`);
+    const { noop, answered, rowsRead, mapping } = timing.stages;
+    console.log(`  stages (means of ${PAGE_CALLS}): no-op call ${noop.toFixed(2)} ms; the read as the bridge answers it (parsed) ${answered.toFixed(2)} ms ` +
+      `(over the no-op and the native read: ${(answered - noop - native).toFixed(2)} ms); as row objects ${rowsRead.toFixed(2)} ms; the mapping alone ${mapping.toFixed(2)} ms`);
   }
   const of = (key) => median(rounds.map((r) => r[key]));
   const last = rounds.at(-1);

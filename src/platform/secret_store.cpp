@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,27 +92,76 @@ std::optional<Key> random_key() {
 
 std::string error_text(const GError* e) { return e != nullptr ? e->message : "unknown error"; }
 
-// Reads the key from the Secret Service, or creates and stores one there. Nothing when the
-// service cannot be reached or refuses; `why` then says what happened.
-std::optional<Key> key_from_secret_service(std::string& why) {
-    const std::string& app = context::package().identifier;
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// What asking the Secret Service for the key came to: the key, or why there is none.
+struct ServiceAnswer {
+    std::optional<Key> key;
+    bool dismissed = false;  // the user dismissed the prompt to unlock the keyring
+    std::string why;         // without a key and not dismissed: what failed
+
+    void clear() {
+        if (key) OPENSSL_cleanse(key->data(), key->size());
+    }
+};
+
+// Unlocks the default collection when it is locked: the Secret Service shows its own prompt, and this
+// waits for the user's answer however long it takes. `prompting` is called just before.
+void unlock_default_collection(SecretService* service, const std::function<void()>& prompting, ServiceAnswer& answer) {
     GError* raw = nullptr;
-    std::unique_ptr<gchar, SecretFree> stored(secret_password_lookup_sync(
-        key_schema(), nullptr, &raw, "application", app.c_str(), "purpose", std::string(kPurpose).c_str(), nullptr));
+    std::unique_ptr<SecretCollection, GObjectUnref> collection(
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
     std::unique_ptr<GError, GErrorFree> failure(raw);
     if (failure) {
-        why = "lookup failed: " + error_text(failure.get());
-        return std::nullopt;
+        answer.why = "default collection unreadable: " + error_text(failure.get());
+        return;
+    }
+    // No default collection yet: storing the key below asks the service to make one.
+    if (!collection || !secret_collection_get_locked(collection.get())) return;
+    prompting();
+    GList objects{collection.get(), nullptr, nullptr};
+    GList* unlocked = nullptr;
+    secret_service_unlock_sync(service, &objects, nullptr, &unlocked, &raw);
+    failure.reset(raw);
+    const bool opened = unlocked != nullptr;
+    g_list_free_full(unlocked, g_object_unref);
+    if (failure) answer.why = "unlock failed: " + error_text(failure.get());
+    else if (!opened) answer.dismissed = true;
+}
+
+// Reads the key from the Secret Service, or creates and stores one there, after unlocking a locked
+// keyring. Without a key, `answer` says whether the user dismissed the unlock prompt or what failed.
+ServiceAnswer key_from_secret_service(const std::function<void()>& prompting) {
+    ServiceAnswer answer;
+    GError* raw = nullptr;
+    std::unique_ptr<SecretService, GObjectUnref> service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw));
+    std::unique_ptr<GError, GErrorFree> failure(raw);
+    if (!service) {
+        answer.why = "connect failed: " + error_text(failure.get());
+        return answer;
+    }
+    unlock_default_collection(service.get(), prompting, answer);
+    if (answer.dismissed || !answer.why.empty()) return answer;
+
+    const std::string& app = context::package().identifier;
+    std::unique_ptr<gchar, SecretFree> stored(secret_password_lookup_sync(
+        key_schema(), nullptr, &raw, "application", app.c_str(), "purpose", std::string(kPurpose).c_str(), nullptr));
+    failure.reset(raw);
+    if (failure) {
+        answer.why = "lookup failed: " + error_text(failure.get());
+        return answer;
     }
     if (stored) {
-        if (auto key = key_from_text(stored.get())) return key;
+        if ((answer.key = key_from_text(stored.get()))) return answer;
         logging::warn(kTarget, "phase=load_key stored_key=unreadable action=replace");
     }
 
     auto key = random_key();
     if (!key) {
-        why = "no random bytes";
-        return std::nullopt;
+        answer.why = "no random bytes";
+        return answer;
     }
     std::string text = base64(key->data(), key->size());
     gboolean saved = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Kova Desktop secret key", text.c_str(),
@@ -120,47 +170,57 @@ std::optional<Key> key_from_secret_service(std::string& why) {
     OPENSSL_cleanse(text.data(), text.size());
     failure.reset(raw);
     if (!saved) {
-        why = "store failed: " + error_text(failure.get());
-        return std::nullopt;
+        OPENSSL_cleanse(key->data(), key->size());
+        answer.why = "store failed: " + error_text(failure.get());
+        return answer;
     }
-    return key;
+    answer.key = key;
+    OPENSSL_cleanse(key->data(), key->size());
+    return answer;
 }
 
-// How long start-up waits for the Secret Service. A service that D-Bus can start but that does
-// not answer (or that shows a "create keyring" prompt nobody answers) would otherwise hold the
-// first seal or open for D-Bus's 25 s; past this the session stays in memory for this run.
+// How long start-up waits for the Secret Service to answer. A service that D-Bus can start but that
+// does not answer (or that shows a "create keyring" prompt nobody answers) would otherwise hold the
+// first seal or open for D-Bus's 25 s; past this the session stays in memory for this run. The
+// prompt to unlock a locked keyring is not bounded: that wait is the user's.
 constexpr std::chrono::milliseconds kSecretServiceWait{3000};
 
-// Asks the Secret Service on a thread of its own and waits at most kSecretServiceWait. A late
-// answer is dropped (a key it stored then serves the next run).
-std::optional<Key> key_from_secret_service_within_wait(std::string& why) {
+// Asks the Secret Service on a thread of its own. Only the callers that need the key wait (on the
+// blocking pool, never the GTK thread): at most kSecretServiceWait for the service to answer, then
+// as long as the user takes with an unlock prompt. A late answer is dropped (a key it stored then
+// serves the next run).
+ServiceAnswer key_from_secret_service_within_wait() {
     struct Pending {
         std::mutex lock;
-        std::condition_variable done;
+        std::condition_variable changed;
+        bool prompting = false;
         bool finished = false;
-        std::optional<Key> key;
-        std::string why;
+        ServiceAnswer answer;
     };
     auto pending = std::make_shared<Pending>();
     std::thread([pending] {
-        std::string reason;
-        auto key = key_from_secret_service(reason);
+        auto answer = key_from_secret_service([&pending] {
+            logging::info(kTarget, "phase=load_key keyring=locked action=unlock_prompt");
+            std::lock_guard guard(pending->lock);
+            pending->prompting = true;
+            pending->changed.notify_all();
+        });
         std::lock_guard guard(pending->lock);
-        pending->key = key;
-        pending->why = std::move(reason);
+        pending->answer = answer;
         pending->finished = true;
-        pending->done.notify_all();
-        if (key) OPENSSL_cleanse(key->data(), key->size());
+        pending->changed.notify_all();
+        answer.clear();
     }).detach();
     std::unique_lock wait(pending->lock);
-    if (!pending->done.wait_for(wait, kSecretServiceWait, [&] { return pending->finished; })) {
-        why = "no answer within " + std::to_string(kSecretServiceWait.count()) + " ms";
-        return std::nullopt;
+    if (!pending->changed.wait_for(wait, kSecretServiceWait, [&] { return pending->finished || pending->prompting; })) {
+        ServiceAnswer silent;
+        silent.why = "no answer within " + std::to_string(kSecretServiceWait.count()) + " ms";
+        return silent;
     }
-    why = pending->why;
-    auto key = pending->key;
-    if (pending->key) OPENSSL_cleanse(pending->key->data(), pending->key->size());
-    return key;
+    pending->changed.wait(wait, [&] { return pending->finished; });
+    auto answer = pending->answer;
+    pending->answer.clear();
+    return answer;
 }
 
 std::mutex& state_lock() {
@@ -168,17 +228,21 @@ std::mutex& state_lock() {
     return lock;
 }
 
-// The key of this run, decided once: the Secret Service's, or a memory-only one.
+// The key of this run, decided once: the Secret Service's, or a memory-only one when there is no
+// service or the user dismissed the prompt to unlock the keyring.
 Result<KeyState> current_key() {
     static std::optional<KeyState> state;
     std::lock_guard guard(state_lock());
     if (!state) {
-        std::string why;
-        if (auto key = key_from_secret_service_within_wait(why)) {
-            state = KeyState{*key, true};
+        auto answer = key_from_secret_service_within_wait();
+        if (answer.key) {
+            state = KeyState{*answer.key, true};
+            answer.clear();
         } else if (auto memory = random_key()) {
-            logging::warn(kTarget, "phase=load_key secret_service=unavailable key=memory_only reason=" + why);
+            logging::warn(kTarget, answer.dismissed ? "phase=load_key keyring=locked prompt=dismissed key=memory_only"
+                                                    : "phase=load_key secret_service=unavailable key=memory_only reason=" + answer.why);
             state = KeyState{*memory, false};
+            OPENSSL_cleanse(memory->data(), memory->size());
         } else {
             return error("Secret key unavailable: no random bytes");
         }

@@ -48,11 +48,11 @@ describe('the chat window frame in the shell', () => {
     await openWindow('room-svc-1');
     const lock = `${windowOf('room-svc-1')} [data-testid="chat-window-layout-lock"]`;
     await waitFor(() => has(lock), 'the lock button');
-    assert.equal(await page('return document.querySelector(args[0]).title;', [lock]), '多视窗模式（点击锁定）');
+    assert.equal(await page('return document.querySelector(args[0]).title;', [lock]), '多視窗模式（點擊鎖定）');
     await shell.session.click(lock);
     await waitFor(async () => (await page('return s().layoutMode;')) === 'single', 'single mode');
     assert.equal(await page('return s().activeWindowId;'), 'room-svc-1');
-    await waitFor(async () => (await page('return document.querySelector(args[0])?.title;', [lock])) === '单视窗模式（点击解锁）', 'the lock reads single');
+    await waitFor(async () => (await page('return document.querySelector(args[0])?.title;', [lock])) === '單視窗模式（點擊解鎖）', 'the lock reads single');
     await shell.session.click(lock);
     await waitFor(async () => (await page('return s().layoutMode;')) === 'multi', 'multi mode');
   });

@@ -128,10 +128,17 @@ describe('the interface language on the workspace\'s screens', () => {
           return { text: el.textContent, whole: el.scrollWidth <= el.clientWidth && r.right <= card.right }; });`);
         assert.equal(labels.length, 2, 'the customer and owner labels of the task card');
         assert.deepEqual(labels.filter((l) => !l.whole), [], 'labels cut off');
-        // Short names stay whole too: the row breaks before it squeezes them (the due day goes below).
+        // Short names stay whole too: the due day and the owner have room beside and below them.
         const names = await chat.page(`return [...document.querySelectorAll('[data-testid="task-card-customer-name"], [data-testid="task-card-owner-name"]')]
           .filter((el) => el.scrollWidth > el.clientWidth).map((el) => el.textContent);`);
         assert.deepEqual(names, [], 'names of the task card cut off');
+        // Every line of a card shows: the card fits its place in the list, and nothing in it lies below its edge.
+        const below = await chat.page(`return [...document.querySelectorAll('[data-testid="task-card"]')].flatMap((card) => {
+          const box = card.getBoundingClientRect(); const place = card.closest('[data-index]').getBoundingClientRect();
+          return [card, ...card.querySelectorAll('[data-testid^="task-card-"]')]
+            .filter((el) => el.getBoundingClientRect().bottom > Math.min(el === card ? place.bottom : box.bottom, place.bottom) + 0.5)
+            .map((el) => el.dataset.testid); });`);
+        assert.deepEqual(below, [], 'task card lines cut off at the bottom');
         await go('#/customers', '[data-testid^="client-dashboard-item"]');
         await look('customers');
         await go('#/todos', '[data-testid="memo-card-content"]');

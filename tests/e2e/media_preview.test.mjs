@@ -137,11 +137,11 @@ describe('media previews and opening files', () => {
   for (const [what, name, target] of attacks) {
     it(`opens nothing for ${what} and says the file cannot be opened`, async () => {
       const before = desktop.opened();
-      await waitFor(async () => !(await toastShows('打開文件失敗')), 'the last refusal gone');
+      await waitFor(async () => !(await toastShows('打開檔案失敗')), 'the last refusal gone');
       // In view, as the agent would have it before clicking (the window shows the newest rows at the bottom).
       await chat.page('document.querySelector(args[0]).scrollIntoView({ block: "center" }); return true;', [`${bubble(name)} ${target}`]);
       await chat.shell.session.click(`${bubble(name)} ${target}`);
-      await waitFor(() => toastShows('打開文件失敗'), 'the refusal');
+      await waitFor(() => toastShows('打開檔案失敗'), 'the refusal');
       assert.equal(await chat.has('[data-testid="media-preview-dialog"]'), false);
       assert.equal(desktop.opened(), before, 'nothing reached the desktop');
       assert.equal(await chat.page('return location.origin + location.pathname;'), 'kova://localhost/index.html');

@@ -102,6 +102,8 @@ describe('the personal home in the shell', () => {
     await waitFor(() => q.has('[data-testid="home-success"]'), 'the avatar updated');
     const avatarId = (await employee()).avatarId;
     assert.match(avatarId, /^avatar-/);
+    // The sidebar's own avatar follows at once, not only after the next start.
+    await waitFor(() => q.has('[data-testid="sidebar-me-avatar-image"]'), 'the new picture in the sidebar');
 
     await control('remember', { rememberMe: true });
     await shell.stop({ keepHome: true });

@@ -1,15 +1,23 @@
 #include "platform/secret_store.hpp"
+#include "framework/executors.hpp"
 #include "lib/dispatcher.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 namespace kova::platform {
 namespace {
@@ -78,6 +86,114 @@ TEST_F(SecretStoreWithKeyring, AnotherRunOpensWithTheStoredKey) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The prompt cases need the keyring session of scripts/test.d/30-secret-store.sh that runs on a private
+// X display, where gnome-keyring shows its own prompter; its throwaway password comes in the environment.
+const char* keyring_password() { return std::getenv("KOVA_TEST_KEYRING_PASSWORD"); }
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A run with the keyring locked at its start: the seal goes through the command table as the page's
+// does, while this thread runs the default main loop; the prompt, once shown, is left up a few seconds
+// while the loop goes on turning, then `answer` (an xdotool command line) answers it.
+struct LockedRun {
+    std::optional<Json> sealed;  // the seal's answer
+    bool opens = false;          // the sealed text opens again
+    bool loop_ran_during_prompt = false;
+    std::string log;             // what the program logged
+};
+
+LockedRun seal_with_the_keyring_locked(const std::string& answer) {
+    const std::string secret = "token-never-in-the-log";
+    fs::path log_file = fs::temp_directory_path() / ("kova-secret-log-" + std::to_string(getpid()));
+    std::fflush(stdout);
+    int saved_stdout = dup(STDOUT_FILENO);
+    std::unique_ptr<FILE, int (*)(FILE*)> log(std::fopen(log_file.c_str(), "w"), std::fclose);
+    dup2(fileno(log.get()), STDOUT_FILENO);
+
+    run_output("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+               "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login");
+    LockedRun run;
+    std::atomic<int> turns{0};
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    guint ticker = g_timeout_add(10, [](gpointer count) -> gboolean { ++*static_cast<std::atomic<int>*>(count); return G_SOURCE_CONTINUE; }, &turns);
+
+    std::thread answerer([&] {
+        run_output("xdotool search --sync --onlyvisible --name Unlock");
+        const int shown_at = turns.load();
+        const auto shown = std::chrono::steady_clock::now();
+        // The user takes longer than the program waits for the service itself to answer.
+        while ((turns.load() < shown_at + 5 || std::chrono::steady_clock::now() - shown < std::chrono::seconds(4)) &&
+               std::chrono::steady_clock::now() - shown < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        run.loop_ran_during_prompt = turns.load() >= shown_at + 5;
+        run_output(answer);
+    });
+    Result<Json> reply = error("no answer");
+    EXPECT_TRUE(lib::dispatch("seal_secret", Json{{"plaintext", secret}}.dump(), {"main"}, [&](Result<Json> answer_of_seal) {
+        reply = std::move(answer_of_seal);
+        g_idle_add([](gpointer l) -> gboolean { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
+    }));
+    g_main_loop_run(loop);
+    answerer.join();
+    g_source_remove(ticker);
+    g_main_loop_unref(loop);
+    if (reply.ok()) {
+        run.sealed = *reply;
+        run.opens = call("open_secret", Json{{"sealed", reply->value("sealed", "")}}) == Json(secret);
+    }
+    framework::shutdown_executors();  // before the child's exit, which would end the pool's threads unjoined
+
+    std::fflush(stdout);
+    dup2(saved_stdout, STDOUT_FILENO);
+    close(saved_stdout);
+    log.reset();
+    run.log = read_all(log_file);
+    fs::remove(log_file);
+    EXPECT_EQ(run.log.find(secret), std::string::npos) << "the secret reached the log";
+    return run;
+}
+
+class SecretStoreWithLockedKeyring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (keyring_password() == nullptr) GTEST_SKIP() << "needs the prompting keyring session of scripts/test.d/30-secret-store.sh";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+// Each case runs in a child of its own: the key is decided once per process.
+TEST_F(SecretStoreWithLockedKeyring, ThePromptUnlocksItAndTheKeyPersists) {
+    EXPECT_EXIT(
+        {
+            auto run = seal_with_the_keyring_locked(std::string("xdotool type --delay 30 -- '") + keyring_password() + "' && xdotool key Return");
+            bool persistent = run.sealed && run.sealed->value("persistent", false);
+            bool logged = run.log.find("keyring=locked action=unlock_prompt") != std::string::npos &&
+                          run.log.find("memory_only") == std::string::npos;
+            std::fprintf(stderr, "persistent=%d opens=%d loop=%d log:\n%s", persistent, run.opens, run.loop_ran_during_prompt, run.log.c_str());
+            std::exit(persistent && run.opens && run.loop_ran_during_prompt && logged && !::testing::Test::HasFailure() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The key the prompt let in is the one in the keyring: a later run (keyring open) opens with it.
+    EXPECT_EQ(run_output("secret-tool lookup application com.kova.desktop purpose secret-sealing-key").empty(), false);
+}
+
+TEST_F(SecretStoreWithLockedKeyring, ADismissedPromptLeavesAMemoryKeyAndSaysSo) {
+    EXPECT_EXIT(
+        {
+            auto run = seal_with_the_keyring_locked("xdotool key Escape");
+            bool memory_only = run.sealed && !run.sealed->value("persistent", true);
+            bool logged = run.log.find("phase=load_key keyring=locked prompt=dismissed key=memory_only") != std::string::npos;
+            std::fprintf(stderr, "memory_only=%d opens=%d loop=%d log:\n%s", memory_only, run.opens, run.loop_ran_during_prompt, run.log.c_str());
+            std::exit(memory_only && run.opens && run.loop_ran_during_prompt && logged && !::testing::Test::HasFailure() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 struct Tamper {
     const char* what;
     std::string (*change)(std::string);
@@ -128,6 +244,7 @@ TEST(SecretStoreWithoutBus, KeepsTheKeyInMemoryAndSaysSo) {
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
             setenv("DBUS_SESSION_BUS_ADDRESS", (std::string("unix:path=") + (home / "no-bus").string()).c_str(), 1);
             unsetenv("DISPLAY");
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the log, for the pattern below
             Json sealed = call("seal_secret", Json{{"plaintext", "token"}});
             bool memory_only = sealed.value("persistent", true) == false;
             bool opens = call("open_secret", Json{{"sealed", sealed.value("sealed", "")}}) == Json("token");
@@ -135,7 +252,7 @@ TEST(SecretStoreWithoutBus, KeepsTheKeyInMemoryAndSaysSo) {
             fs::remove_all(home);
             std::exit(memory_only && opens && disk_untouched ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "phase=load_key secret_service=unavailable key=memory_only reason=connect failed");
 }
 
 TEST(SecretStoreWithoutBus, AnotherRunCannotOpenWhatAMemoryKeySealed) {

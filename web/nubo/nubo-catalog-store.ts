@@ -7,7 +7,8 @@ import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { readRecentUsage } from './nubo-placement';
 
 export const RECENT_USAGE_KEY = 'nubo.recentUsage.v1';
-const LOAD_FAILED = '載入 NUBO 失敗';
+// A failed load without a message of its own; the view shows it in the interface language.
+export const NUBO_LOAD_FAILED = '載入 NUBO 失敗';
 
 type Status = 'idle' | 'loading' | 'success' | 'error';
 
@@ -45,7 +46,7 @@ export const useNuboCatalog = create<NuboCatalogState>((set, get) => ({
       if (mine === generation) set({ items, status: 'success' });
     } catch (error) {
       // Earlier items stay until a load succeeds.
-      if (mine === generation) set({ status: 'error', errorMessage: (error instanceof Error && error.message) || LOAD_FAILED });
+      if (mine === generation) set({ status: 'error', errorMessage: (error instanceof Error && error.message) || NUBO_LOAD_FAILED });
     }
   },
   recordUsage(itemId, at = Date.now()) {

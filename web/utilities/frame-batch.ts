@@ -3,6 +3,10 @@
 
 /** How long the first item waits for others. */
 export const FRAME_MS = 16;
+/** A paced batch waits this many times as long as its last hand-over took before the next one. */
+export const PACE_FACTOR = 4;
+/** The longest a paced batch holds items back, however slow its last hand-over was. */
+export const PACE_LIMIT_MS = 250;
 
 export interface FrameBatch<T> {
   add(item: T): void;
@@ -10,21 +14,44 @@ export interface FrameBatch<T> {
   flush(): void;
 }
 
-export function frameBatch<T>(handOver: (items: T[]) => void): FrameBatch<T> {
+export interface FrameBatchOptions {
+  /**
+   * Spaces the hand-overs by their own cost: one that took d ms, counting the microtasks it started (the
+   * screens' render of a store write), is followed by the next no sooner than PACE_FACTOR × d later. A burst
+   * then leaves most of the page's thread to what receives it (the socket's acknowledgements, the bridge);
+   * on a quiet machine a hand-over is quick and the frame's wait alone applies.
+   */
+  paced?: boolean;
+  now?: () => number;
+}
+
+export function frameBatch<T>(handOver: (items: T[]) => void, options: FrameBatchOptions = {}): FrameBatch<T> {
+  const now = options.now ?? (() => performance.now());
   let items: T[] = [];
   let timer: ReturnType<typeof setTimeout> | undefined;
+  /** The earliest time of the next paced hand-over. */
+  let readyAt = 0;
   const flush = () => {
     clearTimeout(timer);
     timer = undefined;
     if (items.length === 0) return;
     const due = items;
     items = [];
-    handOver(due);
+    const started = now();
+    try {
+      handOver(due);
+    } finally {
+      // Queued after whatever the hand-over queued, so it runs once those microtasks ran.
+      if (options.paced) queueMicrotask(() => {
+        const ended = now();
+        readyAt = ended + Math.min(PACE_LIMIT_MS, (ended - started) * PACE_FACTOR);
+      });
+    }
   };
   return {
     add(item) {
       items.push(item);
-      timer ??= setTimeout(flush, FRAME_MS);
+      timer ??= setTimeout(flush, Math.min(PACE_LIMIT_MS, Math.max(FRAME_MS, readyAt - now())));
     },
     flush,
   };

@@ -38,8 +38,8 @@ describe('key catalogue', () => {
   it('lists the twelve namespaces with their key counts', () => {
     const counts = Object.fromEntries([...catalogue].map(([ns, keys]) => [ns, keys.length]));
     expect(counts).toEqual({
-      common: 18, layout: 109, auth: 87, chat: 584, widget: 1, tasks: 137,
-      search: 72, todos: 46, nubo: 10, crm: 169, tenant: 1250, devtools: 46,
+      common: 18, layout: 108, auth: 77, chat: 468, widget: 1, tasks: 137,
+      search: 71, todos: 47, nubo: 10, crm: 114, tenant: 1200, devtools: 46,
     });
     expect([...catalogue.keys()]).toEqual([...NAMESPACES]);
   });

@@ -95,8 +95,9 @@ export interface StoreApi<S extends ChatStateData> {
   write(epoch: number, update: Updater<S>): boolean;
   /**
    * Applies the update together with the others gathered within one frame's worth of time, as one store
-   * write (so the screens draw once for them all); `then` runs once it landed. A `write` meanwhile first
-   * applies what was gathered, so every write still lands in the order it was asked for.
+   * write (so the screens draw once for them all), spaced by what the last one cost (a burst renders a few
+   * times a second on a slow machine, not once a batch); `then` runs once it landed. A `write` meanwhile
+   * first applies what was gathered, so every write still lands in the order it was asked for.
    */
   gather(epoch: number, update: (state: S) => Partial<S>, then?: () => void): void;
 }
@@ -126,7 +127,7 @@ export function makeStoreApi<S extends ChatStateData>(get: () => S, set: (update
         console.error('[ChatStore] after a gathered update', error);
       }
     }
-  });
+  }, { paced: true });
   return {
     get,
     write(epoch, update) {

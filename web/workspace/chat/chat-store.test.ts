@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChatRoom } from '@/data/records';
 import { installSessionViewSource } from '@/data/records/currentContext';
 import { resetChatStore, TakeoverConfirmationRequiredError, useChatStore } from './chat-store';
-import { FRAME_MS } from '@/utilities/frame-batch';
+import { PACE_LIMIT_MS } from '@/utilities/frame-batch';
 import { SEND_TIMEOUT_MS } from './message-actions';
 import { messageOf, roomOf, scriptedChatData } from './testing/scripted-chat-data';
 import { withScriptedChatStore } from './testing/scripted-store';
@@ -205,8 +205,11 @@ describe('realtime', () => {
     await store().loadRooms({ silent: true });
   });
 
-  /** Stored batches reach the store once a frame's worth of time has passed, by a timer (a hidden page draws no frames). */
-  const frameLater = () => vi.advanceTimersByTime(FRAME_MS);
+  /**
+   * Stored batches reach the store by a timer (a hidden page draws no frames), once a frame's worth of time has
+   * passed, or later by what the last store update cost, never later than the pacing's limit.
+   */
+  const frameLater = () => vi.advanceTimersByTime(PACE_LIMIT_MS);
 
   it('a message pushed twice raises the unread count once', () => {
     vi.useFakeTimers();

@@ -24,6 +24,8 @@ export const FIRST_PAGE_SEQUENCE = 2147483647;
 export const SEND_TIMEOUT_MS = 15000;
 export const SEND_TIMEOUT_ERROR = 'SEND_MESSAGE_TIMEOUT';
 export const SEND_FAILED_PREVIEW = '發送失敗';
+// The first page's failure without a message of its own; the list shows it in the interface language.
+export const MESSAGES_LOAD_FAILED = '載入聊天室消息失敗';
 
 export class TakeoverConfirmationRequiredError extends Error {
   readonly kind: 'robot' | 'agent';
@@ -218,7 +220,7 @@ export function createMessageActions<S extends ChatStateData & MessageActions>(a
         console.warn(TAG, 'error load room messages', { roomId, error });
         api.write(epoch, (st) => ((st.messages[roomId]?.length ?? 0) > 0
           ? (st.messageLoadStatus[roomId] === 'loading' ? { messageLoadStatus: withEntry(st.messageLoadStatus, roomId, 'success') } : {})
-          : { messageLoadStatus: withEntry(st.messageLoadStatus, roomId, 'error'), messageErrorByRoom: withEntry(st.messageErrorByRoom, roomId, errorText(error, '載入聊天室消息失敗')) }) as Partial<S>);
+          : { messageLoadStatus: withEntry(st.messageLoadStatus, roomId, 'error'), messageErrorByRoom: withEntry(st.messageErrorByRoom, roomId, errorText(error, MESSAGES_LOAD_FAILED)) }) as Partial<S>);
       }
     },
 

@@ -150,6 +150,14 @@ export const useSidebarStore = create<SidebarStore>()((set, get) => ({
   },
 }));
 
+// The user's own name and picture change from the personal home, which installs a new session: the
+// avatar at the top follows it (the teams and badges keep their own reads).
+useAuthStore.subscribe((auth, before) => {
+  if (auth.authContext === before.authContext && auth.user === before.user && auth.tenantContext === before.tenantContext) return;
+  if (useSidebarStore.getState().status === 'loading') return;
+  useSidebarStore.setState({ user: sidebarUserOf(auth.authContext, auth.user, auth.tenantContext) });
+});
+
 /** Session ended: the next sign-in starts from nothing. */
 export function resetSidebarStore(): void {
   subscription++;

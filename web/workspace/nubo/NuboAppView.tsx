@@ -5,7 +5,7 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NuboAppHost } from '@/nubo/NuboAppHost';
-import { useNuboCatalog } from '@/nubo/nubo-catalog-store';
+import { NUBO_LOAD_FAILED, useNuboCatalog } from '@/nubo/nubo-catalog-store';
 import { selectNuboMainFrameItems } from '@/nubo/nubo-placement';
 import { NuboPopup } from '@/nubo/popup/NuboPopup';
 import { APP_LIST_OPENER, useAppListItem } from './use-app-list-item';
@@ -32,7 +32,7 @@ export function NuboAppView({ nuboId, onOpenRoom, onClose }: Props) {
   const { item, allNubos, tenantCode } = useAppListItem(app);
 
   if (!item) {
-    const text = status === 'idle' || status === 'loading' ? t('host.loading') : status === 'error' ? errorMessage : t('view.empty');
+    const text = status === 'idle' || status === 'loading' ? t('host.loading') : status === 'error' ? (errorMessage === NUBO_LOAD_FAILED ? t('host.loadFailed') : errorMessage) : t('view.empty');
     return <div className="flex h-full items-center justify-center text-sm text-slate-500" data-testid="nubo-view-empty" data-status={status}>{text}</div>;
   }
   const inputs = { opener: APP_LIST_OPENER, allNubos, tenantCode, callbacks: { onOpenRoom, onClose } };

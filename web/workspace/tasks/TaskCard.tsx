@@ -28,8 +28,8 @@ export interface TaskCardProps {
   messageDirectory?: DirectoryPerson[];
 }
 
-function CardAvatar({ source, name, color, testId }: { source?: string; name: string; color: string; testId: string }) {
-  return <HeadAvatar {...avatarSource(source)} fallbackText={avatarFallbackText(name)} fallbackBackground={color} sizeClass="size-8" testIdPrefix={testId} />;
+function CardAvatar({ source, name, color, testId, size = 'size-8' }: { source?: string; name: string; color: string; testId: string; size?: string }) {
+  return <HeadAvatar {...avatarSource(source)} fallbackText={avatarFallbackText(name)} fallbackBackground={color} sizeClass={size} testIdPrefix={testId} />;
 }
 
 interface MenuItem {
@@ -84,20 +84,21 @@ export const TaskCard = memo(function TaskCard({ task, onClick, onTogglePin, onT
           {badge && <span className="ml-auto rounded-full bg-red-500 px-1.5 text-xs text-white" data-testid="task-card-unread">{badge}</span>}
         </div>
         <p className="truncate text-xs text-slate-500" data-testid="task-card-last-message">{lastLine ?? t('card.emptyMessage')}</p>
-        <div className="flex flex-wrap items-center gap-x-3 gap-y-1 text-xs text-slate-500">
-          {/* The row breaks before it squeezes: the due day, then the owner, go to the next line. Only a name
-              too long for a line of its own gives way, and the labels keep their width (a longer label, as in
-              English, never hides a name behind an ellipsis). */}
+        {/* Two lines of their own, so every card has the same height (the list does not measure them):
+            the customer with the due day at the right end, then the owner. A name gives way only when it
+            is too long for its line, and the labels keep their width (a longer label, as in English, never
+            hides a name behind an ellipsis). */}
+        <div className="flex items-center gap-3 text-xs text-slate-500">
           <span className="flex min-w-0 items-center gap-1">
             <span className="shrink-0" data-testid="task-card-customer-label">{t('card.customerLabel')}</span>{' '}
             <span className="truncate" data-testid="task-card-customer-name">{customerName}</span>
           </span>
-          <span className="flex min-w-0 items-center gap-1">
-            <CardAvatar source={task.ownerAvatar} name={ownerName === '-' ? '' : ownerName} color={OWNER_FALLBACK_COLOR} testId="task-card-owner-avatar" />
-            <span className="shrink-0" data-testid="task-card-owner-label">{t('card.ownerLabel')}</span>{' '}
-            <span className="truncate" data-testid="task-card-owner-name">{ownerName}</span>
-          </span>
           <span className={cn('ml-auto shrink-0', isTaskOverdue(task, now) && 'font-medium text-red-500')} data-testid="task-card-due">{dueDateText(task.dueDate)}</span>
+        </div>
+        <div className="flex min-w-0 items-center gap-1 text-xs text-slate-500">
+          <CardAvatar source={task.ownerAvatar} name={ownerName === '-' ? '' : ownerName} color={OWNER_FALLBACK_COLOR} testId="task-card-owner-avatar" size="size-5" />
+          <span className="shrink-0" data-testid="task-card-owner-label">{t('card.ownerLabel')}</span>{' '}
+          <span className="truncate" data-testid="task-card-owner-name">{ownerName}</span>
         </div>
       </div>
       {items.length > 0 && (hovered || menuOpen) && (

@@ -29,7 +29,7 @@ export interface TaskRoomListProps {
 type Row = { kind: 'task'; task: TaskItem; pinIcon: boolean } | { kind: 'toggle' };
 
 /** Rows have fixed heights (a card and its gap, the completed toggle): nothing is measured while scrolling. */
-const CARD_ROW = 110;
+const CARD_ROW = 118;
 const TOGGLE_ROW = 36;
 const rowHeight = (row: Row | undefined) => (row?.kind === 'toggle' ? TOGGLE_ROW : CARD_ROW);
 

@@ -13,7 +13,7 @@ import { isServiceRoom } from '@/data/records/room-model';
 import { MemoDetail } from './MemoDetail';
 import { MemoList } from './MemoList';
 import { memoScopeKey } from './todo-rules';
-import { useTodoStore } from './todo-store';
+import { TODOS_LOAD_FAILED, useTodoStore } from './todo-store';
 import { useLinkedRooms } from './use-linked-rooms';
 
 export interface TodosViewProps {
@@ -69,8 +69,8 @@ export function TodosView({ onOpenMessages, onOpenGlobalSearch, isGlobalSearchOp
   }, [scope]);
 
   useEffect(() => {
-    if (errorMessage) toast.error(errorMessage);
-  }, [errorMessage]);
+    if (errorMessage) toast.error(errorMessage === TODOS_LOAD_FAILED ? t('view.loadError') : errorMessage);
+  }, [errorMessage, t]);
 
   const selected = todos.find((todo) => todo.id === selectedId) ?? null;
 

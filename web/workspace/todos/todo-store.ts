@@ -45,6 +45,9 @@ function need<K extends 'createTodo' | 'updateTodo' | 'deleteTodo' | 'completeTo
   return operation.bind(repo) as NonNullable<TodoRepositoryLike[K]>;
 }
 
+// A failed load without a message of its own; the page shows it in the interface language.
+export const TODOS_LOAD_FAILED = '載入備忘錄失敗';
+
 const messageOf = (error: unknown): string => (error instanceof Error ? error.message : typeof error === 'string' ? error : '');
 
 /** The memo with the changes applied, as the page expects it to be once saved. */
@@ -87,7 +90,7 @@ export const useTodoStore = create<TodoState>()((set, get) => {
         const todos = await repository().listTodos();
         if (current(started)) set({ todos, status: 'success' });
       } catch (error) {
-        if (current(started)) set({ status: 'error', errorMessage: messageOf(error) || '載入備忘錄失敗' });
+        if (current(started)) set({ status: 'error', errorMessage: messageOf(error) || TODOS_LOAD_FAILED });
       }
       if (reloadAfter && current(started)) await get().loadTodos({ force: true });
     },

@@ -71,18 +71,36 @@ describe('messages', () => {
     expect(rows("SELECT status FROM messages WHERE id = 'client-1'")).toEqual([{ status: 'failed' }]);
     expect(rows("SELECT has_failed FROM chat_rooms WHERE id = 'room-svc-2'")).toEqual([{ has_failed: 1 }]);
     const acks: string[] = [];
-    repo.onSendAcknowledged((n) => acks.push(`${n.clientMsgId}:${n.status}`));
+    const acked = new Promise<void>((resolve) => repo.onSendAcknowledged((n) => resolve(void acks.push(`${n.clientMsgId}:${n.status}`))));
     await kit.api.backend.control('release', { operationName: 'SendMessage' });
-    await vi.waitFor(() => expect(acks).toEqual(['client-1:sent']));
+    await acked;
+    expect(acks).toEqual(['client-1:sent']);
     expect(rows("SELECT status FROM messages WHERE id = 'client-1'")).toEqual([{ status: 'sent' }]);
     expect(rows("SELECT has_failed FROM chat_rooms WHERE id = 'room-svc-2'")).toEqual([{ has_failed: 0 }]);
 
+    // The resend is not held: it goes with the usual wait, as a resend would.
     await db_fail(repo);
-    const resent = await repo.sendMessage({ id: 'client-1', roomId: 'room-svc-2', type: 'text', text: '請稍候' });
+    const resent = await repository().sendMessage({ id: 'client-1', roomId: 'room-svc-2', type: 'text', text: '請稍候' });
     expect(resent.status).toBe('sent');
     const held = await kit.api.backend.control('workspace?tenantId=tenant-demo-1&roomId=room-svc-2') as { messages: Array<{ id: string }> };
     expect(held.messages.filter((m) => m.id === 'client-1')).toHaveLength(1);
     expect(rows("SELECT status FROM messages WHERE id = 'client-1'")).toEqual([{ status: 'sent' }]);
+    expect(acks).toEqual(['client-1:sent']);
+  });
+
+  test('an answer that came in time is stored sent however long the local writes take', async () => {
+    const repo = repository({ sendTimeoutMs: 2000 });
+    await repo.ensureRoomSnapshot('room-svc-2');
+    // A busy disk: storing the answer outlasts the wait (the backend answers well within it).
+    const acknowledge = repo.store.acknowledgeMessage.bind(repo.store);
+    repo.store.acknowledgeMessage = async (...args) => {
+      await new Promise((resolve) => setTimeout(resolve, 2500));
+      return acknowledge(...args);
+    };
+    const sent = await repo.sendMessage({ id: 'client-2', roomId: 'room-svc-2', type: 'text', text: '馬上到' });
+    expect(sent.status).toBe('sent');
+    expect(rows("SELECT status FROM messages WHERE id = 'client-2'")).toEqual([{ status: 'sent' }]);
+    expect(rows("SELECT has_failed FROM chat_rooms WHERE id = 'room-svc-2'")).toEqual([{ has_failed: 0 }]);
   });
 
   async function db_fail(repo: SqliteChatRepository) {

@@ -487,26 +487,32 @@ export class SqliteChatRepository {
     hooks.onStored?.(message);
     if (!this.signedIn()) return this.sendWithoutBackend(message);
     const request = this.deps.backend().sendMessage({ ...input, id: message.id });
-    const settled = request.then(
-      (answer) => this.completeSend(message, answer),
-      async (error: unknown) => {
-        await this.failSend(message);
-        throw error;
-      },
-    );
+    // The wait bounds the backend's answer only: an answer that came in time is stored however long the
+    // local writes take, and a late one is stored after the failure was, so it ends sent.
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const timeout = new Promise<never>((_, reject) => {
-      timer = setTimeout(() => reject(new Error('發送逾時')), this.deps.sendTimeoutMs ?? SEND_TIMEOUT_MS);
+    const timeout = new Promise<null>((resolve) => {
+      timer = setTimeout(() => resolve(null), this.deps.sendTimeoutMs ?? SEND_TIMEOUT_MS);
     });
+    let answer: ChatMessage | null;
     try {
-      return await Promise.race([settled, timeout]);
+      answer = await Promise.race([request, timeout]);
     } catch (error) {
       await this.failSend(message);
-      settled.catch(() => undefined);
       throw error;
     } finally {
       clearTimeout(timer);
     }
+    if (answer) return this.completeSend(message, answer);
+    const failed = this.failSend(message);
+    request.then(
+      async (late) => {
+        await failed;
+        await this.completeSend(message, late);
+      },
+      () => undefined,
+    ).catch((error: unknown) => console.error(TAG, 'store late send answer', { messageId: message.id, error }));
+    await failed;
+    throw new Error('發送逾時');
   }
 
   private async completeSend(local: ChatMessage, answer: ChatMessage): Promise<ChatMessage> {

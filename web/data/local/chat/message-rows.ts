@@ -138,11 +138,21 @@ function finalType(refined: MessageType, interpreted: InterpretedContent | null,
   return refined;
 }
 
-/** A `messages` row (with its attachment row and the people its event may name) as a ChatMessage. */
-export function messageFromRow(row: Row, attachmentRow: Row | undefined, directory: DirectoryEntry[], context: RowContext = {}): ChatMessage {
+/** Message fields copied from a text column when it holds text. */
+const TEXT_FIELDS = [['tenantId', 'tenant_id'], ['senderId', 'sender_id'], ['senderName', 'sender_name'], ['replyToId', 'reply_to_id']] as const;
+
+/** The row's content as the object its JSON text holds, if it holds one: parsed once per row and shared by every reader of it. */
+export const contentObjectOf = (row: Row): Obj | undefined => parseObj(typeof row.content === 'string' ? row.content : '');
+
+/**
+ * A `messages` row (with its attachment row and the people its event may name) as a ChatMessage; `parsed` is the
+ * row's `contentObjectOf` when the caller has it already.
+ */
+export function messageFromRow(
+  row: Row, attachmentRow: Row | undefined, directory: DirectoryEntry[], context: RowContext = {}, parsed: Obj | undefined = contentObjectOf(row),
+): ChatMessage {
   const extra = parseObj(row.extra);
   const raw = typeof row.content === 'string' ? row.content : '';
-  const parsed = parseObj(raw);
   const interpretContext = {
     senderName: text(row.sender_name),
     senderId: text(row.sender_id),
@@ -151,7 +161,7 @@ export function messageFromRow(row: Row, attachmentRow: Row | undefined, directo
     currentUserName: context.currentUserName,
     employeeDirectory: directory,
   };
-  const interpreted = interpretMessageContent(raw, interpretContext) ?? (extra ? interpretMessageContent(extra.structuredContent, interpretContext) : null);
+  const interpreted = interpretMessageContent(parsed ?? raw, interpretContext) ?? (extra ? interpretMessageContent(extra.structuredContent, interpretContext) : null);
   const base = baseTypeOf(row.content_type);
   const attachmentFromTable = attachmentRow ? attachmentFromRow(attachmentRow) : undefined;
   let refined = base.type;
@@ -178,7 +188,7 @@ export function messageFromRow(row: Row, attachmentRow: Row | undefined, directo
   if (sequence !== undefined) message.sequence = sequence;
   const readSequence = int(extra?.readSequence) ?? sequence;
   if (readSequence !== undefined) message.readSequence = readSequence;
-  for (const [field, column] of [['tenantId', 'tenant_id'], ['senderId', 'sender_id'], ['senderName', 'sender_name'], ['replyToId', 'reply_to_id']] as const) {
+  for (const [field, column] of TEXT_FIELDS) {
     const value = text(row[column]);
     if (value !== undefined) message[field] = value;
   }

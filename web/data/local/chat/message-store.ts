@@ -7,7 +7,7 @@ import type { ChatMessage } from '../../records/types';
 import { text } from '@/utilities/values';
 import { getMessageDisplayText } from './message-preview';
 import {
-  ATTACHMENT_INSERT, attachmentValues, extraOf, incomingContentOf, MESSAGE_COLUMNS, messageFromRow, type Row, type RowContext,
+  ATTACHMENT_INSERT, attachmentValues, contentObjectOf, extraOf, incomingContentOf, MESSAGE_COLUMNS, messageFromRow, type Row, type RowContext,
 } from './message-rows';
 import { rankSql } from './message-status';
 import { listRoomFilterItems, searchAttachments, searchMessages, type RoomFilterItem, type RoomFilterOptions } from './message-search';
@@ -292,10 +292,11 @@ export class SqliteMessageStore {
       );
       for (const a of attachments) if (!byMessage.has(String(a.message_id))) byMessage.set(String(a.message_id), a);
     }
-    const inputs = rows.map((r) => ({ key: String(r.id), roomId: String(r.room_id), senderId: text(r.sender_id), content: r.content }));
+    const contents = rows.map(contentObjectOf);
+    const inputs = rows.map((r, i) => ({ key: String(r.id), roomId: String(r.room_id), senderId: text(r.sender_id), content: contents[i] ?? r.content }));
     const directories = lookups ? directoriesFrom(lookups, inputs) : await resolveDirectories(this.db, tenantId, inputs);
     const context = this.rowContext();
-    return rows.map((row) => messageFromRow(row, byMessage.get(String(row.id)), directories.get(String(row.id)) ?? ([] as DirectoryEntry[]), context));
+    return rows.map((row, i) => messageFromRow(row, byMessage.get(String(row.id)), directories.get(String(row.id)) ?? ([] as DirectoryEntry[]), context, contents[i]));
   }
 
   async listRoomMessages(roomId: string, options: MessagePageOptions = {}): Promise<ChatMessage[]> {

@@ -7,6 +7,7 @@ import { useShallow } from 'zustand/react/shallow';
 import type { ChatMessage, ChatRoom } from '@/data/records';
 import { getCurrentActor, getCurrentServiceNumberId, getOwnIds } from '@/data/records/currentContext';
 import { useChatStore } from '../chat-store';
+import { MESSAGES_LOAD_FAILED } from '../message-actions';
 import { usePreviewStore } from '../media';
 import type { MessageBubble } from '../previews/message-bubble';
 import { resendFailedMessage } from '../resend';
@@ -220,7 +221,7 @@ function ListPlaceholderView({ kind, error, roomId }: { kind: ListPlaceholder; e
       {kind === 'error' && (
         <>
           <span className="text-slate-600">{failed}</span>
-          {error && error !== failed && <span className="max-w-[80%] truncate text-xs">{error}</span>}
+          {error && error !== failed && error !== MESSAGES_LOAD_FAILED && <span className="max-w-[80%] truncate text-xs">{error}</span>}
           <button type="button" className="rounded border border-slate-300 px-3 py-1 text-xs text-slate-600 hover:bg-slate-100" data-testid="message-list-retry"
             onClick={() => void useChatStore.getState().loadRoomMessages(roomId, { force: true })}>
             {t('messageList.retry')}

@@ -97,13 +97,13 @@ const sourceOf = (roomId: string, bubble: MessageBubble) => useChatStore.getStat
 const TAG = '[ChatWindow]';
 
 export function ChatWindow({ roomId, active, compact, onClose, onActivate, rightPanelOpen, onRightPanelChange, rightPanelTab, onRightPanelTabChange, composerSlot, topSlot, ownPanel, layoutLock }: ChatWindowProps) {
-  const { t, i18n } = useTranslation('chat');
+  const { t } = useTranslation('chat');
   const room = useChatStore((s) => findHeldRoom(s, roomId));
   const layoutMode = useChatStore((s) => s.layoutMode);
   const readOnly = readOnlyStateOf(room);
   const [reply, setReply] = useState<MessageBubble | null>(null);
   const merged = readOnly?.kind === 'merged' ? readOnly.targetRoomId : null;
-  const readOnlyText = readOnly ? readOnlyTexts(i18n.language, readOnly, t) : null;
+  const readOnlyText = readOnly ? readOnlyTexts(readOnly, t) : null;
   const windowRef = useRef<HTMLElement>(null);
   const width = useElementWidth(windowRef);
   const [ownPanelOpen, setOwnPanelOpen] = useState(false);

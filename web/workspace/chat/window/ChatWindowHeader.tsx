@@ -19,7 +19,6 @@ import type { RightPanelKind } from './right-panel';
 import { freeToolbarWidth } from './toolbar-fit';
 import { useElementWidth } from './use-element-width';
 import type { RoomMiniApps } from './use-room-mini-apps';
-import { windowText } from './window-texts';
 import { layer } from '@/ui/layers';
 
 /** A switch of the window shown in the header (the AI suggestions). */
@@ -56,7 +55,7 @@ const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outl
 
 export function ChatWindowHeader(props: Props) {
   const { roomId, room, active, compact, panelKind, panelOpen, merged, layoutMode, aiSuggestions, onToggleLayout, onTogglePanel, onPanelIntent, onOpenFilter, onClose, miniApps, onOpenMiniApp, embedOpen, onToggleEmbed } = props;
-  const { t, i18n } = useTranslation('chat');
+  const { t } = useTranslation('chat');
   // The mini-apps get what the centred title and the fixed buttons leave of the header's right half.
   const rowRef = useRef<HTMLDivElement>(null);
   const titleRef = useRef<HTMLSpanElement>(null);
@@ -70,11 +69,11 @@ export function ChatWindowHeader(props: Props) {
   const panelLabel = panelKind ? t(`rightPanel.tooltips.${panelKind}`) : '';
   const toggleLabel = panelOpen ? t('window.hidePanel', { panel: panelLabel }) : panelLabel;
   const button = cn('inline-flex size-8 shrink-0 items-center justify-center rounded-md', active ? 'hover:bg-white/20' : 'hover:bg-slate-200');
-  const lockLabel = windowText(i18n.language, layoutMode === 'single' ? 'lockSingle' : 'lockMulti');
+  const lockLabel = t(layoutMode === 'single' ? 'window.lockSingle' : 'window.lockMulti');
   const facts = { room, panelKind, merged, aiSuggestions: !!aiSuggestions };
 
   const menuLabel: Record<CompactMenuItem, string> = {
-    layout: windowText(i18n.language, layoutMode === 'single' ? 'switchToMulti' : 'switchToSingle'),
+    layout: t(layoutMode === 'single' ? 'window.switchToMulti' : 'window.switchToSingle'),
     aiSuggestions: t(aiSuggestions?.on ? 'composer.closeAiSuggestions' : 'composer.openAiSuggestions'),
     panel: toggleLabel,
     filter: t('filter.title'),

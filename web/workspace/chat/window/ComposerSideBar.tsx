@@ -8,7 +8,6 @@ import { useChatStore } from '../chat-store';
 import type { AiAssist } from '../panel/ai/use-ai-assist';
 import { isTeamRoom } from '@/data/records/room-model';
 import { openAndActivate } from './use-window-send';
-import { windowText } from './window-texts';
 
 export function openTeamRoom(missingText: string): void {
   const store = useChatStore.getState();
@@ -24,12 +23,12 @@ export function openTeamRoom(missingText: string): void {
 const pill = 'relative inline-flex items-center gap-1 rounded-full border bg-white px-2.5 py-1 text-xs text-slate-700 shadow-sm hover:bg-slate-50 aria-pressed:border-blue-400 aria-pressed:text-blue-600';
 
 export function ComposerSideBar({ ai }: { ai: AiAssist }) {
-  const { t, i18n } = useTranslation('chat');
+  const { t } = useTranslation('chat');
   const team = useChatStore((s) => s.rooms.find((room) => isTeamRoom(room)));
   const badge = team ? unreadBadgeText(team) : null;
   return (
     <div className="flex shrink-0 items-center gap-2 border-t bg-white px-3 py-1.5" data-testid="composer-side-bar">
-      <button type="button" className={pill} onClick={() => openTeamRoom(windowText(i18n.language, 'teamRoomMissing'))} data-testid="team-room-button">
+      <button type="button" className={pill} onClick={() => openTeamRoom(t('window.teamRoomMissing'))} data-testid="team-room-button">
         <Users className="size-3.5" />
         {t('roomNames.team')}
         {badge && (

@@ -7,7 +7,6 @@ import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { NuboRuntimeItem } from '@/data/local/nubo-runtime-repository';
 import { fittingButtons } from './toolbar-fit';
-import { windowText } from './window-texts';
 import type { RoomMiniApps } from './use-room-mini-apps';
 import { layer } from '@/ui/layers';
 
@@ -24,9 +23,8 @@ interface Props extends RoomMiniApps {
 const menuItem = 'cursor-pointer rounded px-3 py-1.5 text-sm text-slate-800 outline-none data-[highlighted]:bg-slate-100';
 
 export function MiniAppToolbar({ toolbar, extend, embed, freeWidth, active, onOpen, embedOpen, onToggleEmbed }: Props) {
-  const { i18n } = useTranslation('chat');
   const { t } = useTranslation('nubo');
-  const overflowLabel = windowText(i18n.language, 'moreMiniApps');
+  const overflowLabel = t('chat:window.moreMiniApps');
   const embedLabel = t('placement.embed');
   const hover = active ? 'hover:bg-white/20' : 'hover:bg-slate-200';
   const appClass = cn('inline-flex h-8 max-w-32 shrink-0 items-center truncate rounded-md px-2 text-xs', hover);

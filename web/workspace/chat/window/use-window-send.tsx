@@ -11,7 +11,6 @@ import { useComposerBridge } from '../panel/ai/composer-bridge';
 import { findHeldRoom } from '../session-rules';
 import { TakeoverCancelledError, useTakeoverSend } from '../service/use-takeover-send';
 import { isRoomMergedError, mergeTargetOf, readOnlyStateOf } from './window-rules';
-import { windowText } from './window-texts';
 
 const TAG = '[ChatWindow]';
 
@@ -39,7 +38,7 @@ async function learnMergeTarget(roomId: string): Promise<string | null> {
 }
 
 export function useWindowSend(roomId: string): { send(input: SendInput): Promise<unknown>; dialog: ReactNode } {
-  const { i18n } = useTranslation('chat');
+  const { t } = useTranslation('chat');
   const takeover = useTakeoverSend(roomId);
   const takeoverSend = takeover.send;
 
@@ -47,19 +46,19 @@ export function useWindowSend(roomId: string): { send(input: SendInput): Promise
     const room = findHeldRoom(useChatStore.getState(), roomId);
     const readOnly = readOnlyStateOf(room);
     if (readOnly?.kind === 'merged') {
-      toast(windowText(i18n.language, 'mergedPlaceholder'));
+      toast(t('window.mergedPlaceholder'));
       openAndActivate(readOnly.targetRoomId);
       throw new TakeoverCancelledError();
     }
     if (readOnly?.kind === 'taskArchived') {
-      toast.error(windowText(i18n.language, 'taskArchived'));
+      toast.error(t('window.taskArchived'));
       throw new TakeoverCancelledError();
     }
     try {
       return await takeoverSend(input);
     } catch (error) {
       if (!isRoomMergedError(error)) throw error;
-      toast(windowText(i18n.language, 'mergedPlaceholder'));
+      toast(t('window.mergedPlaceholder'));
       const target = mergeTargetOf(error, room) ?? (await learnMergeTarget(roomId));
       if (target && target !== roomId) {
         useChatStore.getState().updateRoom(roomId, { mergeTargetRoomId: target });
@@ -69,7 +68,7 @@ export function useWindowSend(roomId: string): { send(input: SendInput): Promise
       }
       throw new TakeoverCancelledError();
     }
-  }, [roomId, i18n.language, takeoverSend]);
+  }, [roomId, t, takeoverSend]);
 
   return { send, dialog: takeover.dialog };
 }

@@ -86,6 +86,11 @@ type Along = { lookup?: IncomingLookup; statements?: DbStatement[]; blind?: bool
  * batch is stored, and a batch costs the same bridge trips whatever its size.
  */
 const MAX_BATCH = 500;
+/**
+ * How long a batch still takes pushes once its turn came: they come one after another, each acknowledged
+ * before the backend sends the next, and a batch costs a write and a screen update whatever its size.
+ */
+const GATHER_MS = 8;
 
 function emitRoomSnapshots(rooms: ChatRoom[]): void {
   if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
@@ -107,7 +112,7 @@ export class ChatRealtime {
   private readonly totals = frameBatch<[string, number]>((told) => {
     const sink = this.deps.tenantUnread;
     if (sink) for (const [tenantId, count] of new Map(told)) sink.announce(tenantId, count);
-  });
+  }, { paced: true });
 
   constructor(
     private readonly repo: RealtimeRepository,
@@ -133,7 +138,9 @@ export class ChatRealtime {
     }
     const batch: Gathered = { items: [taken], handled: Promise.resolve() };
     this.gathering = batch;
-    batch.handled = this.enqueue('envelope', () => {
+    batch.handled = this.enqueue('envelope', async () => {
+      // A push that finds the handler free waits a few milliseconds for the ones right behind it.
+      await new Promise((resolve) => setTimeout(resolve, GATHER_MS));
       if (this.gathering === batch) this.gathering = null;
       return this.handleEnvelopes(batch.items);
     });
