@@ -175,9 +175,21 @@ describe('the composer of a chat window', () => {
 
   it('a send the backend refuses keeps its text, and the resend replaces the failed message only once it is stored', async () => {
     const TEXT = '這條先被拒絕';
+    // A list taller than the window, so that the failed message's retry line has to be scrolled to.
+    const LONG = `${'一段很長的說明文字，'.repeat(120)}說明完畢`;
+    await shell.session.sendKeys(INPUT, `${LONG}\uE007`);
+    await waitFor(async () => (await listText()).includes('說明完畢'), 'the long message in the window');
+    // Stored with the backend's time first, so that the refused message comes after it.
+    const longStatus = () => page('return (chat().messages[args[0]] ?? []).filter((m) => m.text === args[1]).map((m) => m.status).join();', [ROOM, LONG]);
+    await waitFor(async () => (await longStatus()) === 'sent', 'the long message sent');
     await control('fault', { match: { operationName: 'SendMessage' }, status: 500, body: '{"errors":[{"message":"refused"}]}', times: 1 });
     await shell.session.sendKeys(INPUT, `${TEXT}\uE007`);
     await waitFor(() => shows(inWindow('message-list-failed')), 'the failed bubble');
+    // The agent at the bottom sees the line that says so, with its buttons, without scrolling.
+    const retryLineShown = () => page(`const line = document.querySelector(args[0]).getBoundingClientRect();
+      const box = document.querySelector(args[1]).getBoundingClientRect();
+      return line.height > 0 && line.top >= box.top && line.bottom <= box.bottom + 1;`, [inWindow('message-list-failed'), inWindow('message-list-scroller')]);
+    await waitFor(retryLineShown, 'the retry line of the failed message in view');
     await waitFor(async () => (await inputValue()) === TEXT, 'the text back in the input');
     const [refused] = (await sentContents()).filter((s) => s.content?.text === TEXT);
     assert.ok(refused, 'the backend was asked once');

@@ -1,6 +1,6 @@
 // The room list in the real shell against the development backend, signed in as the demo agent: the
-// seeded rooms with their previews and unread counts, and a customer's new message that brings its
-// room to the top of the list with its count.
+// seeded rooms with their previews and unread counts, a customer's new message that brings its
+// room to the top of the list with its count, and who serves a room.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { control } from './lib/dev_backend.mjs';
@@ -21,6 +21,7 @@ describe('the room list', () => {
         title: row.querySelector('[data-testid="room-list-row-title"]')?.textContent,
         preview: row.querySelector('[data-testid="room-list-row-preview"]')?.textContent,
         unread: row.querySelector('[data-testid="room-list-row-unread"]')?.textContent ?? null,
+        tag: row.querySelector('[data-testid="room-list-row-tag"]')?.textContent ?? null,
       }));`);
   const rowOf = async (id) => (await rows()).find((row) => row.id === id);
 
@@ -32,7 +33,7 @@ describe('the room list', () => {
 
   it('shows the seeded rooms with their previews and unread counts', async () => {
     await waitFor(async () => (await rowOf('room-svc-1'))?.unread === '2', 'the first customer room with its 2 unread messages');
-    assert.deepEqual(await rowOf('room-svc-1'), { id: 'room-svc-1', title: '王小明', preview: '訂單編號是 A1024', unread: '2' });
+    assert.deepEqual(await rowOf('room-svc-1'), { id: 'room-svc-1', title: '王小明', preview: '訂單編號是 A1024', unread: '2', tag: null });
     await waitFor(async () => (await rowOf('room-svc-3'))?.preview === '訂單編號是 A1024', 'a served room with its preview');
     assert.equal((await rowOf('room-svc-3')).unread, null);
     assert.equal((await rows())[0].id, 'room-svc-1', 'the room with unread messages first');
@@ -42,7 +43,15 @@ describe('the room list', () => {
     await control('customer-writes', { tenantId: TENANT, roomId: 'room-svc-3', text: '請問今天會出貨嗎' });
     await waitFor(async () => (await rows())[0]?.id === 'room-svc-3', 'the room at the top');
     await waitFor(async () => (await rows())[0]?.unread === '1', 'its count');
-    assert.deepEqual((await rows())[0], { id: 'room-svc-3', title: '林美華', preview: '請問今天會出貨嗎', unread: '1' });
+    assert.deepEqual((await rows())[0], { id: 'room-svc-3', title: '林美華', preview: '請問今天會出貨嗎', unread: '1', tag: null });
     assert.equal((await rowOf('room-svc-1')).unread, '2');
+  });
+
+  it('tags a room served by a colleague with their name, and none served by the agent', async () => {
+    // The service names the agent by account id: the agent's own rooms carry no tag.
+    await waitFor(async () => (await rowOf('room-svc-2'))?.title === 'Alice Chen', 'a room the agent serves');
+    assert.equal((await rowOf('room-svc-2')).tag, null);
+    await control('takeover', { tenantId: TENANT, roomId: 'room-svc-2', accountId: 'acc-demo-2' });
+    await waitFor(async () => (await rowOf('room-svc-2'))?.tag === '王同事服務中', 'the colleague named on the room');
   });
 });

@@ -194,13 +194,14 @@ describe('row', () => {
     [{ sessionStatus: 'DistributeActive' as const }, 'processing', null],
     [{ sessionStatus: 'AgentStop' as const }, 'done', null],
     [{ agentId: 'e1' }, 'processing', null],
+    [{ agentId: 'a1' }, 'processing', null],
     [{ agentId: 'a2' }, 'processing', { kind: 'serving', name: '小美' }],
     [{ agentId: 'x', agentName: ' 老王 ' }, 'processing', { kind: 'serving', name: '老王' }],
     [{ agentId: 'x', lastMessage: JSON.stringify({ content: JSON.stringify({ acceptorId: 'pr3' }) }) }, 'processing', { kind: 'serving', name: '阿明' }],
     [{ agentId: 'x' }, 'processing', { kind: 'serving' }],
     [{ roomType: 'SERVICE_MEMBER' as const, agentId: 'a2' }, 'processing', null],
   ])('status tag of %j in %s', (patch, tab, expected) => {
-    expect(statusTagOf(room('x', patch), tab, { employeeId: 'e1' }, directory)).toEqual(expected);
+    expect(statusTagOf(room('x', patch), tab, { employeeId: 'e1', accountId: 'a1' }, directory)).toEqual(expected);
   });
 
   it('names the agent from the directory before the room’s own name', () => {

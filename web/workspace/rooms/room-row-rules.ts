@@ -128,8 +128,9 @@ export function statusTagOf(room: ChatRoom, tab: string, viewer: Viewer, directo
   if (isTeamRoom(room) || isSystemRoom(room) || isPersonalRoom(room) || isGroupRoom(room)) return null;
   if (isRobotServedRoom(room)) return tab === 'robot' ? null : { kind: 'robot' };
   if (isEndedSession(room.sessionStatus) || room.sessionStatus !== 'AgentActive') return null;
-  const me = viewer.employeeId?.trim() || viewer.accountId?.trim();
-  if (me && room.agentId === me) return null;
+  // The service may name its agent by employee id or by account id: either one is the viewer's own service.
+  const agent = room.agentId?.trim();
+  if (agent && (agent === viewer.employeeId?.trim() || agent === viewer.accountId?.trim())) return null;
   const name = agentNameOf(room, directory);
   return name ? { kind: 'serving', name } : { kind: 'serving' };
 }

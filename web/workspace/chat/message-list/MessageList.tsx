@@ -241,6 +241,18 @@ const ListBody = forwardRef<MessageListHandle, MessageListProps>(function ListBo
     previousCount.current = rows.length;
     if (grew && active && !dividerKey && (lastMetrics.current?.atBottom ?? true)) scrollToBottom();
   }, [rows.length, active, dividerKey, scrollToBottom]);
+  // A row near the bottom that grows (a send that failed gains its retry line, a picture arrives) keeps
+  // a reader who was at the bottom there, whether or not the window is the active one: nothing new
+  // arrived that the reader might want to catch up on first.
+  const lastTotal = useRef(0);
+  useLayoutEffect(() => {
+    const total = list.getTotalSize();
+    const grew = total > lastTotal.current;
+    lastTotal.current = total;
+    const el = scroller.current;
+    if (!grew || !el || !placed.current || dividerKey || holding.current || !lastMetrics.current?.atBottom) return;
+    el.scrollTop = el.scrollHeight;
+  });
 
   const onScroll = () => {
     const el = scroller.current;
