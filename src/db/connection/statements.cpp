@@ -17,8 +17,10 @@ namespace {
 Result<PooledConnection> configured_connection() {
     auto connection = get_connection();
     if (!connection) return connection;
-    if (auto off = exec_script(connection->get(), "PRAGMA foreign_keys = OFF;"); !off)
-        return error("Configure connection failed: " + off.error());
+    // Through the connection's setting rather than the pragma: the pragma expires every statement the connection
+    // keeps prepared, even when the setting is already off, so each read would prepare its statements anew.
+    if (sqlite3_db_config(connection->get(), SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr) != SQLITE_OK)
+        return error("Configure connection failed: " + sqlite_error(connection->get()));
     return connection;
 }
 
