@@ -1,5 +1,7 @@
 // The database commands through the command table, as the page calls them.
 #include "db/commands/batch_parts.hpp"
+#include "db/connection/pool.hpp"
+#include "db/connection/statement_cache.hpp"
 #include "db_support.hpp"
 #include "framework/executors.hpp"
 #include "lib/dispatcher.hpp"
@@ -107,6 +109,14 @@ TEST_F(Commands, KeptReadStatementsAnswerLikeFreshOnes) {
         }
         // A failed step of a kept statement leaves it ready for the next read.
         EXPECT_EQ(error_of(call("db_query", R"j({"sql":"SELECT abs(?) AS n","params":[-9223372036854775808]})j")).rfind("Row error: integer overflow", 0), 0u);
+    }
+    // Nor is a kept statement prepared again for each read: checking a connection out expires nothing.
+    {
+        auto connection = get_connection();
+        ASSERT_TRUE(connection);
+        auto kept = statement_cache::take(connection->get(), "SELECT * FROM t WHERE id = ?");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(sqlite3_stmt_status(kept->get(), SQLITE_STMTSTATUS_REPREPARE, 0), 0);
     }
     // No kept statement holds a read: the log can be emptied into the file at once.
     EXPECT_EQ(cli("PRAGMA wal_checkpoint(TRUNCATE);").substr(0, 2), "0|");
