@@ -17,12 +17,13 @@ describe('frameBatch', () => {
   }
 
   it.each([
-    // [paced, cost of a hand-over, wait before the second one]
-    [false, 30, FRAME_MS],
-    [true, 2, FRAME_MS],
-    [true, 30, 30 * PACE_FACTOR],
-    [true, 1000, PACE_LIMIT_MS],
-  ])('paced %s, a hand-over of %i ms: the next waits %i ms', async (paced, cost, wait) => {
+    // [paced, cost of a hand-over, quiet time before the next item, wait before the second hand-over]
+    [false, 30, 0, FRAME_MS],
+    [true, 2, FRAME_MS, FRAME_MS],
+    [true, 2, 0, 2 * FRAME_MS],
+    [true, 30, 0, 30 * PACE_FACTOR],
+    [true, 1000, 0, PACE_LIMIT_MS],
+  ])('paced %s, a hand-over of %i ms, the next item %i ms later: the next waits %i ms', async (paced, cost, quiet, wait) => {
     vi.useFakeTimers();
     const { batch, handed } = costly(() => cost, paced);
     batch.add(1);
@@ -30,11 +31,35 @@ describe('frameBatch', () => {
     vi.advanceTimersByTime(FRAME_MS);
     expect(handed).toEqual([[1, 2]]);
     await Promise.resolve();
+    vi.advanceTimersByTime(quiet);
     batch.add(3);
     vi.advanceTimersByTime(wait - 1);
     expect(handed).toHaveLength(1);
     vi.advanceTimersByTime(1);
     expect(handed).toEqual([[1, 2], [3]]);
+  });
+
+  it('items that keep coming wait twice as long each time, up to the limit; after a quiet spell a frame again', async () => {
+    vi.useFakeTimers();
+    const { batch, handed } = costly(() => 0, true);
+    const waits: number[] = [];
+    // An item every 5 ms: each hand-over finds the next item already waiting.
+    for (let at = 0, last = 0; at < 2000; at += 5) {
+      batch.add(at);
+      vi.advanceTimersByTime(5);
+      await Promise.resolve();
+      if (handed.length > waits.length) {
+        waits.push(at + 5 - last);
+        last = at + 5;
+      }
+    }
+    expect(waits.slice(0, 6)).toEqual([FRAME_MS, 2 * FRAME_MS, 4 * FRAME_MS, 8 * FRAME_MS, PACE_LIMIT_MS, PACE_LIMIT_MS].map((w) => Math.ceil(w / 5) * 5));
+    vi.advanceTimersByTime(PACE_LIMIT_MS * 2);
+    expect(handed.flat()).toHaveLength(400);
+    const before = handed.length;
+    batch.add(-1);
+    vi.advanceTimersByTime(FRAME_MS);
+    expect(handed).toHaveLength(before + 1);
   });
 
   it('flush hands over at once, whatever the pacing holds back', async () => {

@@ -20,6 +20,11 @@ export interface FrameBatchOptions {
    * screens' render of a store write), is followed by the next no sooner than PACE_FACTOR × d later. A burst
    * then leaves most of the page's thread to what receives it (the socket's acknowledgements, the bridge);
    * on a quiet machine a hand-over is quick and the frame's wait alone applies.
+   *
+   * And while items keep coming (one arrives before the last hand-over's wait has passed again), each wait is
+   * twice the one before, up to PACE_LIMIT_MS: the cost counted above is only the script's, but a screen
+   * drawn again also costs its layout and paint, which no timer here sees; a burst is then drawn a few times a
+   * second. An item after a quiet spell waits a frame again.
    */
   paced?: boolean;
   now?: () => number;
@@ -31,6 +36,9 @@ export function frameBatch<T>(handOver: (items: T[]) => void, options: FrameBatc
   let timer: ReturnType<typeof setTimeout> | undefined;
   /** The earliest time of the next paced hand-over. */
   let readyAt = 0;
+  /** The wait of the last paced hand-over, and when it happened. */
+  let wait = FRAME_MS;
+  let handedAt = -Infinity;
   const flush = () => {
     clearTimeout(timer);
     timer = undefined;
@@ -38,6 +46,7 @@ export function frameBatch<T>(handOver: (items: T[]) => void, options: FrameBatc
     const due = items;
     items = [];
     const started = now();
+    handedAt = started;
     try {
       handOver(due);
     } finally {
@@ -51,7 +60,10 @@ export function frameBatch<T>(handOver: (items: T[]) => void, options: FrameBatc
   return {
     add(item) {
       items.push(item);
-      timer ??= setTimeout(flush, Math.min(PACE_LIMIT_MS, Math.max(FRAME_MS, readyAt - now())));
+      if (timer !== undefined) return;
+      const at = now();
+      wait = options.paced && at - handedAt < wait ? Math.min(PACE_LIMIT_MS, wait * 2) : FRAME_MS;
+      timer = setTimeout(flush, Math.min(PACE_LIMIT_MS, Math.max(wait, readyAt - at)));
     },
     flush,
   };
