@@ -39,6 +39,7 @@ describe('the alert decision', () => {
 
 function harness(options: { hidden?: boolean; enabled?: boolean; sound?: boolean; hiddenQuery?: 'fail' } = {}) {
   const played: string[] = [];
+  const prepared: string[] = [];
   const shown: unknown[] = [];
   let onHidden: ((s: { hidden: boolean }) => void) | null = null;
   let onClick: ((c: NotificationClick) => void) | null = null;
@@ -49,6 +50,7 @@ function harness(options: { hidden?: boolean; enabled?: boolean; sound?: boolean
     onClick: async (cb) => { onClick = cb; return async () => { unlistened.push('click'); }; },
     showNotification: async (payload) => { shown.push(payload); return { ok: true }; },
     playMessageSound: async (id) => { played.push(id); return true; },
+    prepareMessageSound: (id) => { prepared.push(id); },
     systemNotificationEnabled: () => options.enabled ?? true,
     soundSettings: () => ({ messageSoundEnabled: options.sound ?? true, messageSoundId: 'system-3' }),
     now: () => NOW,
@@ -58,10 +60,21 @@ function harness(options: { hidden?: boolean; enabled?: boolean; sound?: boolean
   const receive = async (message: ChatMessage, active: string | null = null) => {
     await notifier.deliver(message, notifier.decide(message, active));
   };
-  return { notifier, played, shown, unlistened, flush, receive, hide: (h: boolean) => onHidden?.({ hidden: h }), click: (c: NotificationClick) => onClick?.(c) };
+  return { notifier, played, prepared, shown, unlistened, flush, receive, hide: (h: boolean) => onHidden?.({ hidden: h }), click: (c: NotificationClick) => onClick?.(c) };
 }
 
 describe('the message notifier', () => {
+  it.each([
+    [true, ['system-3']],
+    [false, []],
+  ])('sound on %s: attaching readies the sound once, before any message', (sound, prepared) => {
+    const h = harness({ sound });
+    h.notifier.attach(() => undefined);
+    h.notifier.attach(() => undefined);
+    expect(h.prepared).toEqual(prepared);
+    expect(h.played).toEqual([]);
+  });
+
   it('takes the hidden state from the native query and then from the event', async () => {
     const h = harness({ hidden: true });
     h.notifier.attach(() => undefined);

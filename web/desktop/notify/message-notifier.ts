@@ -15,6 +15,8 @@ import { decideMessageAlert, isBacklog, notificationPayloadOf, type Decision } f
 
 const TAG = '[MessageNotifier]';
 const SEEN_LIMIT = 1000;
+/** The longest the sound's player waits for an idle page before it is readied all the same. */
+const IDLE_WAIT_MS = 2000;
 
 export interface NotifierDeps {
   getHiddenState(): Promise<{ hidden: boolean }>;
@@ -22,6 +24,8 @@ export interface NotifierDeps {
   onClick(callback: (click: NotificationClick) => void): Promise<UnlistenFn>;
   showNotification(payload: ReturnType<typeof notificationPayloadOf>): Promise<NativeResult>;
   playMessageSound(soundId: string): Promise<boolean>;
+  /** Readies the sound's player once the page is idle, so that the first message does not wait for it. */
+  prepareMessageSound(soundId: string): void;
   systemNotificationEnabled(): boolean;
   soundSettings(): { messageSoundEnabled: boolean; messageSoundId: string };
   now(): number;
@@ -33,11 +37,18 @@ const pageDeps: NotifierDeps = {
   onClick: onNotificationClick,
   showNotification: showMessageNotification,
   playMessageSound: (id) => notificationSoundService.playMessageSound(id),
+  prepareMessageSound: (id) => whenIdle(() => notificationSoundService.preloadSound(id)),
   systemNotificationEnabled: () => readDesktopSettings().systemNotificationEnabled,
   // The sound settings are the device's; the team's older per-team switch is read once as their source.
   soundSettings: () => readSoundSettings(getCurrentTenantId() || null),
   now: () => Date.now(),
 };
+
+/** Runs `work` when the page has nothing else to do (soon after, where the engine cannot tell). */
+function whenIdle(work: () => void): void {
+  if (typeof window.requestIdleCallback === 'function') window.requestIdleCallback(work, { timeout: IDLE_WAIT_MS });
+  else setTimeout(work, IDLE_WAIT_MS);
+}
 
 export type OpenRoomFromNotification = (click: NotificationClick) => Promise<void> | void;
 
@@ -53,10 +64,16 @@ export class MessageNotifier {
     return this.hidden;
   }
 
-  /** Starts following the hidden state and notification clicks; a second call does nothing. */
+  /**
+   * Starts following the hidden state and notification clicks, and readies the message sound's player: the
+   * media framework it starts held the page's thread for most of a second (seconds on a busy machine), which
+   * at the first message of a burst every acknowledgement waited behind. A second call does nothing.
+   */
   attach(openRoom: OpenRoomFromNotification): void {
     if (this.attached) return;
     this.attached = true;
+    const sound = this.deps.soundSettings();
+    if (sound.messageSoundEnabled) this.deps.prepareMessageSound(sound.messageSoundId);
     this.deps.getHiddenState().then(
       ({ hidden }) => { if (this.attached) this.hidden = hidden; },
       (error: unknown) => console.warn(TAG, 'get main window taskbar hidden state failed', error),
