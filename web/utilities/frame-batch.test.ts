@@ -19,7 +19,8 @@ describe('frameBatch', () => {
   it.each([
     // [paced, cost of a hand-over, quiet time before the next item, wait before the second hand-over]
     [false, 30, 0, FRAME_MS],
-    [true, 2, FRAME_MS, FRAME_MS],
+    [true, 2, PACE_LIMIT_MS, FRAME_MS],
+    [true, 2, PACE_LIMIT_MS - FRAME_MS, 2 * FRAME_MS],
     [true, 2, 0, 2 * FRAME_MS],
     [true, 30, 0, 30 * PACE_FACTOR],
     [true, 1000, 0, PACE_LIMIT_MS],
@@ -42,20 +43,17 @@ describe('frameBatch', () => {
   it('items that keep coming wait twice as long each time, up to the limit; after a quiet spell a frame again', async () => {
     vi.useFakeTimers();
     const { batch, handed } = costly(() => 0, true);
-    const waits: number[] = [];
-    // An item every 5 ms: each hand-over finds the next item already waiting.
-    for (let at = 0, last = 0; at < 2000; at += 5) {
-      batch.add(at);
-      vi.advanceTimersByTime(5);
+    // An item every 50 ms, each in a new wait; the clock goes a millisecond at a time, so that each hand-over's
+    // cost is taken right after it.
+    for (let at = 0; at < 2000; at += 1) {
+      if (at % 50 === 0) batch.add(at);
+      vi.advanceTimersByTime(1);
       await Promise.resolve();
-      if (handed.length > waits.length) {
-        waits.push(at + 5 - last);
-        last = at + 5;
-      }
     }
-    expect(waits.slice(0, 6)).toEqual([FRAME_MS, 2 * FRAME_MS, 4 * FRAME_MS, 8 * FRAME_MS, PACE_LIMIT_MS, PACE_LIMIT_MS].map((w) => Math.ceil(w / 5) * 5));
+    expect(handed.slice(0, 4)).toEqual([[0], [50], [100, 150], [200, 250, 300]]);
+    expect(Math.max(...handed.map((items) => items.length))).toBe(PACE_LIMIT_MS / 50);
     vi.advanceTimersByTime(PACE_LIMIT_MS * 2);
-    expect(handed.flat()).toHaveLength(400);
+    expect(handed.flat()).toHaveLength(40);
     const before = handed.length;
     batch.add(-1);
     vi.advanceTimersByTime(FRAME_MS);

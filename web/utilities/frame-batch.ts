@@ -21,9 +21,9 @@ export interface FrameBatchOptions {
    * then leaves most of the page's thread to what receives it (the socket's acknowledgements, the bridge);
    * on a quiet machine a hand-over is quick and the frame's wait alone applies.
    *
-   * And while items keep coming (one arrives before the last hand-over's wait has passed again), each wait is
-   * twice the one before, up to PACE_LIMIT_MS: the cost counted above is only the script's, but a screen
-   * drawn again also costs its layout and paint, which no timer here sees; a burst is then drawn a few times a
+   * And while items keep coming (one arrives within PACE_LIMIT_MS of the last hand-over), each wait is twice
+   * the one before, up to PACE_LIMIT_MS: the cost counted above is only the script's, but a screen drawn
+   * again also costs its layout and paint, which no timer here sees; a burst is then drawn a few times a
    * second. An item after a quiet spell waits a frame again.
    */
   paced?: boolean;
@@ -62,7 +62,7 @@ export function frameBatch<T>(handOver: (items: T[]) => void, options: FrameBatc
       items.push(item);
       if (timer !== undefined) return;
       const at = now();
-      wait = options.paced && at - handedAt < wait ? Math.min(PACE_LIMIT_MS, wait * 2) : FRAME_MS;
+      wait = options.paced && at - handedAt < PACE_LIMIT_MS ? Math.min(PACE_LIMIT_MS, wait * 2) : FRAME_MS;
       timer = setTimeout(flush, Math.min(PACE_LIMIT_MS, Math.max(wait, readyAt - at)));
     },
     flush,

@@ -73,7 +73,8 @@ export interface RealtimeDeps {
 
 type RoomFilter = Set<string> | undefined;
 type Taken = { envelope: SocketEnvelope; filter: RoomFilter };
-type Gathered = { items: Taken[]; handled: Promise<void> };
+/** A batch in the making: its envelopes, when the last of them came, and its handling. */
+type Gathered = { items: Taken[]; lastAt: number; handled: Promise<void> };
 /** A new customer message in the making: its envelope and the message it maps to. */
 type Created = { envelope: SocketEnvelope; message: ChatMessage };
 /** A message to store, with the room's unread count its notice gave. */
@@ -87,14 +88,27 @@ type Along = { lookup?: IncomingLookup; statements?: DbStatement[]; blind?: bool
  */
 const MAX_BATCH = 500;
 /**
- * How long a batch still takes pushes once its turn came: they come one after another, each acknowledged
- * before the backend sends the next, and a batch costs a write and a screen update whatever its size.
+ * How long a batch still takes pushes once its turn came, counted from the last push that joined it: they come
+ * one after another, each acknowledged before the backend sends the next, and a batch costs a write and a
+ * screen update whatever its size. While pushes keep coming the batch stays open up to GATHER_LIMIT_MS, so
+ * a burst is stored in batches of tens rather than of two or three.
  */
 const GATHER_MS = 8;
+const GATHER_LIMIT_MS = 50;
 
 function emitRoomSnapshots(rooms: ChatRoom[]): void {
   if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
   window.dispatchEvent(new CustomEvent(CHAT_ROOM_SNAPSHOTS_EVENT, { detail: { rooms } }));
+}
+
+/** Waits, once the batch's turn came, until no push joined it for GATHER_MS, at most GATHER_LIMIT_MS, or until it is full. */
+async function gathered(batch: Gathered): Promise<void> {
+  const until = performance.now() + GATHER_LIMIT_MS;
+  for (;;) {
+    const wait = Math.min(batch.lastAt + GATHER_MS, until) - performance.now();
+    if (wait <= 0 || batch.items.length >= MAX_BATCH) return;
+    await new Promise((resolve) => setTimeout(resolve, wait));
+  }
 }
 
 const passes = (filter: RoomFilter, roomId: string) => !filter || filter.has(roomId);
@@ -134,13 +148,13 @@ export class ChatRealtime {
     const open = this.gathering;
     if (open && open.items.length < MAX_BATCH) {
       open.items.push(taken);
+      open.lastAt = performance.now();
       return open.handled;
     }
-    const batch: Gathered = { items: [taken], handled: Promise.resolve() };
+    const batch: Gathered = { items: [taken], lastAt: performance.now(), handled: Promise.resolve() };
     this.gathering = batch;
     batch.handled = this.enqueue('envelope', async () => {
-      // A push that finds the handler free waits a few milliseconds for the ones right behind it.
-      await new Promise((resolve) => setTimeout(resolve, GATHER_MS));
+      await gathered(batch);
       if (this.gathering === batch) this.gathering = null;
       return this.handleEnvelopes(batch.items);
     });
