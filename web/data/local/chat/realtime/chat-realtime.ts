@@ -90,22 +90,26 @@ const MAX_BATCH = 500;
 /**
  * How long a batch still takes pushes once its turn came, counted from the last push that joined it: they come
  * one after another, each acknowledged before the backend sends the next, and a batch costs a write and a
- * screen update whatever its size. While pushes keep coming the batch stays open up to GATHER_LIMIT_MS, so
- * a burst is stored in batches of tens rather than of two or three.
+ * screen update whatever its size. A lone push waits GATHER_MS; once a second one joined, the batch is a
+ * burst's and waits GATHER_BURST_MS for the next (a push held up behind the page's own work is still part of
+ * it). While pushes keep coming it stays open up to GATHER_LIMIT_MS, so a burst is stored in batches of tens
+ * rather than of two or three.
  */
 const GATHER_MS = 8;
-const GATHER_LIMIT_MS = 50;
+const GATHER_BURST_MS = 25;
+const GATHER_LIMIT_MS = 100;
 
 function emitRoomSnapshots(rooms: ChatRoom[]): void {
   if (typeof window === 'undefined' || typeof window.dispatchEvent !== 'function') return;
   window.dispatchEvent(new CustomEvent(CHAT_ROOM_SNAPSHOTS_EVENT, { detail: { rooms } }));
 }
 
-/** Waits, once the batch's turn came, until no push joined it for GATHER_MS, at most GATHER_LIMIT_MS, or until it is full. */
+/** Waits, once the batch's turn came, until no push joined it for a while, at most GATHER_LIMIT_MS, or until it is full. */
 async function gathered(batch: Gathered): Promise<void> {
   const until = performance.now() + GATHER_LIMIT_MS;
   for (;;) {
-    const wait = Math.min(batch.lastAt + GATHER_MS, until) - performance.now();
+    const quiet = batch.items.length > 1 ? GATHER_BURST_MS : GATHER_MS;
+    const wait = Math.min(batch.lastAt + quiet, until) - performance.now();
     if (wait <= 0 || batch.items.length >= MAX_BATCH) return;
     await new Promise((resolve) => setTimeout(resolve, wait));
   }
