@@ -188,6 +188,30 @@ describe('new messages', () => {
     expect(batches - before).toBeLessThanOrEqual(4);
   });
 
+  test('pushes that keep coming a few milliseconds apart, each acknowledged on receipt, are stored in batches of many', async () => {
+    repo.subscribeAllRoomMessages(() => undefined);
+    let batches = 0;
+    const executeBatch = db.executeBatch.bind(db);
+    db.executeBatch = (statements) => ((batches += 1), executeBatch(statements));
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
+    try {
+      for (let i = 0; i < 60; i++) {
+        void socket.replayEnvelope({ ...create(`p${i}`, { sequence: 100 + i }, { roomUnreadCount: i + 1 }), callback: (ack) => acks.push(ack) });
+        expect(acks).toHaveLength(i + 1);
+        // As the backend sends them, one after the other's acknowledgement; now and then one held up for longer.
+        await vi.advanceTimersByTimeAsync(i % 7 === 6 ? 20 : 4);
+      }
+      await vi.advanceTimersByTimeAsync(1000);
+    } finally {
+      vi.useRealTimers();
+    }
+    await repo.realtime.whenIdle();
+    expect(rows('SELECT id FROM messages ORDER BY sequence').map((r) => r.id)).toEqual(Array.from({ length: 60 }, (_, i) => `p${i}`));
+    expect(rows("SELECT unread_count FROM chat_rooms WHERE id = 'r1'")).toEqual([{ unread_count: 60 }]);
+    // About 400 ms of pushes: a batch stays open up to 100 ms while they keep coming.
+    expect(batches).toBeLessThanOrEqual(6);
+  });
+
   test('the tenant total of the unread block is stored, then reaches the session; at most once a frame, the newest count', async () => {
     repo.subscribeAllRoomMessages(() => undefined);
     await push(create('m1', {}, { roomUnreadCount: 1, serviceUnreadCount: 4, lineGroupUnreadCount: { 'sn-1': 2, 'sn-9': 7 }, systemUnReadCount: 1 }));
