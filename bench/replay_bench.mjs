@@ -61,10 +61,12 @@ it(`prints the replay of ${MESSAGES} messages kept while the program was closed`
   const agreed = performance.now();
   await control('phone', { kind: 'remember', action: 'Agree' });
   let emptiedAt = 0;
+  // Looked at every 10 ms (the count only once the queue is empty), so the end is seen within about that
+  // much of when it came, not up to a tenth of a second later.
   await waitFor(async () => {
     if (!emptiedAt && (await queued()) === 0) emptiedAt = performance.now();
     return emptiedAt && Number(sqlite('SELECT count(*) FROM messages')) - before >= MESSAGES;
-  }, 'every message stored and the queue empty', LIMIT_MS);
+  }, 'every message stored and the queue empty', LIMIT_MS, 10);
   const stored = performance.now();
   const storedWall = Date.now();
   console.log(`phone agrees -> queue empty: ${(emptiedAt - agreed).toFixed(0)} ms`);

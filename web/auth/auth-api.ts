@@ -17,6 +17,8 @@ interface CallOptions {
   /** A missing `data` fails too. */
   requireData?: boolean;
   headers?: Record<string, string>;
+  /** The caller waits on this answer before its next request (see the request option). */
+  answerInOneMessage?: boolean;
 }
 
 const rootField = (op: OperationRecord) => op.operationName.charAt(0).toLowerCase() + op.operationName.slice(1);
@@ -38,7 +40,7 @@ async function read<T>(op: OperationRecord, fallbackData: T, headers?: Record<st
 
 async function call<T>(op: OperationRecord, variables: Record<string, unknown>, options: CallOptions): Promise<T> {
   const headers = { ...(options.noAuth ? { [NO_AUTH_HEADER]: 'true' } : {}), ...options.headers };
-  const answer = await bffRequest({ operationName: op.operationName, query: op.query, variables, headers });
+  const answer = await bffRequest({ operationName: op.operationName, query: op.query, variables, headers, answerInOneMessage: options.answerInOneMessage });
   return envelopeData<T>(op, answer, options);
 }
 
@@ -131,7 +133,8 @@ export const authApi = {
     return typeof hasAccount === 'boolean' ? { ...data, hasAccount } : data;
   },
   offlineMessageList: (request: OfflineMessageRequest) =>
-    call<OfflineMessagePage>(authOperations.offlineMessageList, { request }, { fallback: '離線消息列表取得失敗', requireData: true }),
+    // The replay asks for the next page as soon as this one's mark is known: the walk waits on each answer.
+    call<OfflineMessagePage>(authOperations.offlineMessageList, { request }, { fallback: '離線消息列表取得失敗', requireData: true, answerInOneMessage: true }),
   offlineMessageClean: (request: OfflineMessageRequest) =>
     call<unknown>(authOperations.offlineMessageClean, { request }, { fallback: '離線消息清理失敗' }),
   updateAccountName: (name: string, as?: SessionCredentials) =>

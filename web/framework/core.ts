@@ -7,8 +7,17 @@ export interface KovaEvent<T> {
   payload: T;
 }
 
+/**
+ * How a command's answer travels back. By default as a response the page reads as a stream (large answers
+ * come deflated); `message` brings it in one message, which the page's main thread takes in one turn
+ * instead of several, each queued behind whatever else the page is doing.
+ */
+export interface InvokeOptions {
+  channel?: 'message';
+}
+
 export interface KovaInternals {
-  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  invoke(command: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<unknown>;
   label: string;
   addHandler(event: string, handler: (event: KovaEvent<unknown>) => void): number;
   removeHandler(event: string, id: number): void;
@@ -38,7 +47,7 @@ export function internals(): Promise<KovaInternals> {
 }
 
 // Resolves with the command's JSON answer, or rejects with its error text unchanged.
-export async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoke<T>(command: string, args: Record<string, unknown> = {}, options: InvokeOptions = {}): Promise<T> {
   const bridge = await internals();
-  return (await bridge.invoke(command, args)) as T;
+  return (await bridge.invoke(command, args, options)) as T;
 }

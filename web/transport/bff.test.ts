@@ -5,6 +5,7 @@ import { installAuthSnapshotSource } from './authSnapshot';
 import { bffRequest, bffUpload } from './bff';
 import { checkToken } from './checkToken';
 import { httpClient, NO_AUTH_HEADER } from './httpClient';
+import type { InvokeOptions } from '@/framework';
 import { installNativeBridge } from './nativeBridge';
 import { NetworkError } from './network-error';
 import { authOperations, chatRoomOperations, messageOperations } from './operations';
@@ -226,9 +227,9 @@ describe('inside the shell', () => {
   /** Stands in for the native proxy command: records what the page hands over and performs it with fetch. */
   function proxyBridge(seen: Array<Record<string, unknown>>) {
     return {
-      async invoke<T>(command: string, args?: Record<string, unknown>): Promise<T> {
+      async invoke<T>(command: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<T> {
         const request = args?.request as { url: string; method: string; headers: Record<string, string>; body?: string };
-        seen.push({ command, ...request });
+        seen.push({ command, ...request, channel: options?.channel });
         const response = await fetch(request.url, { method: request.method, headers: request.headers, body: request.body });
         const headers: Record<string, string> = {};
         response.headers.forEach((v, k) => (headers[k] = v));
@@ -253,6 +254,17 @@ describe('inside the shell', () => {
     const op = authOperations.updateAccountAvatar;
     await bffUpload({ operationName: op.operationName, query: op.query, variables: { input: {} }, body: form });
     expect(seen).toHaveLength(1);
+  });
+
+  test.each([
+    ['a caller that waits on the answer has it come in one message', true, 'message'],
+    ['others have it come as a response', undefined, undefined],
+  ])('%s', async (_name, answerInOneMessage, channel) => {
+    const seen: Array<Record<string, unknown>> = [];
+    installNativeBridge(proxyBridge(seen));
+    const data = await bffRequest({ operationName: roomList.operationName, query: roomList.query, variables: { request: { pageSize: 15, refreshTime: 0 } }, answerInOneMessage });
+    expect((data.endRoomList as { success: boolean }).success).toBe(true);
+    expect(seen.map((s) => s.channel)).toEqual([channel]);
   });
 
   test('a 204 through the proxy resolves with empty text', async () => {

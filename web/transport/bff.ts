@@ -17,6 +17,8 @@ export interface BffRequestOptions {
   headers?: Record<string, string>;
   signal?: AbortSignal;
   suppressForceOffline?: boolean;
+  /** See the request option of the same name. */
+  answerInOneMessage?: boolean;
 }
 
 export interface BffUploadOptions {
@@ -105,6 +107,7 @@ export async function bffRequest<T extends BffData = BffData>(options: BffReques
       headers: { ...PREFLIGHT_HEADERS, 'Content-Type': JSON_CONTENT_TYPE, ...teamHeader, ...options.headers },
       body: JSON.stringify({ query: options.query, variables: options.variables ?? {}, operationName: options.operationName }),
       signal: options.signal,
+      answerInOneMessage: options.answerInOneMessage,
     });
     // A read answered after the team moved on describes the previous team: it is dropped, never stored in the
     // new team's place. A change's answer still comes back, the change having been made.

@@ -14,7 +14,14 @@ export const JSON_CONTENT_TYPE = 'application/json;charset=utf-8';
 const AUTH_HEADERS = ['authorization', 'satoken', 'x-tenant-id'];
 const BODYLESS_STATUSES = new Set([204, 205, 304]);
 
-export type RequestOptions = RequestInit;
+export interface RequestOptions extends RequestInit {
+  /**
+   * Through the shell, the answer comes back in one message rather than as a response read in several turns of
+   * the page's main thread, each queued behind what else the page does: for a caller that waits on one answer
+   * before its next request.
+   */
+  answerInOneMessage?: boolean;
+}
 
 /** The native proxy's answer to `http_request`. */
 interface NativeHttpResponse {
@@ -61,7 +68,7 @@ function isTextBody(body: BodyInit | null | undefined): body is string | null | 
   return body === undefined || body === null || typeof body === 'string';
 }
 
-async function sendThroughNative(url: string, init: RequestInit, headers: Headers): Promise<Response> {
+async function sendThroughNative(url: string, init: RequestOptions, headers: Headers): Promise<Response> {
   const bridge = nativeBridge();
   if (!bridge) throw new Error('native bridge missing');
   const flat: Record<string, string> = {};
@@ -72,7 +79,7 @@ async function sendThroughNative(url: string, init: RequestInit, headers: Header
   if (typeof init.body === 'string') request.body = init.body;
   let answer: NativeHttpResponse;
   try {
-    answer = await bridge.invoke<NativeHttpResponse>('http_request', { request });
+    answer = await bridge.invoke<NativeHttpResponse>('http_request', { request }, init.answerInOneMessage ? { channel: 'message' } : {});
   } catch (error) {
     throw error instanceof Error ? error : new Error(String(error));
   }
@@ -80,9 +87,10 @@ async function sendThroughNative(url: string, init: RequestInit, headers: Header
   return new Response(body, { status: answer.status, statusText: answer.statusText ?? '', headers: answer.headers ?? {} });
 }
 
-async function transport(url: string, init: RequestInit, headers: Headers): Promise<Response> {
+async function transport(url: string, options: RequestOptions, headers: Headers): Promise<Response> {
   try {
-    if (nativeBridge() && isTextBody(init.body)) return await sendThroughNative(url, init, headers);
+    if (nativeBridge() && isTextBody(options.body)) return await sendThroughNative(url, options, headers);
+    const { answerInOneMessage: _, ...init } = options;
     return await fetch(url, { ...init, headers });
   } catch (error) {
     throw isNoAnswer(error) ? networkFailure(error, url) : error;

@@ -1,10 +1,10 @@
 // The transport reaches native commands through the shell's bridge when the page runs inside the
 // desktop shell (its injected globals exist); outside the shell there is none and plain fetch is used.
 // Tests may put a bridge of their own in place.
-import { hasNativeBridge, invoke } from '@/framework';
+import { hasNativeBridge, invoke, type InvokeOptions } from '@/framework';
 
 export interface NativeBridge {
-  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<T>;
 }
 
 const shellBridge: NativeBridge = { invoke };

@@ -11,13 +11,13 @@ const repo = resolve(import.meta.dirname, '../../..');
 export const shellBinary = process.env.KOVA_SHELL ?? join(repo, 'build/kova-desktop');
 
 // Waits until `check` returns a truthy value (polling); fails after `limitMs` with `what`.
-export async function waitFor(check, what, limitMs = 30000) {
+export async function waitFor(check, what, limitMs = 30000, everyMs = 100) {
   const end = Date.now() + limitMs;
   for (;;) {
     const value = await check();
     if (value) return value;
     if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, everyMs));
   }
 }
 

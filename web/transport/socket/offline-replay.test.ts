@@ -152,6 +152,22 @@ describe('pipelined pages', () => {
   });
 
   test.each([
+    ['handled together: one clean, up to the newest mark', ['p2', 'p3', 'p1'], ['clean 30']],
+    ['a later page handled first waits for the one before it', ['p3', 'p1', 'p2'], ['clean 10', 'clean 30']],
+    ['the first alone, then the rest together', ['p1', 'p3', 'p2'], ['clean 10', 'clean 30']],
+  ])('pages handled by the time a clean goes are cleaned by it: %s', async (_name, order, cleans) => {
+    const q = gated();
+    const done = q.replayer.replay('online-1', 't1');
+    for (const id of order) {
+      await q.settle(id);
+      // Everything the handling set off has run before the next page is let through.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    expect(await done).toEqual({ handledCount: 3, lastRefreshTime: 30 });
+    expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(cleans);
+  });
+
+  test.each([
     ['a page whose handling fails is not cleaned, nor any after it', { failHandling: 'p2' }, /handling failed/, ['clean 10'], true],
     ['a next page that cannot be listed leaves the page before it cleaned', { failListing: 2 }, /listing failed/, ['clean 10', 'clean 20'], false],
   ])('%s', async (_name, options, error, cleans, thirdHandedOver) => {

@@ -84,6 +84,8 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
    * page is asked for as soon as a page's mark is known, and a page's clean runs while the next page is
    * handled (cleans go in page order). Pages are handed over while earlier ones are still being handled (up to
    * PAGES_AHEAD of them), so the handlers can store what came meanwhile as one batch instead of one batch a page.
+   * Pages handled by the time a clean is sent are cleaned by it, up to the newest of their marks: everything
+   * before that mark was handled, and one round trip does what one per page would.
    * A page whose handling failed is never cleaned, nor any after it; the walk ends when it sees the failure.
    */
   async function walk(onlineId: string, deliver: (items: OfflineQueueItem[]) => Promise<void>): Promise<number> {
@@ -93,6 +95,14 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
     let next = deps.listOfflineMessages({ key: onlineId, refreshTime: mark });
     /** The handling of the pages handed over and not yet seen through, oldest first. */
     const inHand: Promise<void>[] = [];
+    /** Every page handed over, in order, with whether its handling has ended well. */
+    const pages: { mark: number; handled: boolean }[] = [];
+    /** The newest mark of the pages from `from` on that were all handled, one after another. */
+    const handledUpTo = (from: number): number => {
+      let newest = 0;
+      for (let i = from; i < pages.length && pages[i].handled; i++) newest = Math.max(newest, pages[i].mark);
+      return newest;
+    };
     try {
       for (;;) {
         const page = await next;
@@ -103,15 +113,23 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
           // Read by the next turn; failing while this page is handled is not a failure nobody handles.
           next.catch(() => undefined);
         }
+        const index = pages.push({ mark: pageMark, handled: false }) - 1;
         const handled = deliver(sortOfflineItems(page.items ?? []));
-        // Seen through below or by the cleans; a failure is not one nobody handles meanwhile.
-        handled.catch(() => undefined);
+        // Told before the cleans look (it is asked first); a failure is seen through below or by the cleans,
+        // not one nobody handles meanwhile.
+        void handled.then(
+          () => {
+            pages[index].handled = true;
+          },
+          () => undefined,
+        );
         inHand.push(handled);
         cleaned = cleaned.then(async () => {
           await handled;
-          if (pageMark <= 0) return;
-          await deps.cleanOfflineMessages({ key: onlineId, refreshTime: pageMark });
-          lastMark = pageMark;
+          const upTo = handledUpTo(index);
+          if (upTo <= 0 || upTo <= lastMark) return;
+          await deps.cleanOfflineMessages({ key: onlineId, refreshTime: upTo });
+          lastMark = upTo;
         });
         if (!more) break;
         mark = pageMark;
