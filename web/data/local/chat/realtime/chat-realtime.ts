@@ -73,8 +73,11 @@ export interface RealtimeDeps {
 
 type RoomFilter = Set<string> | undefined;
 type Taken = { envelope: SocketEnvelope; filter: RoomFilter };
-/** A batch in the making: its envelopes, when the last of them came, and its handling. */
-type Gathered = { items: Taken[]; lastAt: number; handled: Promise<void> };
+/**
+ * A batch in the making: its envelopes, when the last of them came, whether a second live push joined it (a
+ * burst's), and its handling.
+ */
+type Gathered = { items: Taken[]; lastAt: number; burst: boolean; handled: Promise<void> };
 /** A new customer message in the making: its envelope and the message it maps to. */
 type Created = { envelope: SocketEnvelope; message: ChatMessage };
 /** A message to store, with the room's unread count its notice gave. */
@@ -90,9 +93,9 @@ const MAX_BATCH = 500;
 /**
  * How long a batch still takes pushes once its turn came, counted from the last push that joined it: they come
  * one after another, each acknowledged before the backend sends the next, and a batch costs a write and a
- * screen update whatever its size. A lone push waits GATHER_MS; once a second one joined, the batch is a
+ * screen update whatever its size. A lone push waits GATHER_MS; once a second live one joined, the batch is a
  * burst's and waits GATHER_BURST_MS for the next (a push held up behind the page's own work is still part of
- * it). While pushes keep coming it stays open up to GATHER_LIMIT_MS, so a burst is stored in batches of tens
+ * it). A replayed page comes whole at once and waits GATHER_MS. While pushes keep coming it stays open up to GATHER_LIMIT_MS, so a burst is stored in batches of tens
  * rather than of two or three.
  */
 const GATHER_MS = 8;
@@ -108,7 +111,7 @@ function emitRoomSnapshots(rooms: ChatRoom[]): void {
 async function gathered(batch: Gathered): Promise<void> {
   const until = performance.now() + GATHER_LIMIT_MS;
   for (;;) {
-    const quiet = batch.items.length > 1 ? GATHER_BURST_MS : GATHER_MS;
+    const quiet = batch.burst ? GATHER_BURST_MS : GATHER_MS;
     const wait = Math.min(batch.lastAt + quiet, until) - performance.now();
     if (wait <= 0 || batch.items.length >= MAX_BATCH) return;
     await new Promise((resolve) => setTimeout(resolve, wait));
@@ -153,9 +156,10 @@ export class ChatRealtime {
     if (open && open.items.length < MAX_BATCH) {
       open.items.push(taken);
       open.lastAt = performance.now();
+      open.burst ||= taken.envelope.isOff !== true;
       return open.handled;
     }
-    const batch: Gathered = { items: [taken], lastAt: performance.now(), handled: Promise.resolve() };
+    const batch: Gathered = { items: [taken], lastAt: performance.now(), burst: false, handled: Promise.resolve() };
     this.gathering = batch;
     batch.handled = this.enqueue('envelope', async () => {
       await gathered(batch);
