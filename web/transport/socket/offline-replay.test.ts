@@ -167,6 +167,23 @@ describe('pipelined pages', () => {
     expect(q.log.filter((l) => l.startsWith('clean'))).toEqual(cleans);
   });
 
+  it('pages stored in one batch are cleaned by one request', async () => {
+    const log: string[] = [];
+    let store!: () => void;
+    // As the chat handler does: every envelope handed over before the batch is stored waits on the one store.
+    const stored = new Promise<void>((resolve) => (store = resolve));
+    const replayer = createOfflineReplayer({
+      listOfflineMessages: async ({ refreshTime }) => ({ items: [item(`at${refreshTime}`, refreshTime + 10)], hasNextPage: refreshTime < 20, refreshTime: refreshTime + 10 }),
+      cleanOfflineMessages: async ({ refreshTime }) => void log.push(`clean ${refreshTime}`),
+      dispatchEnvelope: () => (log.push('got'), stored),
+    });
+    const done = replayer.replay('online-1', 't1');
+    await expect.poll(() => log.length).toBe(3);
+    store();
+    expect(await done).toEqual({ handledCount: 3, lastRefreshTime: 30 });
+    expect(log.filter((l) => l.startsWith('clean'))).toEqual(['clean 30']);
+  });
+
   test.each([
     ['a page whose handling fails is not cleaned, nor any after it', { failHandling: 'p2' }, /handling failed/, ['clean 10'], true],
     ['a next page that cannot be listed leaves the page before it cleaned', { failListing: 2 }, /listing failed/, ['clean 10', 'clean 20'], false],

@@ -126,6 +126,9 @@ export function createOfflineReplayer(deps: OfflineReplayDeps) {
         inHand.push(handled);
         cleaned = cleaned.then(async () => {
           await handled;
+          // The pages stored in the same batch end in the same turn, each a step behind the one before it: one
+          // step more lets them say so before the mark is chosen.
+          await null;
           const upTo = handledUpTo(index);
           if (upTo <= 0 || upTo <= lastMark) return;
           await deps.cleanOfflineMessages({ key: onlineId, refreshTime: upTo });
