@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace kova::http {
 namespace {
@@ -34,6 +35,56 @@ void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// Clients of finished requests, kept with their open connections: a new client per request opened a new
+// connection each time, so every call to an https backend paid a new handshake. A client serves one
+// request at a time; its options are cleared before it is used again (its connections stay).
+class ClientPool {
+public:
+    Easy take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                Easy easy = std::move(idle_.back());
+                idle_.pop_back();
+                curl_easy_reset(easy.get());
+                return easy;
+            }
+        }
+        return Easy(curl_easy_init());
+    }
+
+    void give_back(Easy easy) {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < kKept) idle_.push_back(std::move(easy));
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<Easy> idle_;
+};
+
+ClientPool& client_pool() {
+    static auto* pool = new ClientPool();  // left for the process's end: clients may still be in use at exit
+    return *pool;
+}
+
+// A client from the pool for the length of one request.
+class PooledClient {
+public:
+    PooledClient() : easy_(client_pool().take()) {}
+    ~PooledClient() {
+        if (easy_) client_pool().give_back(std::move(easy_));
+    }
+    PooledClient(const PooledClient&) = delete;
+    PooledClient& operator=(const PooledClient&) = delete;
+    CURL* get() const { return easy_.get(); }
+    explicit operator bool() const { return easy_ != nullptr; }
+
+private:
+    Easy easy_;
+};
 
 Status check_method(const std::string& method) {
     static constexpr std::array<std::string_view, 5> kAccepted{"GET", "POST", "PUT", "DELETE", "PATCH"};
@@ -119,7 +170,7 @@ Result<Exchange> perform(const TargetUrl& target, const Hop& hop, Clock::time_po
     if (remaining.count() <= 0)
         return error(format_error_chain("HTTP request failed", curl_failure(CURLE_OPERATION_TIMEDOUT, "")));
 
-    Easy easy(curl_easy_init());
+    PooledClient easy;
     if (!easy) return error(format_error_chain("HTTP client build failed", {"the HTTP library gave no client", {}}));
     auto lines = header_lines(hop.headers);
     if (!lines.ok()) return error(format_error_chain("HTTP client build failed", {lines.error(), {}}));

@@ -236,6 +236,15 @@ TEST_F(Exchange, HungRequestsLeaveTheBlockingPoolFree) {
     EXPECT_EQ(order.front(), "blocking");
 }
 
+TEST_F(Exchange, RequestsInTurnShareOneConnection) {
+    for (const char* path : {"/echo", "/not-found", "/echo"}) ASSERT_TRUE(send("POST", server_->url(path), nullptr, "{}").ok());
+    const Json log = received();
+    ASSERT_GE(log.size(), 3u);
+    std::vector<int> peers;
+    for (auto entry = log.end() - 3; entry != log.end(); ++entry) peers.push_back((*entry)["peer"].get<int>());
+    EXPECT_EQ(peers, (std::vector<int>(3, peers.front())));
+}
+
 TEST_F(Exchange, RefusedConnectionIsARequestFailure) {
     auto answer = send("GET", "http://127.0.0.1:1/");
     ASSERT_FALSE(answer.ok());

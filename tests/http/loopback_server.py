@@ -38,7 +38,7 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length else b""
         if url.path != "/log":
             with lock:
-                received.append({"path": url.path, "method": self.command,
+                received.append({"path": url.path, "method": self.command, "peer": self.client_address[1],
                                  "headers": [[k.lower(), v] for k, v in self.headers.items()],
                                  "body": body.decode("latin-1")})
         if url.path == "/log":
